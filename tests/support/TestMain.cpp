@@ -1,0 +1,17 @@
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <gtest/gtest.h>
+
+// One main for every test executable: a GUI application on the offscreen
+// platform, so screen tests and unit tests share one event loop.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("KorimbaTests"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
