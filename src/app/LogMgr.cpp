@@ -1,0 +1,29 @@
+#include "app/LogMgr.h"
+
+#include "core/ConsoleLogger.h"
+#include "core/Logger.h"
+#include "core/ServiceLocator.h"
+
+#include <QtDebug>
+
+Logger &LogMgr::instance()
+{
+    if (!ServiceLocator::isRegistered<Logger>()) {
+        static ConsoleLogger console;
+        return console;
+    }
+    return ServiceLocator::readOnce<Logger>();
+}
+
+void LogMgr::logInternal(const QString &message, AppLogLevel level)
+{
+    if (level == AppLogLevel::verbose)
+        return;
+    const QString line = toString(level) + QStringLiteral(": ") + message;
+    if (level == AppLogLevel::info)
+        qInfo().noquote() << line;
+    else if (level == AppLogLevel::warning)
+        qWarning().noquote() << line;
+    else
+        qCritical().noquote() << line;
+}

@@ -1,0 +1,6 @@
+#include "core/SubscriptionDisposables.h"
+
+void SubscriptionDisposables::dispose()
+{
+    subscriptions.dispose();
+}
