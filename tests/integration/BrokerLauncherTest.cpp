@@ -17,7 +17,8 @@ void expectRoundTrip(BrokerLauncher &broker, const QString &topic)
     ASSERT_TRUE(subscriber.connectAndWait(broker)) << subscriber.errorString().toStdString();
     ASSERT_TRUE(publisher.connectAndWait(broker)) << publisher.errorString().toStdString();
     ASSERT_TRUE(subscriber.subscribeAndWait(topic, 1));
-    EXPECT_TRUE(broker.waitForLog(QStringLiteral(" ") + topic));
+    EXPECT_TRUE(broker.waitForSubscription(topic));
+    EXPECT_FALSE(broker.hasSubscription(topic + QStringLiteral("/more")));
 
     const QByteArray payload("{\"id\":1,\"bytes\":\"\x00\xff\"}", 22);
     ASSERT_TRUE(publisher.publishAndWait(topic, payload, 1, false));

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -72,6 +73,20 @@ QString BrokerLauncher::logText() const
 bool BrokerLauncher::waitForLog(const QString &text, int timeoutMs) const
 {
     return QTest::qWaitFor([&] { return logText().contains(text); }, timeoutMs);
+}
+
+bool BrokerLauncher::hasSubscription(const QString &topicFilter) const
+{
+    // With log_type all each granted subscription is logged as
+    // "<time>: <client id> <qos> <topic filter>".
+    const QRegularExpression line(QStringLiteral("^\\d+: \\S+ [0-2] %1$").arg(QRegularExpression::escape(topicFilter)),
+                                  QRegularExpression::MultilineOption);
+    return line.match(logText()).hasMatch();
+}
+
+bool BrokerLauncher::waitForSubscription(const QString &topicFilter, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return hasSubscription(topicFilter); }, timeoutMs);
 }
 
 bool BrokerLauncher::isRunning() const

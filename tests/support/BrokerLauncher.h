@@ -60,6 +60,10 @@ public:
     QString logText() const;
     // Waits until the log holds text, e.g. "Received SUBSCRIBE" or a topic.
     bool waitForLog(const QString &text, int timeoutMs = 3000) const;
+    // True once the broker has logged a subscription to exactly this topic
+    // filter, by any client.
+    bool hasSubscription(const QString &topicFilter) const;
+    bool waitForSubscription(const QString &topicFilter, int timeoutMs = 3000) const;
     QString errorString() const { return _error; }
 
 private:
