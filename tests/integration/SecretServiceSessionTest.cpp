@@ -1,7 +1,6 @@
+#include "support/SecretServiceCheck.h"
 #include "support/WaitFor.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <qt6keychain/keychain.h>
@@ -38,11 +37,7 @@ std::unique_ptr<JobType> makeJob(const QString &service, const QString &key)
 // sets up; machines without a keyring skip.
 TEST(SecretServiceSession, WritesReadsAndDeletesASecret)
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        GTEST_SKIP() << "no D-Bus session bus";
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")))
-        GTEST_SKIP() << "no Secret Service on the session bus";
+    KORIMBA_SKIP_WITHOUT_SECRET_SERVICE();
 
     const QString service = QStringLiteral("KorimbaTests");
     const QString key = QStringLiteral("smoke-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
