@@ -1,0 +1,8 @@
+#include "core/PathProviderMgr.h"
+
+#include "core/ServiceLocator.h"
+
+PathProviderMgr &PathProviderMgr::instance()
+{
+    return ServiceLocator::readOnce<PathProviderMgr>();
+}
