@@ -13,6 +13,9 @@ class Outcome
 public:
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
+    // A failure until assigned: an outcome never made is not a success.
+    Outcome() : _error(QStringLiteral("no result")) {}
+
     static Outcome success(Value value = Value{}) { return Outcome(std::move(value), std::nullopt); }
     static Outcome failure(QString error) { return Outcome(Value{}, std::move(error)); }
 
