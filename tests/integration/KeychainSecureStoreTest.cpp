@@ -1,9 +1,9 @@
 #include "core/SecureStorageMgr.h"
 #include "platform/KeychainSecureStore.h"
 
+#include "support/SecretServiceCheck.h"
+
 #include <QCoroTask>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -14,14 +14,7 @@ class KeychainSecureStoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            GTEST_SKIP() << "no D-Bus session bus";
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
-            GTEST_SKIP() << "session bus not reachable";
-        const QString secrets = QStringLiteral("org.freedesktop.secrets");
-        if (!bus.interface()->isServiceRegistered(secrets).value() && !bus.interface()->startService(secrets).isValid())
-            GTEST_SKIP() << "no Secret Service on the session bus";
+        KORIMBA_SKIP_WITHOUT_SECRET_SERVICE();
         // A service name of our own, so no real entry is touched.
         service = QStringLiteral("KorimbaTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     }
