@@ -1,11 +1,16 @@
 #pragma once
 
+#include "core/Outcome.h"
+
+#include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 class KeyValueTable;
 
 // The key-value store of local, non-secret data, registered with the service
-// locator by start-up once its tables are open.
+// locator by StorageMgr::init. Tables are opened once and stay open; a
+// collection groups tables kept together (one file on disk).
 class KeyValueStore
 {
 public:
@@ -13,4 +18,9 @@ public:
 
     // The open table of that name, or null.
     virtual KeyValueTable *table(const QString &name) = 0;
+
+    // Declares the collection and the tables that belong to it.
+    virtual QCoro::Task<Outcome<>> openCollection(QString collection, QStringList tableNames) = 0;
+    // Opens a table (in its collection when one declared it) and loads it.
+    virtual QCoro::Task<Outcome<>> openTable(QString name) = 0;
 };
