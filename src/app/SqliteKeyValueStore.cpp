@@ -3,6 +3,7 @@
 #include "app/KeyValueCodec.h"
 #include "app/SqliteKeyValueTable.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -25,6 +26,10 @@ SqliteKeyValueStore::SqliteKeyValueStore() : _codec(std::make_shared<KeyValueCod
 SqliteKeyValueStore::~SqliteKeyValueStore()
 {
     _tables.clear();
+    // At process exit (the application object gone) QtSql's own registry may
+    // already be destroyed; it closes its connections itself.
+    if (!QCoreApplication::instance())
+        return;
     for (const QString &connection : std::as_const(_connections)) {
         {
             QSqlDatabase db = QSqlDatabase::database(connection, false);

@@ -32,7 +32,9 @@ QCoro::Task<Outcome<>> StorageMgr::init()
     if (!step.ok())
         co_return step;
 
-    for (const QString &name : {keyValueTableName, DeviceInfoStorage::tableName, ConnectionInfoStorage::tableName}) {
+    QStringList tables;
+    tables << keyValueTableName << DeviceInfoStorage::tableName << ConnectionInfoStorage::tableName;
+    for (const QString &name : tables) {
         step = store->openTableNow(name);
         if (!step.ok())
             co_return step;

@@ -18,10 +18,13 @@ QCoro::Task<Outcome<>> SoundStorage::init()
     auto store = ServiceLocator::tryGet<KeyValueStore>();
     if (!store)
         co_return Outcome<>::failure(QStringLiteral("The key-value store is not set up"));
-    auto opened = co_await store->openCollection(collectionName, {metadataTableName, audioDataTableName});
+    QStringList inCollection;
+    inCollection << metadataTableName << audioDataTableName;
+    auto opened = co_await store->openCollection(collectionName, inCollection);
     if (!opened.ok())
         co_return opened;
-    for (const QString &name : {metadataTableName, audioDataTableName, dataStateTableName}) {
+    const QStringList tables = inCollection + QStringList(dataStateTableName);
+    for (const QString &name : tables) {
         opened = co_await store->openTable(name);
         if (!opened.ok())
             co_return opened;

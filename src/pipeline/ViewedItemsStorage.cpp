@@ -16,7 +16,7 @@ QCoro::Task<Outcome<>> ViewedItemsStorage::init()
     auto store = ServiceLocator::tryGet<KeyValueStore>();
     if (!store)
         co_return Outcome<>::failure(QStringLiteral("The key-value store is not set up"));
-    auto opened = co_await store->openCollection(collectionName, {tableName});
+    auto opened = co_await store->openCollection(collectionName, QStringList(tableName));
     if (!opened.ok())
         co_return opened;
     co_return co_await store->openTable(tableName);

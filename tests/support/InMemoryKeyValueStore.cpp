@@ -7,6 +7,17 @@ KeyValueTable *InMemoryKeyValueStore::table(const QString &name)
     return &tableNamed(name);
 }
 
+QCoro::Task<Outcome<>> InMemoryKeyValueStore::openCollection(QString, QStringList)
+{
+    co_return Outcome<>::success();
+}
+
+QCoro::Task<Outcome<>> InMemoryKeyValueStore::openTable(QString name)
+{
+    tableNamed(name);
+    co_return Outcome<>::success();
+}
+
 InMemoryKeyValueTable &InMemoryKeyValueStore::tableNamed(const QString &name)
 {
     auto &table = _tables[name];

@@ -14,6 +14,8 @@ class InMemoryKeyValueStore : public KeyValueStore
 {
 public:
     KeyValueTable *table(const QString &name) override;
+    QCoro::Task<Outcome<>> openCollection(QString collection, QStringList tableNames) override;
+    QCoro::Task<Outcome<>> openTable(QString name) override;
     InMemoryKeyValueTable &tableNamed(const QString &name);
 
 private:

@@ -2,7 +2,7 @@
 
 #include "app/KeyValueTable.h"
 
-#include <QHash>
+#include <QMap>
 
 namespace testsupport {
 
@@ -10,10 +10,13 @@ class InMemoryKeyValueTable : public KeyValueTable
 {
 public:
     std::optional<QVariant> get(const QString &key) const override;
+    QStringList keys() const override;
     QCoro::Task<Outcome<>> put(QString key, QVariant value) override;
+    QCoro::Task<Outcome<>> putAll(Entries entries) override;
+    QCoro::Task<Outcome<>> remove(QString key) override;
 
-    QHash<QString, QVariant> values;
-    // When set, put fails with this text and stores nothing.
+    QMap<QString, QVariant> values;
+    // When set, every write fails with this text and changes nothing.
     std::optional<QString> putError;
 };
 
