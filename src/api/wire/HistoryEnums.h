@@ -28,3 +28,11 @@ KORIMBA_WIRE_ENUM_NAMED(HistoryNotificationType, "NotificationType", historyNoti
                         KORIMBA_NOTIFICATION_TYPE_MEMBERS)
 
 KORIMBA_WIRE_ENUM_NAMED(HistoryLocationType, "LocationType", historyLocationType, KORIMBA_LOCATION_TYPE_MEMBERS)
+
+// `undefined` is a value the service sends; it is not the reader's fallback.
+#define KORIMBA_LAB_REPORT_NOTABLE_MEMBERS(M) \
+    M(undefined, 0) M(negative, 1) M(abnormal, 2) M(positive, 3) M(unremarkable, 4)
+KORIMBA_WIRE_ENUM(LabReportNotable, labReportNotable, KORIMBA_LAB_REPORT_NOTABLE_MEMBERS)
+
+#define KORIMBA_PATIENT_ALARM_TYPE_MEMBERS(M) M(undefined, 0) M(technical, 1) M(yellow, 2) M(red, 3)
+KORIMBA_WIRE_ENUM(PatientAlarmType, patientAlarmType, KORIMBA_PATIENT_ALARM_TYPE_MEMBERS)

@@ -1,0 +1,3 @@
+#include "api/wire/AnnouncementRecords.h"
+
+KORIMBA_WIRE_RECORD_IMPL(PublicAnnouncementItemDto, KORIMBA_PUBLIC_ANNOUNCEMENT_ITEM_DTO_FIELDS)

@@ -1,0 +1,3 @@
+#include "api/wire/LoggingRecords.h"
+
+KORIMBA_WIRE_WRITE_ONLY_RECORD_IMPL(TelemetryLogDto, KORIMBA_TELEMETRY_LOG_DTO_FIELDS)
