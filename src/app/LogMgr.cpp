@@ -39,6 +39,31 @@ QString textOf(const QVariant &error)
 
 } // namespace
 
+LogLevel LogMgr::telemetryLevelOf(AppLogLevel level)
+{
+    switch (level) {
+    case AppLogLevel::warning:
+        return LogLevel::warning;
+    case AppLogLevel::error:
+        return LogLevel::error;
+    case AppLogLevel::critical:
+        return LogLevel::critical;
+    default:
+        return LogLevel::information;
+    }
+}
+
+TelemetryLogDto LogMgr::toTelemetryLogDto(const Record &record)
+{
+    std::vector<std::string> args;
+    args.reserve(record.messageArgs.size());
+    for (const QString &arg : record.messageArgs)
+        args.push_back(arg.toStdString());
+    return TelemetryLogDto{.message = record.message.toStdString(),
+                           .messageArgs = std::move(args),
+                           .logLevel = telemetryLevelOf(record.level)};
+}
+
 Logger &LogMgr::instance()
 {
     if (!ServiceLocator::isRegistered<Logger>()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/wire/LoggingRecords.h"
 #include "core/AppLogLevel.h"
 #include "core/Logger.h"
 #include "core/NetworkResponse.h"
@@ -44,6 +45,11 @@ public:
     static constexpr int resendQueueLimit = 15;
     // Where a record goes into a full queue: the first ten never move.
     static constexpr int resendInsertPosition = 10;
+
+    // The telemetry level a record is uploaded with (verbose never is).
+    static LogLevel telemetryLevelOf(AppLogLevel level);
+    // The wire form of a record, as the logging client sends it.
+    static TelemetryLogDto toTelemetryLogDto(const Record &record);
 
     // The Logger registered with the service locator, read once and kept; a
     // console logger while none is registered.

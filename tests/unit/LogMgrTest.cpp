@@ -269,6 +269,17 @@ TEST_F(LogMgrTest, ABatchThatAlwaysFailsIsNotResentByItsOwnFailure)
     EXPECT_EQ(mgr.resendQueue().size(), 3);
 }
 
+TEST(LogMgrWireTest, RecordsAreSentWithTheTelemetryLevel)
+{
+    const std::pair<AppLogLevel, int> levels[] = {
+        {AppLogLevel::info, 2}, {AppLogLevel::warning, 3}, {AppLogLevel::error, 4}, {AppLogLevel::critical, 5}};
+    for (const auto &[level, wire] : levels) {
+        const auto dto = LogMgr::toTelemetryLogDto({QStringLiteral("[{DeviceId}]: é {x}"), {"D", "1"}, level});
+        EXPECT_EQ(dto.toJson(), nlohmann::ordered_json::parse(R"({"message":"[{DeviceId}]: é {x}","messageArgs":["D","1"],"logLevel":)" +
+                                                               std::to_string(wire) + "}"));
+    }
+}
+
 TEST_F(LogMgrTest, AnUploadThatThrowsQueuesTheRecord)
 {
     LogMgr throwing([] { return QString(); },
