@@ -1,7 +1,10 @@
 #include "app/HardwareServiceFactory.h"
 
 #include "core/ServiceLocator.h"
+#include "pipeline/LocalNotificationPluginWrapper.h"
+#include "pipeline/VibrationWrapper.h"
 #include "platform/LinuxDeviceInfoSource.h"
+#include "platform/QtAudioPlayer.h"
 
 HardwareServiceFactory &HardwareServiceFactory::instance()
 {
@@ -10,7 +13,19 @@ HardwareServiceFactory &HardwareServiceFactory::instance()
 
 HardwareServiceFactory::HardwareServiceFactory() : HardwareServiceFactory(std::make_shared<LinuxDeviceInfoSource>()) {}
 
-HardwareServiceFactory::HardwareServiceFactory(std::shared_ptr<DeviceInfoSource> deviceInfo)
-    : _deviceInfo(std::move(deviceInfo))
+HardwareServiceFactory::HardwareServiceFactory(std::shared_ptr<DeviceInfoSource> deviceInfo,
+                                               AudioPlayerFactory audioPlayers)
+    : _localNotificationPluginWrapper(std::make_shared<LocalNotificationPluginWrapper>()),
+      _deviceInfo(std::move(deviceInfo)),
+      _vibrationWrapper(std::make_shared<VibrationWrapper>()),
+      _audioPlayers(audioPlayers ? std::move(audioPlayers)
+                                 : AudioPlayerFactory([] { return std::make_unique<QtAudioPlayer>(); }))
 {
+}
+
+HardwareServiceFactory::~HardwareServiceFactory() = default;
+
+std::unique_ptr<AudioPlayer> HardwareServiceFactory::createAudioPlayer() const
+{
+    return _audioPlayers();
 }

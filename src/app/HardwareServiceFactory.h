@@ -1,23 +1,42 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
+class AudioPlayer;
 class DeviceInfoSource;
+class LocalNotificationPluginWrapper;
+class VibrationWrapper;
 
-// Owner of the platform service wrappers. Registered with the service locator
-// at start-up; its instance is read from there once. What the core needs of
-// it is the device-information source; the session work adds the rest.
+// Owner of the platform service wrappers and maker of audio players.
+// Registered with the service locator at start-up; its instance is read from
+// there once.
 class HardwareServiceFactory
 {
 public:
+    using AudioPlayerFactory = std::function<std::unique_ptr<AudioPlayer>()>;
+
     static HardwareServiceFactory &instance();
 
-    // The platform's own sources.
+    // The platform's own services.
     HardwareServiceFactory();
-    explicit HardwareServiceFactory(std::shared_ptr<DeviceInfoSource> deviceInfo);
+    explicit HardwareServiceFactory(std::shared_ptr<DeviceInfoSource> deviceInfo,
+                                    AudioPlayerFactory audioPlayers = {});
+    ~HardwareServiceFactory();
 
+    const std::shared_ptr<LocalNotificationPluginWrapper> &localNotificationPluginWrapper() const
+    {
+        return _localNotificationPluginWrapper;
+    }
     const std::shared_ptr<DeviceInfoSource> &deviceInfo() const { return _deviceInfo; }
+    const std::shared_ptr<VibrationWrapper> &vibrationWrapper() const { return _vibrationWrapper; }
+
+    // A new, independent player on every call; the caller owns it.
+    std::unique_ptr<AudioPlayer> createAudioPlayer() const;
 
 private:
+    std::shared_ptr<LocalNotificationPluginWrapper> _localNotificationPluginWrapper;
     std::shared_ptr<DeviceInfoSource> _deviceInfo;
+    std::shared_ptr<VibrationWrapper> _vibrationWrapper;
+    AudioPlayerFactory _audioPlayers;
 };

@@ -1,0 +1,11 @@
+#pragma once
+
+// Shows a notification full screen. Registered with the service locator at
+// start-up: the main instance's displayer or the background task's.
+class FullScreenNotificationDisplayer
+{
+public:
+    static FullScreenNotificationDisplayer &instance();
+
+    virtual ~FullScreenNotificationDisplayer() = default;
+};

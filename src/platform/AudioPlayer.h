@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/Outcome.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+// One platform audio player, owned by whoever asked HardwareServiceFactory
+// for it. It plays one source at a time and reports its state changes.
+class AudioPlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class PlayerState { stopped, playing, paused, completed, disposed };
+    Q_ENUM(PlayerState)
+
+    using QObject::QObject;
+
+    // Resources are released after each playback: a sound plays once.
+    virtual QCoro::Task<void> setReleaseModeRelease() = 0;
+    // Starts the sound asset of that path under the application's assets
+    // ("sound/normal.wav"); a failure when it cannot be played.
+    virtual QCoro::Task<Outcome<>> playAsset(QString assetPath) = 0;
+    virtual QCoro::Task<void> stop() = 0;
+    // The playback position in milliseconds, none when unknown.
+    virtual std::optional<qint64> position() const = 0;
+    virtual QCoro::Task<void> dispose() = 0;
+
+signals:
+    void stateChanged(AudioPlayer::PlayerState state);
+};
