@@ -1,0 +1,135 @@
+#pragma once
+
+// Every user-visible text of the program, in English and Spanish: one line per text.
+//
+//     TEXT(name, "English", "Spanish")
+//         a fixed text: AppStrings::name()
+//     PLURAL(name, "English one", "English other", "Spanish one", "Spanish other")
+//         a count: AppStrings::name(qint64 count); the "one" form for a count of exactly 1,
+//         else the "other" form, in which "{count}" stands for the count in plain digits
+//     FORMAT(name, (parameters), (argument names), "English", "Spanish")
+//         a text with values: AppStrings::name(parameters); "{argument}" in the texts stands
+//         for that argument's text. Example:
+//         FORMAT(acceptedBy, (const QString &user), (user), "Accepted by {user}", "Aceptada por {user}")
+//
+// Both languages are required by the macro's arity, so a missing translation does not compile;
+// AppStrings.cpp also rejects empty texts and placeholders that a text lacks. The names become
+// C++ getters and the properties (texts) and methods (plurals, formats) of the QML singleton
+// AppStrings, so they must be lower camel case and distinct.
+//
+// Keep the entries of one screen or helper together; each line but the last ends in a backslash.
+
+#define KORIMBA_APP_STRINGS(TEXT, PLURAL, FORMAT)                                                                     \
+    /* Common */                                                                                                     \
+    TEXT(add, "Add", "Agregar")                                                                                      \
+    TEXT(close, "Close", "Cerrar")                                                                                   \
+    TEXT(unknown, "Unknown", "Desconocido")                                                                          \
+    TEXT(systemError, "System error", "Error del sistema")                                                          \
+                                                                                                                     \
+    /* Relative times */                                                                                             \
+    TEXT(timeAgoNow, "Now", "Ahora")                                                                                 \
+    FORMAT(timeAgoSeconds, (qint64 count), (count), "{count} seconds ago", "hace {count} segundos")                  \
+    PLURAL(timeAgoMinutes, "1 minute ago", "{count} minutes ago", "hace 1 minuto", "hace {count} minutos")           \
+    PLURAL(timeAgoHours, "1 hour ago", "{count} hours ago", "hace 1 hora", "hace {count} horas")                     \
+    PLURAL(timeAgoDays, "1 day ago", "{count} days ago", "hace 1 día", "hace {count} días")                          \
+    PLURAL(timeAgoWeeks, "1 week ago", "{count} weeks ago", "hace 1 semana", "hace {count} semanas")                 \
+    PLURAL(timeAgoMonths, "1 month ago", "{count} months ago", "hace 1 mes", "hace {count} meses")                   \
+    PLURAL(timeAgoYears, "1 year ago", "{count} years ago", "hace 1 año", "hace {count} años")                       \
+                                                                                                                     \
+    /* Built-in notification categories */                                                                           \
+    TEXT(categoryUnknown, "Unknown Category", "Categoría Desconocida")                                               \
+    TEXT(categoryAllNotifications, "All Notification", "Todas las Notificaciones")                                   \
+    TEXT(categorySystemStatus, "System Status", "Estado del Sistema")                                                \
+    TEXT(categoryDatabaseDown, "Database Down", "Base de Datos Caída")                                               \
+    TEXT(categoryNatsServerDown, "<50% NATS Server Down (System OK)", "<50% Servidores NATS Caídos (Sistema OK)")    \
+    TEXT(categoryConsumerEndpointDown, "Consumer Endpoint Down", "Punto Final del Consumidor Caído")                  \
+    TEXT(categoryUnifiedConsumerDown, "Unified Consumer Down", "Consumidor Unificado Caído")                          \
+    TEXT(categoryTooManyErrors, "Too Many Errors", "Demasiados Errores")                                             \
+    TEXT(categoryTooManyWarnings, "Too Many Warnings", "Demasiadas Advertencias")                                    \
+    TEXT(categoryPatientAlarms, "Patient Alarm", "Alarma de Paciente")                                               \
+    TEXT(categoryRedAlarms, "Red Alarm", "Alarma Roja")                                                              \
+    TEXT(categoryYellowAlarms, "Yellow Alarm", "Alarma Amarilla")                                                    \
+    TEXT(categoryInopAlarms, "Inop Alarm", "Alarma Inop")                                                            \
+    TEXT(categoryNurseCall, "Nurse Call", "Llamada de Enfermera")                                                    \
+    TEXT(categoryLabReport, "Lab Report", "Informe de Laboratorio")                                                  \
+    TEXT(categoryUndelivered, "Undelivered", "No Entregado")                                                         \
+    TEXT(categoryCodeAlerts, "Code Alert", "Alerta de Código")                                                       \
+    TEXT(categoryXtachyAlarms, "xTachy Alarm", "Alarma xTachy")                                                      \
+    TEXT(categoryCodeBlue, "Code Blue", "Código Azul")                                                                \
+    TEXT(categoryCodeRed, "Code Red", "Código Rojo")                                                                 \
+    TEXT(categoryCodeYellow, "Code Yellow", "Código Amarillo")                                                       \
+    TEXT(categoryCodeOrange, "Code Orange", "Código Naranja")                                                        \
+    TEXT(categoryCodePink, "Code Pink", "Código Rosa")                                                               \
+    TEXT(categoryCodeBrown, "Code Brown", "Código Marrón")                                                           \
+    TEXT(categoryCodeSilver, "Code Silver", "Código Plata")                                                          \
+    TEXT(categoryCodeBlack, "Code Black", "Código Negro")                                                            \
+    TEXT(categoryCodeGreen, "Code Green", "Código Verde")                                                            \
+    TEXT(categorySystemTimeDrift, "System Time Drift", "Desviación de Tiempo del Sistema")                           \
+    TEXT(categoryPublicAnnouncement, "Public Announcement", "Anuncio Público")                                       \
+                                                                                                                     \
+    /* Category icon animations */                                                                                   \
+    TEXT(animationTypeNone, "None", "Ninguna")                                                                       \
+    TEXT(animationTypeWiggle, "Wiggle", "Agitar")                                                                    \
+    TEXT(animationTypeSwing, "Swing", "Oscilar")                                                                     \
+                                                                                                                     \
+    /* Status-code phrases */                                                                                        \
+    TEXT(statusCode400, "Bad Request", "Solicitud Incorrecta")                                                       \
+    TEXT(statusCode401, "Unauthorized", "No Autorizado")                                                             \
+    TEXT(statusCode402, "Payment Required", "Se Requiere Pago")                                                      \
+    TEXT(statusCode403, "Forbidden", "Prohibido")                                                                    \
+    TEXT(statusCode404, "The requested resource was not found", "El recurso solicitado no fue encontrado")           \
+    TEXT(statusCode405, "Method Not Allowed", "Método No Permitido")                                                 \
+    TEXT(statusCode406, "Not Acceptable", "No Aceptable")                                                            \
+    TEXT(statusCode407, "Proxy Authentication Required", "Se Requiere Autenticación de Proxy")                       \
+    TEXT(statusCode408, "Request Timeout", "Tiempo de Espera Agotado")                                               \
+    TEXT(statusCode409, "Conflict", "Conflicto")                                                                     \
+    TEXT(statusCode410, "Gone", "Eliminado")                                                                         \
+    TEXT(statusCode411, "Length Required", "Longitud Requerida")                                                     \
+    TEXT(statusCode412, "Precondition Failed", "Precondición Fallida")                                               \
+    TEXT(statusCode413, "Payload Too Large", "Carga Útil Demasiado Grande")                                          \
+    TEXT(statusCode414, "URI Too Long", "URI Demasiado Larga")                                                       \
+    TEXT(statusCode415, "Unsupported Media Type", "Tipo de Medio No Soportado")                                      \
+    TEXT(statusCode416, "Range Not Satisfiable", "Rango No Satisfactorio")                                           \
+    TEXT(statusCode417, "Expectation Failed", "Expectativa Fallida")                                                 \
+    TEXT(statusCode418, "I'm a teapot", "Soy una tetera")                                                            \
+    TEXT(statusCode421, "Misdirected Request", "Solicitud Mal Dirigida")                                             \
+    TEXT(statusCode422, "Unprocessable Entity", "Entidad No Procesable")                                             \
+    TEXT(statusCode423, "Locked", "Bloqueado")                                                                       \
+    TEXT(statusCode424, "Failed Dependency", "Fallo en la Dependencia")                                              \
+    TEXT(statusCode426, "Upgrade Required", "Se Requiere Actualización")                                             \
+    TEXT(statusCode428, "Precondition Required", "Precondición Requerida")                                           \
+    TEXT(statusCode429, "Too Many Requests", "Demasiadas Solicitudes")                                               \
+    TEXT(statusCode431, "Request Header Fields Too Large", "Campos de Cabecera Demasiado Grandes")                   \
+    TEXT(statusCode451, "Unavailable For Legal Reasons", "No Disponible por Razones Legales")                        \
+    TEXT(statusCode499, "Client Closed Request", "Solicitud Cerrada por el Cliente")                                 \
+    TEXT(statusCode500, "Internal Server Error", "Error Interno del Servidor")                                       \
+    TEXT(statusCode501, "Not Implemented", "No Implementado")                                                        \
+    TEXT(statusCode502, "Bad Gateway", "Puerta de Enlace Incorrecta")                                                \
+    TEXT(statusCode503, "Service Unavailable", "Servicio No Disponible")                                             \
+    TEXT(statusCode504, "Gateway Timeout", "Tiempo de Espera de la Puerta de Enlace Agotado")                        \
+    TEXT(statusCode505, "HTTP Version Not Supported", "Versión HTTP No Soportada")                                   \
+    TEXT(statusCode506, "Variant Also Negotiates", "La Variante También Negocia")                                    \
+    TEXT(statusCode507, "Insufficient Storage", "Almacenamiento Insuficiente")                                       \
+    TEXT(statusCode508, "Loop Detected", "Bucle Detectado")                                                          \
+    TEXT(statusCode510, "Not Extended", "No Extendido")                                                              \
+    TEXT(statusCode511, "Network Authentication Required", "Se Requiere Autenticación de Red")                       \
+                                                                                                                     \
+    /* Lab report results */                                                                                         \
+    TEXT(labReportNegative, "Negative", "Negativo")                                                                  \
+    TEXT(labReportAbnormal, "Abnormal", "Anormal")                                                                   \
+    TEXT(labReportPositive, "Positive", "Positivo")                                                                  \
+    TEXT(labReportUnremarkable, "Unremarkable", "Sin Novedades")                                                     \
+                                                                                                                     \
+    /* Undelivered reasons */                                                                                        \
+    TEXT(undeliveredNoValidLocationFound, "Unable to find the location associated with the notification",            \
+         "No se puede encontrar la ubicación asociada con la notificación")                                          \
+    TEXT(undeliveredNoSettingsFound, "Unable to find the notification settings for notification.",                   \
+         "No se pueden encontrar las configuraciones de notificación para la notificación.")                        \
+    TEXT(undeliveredEndOfEscalationChain, "Unable to deliver the notification to any end device",                    \
+         "No se puede entregar la notificación a ningún dispositivo final")                                          \
+                                                                                                                     \
+    /* Location levels */                                                                                            \
+    TEXT(locationLevelEnterprise, "Enterprise", "Empresa")                                                           \
+    TEXT(locationLevelFacility, "Facility", "Instalación")                                                           \
+    TEXT(locationLevelUnit, "Unit", "Unidad")                                                                        \
+    TEXT(locationLevelRoom, "Room", "Habitación")
