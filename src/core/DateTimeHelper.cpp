@@ -2,17 +2,10 @@
 
 #include <QLocale>
 
-// The CLDR patterns of the skeletons we use, written in QLocale's format syntax (the
-// platform offers no skeleton lookup). English is the fallback.
-struct DateTimePatterns
-{
-    const char *localeName;
-    const char *jm;
-    const char *jms;
-    const char *MMMd;
-    const char *yMMMd;
-};
-static constexpr DateTimePatterns patternTable[] = {
+// The CLDR patterns of the skeletons jm, jms, MMMd and yMMMd (in the order of Skeleton),
+// written in QLocale's format syntax; the platform offers no skeleton lookup. The first
+// row, English, is the fallback.
+static constexpr const char *patternTable[][5] = {
     {"en", "h:mm AP", "h:mm:ss AP", "MMM d", "MMM d, yyyy"},
     {"es", "H:mm", "H:mm:ss", "d MMM", "d MMM yyyy"},
 };
@@ -86,16 +79,10 @@ qint64 DateTimeHelper::getTotalMinutes(const QDateTime &time)
 
 QString DateTimeHelper::_format(const QDateTime &time, Skeleton skeleton, const QString &localeName)
 {
-    const DateTimePatterns *patterns = &patternTable[0];
+    const char *const *row = patternTable[0];
     for (const auto &entry : patternTable)
-        if (localeName == QLatin1String(entry.localeName))
-            patterns = &entry;
-    const char *pattern = nullptr;
-    switch (skeleton) {
-    case Skeleton::jm: pattern = patterns->jm; break;
-    case Skeleton::jms: pattern = patterns->jms; break;
-    case Skeleton::MMMd: pattern = patterns->MMMd; break;
-    case Skeleton::yMMMd: pattern = patterns->yMMMd; break;
-    }
+        if (localeName == QLatin1String(entry[0]))
+            row = entry;
+    const char *pattern = row[1 + int(skeleton)];
     return QLocale(localeName).toString(time, QString::fromLatin1(pattern));
 }

@@ -59,6 +59,19 @@ QString LocalizationHelper::_displayError(int statusCode, const QVariant &error)
     return LocalizationInitializer::instance().appStrings().systemError();
 }
 
+QString LocalizationHelper::getLabReportResult(const AppStrings &strings, LabReportNotable notable)
+{
+    switch (notable) {
+    case LabReportNotable::undefined: return QString();
+    case LabReportNotable::negative: return strings.labReportNegative();
+    case LabReportNotable::abnormal: return strings.labReportAbnormal();
+    case LabReportNotable::positive: return strings.labReportPositive();
+    case LabReportNotable::unremarkable: return strings.labReportUnremarkable();
+    case LabReportNotable::swaggerGeneratedUnknown: break;
+    }
+    return strings.unknown();
+}
+
 QString LocalizationHelper::getUndeliveredReason(const AppStrings &strings, UndeliverableReason reason)
 {
     switch (reason) {

@@ -24,6 +24,9 @@ public:
         return _displayError(state.statusCode(), state.error());
     }
 
+    // The overall result of a lab report; empty for `undefined`, "Unknown" for a value this
+    // version does not know, so a result is never shown as blank by mistake.
+    static QString getLabReportResult(const AppStrings &strings, LabReportNotable notable);
     static QString getUndeliveredReason(const AppStrings &strings, UndeliverableReason reason);
     static QString getLocationLevelLabel(const AppStrings &strings, NotificationLocationLevel level);
 

@@ -33,8 +33,9 @@ TEST_P(CategoryById, givesTypeNameColourAndIcon)
     }
     const auto colour = ColorHelper::getColorFromCategory(id);
     ASSERT_EQ(colour.has_value(), c.colour.has_value());
-    if (colour)
+    if (colour) {
         EXPECT_EQ(colour->rgba(), *c.colour);
+    }
     EXPECT_EQ(IconHelper::getIconFromCategory(id), QString::fromUtf8(c.icon));
 }
 

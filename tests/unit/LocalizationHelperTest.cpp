@@ -114,3 +114,22 @@ TEST(LocalizationHelper, undeliveredReasons)
         EXPECT_EQ(LocalizationHelper::getUndeliveredReason(es, reason), QString::fromUtf8(esText));
     }
 }
+
+TEST(LocalizationHelper, labReportResults)
+{
+    using N = LabReportNotable;
+    const AppStrings &en = *AppStrings::english();
+    const AppStrings &es = *AppStrings::spanish();
+    const std::tuple<N, const char *, const char *> cases[] = {
+        {N::undefined, "", ""},
+        {N::negative, "Negative", "Negativo"},
+        {N::abnormal, "Abnormal", "Anormal"},
+        {N::positive, "Positive", "Positivo"},
+        {N::unremarkable, "Unremarkable", "Sin Novedades"},
+        {N::swaggerGeneratedUnknown, "Unknown", "Desconocido"},
+    };
+    for (const auto &[notable, enText, esText] : cases) {
+        EXPECT_EQ(LocalizationHelper::getLabReportResult(en, notable), QString::fromUtf8(enText));
+        EXPECT_EQ(LocalizationHelper::getLabReportResult(es, notable), QString::fromUtf8(esText));
+    }
+}
