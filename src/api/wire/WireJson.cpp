@@ -1,5 +1,7 @@
 #include "api/wire/WireJson.h"
 
+#include "api/wire/WireJsonParser.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -7,62 +9,17 @@
 
 using nlohmann::ordered_json;
 
-std::size_t WireJson::nestingDepth(std::string_view text)
-{
-    std::size_t depth = 0;
-    std::size_t deepest = 0;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        // Jump to the next structural character that matters here.
-        const char c = *p++;
-        switch (c) {
-        case '"':
-            // Skip the string; a backslash escapes the next byte.
-            while (p < end) {
-                const char* q = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
-                if (!q)
-                    return deepest;
-                // Count the backslashes right before the quote.
-                std::size_t slashes = 0;
-                for (const char* b = q; b > p && b[-1] == '\\'; --b)
-                    ++slashes;
-                p = q + 1;
-                if (slashes % 2 == 0)
-                    break;
-            }
-            break;
-        case '[':
-        case '{':
-            if (++depth > deepest) {
-                deepest = depth;
-                if (deepest > kMaxDepth)
-                    return deepest;
-            }
-            break;
-        case ']':
-        case '}':
-            if (depth > 0)
-                --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    return deepest;
-}
-
 WireResult<ordered_json> WireJson::parse(std::string_view text)
 {
-    if (nestingDepth(text) > kMaxDepth)
-        return WireError{WireError::Kind::invalidJson, {}, "JSON nested deeper than 256 levels"};
     try {
-        ordered_json value = ordered_json::parse(text.begin(), text.end(), nullptr, false);
-        if (value.is_discarded())
-            return WireError{WireError::Kind::invalidJson, {}, "not valid JSON"};
-        return value;
+        WireJsonParser parser(text, kMaxDepth);
+        auto value = parser.parse();
+        if (!value)
+            return WireError{WireError::Kind::invalidJson, {}, parser.error()};
+        return std::move(*value);
     } catch (const std::exception&) {
-        return WireError{WireError::Kind::invalidJson, {}, "not valid JSON"};
+        // Only allocation failure can get here.
+        return WireError{WireError::Kind::invalidJson, {}, "out of memory"};
     }
 }
 

@@ -19,7 +19,8 @@ public:
     // Containers (objects and arrays) nested deeper than this make the text invalid.
     static constexpr std::size_t kMaxDepth = 256;
 
-    // Decodes one JSON value. Keys keep their order. A failure is Kind::invalidJson.
+    // Decodes one JSON value (strict RFC 8259). Keys keep their order; a repeated key keeps
+    // its first position and its last value. A failure is Kind::invalidJson.
     static WireResult<nlohmann::ordered_json> parse(std::string_view text);
 
     // Compact JSON text. Never throws: text that is not valid UTF-8 (only possible in
@@ -31,9 +32,4 @@ public:
     static bool deepEqual(const nlohmann::ordered_json& a, const nlohmann::ordered_json& b);
     // A hash that agrees with deepEqual.
     static std::size_t deepHash(const nlohmann::ordered_json& value);
-
-    // Depth of the deepest container in the text (0 for a scalar); stops counting and
-    // returns kMaxDepth + 1 as soon as the limit is passed. Strings are skipped, so
-    // brackets inside them do not count. Only meaningful for text that parses.
-    static std::size_t nestingDepth(std::string_view text);
 };
