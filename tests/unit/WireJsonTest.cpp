@@ -46,6 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
         R"({"k0":0,"k1":1,"k2":2,"k3":3,"k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,"k11":11,)"
         R"("k12":12,"k13":13,"k14":14,"k15":15,"k16":16,"k17":17,"k3":33,"k17":77,"k18":18})"));
 
+TEST(WireJson, refusesTextAfterTheValueEvenAfterANulByte)
+{
+    // nlohmann's parser stops at a NUL byte; a payload is the whole of its bytes.
+    EXPECT_FALSE(WireJson::parse(std::string("{}\0", 3)).ok());
+    EXPECT_FALSE(WireJson::parse(std::string("{}\0{\"x\":1}", 10)).ok());
+}
+
 TEST(WireJson, refusesNestingDeeperThanTheLimit)
 {
     const std::size_t limit = WireJson::kMaxDepth;

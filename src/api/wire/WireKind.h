@@ -53,11 +53,6 @@
 // Reals accept any JSON number. Written: every field, none as null; Enum writes
 // swaggerGeneratedUnknown as null; lists as arrays, never null.
 
-template <class T>
-concept WireReadableRecord = requires(const nlohmann::ordered_json& j, T& out, WireError& err) {
-    { T::wireRead(j, out, err) } -> std::same_as<bool>;
-};
-
 struct WireKind {
     // Helpers shared by the kinds.
     template <class J>

@@ -8,25 +8,30 @@
 //
 //     // In the module's header (e.g. NotificationRecords.h); every line of the
 //     // #define but the last ends in a backslash:
-//     #define KORIMBA_CUSTOM_NOTIFICATION_ACTION_FIELDS(F)
-//         F(Text, icon)
+//     #define KORIMBA_EXAMPLE_DTO_FIELDS(F)
+//         F(Text, id)
 //         F(OptText, label)
 //         F(Flag, enabled)
 //         F(OptEnum<NotificationDisplayMode>, mode)
-//         F(List<CustomNotificationAction>, children)
-//     KORIMBA_WIRE_RECORD(CustomNotificationAction, KORIMBA_CUSTOM_NOTIFICATION_ACTION_FIELDS)
+//         F(List<CustomNotificationAction>, actions)
+//     KORIMBA_WIRE_RECORD(ExampleDto, KORIMBA_EXAMPLE_DTO_FIELDS)
 //
 //     // In the module's source (e.g. NotificationRecords.cpp):
-//     KORIMBA_WIRE_RECORD_IMPL(CustomNotificationAction, KORIMBA_CUSTOM_NOTIFICATION_ACTION_FIELDS)
+//     KORIMBA_WIRE_RECORD_IMPL(ExampleDto, KORIMBA_EXAMPLE_DTO_FIELDS)
+//
+// The kinds (Text, OptText, Int, OptInt, Real, Bool, OptBool, Flag, DateTime, OptDateTime,
+// Enum<E>, OptEnum<E>, Record<R>, OptRecord<R>, List<R>, TextList, Object, OptObject,
+// SecretText, OptSecretText) and their reading rules are tabled in WireKind.h; a nested
+// record or list element type must be declared before the record that uses it.
 //
 // A record that the program only sends uses KORIMBA_WIRE_WRITE_ONLY_RECORD and
 // KORIMBA_WIRE_WRITE_ONLY_RECORD_IMPL instead: it has no reading operation.
 //
-// This yields `struct CustomNotificationAction` with:
+// This yields `struct ExampleDto` with:
 //   - one public member per field, of the kind's Value type (std::string, std::optional<...>,
 //     std::vector<...>, WireDateTime, WireJsonObject, an enum, a nested record). The struct
 //     is an aggregate: make one with designated initializers,
-//     `CustomNotificationAction{.icon = "x", .enabled = true}`. Records are values: once
+//     `ExampleDto{.id = "x", .enabled = true}`. Records are values: once
 //     made, nobody changes them.
 //   - `static WireResult<T> fromJson(const ordered_json&)`: the reading operation. Keys are
 //     read in declared order; the first value that its kind rejects ends the read with a
@@ -42,9 +47,12 @@
 //     SecretText fields show "***".
 //   - `operator==` (field by field in declared order; held objects as maps) and
 //     `std::size_t hashCode() const` (equal records hash equally); std::hash<T> works.
-//   - `static constexpr std::string_view wireTypeName`: "CustomNotificationAction".
-// plus the free functions named after the record: `_$CustomNotificationActionFromJson(json)`
-// and `_$CustomNotificationActionToJson(record)` (the reading and writing operations).
+//   - `static constexpr std::string_view wireTypeName`: "ExampleDto".
+// plus the free functions named after the record: `_$ExampleDtoFromJson(json)` and
+// `_$ExampleDtoToJson(record)` (the reading and writing operations).
+//
+// JSON text from outside (REST bodies, MQTT payloads) goes through WireJson::parse or
+// T::fromJsonText, never through nlohmann's parse: that is where the depth limit holds.
 //
 // A list of records at the top of a JSON answer (an array of objects) reads with
 // wireListFromJson<T>(json).
