@@ -1,0 +1,37 @@
+#pragma once
+
+#include "api/mqtt/MqttConnectResult.h"
+
+#include <coroutine>
+#include <memory>
+#include <optional>
+
+// The one result of a connect call, awaitable once. Copies share the result,
+// so a waiter holding a copy is resumed even when the connection that
+// completes it is destroyed first (its destructor completes it as aborted).
+// The waiter resumes later on the event loop, never inside complete().
+class MqttConnectCompletion
+{
+    struct State
+    {
+        std::optional<MqttConnectResult> result;
+        std::coroutine_handle<> waiter;
+    };
+
+public:
+    // The first result wins; later ones are ignored.
+    void complete(MqttConnectResult result);
+    bool isCompleted() const { return _state->result.has_value(); }
+
+    struct Awaiter
+    {
+        std::shared_ptr<State> state;
+        bool await_ready() const noexcept { return state->result.has_value(); }
+        void await_suspend(std::coroutine_handle<> waiter) noexcept { state->waiter = waiter; }
+        MqttConnectResult await_resume() const { return *state->result; }
+    };
+    Awaiter operator co_await() const { return Awaiter{_state}; }
+
+private:
+    std::shared_ptr<State> _state = std::make_shared<State>();
+};

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "api/mqtt/MqttConnectCompletion.h"
+#include "api/mqtt/MqttConnectResult.h"
+#include "api/mqtt/MqttReceivedMessage.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QHostInfo;
+class QSocketNotifier;
+struct mosquitto;
+struct mosquitto_message;
+struct mqtt5__property;
+typedef struct ssl_ctx_st SSL_CTX;
+
+// One MQTT 5 connection over libmosquitto, driven from the Qt event loop: a
+// read notifier always on, a write notifier while the library has bytes to
+// send, and a 1-second timer for keep-alive and retries. Nothing blocks: the
+// host name is looked up with QHostInfo before libmosquitto sees an address.
+//
+// A connect call makes at most three attempts, each with a new libmosquitto
+// handle and socket and up to 5 seconds for the CONNACK; a socket, TLS or
+// lookup failure or a refusing CONNACK ends it at once. A connection is used
+// for one connect call; after it ends or is lost, make a new one.
+//
+// libmosquitto's callbacks only record what happened; the record is acted on
+// (signals emitted) after the library call returns, so no exception or
+// destruction ever runs inside the library.
+class MqttConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { disconnected, connecting, connected };
+
+    // TLS verifies the broker against the system's trust store and the
+    // host name of the address; no client certificate.
+    MqttConnection(QString host, quint16 port, QString clientId, bool tls, QObject *parent = nullptr);
+    ~MqttConnection() override;
+
+    // Seconds between pings; the connection is dropped when a ping has not
+    // been answered by the next one. Also sent as the CONNECT keep-alive.
+    void setKeepAlivePeriod(int seconds) { _keepAliveSeconds = seconds; }
+    int keepAlivePeriod() const { return _keepAliveSeconds; }
+
+    // Connects with a clean start; `username` is sent when not empty, never a
+    // password. Completes once: connected, or why not. A second call on the
+    // same object completes as aborted.
+    QCoro::Task<MqttConnectResult> connect(QString username);
+
+    State state() const { return _state; }
+    const QString &host() const { return _host; }
+    quint16 port() const { return _port; }
+    bool isTls() const { return _tls; }
+
+    // Sends DISCONNECT when connected, closes the socket and emits
+    // disconnected() when there was anything to disconnect.
+    void disconnect();
+
+    // One SUBSCRIBE for all topics (QoS 1, retain-as-published, retained
+    // messages sent at subscription); each entry ends in subscribed() or
+    // subscribeFailed(). Only while connected; the topics must be valid
+    // filters (see isValidTopicFilter).
+    void subscribe(const QStringList &topics);
+    // One UNSUBSCRIBE; each topic ends in unsubscribed().
+    void unsubscribe(const QStringList &topics);
+    bool isSubscribedOrSubscribing(const QString &topic) const;
+
+    // A filter libmosquitto will put into a SUBSCRIBE.
+    static bool isValidTopicFilter(const QString &topic);
+
+    // Tests only: trust this CA (PEM file) in addition to the system's.
+    static void setTestCaFile(const QString &pemFile);
+
+signals:
+    void connected();
+    void disconnected();
+    void subscribed(const QString &topic);
+    void unsubscribed(const QString &topic);
+    void subscribeFailed(const QString &topic);
+    // The messages read in one go, in arrival order.
+    void messagesReceived(const QList<MqttReceivedMessage> &messages);
+
+private:
+    struct Event
+    {
+        enum class Kind { connack, disconnect, suback, unsuback, message, subscribeRefused };
+        explicit Event(Kind k, int c = 0, int m = 0) : kind(k), code(c), mid(m) {}
+        Kind kind;
+        int code = 0;
+        int mid = 0;
+        std::vector<int> granted;
+        MqttReceivedMessage message;
+        QStringList topics;
+    };
+
+    static void onConnectCallback(mosquitto *, void *self, int rc, int flags, const mqtt5__property *);
+    static void onDisconnectCallback(mosquitto *, void *self, int rc, const mqtt5__property *);
+    static void onSubscribeCallback(mosquitto *, void *self, int mid, int count, const int *granted,
+                                    const mqtt5__property *);
+    static void onUnsubscribeCallback(mosquitto *, void *self, int mid, const mqtt5__property *);
+    static void onMessageCallback(mosquitto *, void *self, const mosquitto_message *message,
+                                  const mqtt5__property *);
+
+    void lookUpHost();
+    void onHostLookedUp(const QHostInfo &info);
+    void startAttempt();
+    void onAckTimeout();
+    void finishConnect(MqttConnectResult result);
+
+    void onReadReady();
+    void onWriteReady();
+    void onMiscTimer();
+    void afterLoop(int rc);
+    void syncNotifiers();
+    void dropNotifiers();
+    void retireHandle();
+    void processEvents();
+    void postProcessEvents();
+    bool prepareTls();
+
+    QString _host;
+    quint16 _port;
+    QString _clientId;
+    bool _tls;
+    int _keepAliveSeconds = 60;
+
+    State _state = State::disconnected;
+    bool _connectCalled = false;
+    QByteArray _username;
+    QByteArray _address;
+    int _attempt = 0;
+    int _lookupId = -1;
+    std::optional<MqttConnectCompletion> _completion;
+
+    mosquitto *_mosq = nullptr;
+    QSocketNotifier *_readNotifier = nullptr;
+    QSocketNotifier *_writeNotifier = nullptr;
+    QTimer _miscTimer;
+    QTimer _ackTimer;
+    SSL_CTX *_sslContext = nullptr;
+    QByteArray _tlsHostName;
+
+    std::deque<Event> _events;
+    bool _disconnectRecorded = false;
+    bool _processing = false;
+    bool _processPosted = false;
+
+    QHash<int, QStringList> _pendingSubscribes;
+    QHash<int, QStringList> _pendingUnsubscribes;
+    QSet<QString> _subscribed;
+    QHash<QString, int> _subscribing;
+};
+
+// The connection object of the notification client: host and port of the
+// broker URL, the device id as client identifier, TLS for the "tls" scheme.
+std::unique_ptr<MqttConnection> createMqttClientForPlatform(const QString &host, quint16 port,
+                                                            const QString &clientId, bool tls);
