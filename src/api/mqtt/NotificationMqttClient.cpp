@@ -1,0 +1,328 @@
+#include "api/mqtt/NotificationMqttClient.h"
+
+#include "api/AbstractTokenSecureMgr.h"
+#include "api/MqttTopicHelper.h"
+#include "api/mqtt/MqttConnection.h"
+#include "app/LogMgr.h"
+#include "core/Logger.h"
+
+#include <QCoroTimer>
+#include <QUrl>
+
+#include <exception>
+
+namespace {
+
+constexpr int badUserNameOrPassword = 0x86;
+
+} // namespace
+
+NotificationMqttClient::NotificationMqttClient(QString brokerAddress, QString deviceId, QString uniqueName,
+                                               AbstractTokenSecureMgr *tokenSource,
+                                               RefreshAccessToken refreshAccessToken, QObject *parent)
+    : QObject(parent)
+    , _brokerAddress(std::move(brokerAddress))
+    , _deviceId(std::move(deviceId))
+    , _uniqueName(std::move(uniqueName))
+    , _tokenSource(tokenSource)
+    , _refreshAccessToken(std::move(refreshAccessToken))
+    , _logger(&LogMgr::instance())
+    , _handler(std::make_unique<NotificationMqttMessageHandler>(_uniqueName))
+{
+    // A unique name that is not a safe segment gets no user topics (logged);
+    // "system" and "conn_status" still go out.
+    for (const QStringList &segments :
+         {MqttTopicHelper::getUserLogoutTopic(_uniqueName), MqttTopicHelper::getUserNotificationTopic(_uniqueName)}) {
+        if (auto topic = MqttTopicHelper::toTopic(segments))
+            _fixedTopics << *topic;
+    }
+    _fixedTopics << QStringLiteral("system") << QStringLiteral("conn_status");
+
+    _subscriptions.add(_handler->onServiceConnectionUpdate().listen([this](const ServiceConnectionUpdates &updates) {
+        if (!_connectionUpdates.isClosed())
+            _connectionUpdates.add(updates);
+    }));
+}
+
+NotificationMqttClient::~NotificationMqttClient()
+{
+    _started = false;
+    ++_generation;
+    _disposeClient();
+    _subscriptions.dispose();
+}
+
+template <typename F>
+void NotificationMqttClient::_guarded(F &&f)
+{
+    // Slots run inside the connection's signal emission: nothing may leave.
+    try {
+        f();
+    } catch (const std::exception &e) {
+        _logger->logError(QString::fromUtf8(e.what()), QStringLiteral("NotificationMqttClient >> Caught an error"));
+    } catch (...) {
+        _logger->logError(QStringLiteral("unknown error"), QStringLiteral("NotificationMqttClient >> Caught an error"));
+    }
+}
+
+QCoro::Task<void> NotificationMqttClient::start()
+{
+    if (_started || _disposed)
+        co_return;
+    _started = true;
+    co_await _connectAndMaintain();
+}
+
+void NotificationMqttClient::stop()
+{
+    _started = false;
+    _connecting = false;
+    ++_generation;
+    _disposeClient();
+}
+
+void NotificationMqttClient::dispose()
+{
+    if (_started)
+        stop();
+    _disposed = true;
+    _handler->dispose();
+    _connectionUpdates.close();
+    QObject::disconnect(_messagesConnection);
+    _subscriptions.dispose();
+}
+
+QCoro::Task<void> NotificationMqttClient::_connectAndMaintain()
+{
+    QPointer<NotificationMqttClient> self(this);
+    Logger *logger = _logger;
+    try {
+        co_await _tryToConnect();
+    } catch (const std::exception &e) {
+        logger->logError(QString::fromUtf8(e.what()), QStringLiteral("NotificationMqttClient >> Caught an error"));
+    } catch (...) {
+        logger->logError(QStringLiteral("unknown error"), QStringLiteral("NotificationMqttClient >> Caught an error"));
+    }
+}
+
+QCoro::Task<void> NotificationMqttClient::_tryToConnect()
+{
+    if (_connecting)
+        co_return;
+    _connecting = true;
+    QPointer<NotificationMqttClient> self(this);
+    const quint64 generation = _generation;
+    const auto running = [&] { return self && _started && _generation == generation; };
+    bool refreshedToken = false;
+
+    if (std::exchange(_delayNextAttempt, false))
+        co_await QCoro::sleepFor(_retryDelay);
+
+    while (running()) {
+        const std::optional<QString> token = _tokenSource ? co_await _tokenSource->getCurrentAccessToken() : std::nullopt;
+        if (!running())
+            break;
+        if (!token) {
+            _logger->log(QStringLiteral("NotificationMqttClient >> No access token found"), {}, AppLogLevel::warning);
+            co_await QCoro::sleepFor(_retryDelay);
+            continue;
+        }
+
+        MqttConnection *connection = _createNewClient();
+        const MqttConnectResult result = co_await connection->connect(*token);
+        if (!running())
+            break;
+
+        if (result.isConnected()) {
+            if (connection == _connection && connection->state() == MqttConnection::State::connected) {
+                _firstAttempt = false;
+                _connecting = false;
+                co_return;
+            }
+            // Lost between the CONNACK and here: reconnect at once.
+            continue;
+        }
+
+        if (result.isFailure()) {
+            if (_firstAttempt) {
+                _firstAttempt = false;
+                _emitConnectionUpdate(InternalSystemServiceUpdateType::disconnected);
+            }
+            _logger->logError(result.describe(), QStringLiteral("NotificationMqttClient >> Failed to connect"), {},
+                              std::nullopt, AppLogLevel::warning);
+            if (result.kind == MqttConnectResult::Kind::refused && result.reasonCode == badUserNameOrPassword) {
+                // One refresh right away; after a refresh that did not help, wait first.
+                if (refreshedToken) {
+                    co_await QCoro::sleepFor(_retryDelay);
+                    if (!running())
+                        break;
+                }
+                const std::optional<QString> newToken =
+                    _refreshAccessToken ? co_await _refreshAccessToken() : std::optional<QString>();
+                if (!running())
+                    break;
+                if (!newToken) {
+                    co_await QCoro::sleepFor(_retryDelay);
+                    refreshedToken = false;
+                } else {
+                    refreshedToken = true;
+                }
+                continue;
+            }
+            co_await QCoro::sleepFor(_retryDelay);
+            continue;
+        }
+
+        // The call ended unconnected without a failure of its own.
+        if (connection == _connection)
+            connection->disconnect();
+        co_await QCoro::sleepFor(_retryDelay);
+    }
+    // Left because stopped: the flags are as stop() set them.
+}
+
+MqttConnection *NotificationMqttClient::_createNewClient()
+{
+    _disposeClient();
+    const QString urlText = _brokerAddress + QStringLiteral("/mqtt");
+    const QUrl url(urlText);
+    _logger->log(QStringLiteral("Using tcp on ") + urlText, {}, AppLogLevel::verbose);
+    const bool tls = url.scheme() == QStringLiteral("tls");
+    std::unique_ptr<MqttConnection> connection =
+        createMqttClientForPlatform(url.host(), quint16(url.port(tls ? 8883 : 1883)), _deviceId, tls);
+    connection->setKeepAlivePeriod(keepAliveSeconds);
+    connection->setParent(this);
+    QObject::connect(connection.get(), &MqttConnection::connected, this, &NotificationMqttClient::_onConnected);
+    QObject::connect(connection.get(), &MqttConnection::disconnected, this, &NotificationMqttClient::_onDisconnected);
+    QObject::connect(connection.get(), &MqttConnection::subscribed, this, &NotificationMqttClient::_onSubscribed);
+    QObject::connect(connection.get(), &MqttConnection::unsubscribed, this, &NotificationMqttClient::_onUnsubscribed);
+    QObject::connect(connection.get(), &MqttConnection::subscribeFailed, this,
+                     &NotificationMqttClient::_onSubscribeFail);
+    _connection = connection.release();
+    return _connection;
+}
+
+void NotificationMqttClient::_disposeClient()
+{
+    MqttConnection *connection = _connection;
+    _connection = nullptr;
+    if (!connection)
+        return;
+    // Detached first, so disposing emits nothing and starts no reconnection.
+    QObject::disconnect(connection, nullptr, this, nullptr);
+    connection->disconnect();
+    // May be inside one of its own signals.
+    connection->deleteLater();
+}
+
+void NotificationMqttClient::_emitConnectionUpdate(InternalSystemServiceUpdateType update)
+{
+    // Through the event loop once more, like the handler's lists that are
+    // forwarded here, so both keep the order in which they occurred.
+    QMetaObject::invokeMethod(
+        this,
+        [this, update] {
+            if (!_connectionUpdates.isClosed())
+                _connectionUpdates.add({ServiceConnectionUpdate{SystemServiceType::mqtt, update}});
+        },
+        Qt::QueuedConnection);
+}
+
+void NotificationMqttClient::_onConnected()
+{
+    _guarded([this] {
+        _logger->log(QStringLiteral("NotificationMqttClient >> Connected"), {}, AppLogLevel::verbose);
+        if (!_connection)
+            return;
+        _emitConnectionUpdate(InternalSystemServiceUpdateType::connected);
+        QObject::disconnect(_messagesConnection);
+        _messagesConnection = QObject::connect(_connection, &MqttConnection::messagesReceived, this,
+                                               &NotificationMqttClient::_onMessage);
+        _connection->subscribe(_fixedTopics + _topics);
+    });
+}
+
+void NotificationMqttClient::_onDisconnected()
+{
+    _guarded([this] {
+        _logger->log(QStringLiteral("NotificationMqttClient >> Disconnected"), {}, AppLogLevel::verbose);
+        _emitConnectionUpdate(InternalSystemServiceUpdateType::disconnected);
+        // Reconnects at once; does nothing while a loop is running.
+        _connectAndMaintain();
+    });
+}
+
+void NotificationMqttClient::_onMessage(const QList<MqttReceivedMessage> &messages)
+{
+    _guarded([&] { _handler->handleMqttMessage(messages); });
+}
+
+void NotificationMqttClient::_onSubscribed(const QString &topic)
+{
+    _logger->log(QStringLiteral("NotificationMqttClient >> Subscribed to ") + topic, {}, AppLogLevel::verbose);
+}
+
+void NotificationMqttClient::_onUnsubscribed(const QString &topic)
+{
+    _logger->log(QStringLiteral("NotificationMqttClient >> Unsubscribed from ") + topic, {}, AppLogLevel::verbose);
+}
+
+void NotificationMqttClient::_onSubscribeFail(const QString &topic)
+{
+    _guarded([&] {
+        _logger->log(QStringLiteral("NotificationMqttClient >> Subscribe Failed ") + topic, {}, AppLogLevel::error);
+        if (!_fixedTopics.contains(topic) || !_connection)
+            return;
+        // Without this topic alarms would stop while the client reports
+        // itself connected: drop the connection, and subscribe again on the
+        // next one after the usual wait.
+        _delayNextAttempt = true;
+        _connection->disconnect();
+    });
+}
+
+void NotificationMqttClient::subscribe(const QStringList &topics)
+{
+    QStringList valid;
+    valid.reserve(topics.size());
+    for (const QString &topic : topics) {
+        if (MqttConnection::isValidTopicFilter(topic)) {
+            valid << topic;
+        } else {
+            QString shown = topic;
+            shown.replace(QChar(u'\0'), QStringLiteral("\\0"));
+            _logger->log(QStringLiteral("NotificationMqttClient >> Refused to subscribe an invalid topic: {topic}"),
+                         {shown}, AppLogLevel::error);
+        }
+    }
+    // Selected before anything is added: a new topic given twice is selected twice.
+    QStringList selection;
+    for (const QString &topic : std::as_const(valid)) {
+        if (!_topics.contains(topic))
+            selection << topic;
+    }
+    _topics << valid;
+    if (selection.isEmpty() || !_connection || _connection->state() != MqttConnection::State::connected)
+        return;
+    QStringList toSend;
+    for (const QString &topic : std::as_const(selection)) {
+        if (!_connection->isSubscribedOrSubscribing(topic))
+            toSend << topic;
+    }
+    if (!toSend.isEmpty())
+        _connection->subscribe(toSend);
+}
+
+void NotificationMqttClient::unsubscribe(const QStringList &topics)
+{
+    QStringList toSend;
+    for (const QString &topic : topics) {
+        _topics.removeOne(topic);
+        if (_topics.contains(topic))
+            continue; // another owner still wants it
+        if (MqttConnection::isValidTopicFilter(topic))
+            toSend << topic;
+    }
+    if (!toSend.isEmpty() && _connection && _connection->state() == MqttConnection::State::connected)
+        _connection->unsubscribe(toSend);
+}
