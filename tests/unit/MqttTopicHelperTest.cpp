@@ -15,6 +15,11 @@ struct MatchCase
     bool matches;
 };
 
+void PrintTo(const MatchCase &c, std::ostream *out)
+{
+    *out << QString::fromUtf16(c.topic).toStdString() << " ~ " << QString::fromUtf16(c.filter).toStdString();
+}
+
 class MatchedTopic : public ::testing::TestWithParam<MatchCase>
 {
 };

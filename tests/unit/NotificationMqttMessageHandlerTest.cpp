@@ -278,6 +278,11 @@ struct Utf8Case
     bool valid;
 };
 
+static void PrintTo(const Utf8Case &c, std::ostream *out)
+{
+    *out << QByteArray(c.bytes, qsizetype(c.size)).toHex().toStdString();
+}
+
 class StrictUtf8 : public ::testing::TestWithParam<Utf8Case>
 {
 };

@@ -119,7 +119,10 @@ QCoro::Task<void> NotificationMqttClient::_tryToConnect()
         co_await QCoro::sleepFor(_retryDelay);
 
     while (running()) {
-        const std::optional<QString> token = _tokenSource ? co_await _tokenSource->getCurrentAccessToken() : std::nullopt;
+        // No co_await inside ?: here: GCC 12 miscompiles it in coroutines.
+        std::optional<QString> token;
+        if (_tokenSource)
+            token = co_await _tokenSource->getCurrentAccessToken();
         if (!running())
             break;
         if (!token) {
@@ -157,8 +160,9 @@ QCoro::Task<void> NotificationMqttClient::_tryToConnect()
                     if (!running())
                         break;
                 }
-                const std::optional<QString> newToken =
-                    _refreshAccessToken ? co_await _refreshAccessToken() : std::optional<QString>();
+                std::optional<QString> newToken;
+                if (_refreshAccessToken)
+                    newToken = co_await _refreshAccessToken();
                 if (!running())
                     break;
                 if (!newToken) {

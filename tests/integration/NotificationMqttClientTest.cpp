@@ -1,0 +1,473 @@
+#include "api/AbstractTokenSecureMgr.h"
+#include "api/mqtt/MqttConnection.h"
+#include "api/mqtt/NotificationMqttClient.h"
+#include "core/Logger.h"
+#include "core/ServiceLocator.h"
+#include "core/SubscriptionGroup.h"
+
+#include "support/BrokerLauncher.h"
+#include "support/EventLoopFlush.h"
+#include "support/MqttTestClient.h"
+#include "support/RecordingLogger.h"
+#include "support/ScriptedMqttBroker.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using testsupport::BrokerLauncher;
+using testsupport::flushQueuedCalls;
+using testsupport::MqttTestClient;
+using testsupport::ScriptedMqttBroker;
+
+// Readable gtest output for Qt texts.
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class FakeTokenSource : public AbstractTokenSecureMgr
+{
+public:
+    std::optional<QString> accessToken = QStringLiteral("access-1");
+    int reads = 0;
+
+    QCoro::Task<std::optional<QString>> getCurrentAccessToken() override
+    {
+        ++reads;
+        // A copy: QCoro's co_return moves from a non-const lvalue.
+        co_return std::optional<QString>(accessToken);
+    }
+    QCoro::Task<std::pair<std::optional<QString>, std::optional<QString>>> getCurrentRefreshTokenAndUsername() override
+    {
+        co_return std::pair<std::optional<QString>, std::optional<QString>>{};
+    }
+    QCoro::Task<void> saveNewAccessTokens(QString, QString accessToken_) override
+    {
+        accessToken = accessToken_;
+        co_return;
+    }
+};
+
+ServiceConnectionUpdates mqtt(InternalSystemServiceUpdateType update)
+{
+    return {ServiceConnectionUpdate{SystemServiceType::mqtt, update}};
+}
+const auto connectedUpdate = mqtt(InternalSystemServiceUpdateType::connected);
+const auto disconnectedUpdate = mqtt(InternalSystemServiceUpdateType::disconnected);
+
+QString address(const QString &scheme, const QString &host, quint16 port)
+{
+    return QStringLiteral("%1://%2:%3").arg(scheme, host).arg(port);
+}
+
+QString address(const BrokerLauncher &broker)
+{
+    return address(broker.isTls() ? QStringLiteral("tls") : QStringLiteral("tcp"), broker.host(), broker.port());
+}
+
+// The topic filters of each SUBSCRIBE the broker received from the client, in
+// order. mosquitto logs a packet as "Received SUBSCRIBE from <id>", then a
+// "\t<filter> (QoS n)" line per entry, each followed by its grant line.
+QList<QStringList> subscribePackets(const BrokerLauncher &broker, const QString &clientId)
+{
+    QList<QStringList> packets;
+    bool inPacket = false;
+    const QRegularExpression entry(QStringLiteral("^\\d+: \\t(.*) \\(QoS \\d\\)$"));
+    for (const QString &line : broker.logText().split(QLatin1Char('\n'))) {
+        if (line.endsWith(QStringLiteral(": Received SUBSCRIBE from ") + clientId)) {
+            packets.append(QStringList());
+            inPacket = true;
+        } else if (line.contains(QStringLiteral(": Sending SUBACK to "))) {
+            inPacket = false;
+        } else if (const auto match = entry.match(line); inPacket && match.hasMatch()) {
+            packets.last() << match.captured(1);
+        }
+    }
+    return packets;
+}
+
+int countInLog(const BrokerLauncher &broker, const QString &text)
+{
+    return int(broker.logText().count(text));
+}
+
+class NotificationMqttClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ServiceLocator::reset();
+        logger = std::make_shared<testsupport::RecordingLogger>();
+        ServiceLocator::registerSingleton<Logger>(logger);
+    }
+    void TearDown() override
+    {
+        group.dispose();
+        client.reset();
+        MqttConnection::setTestCaFile({});
+        ServiceLocator::reset();
+    }
+
+    NotificationMqttClient &makeClient(const QString &brokerAddress, const QString &uniqueName = QStringLiteral("jane"))
+    {
+        client = std::make_unique<NotificationMqttClient>(
+            brokerAddress, deviceId, uniqueName, &tokens, [this]() -> QCoro::Task<std::optional<QString>> {
+                ++refreshes;
+                std::optional<QString> next;
+                if (!refreshResults.isEmpty())
+                    next = refreshResults.takeFirst();
+                if (next)
+                    tokens.accessToken = next;
+                co_return next;
+            });
+        client->setRetryDelay(retryDelay);
+        group.add(client->onServiceConnectionUpdate().listen([this](const ServiceConnectionUpdates &u) { updates << u; }));
+        return *client;
+    }
+
+    bool waitForUpdates(int count, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([&] { return updates.size() >= count; }, timeoutMs);
+    }
+
+    int countLogged(const QString &message) const
+    {
+        int n = 0;
+        for (const auto &r : logger->records)
+            n += r.message == message;
+        for (const auto &e : logger->errors)
+            n += e.message == message;
+        return n;
+    }
+
+    const QString deviceId = QStringLiteral("device-1");
+    std::shared_ptr<testsupport::RecordingLogger> logger;
+    FakeTokenSource tokens;
+    QList<std::optional<QString>> refreshResults;
+    int refreshes = 0;
+    std::chrono::milliseconds retryDelay = 300ms;
+    std::unique_ptr<NotificationMqttClient> client;
+    SubscriptionGroup group;
+    QList<ServiceConnectionUpdates> updates;
+};
+
+const QStringList fixedTopics{QStringLiteral("user/jane/logout"), QStringLiteral("user/jane/notification/new"),
+                              QStringLiteral("system"), QStringLiteral("conn_status")};
+
+} // namespace
+
+TEST_F(NotificationMqttClientTest, SubscribesTheFixedTopicsFirstThenEveryRememberedOneOnEachConnection)
+{
+    BrokerLauncher broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    auto &c = makeClient(address(broker));
+    const QStringList remembered{QStringLiteral("api/sounds"), QStringLiteral("api/x"), QStringLiteral("api/sounds")};
+    c.subscribe(remembered); // not connected: only remembered
+
+    QCoro::waitFor(c.start());
+    ASSERT_TRUE(waitForUpdates(1));
+    EXPECT_EQ(updates, QList<ServiceConnectionUpdates>{connectedUpdate});
+    EXPECT_TRUE(broker.waitForLog(QStringLiteral("as device-1 (p5, c1, k7, u'access-1')")));
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("api/x")));
+    EXPECT_EQ(subscribePackets(broker, deviceId), QList<QStringList>{fixedTopics + remembered});
+
+    // Start twice: nothing more happens.
+    QCoro::waitFor(c.start());
+    EXPECT_EQ(tokens.reads, 1);
+
+    // The broker goes away and comes back: reconnect and subscribe it all again.
+    ASSERT_TRUE(broker.restart()) << broker.errorString().toStdString();
+    ASSERT_TRUE(waitForUpdates(3));
+    EXPECT_EQ(updates, (QList<ServiceConnectionUpdates>{connectedUpdate, disconnectedUpdate, connectedUpdate}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return subscribePackets(broker, deviceId).size() == 2; }, 3000));
+    EXPECT_EQ(subscribePackets(broker, deviceId).last(), fixedTopics + remembered);
+    EXPECT_EQ(countLogged(QStringLiteral("NotificationMqttClient >> Disconnected")), 1);
+}
+
+TEST_F(NotificationMqttClientTest, CountsTopicsAndAsksTheBrokerOnlyForTheFirstAndLastCopy)
+{
+    BrokerLauncher broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    auto &c = makeClient(address(broker));
+    QCoro::waitFor(c.start());
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("conn_status")));
+
+    // A new topic given twice is listed twice in one SUBSCRIBE; a fixed topic
+    // is already subscribed; an invalid filter is refused alone.
+    c.subscribe({QStringLiteral("api/t"), QStringLiteral("api/t"), QStringLiteral("system"), QStringLiteral("api/a+b")});
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("api/t")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return subscribePackets(broker, deviceId).size() == 2; }, 3000));
+    EXPECT_EQ(subscribePackets(broker, deviceId).last(), (QStringList{QStringLiteral("api/t"), QStringLiteral("api/t")}));
+    EXPECT_EQ(countLogged(QStringLiteral("NotificationMqttClient >> Refused to subscribe an invalid topic: {topic}")), 1);
+
+    c.subscribe({QStringLiteral("api/t")}); // a third copy: nothing sent
+    c.unsubscribe({QStringLiteral("api/t")});
+    c.unsubscribe({QStringLiteral("api/t")});
+    ASSERT_TRUE(flushQueuedCalls());
+    QTest::qWait(100);
+    EXPECT_EQ(subscribePackets(broker, deviceId).size(), 2);
+    EXPECT_EQ(countInLog(broker, QStringLiteral("Received UNSUBSCRIBE from device-1")), 0);
+
+    c.unsubscribe({QStringLiteral("api/t")}); // the last copy
+    ASSERT_TRUE(broker.waitForLog(QStringLiteral("Received UNSUBSCRIBE from device-1")));
+    // A topic never subscribed is unsubscribed all the same.
+    c.unsubscribe({QStringLiteral("api/never")});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return countInLog(broker, QStringLiteral("Received UNSUBSCRIBE from device-1")) == 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return countLogged(QStringLiteral("NotificationMqttClient >> Unsubscribed from api/never")) == 1; }, 3000));
+}
+
+TEST_F(NotificationMqttClientTest, DeliversEachKindOfMessageToItsStream)
+{
+    BrokerLauncher broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    auto &c = makeClient(address(broker));
+    c.subscribe({QStringLiteral("public/locations/4/R1"), QStringLiteral("api/sounds")});
+    QList<MyNotificationDto> notifications;
+    QStringList logouts;
+    QList<PublicAnnouncementTopicData> announcements;
+    QList<ApiDataUpdateNotification> apiUpdates;
+    group.add(c.onNotification().listen([&](const MyNotificationDto &n) { notifications << n; }));
+    group.add(c.onForcedLogout().listen([&](const QString &p) { logouts << p; }));
+    group.add(c.onPublicAnnouncement().listen([&](const PublicAnnouncementTopicData &a) { announcements << a; }));
+    group.add(c.onApiUpdate().listen([&](const ApiDataUpdateNotification &u) { apiUpdates << u; }));
+    QCoro::waitFor(c.start());
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("api/sounds")));
+
+    const QByteArray notification =
+        R"({"id":"n-1","time":"2024-05-01T10:00:00Z","title":"Call","type":0,"locId":"R1","loc":"Room 1",)"
+        R"("locType":4,"cat":"1","level":1,"alert":{"priority":2}})";
+    MqttTestClient server;
+    ASSERT_TRUE(server.connectAndWait(broker));
+    ASSERT_TRUE(server.publishAndWait(QStringLiteral("user/jane/notification/new"), notification));
+    ASSERT_TRUE(server.publishAndWait(QStringLiteral("user/jane/notification/new"), notification));
+    // The forced-logout payloads: this device, another device, empty. The
+    // stream carries each text; only this device's id ends the session.
+    for (const QByteArray &payload : {deviceId.toUtf8(), QByteArray("device-2"), QByteArray()})
+        ASSERT_TRUE(server.publishAndWait(QStringLiteral("user/jane/logout"), payload));
+    ASSERT_TRUE(server.publishAndWait(QStringLiteral("public/locations/4/R1"), notification));
+    ASSERT_TRUE(server.publishAndWait(QStringLiteral("api/sounds"), QByteArray()));
+    ASSERT_TRUE(server.publishAndWait(QStringLiteral("system"), R"({"service":1,"updateType":0})"));
+    ASSERT_TRUE(server.publishAndWait(QStringLiteral("conn_status"), R"({"serviceStatuses":[{"service":2,"state":1}]})"));
+
+    ASSERT_TRUE(waitForUpdates(3));
+    EXPECT_EQ(updates, (QList<ServiceConnectionUpdates>{
+                           connectedUpdate,
+                           {{SystemServiceType::notificationservice, InternalSystemServiceUpdateType::started}},
+                           {{SystemServiceType::nats, InternalSystemServiceUpdateType::disconnected}}}));
+    ASSERT_EQ(notifications.size(), 1);
+    EXPECT_EQ(notifications[0].id, "n-1");
+    EXPECT_EQ(logouts, (QStringList{deviceId, QStringLiteral("device-2"), QString()}));
+    ASSERT_EQ(announcements.size(), 1);
+    EXPECT_EQ(announcements[0].locationId, QStringLiteral("R1"));
+    EXPECT_EQ(apiUpdates, (QList<ApiDataUpdateNotification>{{QStringLiteral("api/sounds"), std::nullopt}}));
+}
+
+TEST_F(NotificationMqttClientTest, TlsTrustsTheTestCa)
+{
+    BrokerLauncher::Options options;
+    options.tls = true;
+    BrokerLauncher broker(options);
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    MqttConnection::setTestCaFile(broker.caFile());
+    auto &c = makeClient(address(QStringLiteral("tls"), QStringLiteral("localhost"), broker.port()));
+    QCoro::waitFor(c.start());
+    ASSERT_TRUE(waitForUpdates(1));
+    EXPECT_EQ(updates.first(), connectedUpdate);
+    EXPECT_TRUE(broker.waitForSubscription(QStringLiteral("conn_status")));
+}
+
+TEST_F(NotificationMqttClientTest, ReportsTheFirstFailureOnceAndConnectsWhenTheBrokerComes)
+{
+    BrokerLauncher broker; // prepared, not started: nothing listens on its port yet
+    ASSERT_TRUE(broker.start());
+    const quint16 port = broker.port();
+    broker.stop();
+    auto &c = makeClient(address(QStringLiteral("tcp"), QStringLiteral("127.0.0.1"), port));
+    auto started = c.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countLogged(QStringLiteral("NotificationMqttClient >> Failed to connect")) >= 3; },
+                                5000));
+    EXPECT_EQ(updates, QList<ServiceConnectionUpdates>{disconnectedUpdate});
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    ASSERT_TRUE(waitForUpdates(2));
+    EXPECT_EQ(updates, (QList<ServiceConnectionUpdates>{disconnectedUpdate, connectedUpdate}));
+    QCoro::waitFor(started);
+}
+
+TEST_F(NotificationMqttClientTest, WithoutATokenItWarnsAndWaitsWithoutADisconnectedEvent)
+{
+    BrokerLauncher broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    tokens.accessToken.reset();
+    auto &c = makeClient(address(broker));
+    auto started = c.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tokens.reads >= 3; }, 5000));
+    EXPECT_EQ(countLogged(QStringLiteral("NotificationMqttClient >> No access token found")), tokens.reads);
+    EXPECT_TRUE(updates.isEmpty());
+    tokens.accessToken = QStringLiteral("late-token");
+    QCoro::waitFor(started);
+    EXPECT_TRUE(broker.waitForLog(QStringLiteral("u'late-token'")));
+}
+
+TEST_F(NotificationMqttClientTest, StopAndDisposeEndTheConnectionSilently)
+{
+    BrokerLauncher broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    auto &c = makeClient(address(broker));
+    QList<MyNotificationDto> notifications;
+    group.add(c.onNotification().listen([&](const MyNotificationDto &n) { notifications << n; }));
+    QCoro::waitFor(c.start());
+    ASSERT_TRUE(waitForUpdates(1));
+
+    c.stop();
+    EXPECT_FALSE(c.isStarted());
+    EXPECT_TRUE(broker.waitForLog(QStringLiteral("Received DISCONNECT from device-1")));
+    QTest::qWait(2 * retryDelay.count());
+    EXPECT_EQ(updates, QList<ServiceConnectionUpdates>{connectedUpdate});
+    EXPECT_EQ(countInLog(broker, QStringLiteral("New client connected")), 1);
+
+    // Started again, the remembered topics are kept; dispose stops it first.
+    c.subscribe({QStringLiteral("api/kept")});
+    QCoro::waitFor(c.start());
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("api/kept")));
+    c.dispose();
+    EXPECT_FALSE(c.isStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countInLog(broker, QStringLiteral("Received DISCONNECT from device-1")) == 2; },
+                                3000));
+    c.subscribe({QStringLiteral("api/after")});
+    QCoro::waitFor(c.start()); // disposed: does nothing
+    ASSERT_TRUE(flushQueuedCalls());
+    EXPECT_EQ(countInLog(broker, QStringLiteral("New client connected")), 2);
+    EXPECT_EQ(updates, (QList<ServiceConnectionUpdates>{connectedUpdate, connectedUpdate}));
+}
+
+TEST_F(NotificationMqttClientTest, ARefusedFixedTopicDropsTheConnectionACountedOneIsOnlyLogged)
+{
+    // mosquitto grants what its ACL would not deliver; the scripted broker refuses.
+    ScriptedMqttBroker broker;
+    ASSERT_TRUE(broker.listen());
+    broker.setRefusedTopics({QStringLiteral("conn_status"), QStringLiteral("denied/topic")});
+    auto &c = makeClient(address(QStringLiteral("tcp"), QStringLiteral("127.0.0.1"), broker.port()));
+    QCoro::waitFor(c.start());
+    // Connected, dropped for the refused "conn_status", connected again after the wait.
+    ASSERT_TRUE(waitForUpdates(3));
+    EXPECT_EQ(updates.mid(0, 3), (QList<ServiceConnectionUpdates>{connectedUpdate, disconnectedUpdate, connectedUpdate}));
+    ASSERT_GE(broker.connects().size(), 2);
+    EXPECT_GE(broker.connects().at(1).atMs - broker.connects().at(0).atMs, retryDelay.count() - 50);
+    EXPECT_GE(countLogged(QStringLiteral("NotificationMqttClient >> Subscribe Failed conn_status")), 1);
+    c.stop();
+
+    broker.setRefusedTopics({QStringLiteral("denied/topic")});
+    updates.clear();
+    auto &d = makeClient(address(QStringLiteral("tcp"), QStringLiteral("127.0.0.1"), broker.port()));
+    QCoro::waitFor(d.start());
+    d.subscribe({QStringLiteral("denied/topic")});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return countLogged(QStringLiteral("NotificationMqttClient >> Subscribe Failed denied/topic")) == 1; }, 3000));
+    QTest::qWait(2 * retryDelay.count());
+    EXPECT_EQ(updates, QList<ServiceConnectionUpdates>{connectedUpdate});
+}
+
+struct RefusalCase
+{
+    const char *name;
+    QList<int> connackCodes;
+    QList<std::optional<QString>> refreshResults;
+    QStringList expectedUsernames;
+    // Per gap between consecutive CONNECTs: whether the client waited first.
+    QList<bool> waited;
+    int expectedRefreshes;
+};
+
+static void PrintTo(const RefusalCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RefusedToken : public NotificationMqttClientTest, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(RefusedToken, IsRefreshedOnceAndRetried)
+{
+    const RefusalCase &p = GetParam();
+    retryDelay = 1000ms;
+    ScriptedMqttBroker broker;
+    ASSERT_TRUE(broker.listen());
+    broker.setConnackCodes(p.connackCodes);
+    refreshResults = p.refreshResults;
+    tokens.accessToken = QStringLiteral("old");
+    auto &c = makeClient(address(QStringLiteral("tcp"), QStringLiteral("127.0.0.1"), broker.port()));
+    QCoro::waitFor(c.start());
+
+    ASSERT_EQ(broker.connects().size(), p.expectedUsernames.size());
+    for (qsizetype i = 0; i < broker.connects().size(); ++i) {
+        const auto &connect = broker.connects().at(i);
+        EXPECT_EQ(connect.username, p.expectedUsernames.at(i));
+        EXPECT_FALSE(connect.hasPassword);
+        EXPECT_EQ(connect.clientId, deviceId);
+        EXPECT_TRUE(connect.cleanStart);
+        EXPECT_EQ(connect.keepAlive, 7);
+        if (i > 0) {
+            const qint64 gap = connect.atMs - broker.connects().at(i - 1).atMs;
+            if (p.waited.at(i - 1))
+                EXPECT_GE(gap, 900) << "gap " << i;
+            else
+                EXPECT_LT(gap, 700) << "gap " << i;
+        }
+    }
+    EXPECT_EQ(refreshes, p.expectedRefreshes);
+    ASSERT_TRUE(waitForUpdates(2));
+    // The first refusal is the first failure: reported once.
+    EXPECT_EQ(updates, (QList<ServiceConnectionUpdates>{disconnectedUpdate, connectedUpdate}));
+    EXPECT_EQ(broker.subscribedTopics(), fixedTopics);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedToken,
+    ::testing::Values(
+        RefusalCase{"refreshedTokenAccepted", {0x86}, {QStringLiteral("new")}, {"old", "new"}, {false}, 1},
+        RefusalCase{"secondRefusalWaitsBeforeRefreshing",
+                    {0x86, 0x86},
+                    {QStringLiteral("new-1"), QStringLiteral("new-2")},
+                    {"old", "new-1", "new-2"},
+                    {false, true},
+                    2},
+        RefusalCase{"failedRefreshWaitsThenRefreshesAgainAtOnce",
+                    {0x86, 0x86},
+                    {std::nullopt, QStringLiteral("new")},
+                    {"old", "old", "new"},
+                    {true, false},
+                    2},
+        // Another refusal is a plain failure: no refresh, the usual wait.
+        RefusalCase{"notAuthorizedIsNoTokenRefusal", {0x87}, {}, {"old", "old"}, {true}, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The one test that waits on the real keep-alive: a broker that stops
+// answering is noticed within two keep-alive periods.
+TEST_F(NotificationMqttClientTest, ASilentBrokerIsDroppedWithinTheKeepAliveWindowAndRejoinedAfterResume)
+{
+    BrokerLauncher broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    auto &c = makeClient(address(broker));
+    QCoro::waitFor(c.start());
+    ASSERT_TRUE(waitForUpdates(1));
+
+    ASSERT_TRUE(broker.pause());
+    QElapsedTimer silent;
+    silent.start();
+    ASSERT_TRUE(waitForUpdates(2, 2 * NotificationMqttClient::keepAliveSeconds * 1000 + 2000));
+    EXPECT_EQ(updates.last(), disconnectedUpdate);
+    EXPECT_GE(silent.elapsed(), NotificationMqttClient::keepAliveSeconds * 1000 - 1000);
+
+    ASSERT_TRUE(broker.resume());
+    ASSERT_TRUE(waitForUpdates(3, 8000));
+    EXPECT_EQ(updates.last(), connectedUpdate);
+}
