@@ -132,4 +132,10 @@
     TEXT(locationLevelEnterprise, "Enterprise", "Empresa")                                                           \
     TEXT(locationLevelFacility, "Facility", "Instalación")                                                           \
     TEXT(locationLevelUnit, "Unit", "Unidad")                                                                        \
-    TEXT(locationLevelRoom, "Room", "Habitación")
+    TEXT(locationLevelRoom, "Room", "Habitación")                                                                    \
+                                                                                                                     \
+    /* Window */                                                                                                     \
+    TEXT(quitWithoutLoggingOffQuestion, "Do you really want to quit without logging off?",                           \
+         "¿Realmente quieres salir sin cerrar sesión?")                                                              \
+    TEXT(no, "No", "No")                                                                                             \
+    TEXT(yes, "Yes", "Sí")
