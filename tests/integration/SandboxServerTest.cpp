@@ -1,0 +1,553 @@
+#include "SandboxServer.h"
+
+#include "support/MqttTestClient.h"
+#include "support/WaitFor.h"
+
+#include "api/wire/LoggingRecords.h"
+#include "api/wire/NotificationRecords.h"
+#include "api/wire/PatientRecords.h"
+#include "api/wire/SoundRecords.h"
+#include "api/wire/SubscriptionRecords.h"
+#include "api/wire/TopologyRecords.h"
+#include "api/wire/UserManagementRecords.h"
+#include "api/wire/WireJson.h"
+
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using nlohmann::ordered_json;
+using testsupport::MqttTestClient;
+using testsupport::waitFor;
+
+namespace {
+
+constexpr auto kPassword = "s3cret-Pw";
+
+struct Reply
+{
+    int status = 0;
+    QByteArray body;
+
+    std::string_view text() const { return {body.constData(), std::size_t(body.size())}; }
+    ordered_json json() const
+    {
+        auto parsed = WireJson::parse(text());
+        return parsed ? parsed.value() : ordered_json();
+    }
+};
+
+// The claims of a JWT, decoded on their own (base64url of a JSON object), as a
+// client that only decodes the token reads them.
+ordered_json jwtPart(const std::string &token, int index)
+{
+    const QList<QByteArray> parts = QByteArray::fromStdString(token).split('.');
+    if (parts.size() != 3)
+        return {};
+    const QByteArray raw = QByteArray::fromBase64(parts[index], QByteArray::Base64UrlEncoding);
+    auto parsed = WireJson::parse(std::string_view(raw.constData(), std::size_t(raw.size())));
+    return parsed ? parsed.value() : ordered_json();
+}
+
+QByteArray dump(const ordered_json &json)
+{
+    return QByteArray::fromStdString(WireJson::dump(json));
+}
+
+SandboxOptions testOptions()
+{
+    SandboxOptions o;
+    o.httpPort = 0;
+    o.brokerPort = 0;
+    o.password = QString::fromLatin1(kPassword);
+    return o;
+}
+
+class SandboxServerTest : public ::testing::Test
+{
+protected:
+    explicit SandboxServerTest(SandboxOptions options = testOptions())
+        : server(std::move(options))
+    {
+    }
+
+    void SetUp() override
+    {
+        QObject::connect(&server, &SandboxServer::logLine, [this](const QString &line) { lines << line; });
+        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    }
+
+    Reply send(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body = {},
+               const std::string &accessToken = {})
+    {
+        QNetworkRequest request(QUrl(server.baseUrl() + pathAndQuery));
+        if (!body.isEmpty())
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        if (!accessToken.empty())
+            request.setRawHeader("authorization", "Bearer " + QByteArray::fromStdString(accessToken));
+        std::unique_ptr<QNetworkReply> reply(nam.sendCustomRequest(request, method, body));
+        EXPECT_TRUE(waitFor([&] { return reply->isFinished(); }, 3000)) << method.constData() << " " << pathAndQuery.toStdString();
+        return Reply{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    }
+
+    AuthResultDto signIn(const std::string &deviceId = "device-1")
+    {
+        const Reply r = send("POST", QStringLiteral("/auth/login"),
+                             dump(AuthRequestDto{.username = "demo.nurse", .password = kPassword, .deviceId = deviceId}.toJson()));
+        EXPECT_EQ(r.status, 200) << r.text();
+        auto result = AuthResultDto::fromJsonText(r.text());
+        EXPECT_TRUE(result) << r.text();
+        return result ? result.value() : AuthResultDto{};
+    }
+
+    // An MQTT client connected to the sandbox's broker the way the program connects:
+    // the access token as user name, no password.
+    std::unique_ptr<MqttTestClient> subscriber(const std::string &accessToken, const QString &topic)
+    {
+        auto client = std::make_unique<MqttTestClient>();
+        MqttTestClient::Options o;
+        o.username = QString::fromStdString(accessToken);
+        EXPECT_TRUE(client->connectAndWait(server.brokerHost(), server.brokerPort(), o)) << client->errorString().toStdString();
+        EXPECT_TRUE(client->subscribeAndWait(topic));
+        return client;
+    }
+
+    bool logged(const QString &text) const
+    {
+        return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(text); });
+    }
+
+    SandboxServer server;
+    QNetworkAccessManager nam;
+    QStringList lines;
+};
+
+} // namespace
+
+TEST_F(SandboxServerTest, ServesTheSetUpConfigurationOnAPlainHttpProbePort)
+{
+    // The program probes plain HTTP on 8080 and 5888 (besides two HTTPS candidates).
+    const quint16 defaultPort = SandboxOptions{}.httpPort;
+    EXPECT_TRUE(defaultPort == 5888 || defaultPort == 8080);
+
+    const Reply r = send("GET", QStringLiteral("/setup-configuration"));
+    ASSERT_EQ(r.status, 200);
+    const ordered_json answer = r.json();
+    ASSERT_TRUE(answer.is_object()) << r.text();
+    EXPECT_EQ(answer.value("apiVersion", 0), 1);
+    EXPECT_EQ(answer.value("isDevelopment", true), false);
+    for (const char *key : {"loggingApiUrl", "notificationApiUrl", "unifiedConsumerUrl", "userManagementUrl",
+                            "topologyUrl", "historyUrl", "resourceUrl", "patientManagementUrl", "healthMonitorUrl"}) {
+        EXPECT_EQ(answer.value(key, ""), server.baseUrl().toStdString()) << key;
+    }
+    const QUrl broker(QString::fromStdString(answer.value("mqttBrokerUrl", "")));
+    EXPECT_EQ(broker.scheme(), QStringLiteral("tcp"));
+    EXPECT_EQ(broker.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(broker.port(), server.brokerPort());
+}
+
+TEST_F(SandboxServerTest, SignInAnswersAnAuthResultWhoseAccessTokenIsAJwtNamingTheUser)
+{
+    // Typed in another case than the server's unique name, as users do.
+    const Reply r = send("POST", QStringLiteral("/auth/login"),
+                         dump(AuthRequestDto{.username = "Demo.NURSE", .password = kPassword, .deviceId = "d-1"}.toJson()));
+    ASSERT_EQ(r.status, 200) << r.text();
+    const auto result = AuthResultDto::fromJsonText(r.text());
+    ASSERT_TRUE(result) << result.error().describe();
+    EXPECT_EQ(result->username, "demo.nurse");
+    EXPECT_EQ(result->displayName, "Demo Nurse");
+    EXPECT_TRUE(result->settings.isRelativeTime);
+    EXPECT_FALSE(result->refreshToken.empty());
+
+    const ordered_json header = jwtPart(result->accessToken, 0);
+    const ordered_json claims = jwtPart(result->accessToken, 1);
+    EXPECT_EQ(header.value("alg", ""), "HS256");
+    EXPECT_EQ(header.value("typ", ""), "JWT");
+    EXPECT_EQ(claims.value("unique_name", ""), "demo.nurse");
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    EXPECT_GT(claims.value("exp", qint64(0)), now);
+    EXPECT_EQ(claims.value("exp", qint64(0)) - claims.value("iat", qint64(0)), server.options().accessTokenLifetimeSeconds);
+
+    // Neither the password nor a token reaches the request log.
+    EXPECT_TRUE(logged(QStringLiteral("200 POST /auth/login")));
+    for (const QString &line : lines) {
+        EXPECT_FALSE(line.contains(QString::fromLatin1(kPassword))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QString::fromStdString(result->accessToken))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QString::fromStdString(result->refreshToken))) << line.toStdString();
+    }
+}
+
+TEST_F(SandboxServerTest, SignInRefusesWrongCredentialsAndMalformedRequests)
+{
+    const struct
+    {
+        const char *what;
+        QByteArray body;
+        int status;
+    } cases[] = {
+        {"wrong password", dump(AuthRequestDto{"demo.nurse", "wrong", "d"}.toJson()), 401},
+        {"password in another case", dump(AuthRequestDto{"demo.nurse", "S3CRET-PW", "d"}.toJson()), 401},
+        {"unknown user", dump(AuthRequestDto{"someone", kPassword, "d"}.toJson()), 401},
+        {"no device id", R"({"username":"demo.nurse","password":"s3cret-Pw"})", 400},
+        {"not JSON", "username=demo.nurse", 400},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Reply r = send("POST", QStringLiteral("/auth/login"), c.body);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_FALSE(AuthResultDto::fromJsonText(r.text()));
+    }
+}
+
+TEST_F(SandboxServerTest, ServicesAnswerOnlyAValidAccessToken)
+{
+    const AuthResultDto auth = signIn();
+    ordered_json forgedClaims = jwtPart(auth.accessToken, 1);
+    forgedClaims["unique_name"] = "someone.else";
+    const QList<QByteArray> parts = QByteArray::fromStdString(auth.accessToken).split('.');
+    const std::string forged =
+        (parts[0] + '.' + dump(forgedClaims).toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+         + '.' + parts[2])
+            .toStdString();
+
+    EXPECT_EQ(send("GET", QStringLiteral("/notifications/my")).status, 401);
+    EXPECT_EQ(send("GET", QStringLiteral("/notifications/my"), {}, "not-a-jwt").status, 401);
+    EXPECT_EQ(send("GET", QStringLiteral("/notifications/my"), {}, forged).status, 401);
+    EXPECT_TRUE(logged(QStringLiteral("401 GET /notifications/my")));
+
+    const Reply ok = send("GET", QStringLiteral("/notifications/my"), {}, auth.accessToken);
+    ASSERT_EQ(ok.status, 200);
+    EXPECT_TRUE(UserNotificationsResponseDto::fromJsonText(ok.text())) << ok.text();
+}
+
+TEST_F(SandboxServerTest, RefreshRotatesTheTokensOfTheSession)
+{
+    const AuthResultDto auth = signIn();
+    const QByteArray request = dump(RefreshTokenRequestDto{auth.refreshToken, "demo.nurse"}.toJson());
+
+    const Reply r = send("POST", QStringLiteral("/auth/refresh"), request);
+    ASSERT_EQ(r.status, 200) << r.text();
+    const auto renewed = RefreshTokenResultDto::fromJsonText(r.text());
+    ASSERT_TRUE(renewed) << r.text();
+    EXPECT_NE(renewed->refreshToken, auth.refreshToken);
+    EXPECT_NE(renewed->accessToken, auth.accessToken);
+    EXPECT_EQ(jwtPart(renewed->accessToken, 1).value("unique_name", ""), "demo.nurse");
+    EXPECT_EQ(send("GET", QStringLiteral("/subscriptions"), {}, renewed->accessToken).status, 200);
+
+    // The used refresh token is spent; the new one belongs to its user only.
+    EXPECT_EQ(send("POST", QStringLiteral("/auth/refresh"), request).status, 401);
+    EXPECT_EQ(send("POST", QStringLiteral("/auth/refresh"),
+                   dump(RefreshTokenRequestDto{renewed->refreshToken, "someone"}.toJson()))
+                  .status,
+              401);
+    EXPECT_EQ(send("POST", QStringLiteral("/auth/refresh"),
+                   dump(RefreshTokenRequestDto{renewed->refreshToken, "demo.nurse"}.toJson()))
+                  .status,
+              200);
+}
+
+TEST_F(SandboxServerTest, LogOffEndsTheSessionAndItsTokens)
+{
+    const AuthResultDto auth = signIn();
+    const QByteArray logOff = dump(LogOffRequestDto{auth.refreshToken, "demo.nurse"}.toJson());
+
+    // Even without an access token: the refresh token proves the session.
+    EXPECT_EQ(send("POST", QStringLiteral("/auth/logoff"), logOff).status, 200);
+    EXPECT_EQ(send("GET", QStringLiteral("/subscriptions"), {}, auth.accessToken).status, 401);
+    EXPECT_EQ(send("POST", QStringLiteral("/auth/refresh"),
+                   dump(RefreshTokenRequestDto{auth.refreshToken, "demo.nurse"}.toJson()))
+                  .status,
+              401);
+    EXPECT_EQ(send("POST", QStringLiteral("/auth/logoff"), logOff).status, 401);
+    EXPECT_TRUE(logged(QStringLiteral("demo.nurse logged off")));
+}
+
+class SandboxExpiredTokenTest : public SandboxServerTest
+{
+protected:
+    static SandboxOptions expiring()
+    {
+        SandboxOptions o = testOptions();
+        o.accessTokenLifetimeSeconds = 0;
+        return o;
+    }
+    SandboxExpiredTokenTest()
+        : SandboxServerTest(expiring())
+    {
+    }
+};
+
+TEST_F(SandboxExpiredTokenTest, AnAccessTokenPastItsLifetimeIsRefusedWhileTheSessionLives)
+{
+    const AuthResultDto auth = signIn();
+    EXPECT_EQ(send("GET", QStringLiteral("/notifications/my"), {}, auth.accessToken).status, 401);
+    EXPECT_EQ(send("POST", QStringLiteral("/auth/refresh"),
+                   dump(RefreshTokenRequestDto{auth.refreshToken, "demo.nurse"}.toJson()))
+                  .status,
+              200);
+}
+
+TEST_F(SandboxServerTest, AnswersWhatTheProgramLoadsOnceSignedInAsItsOwnRecords)
+{
+    const AuthResultDto auth = signIn();
+    const auto get = [&](const char *path) { return send("GET", QString::fromLatin1(path), {}, auth.accessToken); };
+    const auto post = [&](const QByteArray &method, const char *path, const ordered_json &body) {
+        return send(method, QString::fromLatin1(path), dump(body), auth.accessToken);
+    };
+
+    const Reply subscriptions = get("/subscriptions");
+    ASSERT_EQ(subscriptions.status, 200);
+    const auto subs = wireListFromJson<LocationRoleSubscriptionDataDto>(subscriptions.json());
+    ASSERT_TRUE(subs) << subscriptions.text();
+    ASSERT_FALSE(subs->empty());
+    std::vector<std::string> subscribed;
+    for (const auto &s : subs.value())
+        subscribed.push_back(s.locationId);
+
+    const Reply topology = post("POST", "/topology/myassign", MyAssignmentsRequestDto{subscribed}.toJson());
+    const auto assigned = TopologyDto::fromJsonText(topology.text());
+    ASSERT_TRUE(assigned) << topology.text();
+    EXPECT_EQ(assigned->units.size() + assigned->rooms.size(), subscribed.size());
+
+    const Reply byLocation = post("POST", "/notifications/bylocation", NotificationsForLocationsRequestDto{subscribed}.toJson());
+    const auto notifications = NotificationsForLocationsResponseDto::fromJsonText(byLocation.text());
+    ASSERT_TRUE(notifications) << byLocation.text();
+    for (const auto &id : subscribed)
+        EXPECT_NE(notifications->locationIdToNotifications.find(id), nullptr) << id;
+
+    const Reply patients = post("POST", "/patient/bylocation", ordered_json(subscribed));
+    const auto assignments = LocationAssignmentsResponseDto::fromJsonText(patients.text());
+    ASSERT_TRUE(assignments) << patients.text();
+    EXPECT_EQ(assignments->assignments.size() + assignments->emptyLocations.size() >= subscribed.size(), true);
+
+    const struct
+    {
+        const char *path;
+        std::function<bool(const Reply &)> reads;
+    } gets[] = {
+        {"/notifications/my", [](const Reply &r) { return bool(UserNotificationsResponseDto::fromJsonText(r.text())); }},
+        {"/topology/my", [](const Reply &r) {
+             const auto t = TopologyDto::fromJsonText(r.text());
+             return t && t->enterprise && !t->roles.empty();
+         }},
+        {"/topology/myannouncements", [](const Reply &r) { return bool(wireListFromJson<LocationIdAndTypeDto>(r.json())); }},
+        {"/topology/unit-3w/roles", [](const Reply &r) {
+             const auto roles = wireListFromJson<RoleDto>(r.json());
+             return roles && !roles->empty();
+         }},
+        {"/categories/custom", [](const Reply &r) { return r.json().is_array(); }},
+        {"/categories/version", [](const Reply &r) { return !r.body.isEmpty(); }},
+        {"/sounds/lastUpdateId", [](const Reply &r) { return !r.body.isEmpty(); }},
+        {"/sounds", [](const Reply &r) { return bool(CurrentNotificationSoundsDto::fromJsonText(r.text())); }},
+        {"/auth/settings", [](const Reply &r) { return bool(UserManagementSettingsDto::fromJsonText(r.text())); }},
+    };
+    for (const auto &g : gets) {
+        SCOPED_TRACE(g.path);
+        const Reply r = get(g.path);
+        EXPECT_EQ(r.status, 200);
+        EXPECT_TRUE(g.reads(r)) << r.text();
+    }
+
+    EXPECT_EQ(post("POST", "/logging/save-logs",
+                   ordered_json::array({TelemetryLogDto{"Api {endpoint} failed", {"/x"}, LogLevel::warning}.toJson()}))
+                  .status,
+              200);
+    EXPECT_TRUE(logged(QStringLiteral("1 log record(s)")));
+
+    // The user's own setting comes back with the next sign-in.
+    EXPECT_EQ(post("PUT", "/user/settings", UserSettingUpdateDto{false}.toJson()).status, 200);
+    EXPECT_FALSE(signIn().settings.isRelativeTime);
+}
+
+TEST_F(SandboxServerTest, ADemoNotificationReachesTheUsersTopicAndList)
+{
+    const AuthResultDto auth = signIn();
+    auto mqtt = subscriber(auth.accessToken, server.userNotificationTopic());
+    ASSERT_EQ(server.userNotificationTopic(), QStringLiteral("user/demo.nurse/notification/new"));
+
+    const struct
+    {
+        const char *how;
+        std::function<void()> send;
+        std::string title;
+        std::int64_t priority;
+        std::optional<NotificationDisplayMode> mode;
+    } ways[] = {
+        {"in-process", [&] { server.sendDemoNotification(); }, "Nurse call", 5, NotificationDisplayMode::banner},
+        {"console", [&] { server.runCommand(QStringLiteral("notify --fullscreen --priority 9 Bed exit, room 301")); },
+         "Bed exit, room 301", 9, NotificationDisplayMode::fullscreen},
+        {"http", [&] { send("POST", QStringLiteral("/sandbox/notify"), R"({"title":"Lab result","priority":2})"); },
+         "Lab result", 2, NotificationDisplayMode::banner},
+    };
+    int received = 0;
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.how);
+        w.send();
+        ASSERT_TRUE(mqtt->waitForMessages(++received));
+        const auto &message = mqtt->messages().last();
+        EXPECT_EQ(message.topic, server.userNotificationTopic());
+        const auto n = MyNotificationDto::fromJsonText(std::string_view(message.payload.constData(), std::size_t(message.payload.size())));
+        ASSERT_TRUE(n) << message.payload.constData();
+        EXPECT_EQ(n->title, w.title);
+        EXPECT_EQ(n->alert.priority, w.priority);
+        EXPECT_EQ(n->alert.mode, w.mode);
+
+        const auto mine = UserNotificationsResponseDto::fromJsonText(
+            send("GET", QStringLiteral("/notifications/my"), {}, auth.accessToken).text());
+        ASSERT_TRUE(mine);
+        ASSERT_FALSE(mine->associatedNotifications.empty());
+        EXPECT_EQ(mine->associatedNotifications.back().id, n->id);
+        EXPECT_EQ(mine->associatedNotifications.back().activeState, NotificationActiveState::pending);
+    }
+    EXPECT_EQ(server.runCommand(QStringLiteral("notify --location nowhere")), QStringLiteral("Unknown location nowhere."));
+}
+
+TEST_F(SandboxServerTest, StatusUpdatesMoveTheNotificationBetweenTheUsersLists)
+{
+    const AuthResultDto auth = signIn();
+    const auto sent = server.sendDemoNotification();
+    ASSERT_TRUE(sent);
+    const QString path = QStringLiteral("/notifications/%1/updates?newStatus=%2").arg(QString::fromStdString(sent->id));
+    const auto post = [&](NotificationStatus s) {
+        return send("POST", path.arg(*WireEnum<NotificationStatus>::wireValue(s)), {}, auth.accessToken).status;
+    };
+    const auto lists = [&] {
+        const auto mine = UserNotificationsResponseDto::fromJsonText(
+            send("GET", QStringLiteral("/notifications/my"), {}, auth.accessToken).text());
+        EXPECT_TRUE(mine);
+        return std::pair{mine->associatedNotifications.size(), mine->acceptedNotifications.size()};
+    };
+
+    EXPECT_EQ(post(NotificationStatus::delivered), 200);
+    EXPECT_EQ(lists(), std::pair(std::size_t(1), std::size_t(0)));
+    EXPECT_TRUE(logged(QStringLiteral("newStatus=4  (delivered)")));
+    EXPECT_EQ(post(NotificationStatus::accepted), 200);
+    EXPECT_EQ(lists(), std::pair(std::size_t(0), std::size_t(1)));
+    EXPECT_EQ(post(NotificationStatus::reset), 200);
+    EXPECT_EQ(lists(), std::pair(std::size_t(1), std::size_t(0)));
+    EXPECT_EQ(post(NotificationStatus::completed), 200);
+    EXPECT_EQ(lists(), std::pair(std::size_t(0), std::size_t(0)));
+
+    EXPECT_EQ(post(NotificationStatus::accepted), 404);
+    EXPECT_EQ(send("POST", path.arg(QStringLiteral("99")), {}, auth.accessToken).status, 400);
+}
+
+TEST_F(SandboxServerTest, SubscriptionChangesArePublishedOnTheUsersSubscriptionTopic)
+{
+    const AuthResultDto auth = signIn();
+    auto mqtt = subscriber(auth.accessToken, server.userSubscriptionTopic());
+    const LocationRoleSubscriptionDataDto icu{"unit-icu", "unit-icu-nurse", false};
+    const QByteArray body = dump(SubscriptionRequestDto{{icu}}.toJson());
+    const auto lastChange = [&] {
+        const QByteArray &p = mqtt->messages().last().payload;
+        return MqttUserSubscriptionDto::fromJsonText(std::string_view(p.constData(), std::size_t(p.size())));
+    };
+    const auto current = [&] {
+        return wireListFromJson<LocationRoleSubscriptionDataDto>(
+                   send("GET", QStringLiteral("/subscriptions"), {}, auth.accessToken).json())
+            .value();
+    };
+
+    EXPECT_EQ(send("PATCH", QStringLiteral("/subscriptions/add"), body, auth.accessToken).status, 200);
+    ASSERT_TRUE(mqtt->waitForMessages(1));
+    ASSERT_TRUE(lastChange());
+    EXPECT_EQ(lastChange()->type, MqttUserSubscriptionType::add);
+    EXPECT_EQ(lastChange()->subscriptions, std::vector{icu});
+    EXPECT_EQ(current().back(), icu);
+
+    // Adding it again changes nothing, so nothing is published before the removal.
+    EXPECT_EQ(send("PATCH", QStringLiteral("/subscriptions/add"), body, auth.accessToken).status, 200);
+    EXPECT_EQ(send("PATCH", QStringLiteral("/subscriptions/remove"), body, auth.accessToken).status, 200);
+    ASSERT_TRUE(mqtt->waitForMessages(2));
+    EXPECT_EQ(lastChange()->type, MqttUserSubscriptionType::remove);
+
+    EXPECT_EQ(send("PATCH", QStringLiteral("/subscriptions/clear"), {}, auth.accessToken).status, 200);
+    ASSERT_TRUE(mqtt->waitForMessages(3));
+    EXPECT_EQ(lastChange()->type, MqttUserSubscriptionType::clear);
+    EXPECT_TRUE(current().empty());
+    EXPECT_EQ(mqtt->messages().size(), 3);
+}
+
+TEST_F(SandboxServerTest, AForcedLogoutNamesTheDeviceOfTheLatestSignIn)
+{
+    EXPECT_TRUE(server.runCommand(QStringLiteral("logout")).contains(QStringLiteral("Nobody has signed in")));
+    EXPECT_EQ(send("POST", QStringLiteral("/sandbox/logout")).status, 409);
+
+    const AuthResultDto auth = signIn("device-7");
+    auto mqtt = subscriber(auth.accessToken, server.userLogoutTopic());
+    server.runCommand(QStringLiteral("logout"));
+    ASSERT_TRUE(mqtt->waitForMessages(1));
+    EXPECT_EQ(mqtt->messages().last().topic, QStringLiteral("user/demo.nurse/logout"));
+    EXPECT_EQ(mqtt->messages().last().payload, QByteArray("device-7"));
+
+    EXPECT_EQ(send("POST", QStringLiteral("/sandbox/logout"), R"({"deviceId":"tablet-2"})").status, 200);
+    ASSERT_TRUE(mqtt->waitForMessages(2));
+    EXPECT_EQ(mqtt->messages().last().payload, QByteArray("tablet-2"));
+}
+
+TEST_F(SandboxServerTest, UnknownRequestsAnswer404AndAreLogged)
+{
+    const AuthResultDto auth = signIn();
+    EXPECT_EQ(send("GET", QStringLiteral("/history/updates/n-1"), {}, auth.accessToken).status, 404);
+    EXPECT_EQ(send("DELETE", QStringLiteral("/subscriptions"), {}, auth.accessToken).status, 404);
+    EXPECT_TRUE(logged(QStringLiteral("404 GET /history/updates/n-1  (not served by the sandbox)")));
+    EXPECT_TRUE(logged(QStringLiteral("404 DELETE /subscriptions")));
+}
+
+TEST(SandboxServerStartTest, RefusesAddressesOffLoopbackAndPortsInUse)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+    const struct
+    {
+        const char *what;
+        QString address;
+        quint16 port;
+    } cases[] = {
+        {"all interfaces", QStringLiteral("0.0.0.0"), 0},
+        {"a LAN address", QStringLiteral("192.168.1.20"), 0},
+        {"not an address", QStringLiteral("localhost.example"), 0},
+        {"port in use", QStringLiteral("127.0.0.1"), taken.serverPort()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SandboxOptions o = testOptions();
+        o.address = c.address;
+        o.httpPort = c.port;
+        SandboxServer server(o);
+        EXPECT_FALSE(server.start());
+        EXPECT_FALSE(server.errorString().isEmpty());
+        EXPECT_FALSE(server.isRunning());
+    }
+}
+
+TEST(SandboxExecutableTest, StopsWithTheProgramItStartedAndTakesItsBrokerAlong)
+{
+    QProcess sandbox;
+    sandbox.start(QStringLiteral(KORIMBA_SANDBOX_BIN),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--mqtt-port"), QStringLiteral("0"),
+                   QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("exit 3")});
+    ASSERT_TRUE(sandbox.waitForFinished(10000));
+    EXPECT_EQ(sandbox.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sandbox.exitCode(), 3);
+    const QString out = QString::fromLocal8Bit(sandbox.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("Host name to enter:  127.0.0.1"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("User name:           demo.nurse"))) << out.toStdString();
+    const auto brokerPort = QRegularExpression(QStringLiteral("MQTT broker: +tcp://127\\.0\\.0\\.1:(\\d+)")).match(out);
+    ASSERT_TRUE(brokerPort.hasMatch()) << out.toStdString();
+
+    QTcpSocket probe;
+    probe.connectToHost(QStringLiteral("127.0.0.1"), brokerPort.captured(1).toUShort());
+    EXPECT_FALSE(probe.waitForConnected(500)) << "the broker outlived the sandbox";
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "SandboxDemoNotificationRequest.h"
+
+#include "api/wire/NotificationRecords.h"
+#include "api/wire/PatientRecords.h"
+#include "api/wire/SoundRecords.h"
+#include "api/wire/SubscriptionRecords.h"
+#include "api/wire/TopologyRecords.h"
+#include "api/wire/UserManagementRecords.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The demo world of a sandbox run: one enterprise with its wards and rooms, the
+// patients in them, the demo user's subscriptions and notifications and settings.
+// Every answer is a wire record of the program itself, so shapes cannot drift.
+class SandboxDemoData
+{
+public:
+    SandboxDemoData();
+
+    TopologyDto topology() const;
+    // The part of the topology named by the ids: those locations and their roles.
+    TopologyDto topologyOf(const std::vector<std::string> &locationIds) const;
+    std::vector<RoleDto> rolesOf(const std::string &locationId) const;
+    std::vector<LocationIdAndTypeDto> announcementLocations() const;
+    bool isLocation(const std::string &locationId) const;
+
+    std::vector<LocationRoleSubscriptionDataDto> subscriptions() const { return _subscriptions; }
+    // Each returns the subscriptions that actually changed the set.
+    std::vector<LocationRoleSubscriptionDataDto> addSubscriptions(const std::vector<LocationRoleSubscriptionDataDto> &list);
+    std::vector<LocationRoleSubscriptionDataDto> removeSubscriptions(const std::vector<LocationRoleSubscriptionDataDto> &list);
+    bool clearSubscriptions();
+
+    UserNotificationsResponseDto userNotifications() const;
+    // Notifications of each location, its rooms included.
+    NotificationsForLocationsResponseDto notificationsOf(const std::vector<std::string> &locationIds) const;
+    LocationAssignmentsResponseDto patientsOf(const std::vector<std::string> &locationIds) const;
+
+    // A new notification for the demo user; it joins the user's active list. None when
+    // the request names an unknown location.
+    std::optional<MyNotificationDto> newNotification(const SandboxDemoNotificationRequest &request);
+    // Applies a status the program posted. False for an unknown notification.
+    bool applyStatus(const std::string &notificationId, NotificationStatus status);
+
+    UserSettingDto userSettings() const { return _userSettings; }
+    void setRelativeTime(bool isRelativeTime) { _userSettings.isRelativeTime = isRelativeTime; }
+    UserManagementSettingsDto managementSettings() const { return _managementSettings; }
+    void setManagementSettings(const UserManagementSettingsDto &settings) { _managementSettings = settings; }
+
+    CurrentNotificationSoundsDto sounds() const;
+    std::string soundsUpdateId() const { return "sandbox-1"; }
+    std::string customCategoriesVersion() const { return "1"; }
+
+private:
+    struct Place
+    {
+        std::string id;
+        std::string name;
+        LocationType type;
+        std::string parentId; // the unit of a room, the facility of a unit, ...
+    };
+
+    const Place *place(const std::string &id) const;
+    // The location and every location below it.
+    std::vector<std::string> withChildren(const std::string &id) const;
+    static bool sameSubscription(const LocationRoleSubscriptionDataDto &a, const LocationRoleSubscriptionDataDto &b);
+
+    std::vector<Place> _places;
+    std::vector<RoleDto> _roles;
+    std::vector<AssignedPatientDetailsDto> _patients;
+    std::vector<LocationRoleSubscriptionDataDto> _subscriptions;
+    std::vector<NotificationListItemDto> _active;
+    std::vector<NotificationListItemDto> _accepted;
+    UserSettingDto _userSettings{.isRelativeTime = true};
+    UserManagementSettingsDto _managementSettings{.maxSessionDuration = 12, .maxUserSessionCount = 3};
+    int _sent = 0;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What a developer asks of one demo notification; every part has a default.
+struct SandboxDemoNotificationRequest
+{
+    QString title;       // empty: "Nurse call"
+    std::optional<int> priority; // none: 5
+    bool fullscreen = false;     // false: shown as a system notification (banner)
+    QString locationId;  // empty: the first room of the demo ward
+};

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "SandboxDemoData.h"
+#include "SandboxDemoNotificationRequest.h"
+#include "SandboxOptions.h"
+#include "SandboxRequest.h"
+#include "SandboxResponse.h"
+#include "SandboxSessions.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class SandboxBroker;
+class SandboxHttpServer;
+class SandboxMqttPublisher;
+
+// A stand-in back end on loopback: discovery, sign-in, token refresh and log-off of
+// one demo user, what the program loads once signed in, and an MQTT broker on which
+// it sends demo notifications and forced logouts. All nine services share one base
+// address. Every request is reported on logLine; requests it has no answer for get
+// 404, so a developer sees what the program asked for.
+class SandboxServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SandboxServer(SandboxOptions options = {}, QObject *parent = nullptr);
+    ~SandboxServer() override;
+
+    // Listens, starts (or joins) the broker and connects its publisher to it.
+    bool start();
+    void stop();
+    bool isRunning() const { return _http != nullptr; }
+    QString errorString() const { return _error; }
+
+    const SandboxOptions &options() const { return _options; }
+    // What to enter on the program's host-name screen.
+    QString hostName() const { return _options.address; }
+    quint16 httpPort() const;
+    QString baseUrl() const;
+    QString brokerHost() const;
+    quint16 brokerPort() const;
+    QString brokerUrl() const;
+    // The own broker's log (connections, subscriptions); empty with an outside broker.
+    QString brokerLogFile() const;
+    QString uniqueName() const { return _options.username; }
+    QString userNotificationTopic() const;
+    QString userLogoutTopic() const;
+    QString userSubscriptionTopic() const;
+    // The answer of "/setup-configuration".
+    nlohmann::ordered_json setupConfiguration() const;
+
+    // Publishes a notification on the user's topic; none for an unknown location.
+    std::optional<MyNotificationDto> sendDemoNotification(const SandboxDemoNotificationRequest &request = {});
+    // Publishes a forced logout for the device (empty: the device of the latest
+    // sign-in). Returns the device id sent, empty when none is known.
+    QString sendForcedLogout(const QString &deviceId = {});
+    // The device id of the latest sign-in, empty before the first one.
+    QString lastDeviceId() const { return _lastDeviceId; }
+
+    // One line of the sandbox's console ("notify ...", "logout ...", "help", "quit");
+    // returns what to print.
+    QString runCommand(const QString &line);
+    static QString commandHelp();
+
+    SandboxDemoData &demoData() { return _data; }
+
+signals:
+    void logLine(const QString &line);
+    void quitRequested();
+
+private:
+    using Handler = std::function<SandboxResponse(const SandboxRequest &, const QStringList &args)>;
+    struct Route
+    {
+        QByteArray method;
+        QStringList pattern; // "*" matches one segment, passed on in args
+        bool needsToken;
+        Handler handler;
+    };
+
+    void addRoutes();
+    void route(const QByteArray &method, const QString &path, bool needsToken, Handler handler);
+    SandboxResponse handle(const SandboxRequest &request);
+    bool hasValidToken(const SandboxRequest &request) const;
+    void note(const QString &text) { _note = text; }
+    void log(const QString &line) { emit logLine(line); }
+
+    SandboxResponse signIn(const SandboxRequest &request);
+    SandboxResponse refresh(const SandboxRequest &request);
+    SandboxResponse logOff(const SandboxRequest &request);
+    SandboxResponse updateStatus(const SandboxRequest &request, const QString &notificationId);
+    SandboxResponse changeSubscriptions(const SandboxRequest &request, MqttUserSubscriptionType type);
+    SandboxResponse notifyEndpoint(const SandboxRequest &request);
+    SandboxResponse logoutEndpoint(const SandboxRequest &request);
+    void publishJson(const QString &topic, const nlohmann::ordered_json &json);
+
+    SandboxOptions _options;
+    SandboxSessions _sessions;
+    SandboxDemoData _data;
+    std::vector<Route> _routes;
+    std::unique_ptr<SandboxHttpServer> _http;
+    std::unique_ptr<SandboxBroker> _broker;
+    std::unique_ptr<SandboxMqttPublisher> _publisher;
+    QString _lastDeviceId;
+    QString _note;
+    QString _error;
+};
