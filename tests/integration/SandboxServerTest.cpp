@@ -1,6 +1,13 @@
 #include "SandboxServer.h"
 
+#include "api/AbstractTokenSecureMgr.h"
+#include "api/mqtt/NotificationMqttClient.h"
+#include "core/Logger.h"
+#include "core/ServiceLocator.h"
+#include "core/SubscriptionGroup.h"
+
 #include "support/MqttTestClient.h"
+#include "support/RecordingLogger.h"
 #include "support/WaitFor.h"
 
 #include "api/wire/LoggingRecords.h"
@@ -9,10 +16,12 @@
 #include "api/wire/SoundRecords.h"
 #include "api/wire/SubscriptionRecords.h"
 #include "api/wire/TopologyRecords.h"
+#include "api/wire/UpdateStatusRecords.h"
 #include "api/wire/UserManagementRecords.h"
 #include "api/wire/WireJson.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -429,11 +438,24 @@ TEST_F(SandboxServerTest, StatusUpdatesMoveTheNotificationBetweenTheUsersLists)
         return std::pair{mine->associatedNotifications.size(), mine->acceptedNotifications.size()};
     };
 
+    auto mqtt = subscriber(auth.accessToken, QStringLiteral("api/locations/%1/notification/update")
+                                                 .arg(QString::fromStdString(sent->locId)));
+
     EXPECT_EQ(post(NotificationStatus::delivered), 200);
     EXPECT_EQ(lists(), std::pair(std::size_t(1), std::size_t(0)));
     EXPECT_TRUE(logged(QStringLiteral("newStatus=4  (delivered)")));
     EXPECT_EQ(post(NotificationStatus::accepted), 200);
     EXPECT_EQ(lists(), std::pair(std::size_t(0), std::size_t(1)));
+
+    // Each change is told on the location's update topic, accepted by this user.
+    ASSERT_TRUE(mqtt->waitForMessages(2));
+    const QByteArray &p = mqtt->messages().last().payload;
+    const auto update = MyNotificationUpdateDto::fromJsonText(std::string_view(p.constData(), std::size_t(p.size())));
+    ASSERT_TRUE(update) << p.constData();
+    EXPECT_EQ(update->id, sent->id);
+    EXPECT_EQ(update->status, HistoryNotificationStatus::accepted);
+    EXPECT_EQ(update->sourceId, std::optional<std::string>("demo.nurse"));
+
     EXPECT_EQ(post(NotificationStatus::reset), 200);
     EXPECT_EQ(lists(), std::pair(std::size_t(1), std::size_t(0)));
     EXPECT_EQ(post(NotificationStatus::completed), 200);
@@ -550,4 +572,91 @@ TEST(SandboxExecutableTest, StopsWithTheProgramItStartedAndTakesItsBrokerAlong)
     QTcpSocket probe;
     probe.connectToHost(QStringLiteral("127.0.0.1"), brokerPort.captured(1).toUShort());
     EXPECT_FALSE(probe.waitForConnected(500)) << "the broker outlived the sandbox";
+}
+
+namespace {
+
+// The session's tokens as the program's token source hands them out.
+class SignedInTokens : public AbstractTokenSecureMgr
+{
+public:
+    explicit SignedInTokens(QString accessToken)
+        : _accessToken(std::move(accessToken))
+    {
+    }
+    QCoro::Task<std::optional<QString>> getCurrentAccessToken() override
+    {
+        co_return std::optional<QString>(_accessToken);
+    }
+    QCoro::Task<std::pair<std::optional<QString>, std::optional<QString>>> getCurrentRefreshTokenAndUsername() override
+    {
+        co_return std::pair<std::optional<QString>, std::optional<QString>>{};
+    }
+    QCoro::Task<void> saveNewAccessTokens(QString, QString accessToken) override
+    {
+        _accessToken = accessToken;
+        co_return;
+    }
+
+private:
+    QString _accessToken;
+};
+
+// mosquitto (log_type all) logs each granted subscription as "<time>: <client> <qos> <filter>".
+bool brokerGranted(const QString &logFile, const QString &filter)
+{
+    QFile f(logFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QRegularExpression line(QStringLiteral("^\\d+: \\S+ [0-2] %1$").arg(QRegularExpression::escape(filter)),
+                                  QRegularExpression::MultilineOption);
+    return line.match(QString::fromUtf8(f.readAll())).hasMatch();
+}
+
+} // namespace
+
+TEST_F(SandboxServerTest, TheProgramsMqttClientReceivesTheDemoNotificationAndTheForcedLogout)
+{
+    ServiceLocator::reset();
+    ServiceLocator::registerSingleton<Logger>(std::make_shared<testsupport::RecordingLogger>());
+    const AuthResultDto auth = signIn("device-42");
+    SignedInTokens tokens(QString::fromStdString(auth.accessToken));
+    // What the program takes from discovery and from the token.
+    const QString brokerAddress = QString::fromStdString(server.setupConfiguration().value("mqttBrokerUrl", ""));
+    const QString uniqueName = QString::fromStdString(jwtPart(auth.accessToken, 1).value("unique_name", ""));
+
+    SubscriptionGroup group;
+    QList<MyNotificationDto> notifications;
+    QStringList logouts;
+    {
+        NotificationMqttClient client(brokerAddress, QStringLiteral("device-42"), uniqueName, &tokens,
+                                      []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+        group.add(client.onNotification().listen([&](const MyNotificationDto &n) { notifications << n; }));
+        group.add(client.onForcedLogout().listen([&](const QString &device) { logouts << device; }));
+        client.start();
+        ASSERT_TRUE(waitFor([&] { return brokerGranted(server.brokerLogFile(), server.userNotificationTopic())
+                                         && brokerGranted(server.brokerLogFile(), server.userLogoutTopic()); }))
+            << server.brokerLogFile().toStdString();
+
+        SandboxDemoNotificationRequest request;
+        request.title = QStringLiteral("Bed exit");
+        request.fullscreen = true;
+        const auto sent = server.sendDemoNotification(request);
+        ASSERT_TRUE(sent);
+        ASSERT_TRUE(waitFor([&] { return !notifications.isEmpty(); }));
+        EXPECT_EQ(notifications.first(), *sent);
+
+        server.runCommand(QStringLiteral("logout"));
+        ASSERT_TRUE(waitFor([&] { return !logouts.isEmpty(); }));
+        EXPECT_EQ(logouts.first(), QStringLiteral("device-42"));
+
+        QFile log(server.brokerLogFile());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(log.readAll().contains(QByteArray::fromStdString(auth.accessToken)))
+            << "the broker log shows the access token";
+
+        group.dispose();
+        client.dispose();
+    }
+    ServiceLocator::reset();
 }

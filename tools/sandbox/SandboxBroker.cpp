@@ -95,7 +95,8 @@ bool SandboxBroker::writeConfig()
         QStringLiteral("persistence false"),
         QStringLiteral("log_dest file %1").arg(logFile()),
         QStringLiteral("log_type all"),
-        QStringLiteral("connection_messages true"),
+        // Its connection lines would show the user name, which is the access token.
+        QStringLiteral("connection_messages false"),
         QStringLiteral("log_timestamp true"),
     };
     // Started by root, mosquitto would switch to the "mosquitto" user, which cannot

@@ -23,7 +23,7 @@ public:
 
     QString host() const { return _host; }
     quint16 port() const { return _port; }
-    // Everything the broker logs (log_type all): connections, subscriptions, messages.
+    // What the broker logs (log_type all) but its connection lines: subscriptions, messages.
     QString logFile() const;
     QString errorString() const { return _error; }
 

@@ -269,13 +269,15 @@ std::optional<MyNotificationDto> SandboxDemoData::newNotification(const SandboxD
     return notification;
 }
 
-bool SandboxDemoData::applyStatus(const std::string &notificationId, NotificationStatus status)
+std::optional<std::string> SandboxDemoData::applyStatus(const std::string &notificationId, NotificationStatus status)
 {
     const auto byId = [&](const NotificationListItemDto &n) { return n.id == notificationId; };
     auto active = std::find_if(_active.begin(), _active.end(), byId);
     auto accepted = std::find_if(_accepted.begin(), _accepted.end(), byId);
     if (active == _active.end() && accepted == _accepted.end())
-        return false;
+        return std::nullopt;
+    const NotificationListItemDto &item = active != _active.end() ? *active : *accepted;
+    const std::string followedAt = item.currentLocId.value_or(item.locId);
     switch (status) {
     case NotificationStatus::accepted:
         if (active != _active.end()) {
@@ -301,7 +303,7 @@ bool SandboxDemoData::applyStatus(const std::string &notificationId, Notificatio
         // Delivery receipts, views and the like change no list.
         break;
     }
-    return true;
+    return followedAt;
 }
 
 CurrentNotificationSoundsDto SandboxDemoData::sounds() const

@@ -45,8 +45,9 @@ public:
     // A new notification for the demo user; it joins the user's active list. None when
     // the request names an unknown location.
     std::optional<MyNotificationDto> newNotification(const SandboxDemoNotificationRequest &request);
-    // Applies a status the program posted. False for an unknown notification.
-    bool applyStatus(const std::string &notificationId, NotificationStatus status);
+    // Applies a status the program posted; returns the location the notification is
+    // followed at (its current location, else its location), none when it is unknown.
+    std::optional<std::string> applyStatus(const std::string &notificationId, NotificationStatus status);
 
     UserSettingDto userSettings() const { return _userSettings; }
     void setRelativeTime(bool isRelativeTime) { _userSettings.isRelativeTime = isRelativeTime; }

@@ -5,8 +5,10 @@
 #include "SandboxJwt.h"
 #include "SandboxMqttPublisher.h"
 
+#include "api/wire/UpdateStatusRecords.h"
 #include "api/wire/WireJson.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QProcess>
 
@@ -435,8 +437,21 @@ SandboxResponse SandboxServer::updateStatus(const SandboxRequest &request, const
     if (!status)
         return badRequest("Expected the query newStatus with a NotificationStatus value");
     note(QString::fromStdString(WireEnum<NotificationStatus>::memberName(*status)));
-    if (!_data.applyStatus(notificationId.toStdString(), *status))
+    const std::string id = notificationId.toStdString();
+    const auto location = _data.applyStatus(id, *status);
+    if (!location)
         return SandboxResponse::text("Unknown notification", 404);
+    // As a server would, tell every follower of the notification and of its location.
+    const MyNotificationUpdateDto update{
+        .id = id,
+        .status = wireEnumConvert<HistoryNotificationStatus>(*status),
+        .time = WireDateTime::utc(QDateTime::currentMSecsSinceEpoch() * 1000),
+        .source = StatusUpdateSource::user,
+        .sourceId = uniqueName().toStdString(),
+    };
+    const ordered_json payload = update.toJson();
+    publishJson(QStringLiteral("api/locations/%1/notification/update").arg(QString::fromStdString(*location)), payload);
+    publishJson(QStringLiteral("api/notification/%1/update").arg(notificationId), payload);
     return SandboxResponse::empty();
 }
 

@@ -49,7 +49,7 @@ public:
     QString brokerHost() const;
     quint16 brokerPort() const;
     QString brokerUrl() const;
-    // The own broker's log (connections, subscriptions); empty with an outside broker.
+    // The own broker's log (subscriptions, messages); empty with an outside broker.
     QString brokerLogFile() const;
     QString uniqueName() const { return _options.username; }
     QString userNotificationTopic() const;
