@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the readers of the records that arrive over MQTT, and to
 // everything a successful read leads to (writing, text form, equality, hash, a second
 // read of the written JSON, which must give an equal record).
+#include "api/wire/HealthMonitorRecords.h"
 #include "api/wire/NotificationRecords.h"
+#include "api/wire/PatientRecords.h"
+#include "api/wire/SubscriptionRecords.h"
 #include "api/wire/UpdateStatusRecords.h"
 
 #include <cstddef>
@@ -37,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     exercise<DelayedStatusData>(text);
     exercise<SendingStatusData>(text);
     exercise<UndeliverableStatusData>(text);
+    exercise<NotificationPipelineStatusDto>(text);
+    exercise<ServiceStatusUpdateDto>(text);
+    exercise<MqttUserSubscriptionDto>(text);
+    exercise<MqttLocationPatientUpdateDto>(text);
 
     // Decoded JSON compares and hashes consistently with itself.
     auto json = WireJson::parse(text);
