@@ -1,12 +1,18 @@
 #pragma once
 
-#include <QString>
-#include <QtGlobal>
+#include "core/Outcome.h"
 
-// The server configuration found by discovery: the host name as entered and
-// the addresses of the broker and of the nine services. The empty text stands
-// for an absent address; the empty value (all fields empty) means no server
-// is configured yet. The field names are also the keys it is stored under.
+#include <QString>
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+
+// The server configuration found by discovery: the host name as entered
+// (trimmed) and the addresses of the broker and of the nine services. The
+// empty text stands for an absent address; the empty value (all fields empty)
+// means no server is configured yet. A value: compared field by field in the
+// order below, which also feeds the hash. The field names are also the keys
+// it is stored under.
 class ConnectionInfo
 {
 public:
@@ -22,7 +28,21 @@ public:
     QString patientManagementUrl;
     QString healthMonitorUrl;
 
-    bool operator==(const ConnectionInfo &other) const = default;
+    bool operator==(const ConnectionInfo &) const = default;
+
+    // True when all eleven fields are empty.
+    bool isEmpty() const;
+    std::size_t hashCode() const;
+
+    // An object of the eleven fields under their names, in field order.
+    nlohmann::ordered_json toJson() const;
+    // Reads what toJson wrote. A missing or null key reads as the empty text;
+    // a value that is not a text, or a JSON value that is not an object, fails
+    // naming the field.
+    static Outcome<ConnectionInfo> fromJson(const nlohmann::ordered_json &json);
+
+    // "ConnectionInfo(hostname: …, mqttUrl: …, …)" for logs.
+    QString toString() const;
 };
 
 size_t qHash(const ConnectionInfo &info, size_t seed = 0) noexcept;

@@ -37,20 +37,19 @@ public:
     std::optional<QString> accessToken = QStringLiteral("access-1");
     int reads = 0;
 
-    QCoro::Task<std::optional<QString>> getCurrentAccessToken() override
+    QCoro::Task<Outcome<std::optional<QString>>> getCurrentAccessToken() override
     {
         ++reads;
-        // A copy: QCoro's co_return moves from a non-const lvalue.
-        co_return std::optional<QString>(accessToken);
+        co_return Outcome<std::optional<QString>>::success(accessToken);
     }
-    QCoro::Task<std::pair<std::optional<QString>, std::optional<QString>>> getCurrentRefreshTokenAndUsername() override
+    QCoro::Task<Outcome<RefreshTokenAndUsername>> getCurrentRefreshTokenAndUsername() override
     {
-        co_return std::pair<std::optional<QString>, std::optional<QString>>{};
+        co_return Outcome<RefreshTokenAndUsername>::success({});
     }
-    QCoro::Task<void> saveNewAccessTokens(QString, QString accessToken_) override
+    QCoro::Task<Outcome<>> saveNewAccessTokens(QString, QString accessToken_) override
     {
         accessToken = accessToken_;
-        co_return;
+        co_return Outcome<>::success();
     }
 };
 

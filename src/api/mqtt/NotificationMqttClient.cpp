@@ -121,8 +121,12 @@ QCoro::Task<void> NotificationMqttClient::_tryToConnect()
     while (running()) {
         // No co_await inside ?: here: GCC 12 miscompiles it in coroutines.
         std::optional<QString> token;
-        if (_tokenSource)
-            token = co_await _tokenSource->getCurrentAccessToken();
+        if (_tokenSource) {
+            // A store that cannot be read counts as holding no token.
+            const Outcome<std::optional<QString>> read = co_await _tokenSource->getCurrentAccessToken();
+            if (read.ok())
+                token = read.value();
+        }
         if (!running())
             break;
         if (!token) {

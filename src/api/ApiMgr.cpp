@@ -1,0 +1,334 @@
+#include "api/ApiMgr.h"
+
+#include "api/AbstractTokenSecureMgr.h"
+#include "api/HostnameHelper.h"
+#include "api/wire/WireJson.h"
+#include "core/ConsoleLogger.h"
+#include "core/Logger.h"
+#include "core/ServiceLocator.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <array>
+#include <limits>
+
+namespace {
+
+// QObjects that may be in the middle of emitting a signal when their last
+// owner lets go are deleted from the event loop.
+struct DeleteLater
+{
+    void operator()(QObject *object) const
+    {
+        if (object)
+            object->deleteLater();
+    }
+};
+
+// The keys of the set-up answer, in the order they are read and installed.
+constexpr std::array<const char *, 10> kAddressKeys{
+    "mqttBrokerUrl", "loggingApiUrl",  "notificationApiUrl", "unifiedConsumerUrl",   "userManagementUrl",
+    "topologyUrl",   "historyUrl",     "resourceUrl",        "patientManagementUrl", "healthMonitorUrl",
+};
+constexpr std::size_t kUnifiedConsumerIndex = 3;
+
+ApiSetupError badAnswer(const QString &message)
+{
+    return ApiSetupError{ApiSetupError::Kind::badAnswer, message, std::nullopt};
+}
+
+ApiSetupError transportError(const QNetworkReply &reply)
+{
+    const QString text = reply.errorString();
+    switch (reply.error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return ApiSetupError{ApiSetupError::Kind::socket, text, text};
+    case QNetworkReply::SslHandshakeFailedError:
+        return ApiSetupError{ApiSetupError::Kind::tls, text, std::nullopt};
+    default:
+        return ApiSetupError{ApiSetupError::Kind::other, text, std::nullopt};
+    }
+}
+
+// An `exception` result of a discovery that probed nothing.
+ApiSetupResult failedSetup(ApiSetupError error)
+{
+    ApiSetupResult result;
+    result.code = ApiResultCode::exception;
+    result.error = std::move(error);
+    return result;
+}
+
+} // namespace
+
+struct ApiMgr::Discovery
+{
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> nam{new QNetworkAccessManager};
+    QList<QPointer<QNetworkReply>> replies;
+    Completer<ApiSetupResult> done;
+    std::optional<ApiSetupResult> held;
+    int handled = 0;
+    bool ended = false;
+};
+
+ApiMgr &ApiMgr::instance()
+{
+    return ServiceLocator::processWide<ApiMgr>([] { return _internal(); });
+}
+
+std::shared_ptr<ApiMgr> ApiMgr::_internal()
+{
+    return std::make_shared<ApiMgr>(InternalTag{});
+}
+
+ApiMgr::ApiMgr(InternalTag)
+    : _logger(ServiceLocator::tryGet<Logger>())
+{
+    if (!_logger)
+        _logger = std::make_shared<ConsoleLogger>();
+}
+
+ApiMgr::~ApiMgr() = default;
+
+Outcome<> ApiMgr::init(ConnectionInfo info, std::shared_ptr<AbstractTokenSecureMgr> tokenMgr)
+{
+    if (_apiTokenMgr || _apiTokenInjector)
+        return Outcome<>::failure(QStringLiteral("ApiMgr is already initialised"));
+    if (!tokenMgr)
+        return Outcome<>::failure(QStringLiteral("ApiMgr needs a token source"));
+    _connectionInfo = std::move(info);
+    _apiTokenMgr = std::move(tokenMgr);
+    // _apiTokenInjector = std::make_shared<ApiAccessTokenInjector>(_apiTokenMgr);
+    _setupUrlsForClients();
+    return Outcome<>::success();
+}
+
+QCoro::Task<ApiSetupResult> ApiMgr::trySetupApis(QString host)
+{
+    host = host.trimmed();
+    if (!HostnameHelper::isValidHost(host)) {
+        co_return failedSetup(ApiSetupError{ApiSetupError::Kind::invalidHost,
+                                            QStringLiteral("Not a host name: \"%1\"").arg(host), std::nullopt});
+    }
+
+    // Only the newest discovery may install what it finds.
+    if (auto previous = _currentDiscovery.lock(); previous && !previous->ended) {
+        _endDiscovery(previous, failedSetup(ApiSetupError{ApiSetupError::Kind::superseded,
+                                                          QStringLiteral("A newer server discovery started"),
+                                                          std::nullopt}));
+    }
+
+    auto discovery = std::make_shared<Discovery>();
+    _currentDiscovery = discovery;
+    const std::array<QString, 4> endpoints{
+        QStringLiteral("https://") + host + QStringLiteral("/setup-configuration"),
+        QStringLiteral("http://") + host + QStringLiteral(":8080/setup-configuration"),
+        QStringLiteral("https://") + host + QStringLiteral(":7888/setup-configuration"),
+        QStringLiteral("http://") + host + QStringLiteral(":5888/setup-configuration"),
+    };
+    for (const QString &endpoint : endpoints)
+        _runProbe(discovery, endpoint, host);
+    co_return co_await discovery->done.future();
+}
+
+QCoro::Task<void> ApiMgr::refreshCurrentApis()
+{
+    if (_connectionInfo.hostname.trimmed().isEmpty() || _apisSetUp)
+        co_return;
+    co_await trySetupApis(_connectionInfo.hostname);
+}
+
+QCoro::Task<void> ApiMgr::_runProbe(std::shared_ptr<Discovery> discovery, QString endpoint, QString host)
+{
+    ApiSetupResult result = co_await _tryEndpoint(discovery, std::move(endpoint), std::move(host));
+    _onProbeResult(discovery, std::move(result));
+}
+
+QCoro::Task<ApiSetupResult> ApiMgr::_tryEndpoint(std::shared_ptr<Discovery> discovery, QString endpoint, QString host)
+{
+    ApiSetupResult result;
+    result.code = ApiResultCode::exception;
+    result.endpoint = endpoint;
+
+    // A host with a port of its own makes the candidates with a port
+    // malformed; they fail without sending anything.
+    const QUrl url(endpoint, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) {
+        result.error = ApiSetupError{ApiSetupError::Kind::other,
+                                     QStringLiteral("Not a valid address: %1").arg(endpoint), std::nullopt};
+        co_return result;
+    }
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    QNetworkReply *reply = discovery->nam->get(request);
+    std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
+    discovery->replies << reply;
+
+    // The limit covers the whole exchange: connection, answer and body.
+    bool timedOut = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, reply, [reply, &timedOut] {
+        timedOut = true;
+        reply->abort();
+    });
+    limit.start(_probeTimeLimit);
+    co_await reply;
+    limit.stop();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid())
+        result.statusCode = status.toInt();
+    if (timedOut) {
+        result.error = ApiSetupError{ApiSetupError::Kind::timeout, QStringLiteral("Request timed out"), std::nullopt};
+        co_return result;
+    }
+    if (result.statusCode == 0) {
+        result.error = transportError(*reply);
+        co_return result;
+    }
+    if (result.statusCode != 200) {
+        result.code = ApiResultCode::serverError;
+        co_return result;
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        result.error = transportError(*reply);
+        co_return result;
+    }
+
+    const QByteArray body = reply->readAll();
+    auto parsed = WireJson::parse(std::string_view(body.constData(), std::size_t(body.size())));
+    if (!parsed.ok() || !parsed->is_object()) {
+        result.error = badAnswer(QStringLiteral("The set-up answer is not a JSON object"));
+        co_return result;
+    }
+    const nlohmann::ordered_json &answer = *parsed;
+
+    std::int64_t version = 0;
+    if (const auto it = answer.find("apiVersion"); it != answer.end() && !it->is_null()) {
+        if (!it->is_number_integer()) {
+            result.error = badAnswer(QStringLiteral("apiVersion is not an integer"));
+            co_return result;
+        }
+        // A value too large for an int64 is unsupported all the same.
+        version = it->is_number_unsigned() && it->get<std::uint64_t>() > std::uint64_t(INT64_MAX)
+                      ? INT64_MAX
+                      : it->get<std::int64_t>();
+    }
+    _apiVersion = int(std::clamp<std::int64_t>(version, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+    if (version > 1 || version == 0) {
+        result.code = ApiResultCode::serverVersionNotSupported;
+        co_return result;
+    }
+
+    std::array<QString, kAddressKeys.size()> addresses;
+    for (std::size_t i = 0; i < kAddressKeys.size(); ++i) {
+        const auto it = answer.find(kAddressKeys[i]);
+        if (it == answer.end() || it->is_null())
+            continue;
+        if (!it->is_string()) {
+            result.error = badAnswer(QStringLiteral("%1 is not a text").arg(QLatin1String(kAddressKeys[i])));
+            co_return result;
+        }
+        addresses[i] = QString::fromStdString(it->get_ref<const std::string &>());
+    }
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        if (i != kUnifiedConsumerIndex && addresses[i].isEmpty()) {
+            result.code = ApiResultCode::missingRequiredUrls;
+            co_return result;
+        }
+    }
+
+    bool isDevelopment = false;
+    if (const auto it = answer.find("isDevelopment"); it != answer.end() && !it->is_null()) {
+        if (!it->is_boolean()) {
+            result.error = badAnswer(QStringLiteral("isDevelopment is not a boolean"));
+            co_return result;
+        }
+        isDevelopment = it->get<bool>();
+    }
+    if (isDevelopment) {
+        // "localhost" names a host, so it is replaced by the host alone: a
+        // port typed with the host would clash with the address's own.
+        const QString hostOnly = HostnameHelper::withoutPort(host);
+        for (QString &address : addresses)
+            address.replace(QStringLiteral("localhost"), hostOnly);
+    }
+
+    result.code = ApiResultCode::success;
+    result.connectionInfo = ConnectionInfo{
+        .hostname = host,
+        .mqttUrl = addresses[0],
+        .loggingUrl = addresses[1],
+        .notificationUrl = addresses[2],
+        .unifiedConsumerUrl = addresses[3],
+        .authenticationUrl = addresses[4],
+        .topologyUrl = addresses[5],
+        .historyUrl = addresses[6],
+        .resourceUrl = addresses[7],
+        .patientManagementUrl = addresses[8],
+        .healthMonitorUrl = addresses[9],
+    };
+    co_return result;
+}
+
+void ApiMgr::_onProbeResult(const std::shared_ptr<Discovery> &discovery, ApiSetupResult result)
+{
+    if (discovery->ended)
+        return;
+    if (result.statusCode == 200) {
+        _endDiscovery(discovery, std::move(result));
+        return;
+    }
+    if (!discovery->held || result.statusCode != 0)
+        discovery->held = std::move(result);
+    if (++discovery->handled == 4)
+        _endDiscovery(discovery, *discovery->held);
+}
+
+void ApiMgr::_endDiscovery(const std::shared_ptr<Discovery> &discovery, ApiSetupResult result)
+{
+    discovery->ended = true;
+    // The configuration in force is always the one the caller is given.
+    if (result.code == ApiResultCode::success && result.connectionInfo)
+        _install(*result.connectionInfo);
+    // Probes still running can change nothing any more.
+    const auto replies = discovery->replies;
+    for (const QPointer<QNetworkReply> &reply : replies) {
+        if (reply && reply->isRunning())
+            reply->abort();
+    }
+    discovery->done.complete(std::move(result));
+}
+
+void ApiMgr::_install(const ConnectionInfo &info)
+{
+    _connectionInfo = info;
+    _setupUrlsForClients();
+    _apisSetUp = true;
+}
+
+void ApiMgr::_setupUrlsForClients()
+{
+}
+
+QCoro::Task<std::optional<QString>> ApiMgr::refreshAccessToken()
+{
+    co_return std::nullopt;
+}

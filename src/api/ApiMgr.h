@@ -1,0 +1,104 @@
+#pragma once
+
+#include "api/ApiSetupResult.h"
+#include "api/ConnectionInfo.h"
+#include "core/Completer.h"
+#include "core/MyStreamController.h"
+#include "core/Outcome.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <variant>
+
+class AbstractTokenSecureMgr;
+class ApiAccessTokenInjector;
+class Logger;
+class QNetworkAccessManager;
+
+// The process-wide entry point of server access: finds the server's services
+// from a host name, points the service clients at them and runs the single
+// access-token refresh.
+class ApiMgr
+{
+public:
+    static ApiMgr &instance();
+
+    ApiMgr(const ApiMgr &) = delete;
+    ApiMgr &operator=(const ApiMgr &) = delete;
+    ~ApiMgr();
+
+    // Raised when the sign-in cannot be kept: no refresh token is stored, or
+    // the server refused the refresh. The session listens and ends.
+    MyStreamController<std::monostate> logoutRequired;
+
+    // Once, at start-up, with the stored connection info (empty when none)
+    // and the session as token source. Points the clients at the stored
+    // addresses; apisSetUp stays false. A second call fails and changes
+    // nothing.
+    Outcome<> init(ConnectionInfo info, std::shared_ptr<AbstractTokenSecureMgr> tokenMgr);
+
+    // Discovery: probes "/setup-configuration" on the host four ways at once.
+    // The first answer with status 200 decides; without one, the last answer
+    // with a status, or the first failure when nothing answered. Only a
+    // `success` result installs its configuration, and only when no newer
+    // discovery has started meanwhile; a newer discovery ends this one at once
+    // with `exception` (superseded). Never fails.
+    QCoro::Task<ApiSetupResult> trySetupApis(QString host);
+
+    // Runs a discovery of the current host name unless it is blank or a
+    // configuration has already been installed.
+    QCoro::Task<void> refreshCurrentApis();
+
+    // The new access token, or none. Requests that meet 401 at the same time
+    // share one refresh. Never fails.
+    QCoro::Task<std::optional<QString>> refreshAccessToken();
+
+    const ConnectionInfo &connectionInfo() const { return _connectionInfo; }
+    bool apisSetUp() const { return _apisSetUp; }
+    // The version of the last set-up answer read, supported or not.
+    int apiVersion() const { return _apiVersion; }
+    // The token source given to init (null before); the MQTT client reads the
+    // access token through it.
+    const std::shared_ptr<AbstractTokenSecureMgr> &tokenMgr() const { return _apiTokenMgr; }
+    const std::shared_ptr<ApiAccessTokenInjector> &tokenInjector() const { return _apiTokenInjector; }
+
+    // Tests: the time limit of one probe (10 seconds unless set).
+    void setProbeTimeLimit(std::chrono::milliseconds limit) { _probeTimeLimit = limit; }
+
+private:
+    struct InternalTag
+    {
+    };
+    struct Discovery;
+
+public:
+    explicit ApiMgr(InternalTag);
+
+private:
+    static std::shared_ptr<ApiMgr> _internal();
+
+    QCoro::Task<void> _runProbe(std::shared_ptr<Discovery> discovery, QString endpoint, QString host);
+    QCoro::Task<ApiSetupResult> _tryEndpoint(std::shared_ptr<Discovery> discovery, QString endpoint, QString host);
+    void _onProbeResult(const std::shared_ptr<Discovery> &discovery, ApiSetupResult result);
+    void _endDiscovery(const std::shared_ptr<Discovery> &discovery, ApiSetupResult result);
+    void _install(const ConnectionInfo &info);
+    void _setupUrlsForClients();
+
+    QCoro::Task<void> _runRefresh(std::shared_ptr<Completer<std::optional<QString>>> completer);
+    QCoro::Task<Outcome<std::optional<QString>>> _tryGetNewAccessToken();
+
+    std::shared_ptr<Logger> _logger;
+    bool _apisSetUp = false;
+    int _apiVersion = 0;
+    std::shared_ptr<AbstractTokenSecureMgr> _apiTokenMgr;
+    std::shared_ptr<ApiAccessTokenInjector> _apiTokenInjector;
+    ConnectionInfo _connectionInfo;
+    std::shared_ptr<Completer<std::optional<QString>>> _refreshCompleter;
+
+    std::weak_ptr<Discovery> _currentDiscovery;
+    std::chrono::milliseconds _probeTimeLimit{10000};
+};

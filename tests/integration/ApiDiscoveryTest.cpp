@@ -1,0 +1,476 @@
+#include "api/ApiMgr.h"
+#include "api/AbstractTokenSecureMgr.h"
+#include "core/Logger.h"
+#include "core/ServiceLocator.h"
+#include "support/FakeBackend.h"
+#include "support/LoopbackHost.h"
+#include "support/RecordingLogger.h"
+#include "support/WaitFor.h"
+
+#include <QCoroTask>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using namespace std::chrono_literals;
+using testsupport::FakeAnswer;
+using testsupport::FakeBackend;
+using testsupport::LoopbackHost;
+using testsupport::RecordingLogger;
+
+namespace {
+
+constexpr QByteArrayView kSetupPath = "/setup-configuration";
+
+// A complete set-up answer; `edit` changes it before it is written.
+QByteArray setupAnswer(const std::function<void(nlohmann::ordered_json &)> &edit = {})
+{
+    nlohmann::ordered_json j = {
+        {"apiVersion", 1},
+        {"mqttBrokerUrl", "mqtt://localhost:1883"},
+        {"loggingApiUrl", "http://localhost:9001/logging"},
+        {"notificationApiUrl", "http://localhost:9002/ns"},
+        {"unifiedConsumerUrl", "http://localhost:9003/uc"},
+        {"userManagementUrl", "http://localhost:9004/um"},
+        {"topologyUrl", "http://localhost:9005/topology"},
+        {"historyUrl", "http://localhost:9006/history"},
+        {"resourceUrl", "http://localhost:9007/resource"},
+        {"patientManagementUrl", "http://localhost:9008/pm"},
+        {"healthMonitorUrl", "http://localhost:9009/hm"},
+        {"somethingElse", {{"ignored", true}}},
+    };
+    if (edit)
+        edit(j);
+    return QByteArray::fromStdString(j.dump());
+}
+
+// Accepts connections and never answers (probes on it run into their
+// limit), or closes each at once.
+class SilentServer
+{
+public:
+    explicit SilentServer(bool closeAtOnce = false) : _closeAtOnce(closeAtOnce) {}
+
+    bool listen(const QHostAddress &address, quint16 port)
+    {
+        QObject::connect(&_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = _server.nextPendingConnection()) {
+                ++_accepted;
+                if (_closeAtOnce)
+                    s->abort();
+                _held.push_back(std::unique_ptr<QTcpSocket>(s));
+            }
+        });
+        return _server.listen(address, port);
+    }
+    int accepted() const { return _accepted; }
+
+private:
+    QTcpServer _server;
+    std::vector<std::unique_ptr<QTcpSocket>> _held;
+    bool _closeAtOnce;
+    int _accepted = 0;
+};
+
+class NoTokens : public AbstractTokenSecureMgr
+{
+public:
+    QCoro::Task<Outcome<std::optional<QString>>> getCurrentAccessToken() override
+    {
+        co_return Outcome<std::optional<QString>>::success(std::nullopt);
+    }
+    QCoro::Task<Outcome<RefreshTokenAndUsername>> getCurrentRefreshTokenAndUsername() override
+    {
+        co_return Outcome<RefreshTokenAndUsername>::success({});
+    }
+    QCoro::Task<Outcome<>> saveNewAccessTokens(QString, QString) override { co_return Outcome<>::success(); }
+};
+
+class ApiDiscoveryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ServiceLocator::reset();
+        ServiceLocator::registerSingleton<Logger>(logger);
+        mgr = &ApiMgr::instance();
+        mgr->setProbeTimeLimit(2s);
+        host = LoopbackHost::textForCurrentTest();
+    }
+    void TearDown() override { ServiceLocator::reset(); }
+
+    // Listens on the host's port; the port is fixed by the discovery rules.
+    void listen(FakeBackend &backend, quint16 port, const QString &onHost = {})
+    {
+        const QHostAddress address(onHost.isEmpty() ? host : onHost);
+        ASSERT_TRUE(backend.listen(address, port)) << "cannot listen on " << address.toString().toStdString() << ":"
+                                                   << port;
+    }
+
+    ApiSetupResult discover(const QString &text) { return QCoro::waitFor(mgr->trySetupApis(text)); }
+
+    QString endpoint(quint16 port, bool https) const
+    {
+        const QString scheme = https ? QStringLiteral("https://") : QStringLiteral("http://");
+        const QString portPart = port == 443 ? QString() : QStringLiteral(":%1").arg(port);
+        return scheme + host + portPart + QStringLiteral("/setup-configuration");
+    }
+
+    void expectNothingInstalled() const
+    {
+        EXPECT_FALSE(mgr->apisSetUp());
+        EXPECT_TRUE(mgr->connectionInfo().isEmpty()) << mgr->connectionInfo().toString().toStdString();
+    }
+
+    std::shared_ptr<RecordingLogger> logger = std::make_shared<RecordingLogger>();
+    ApiMgr *mgr = nullptr;
+    QString host;
+    FakeBackend at8080;
+    FakeBackend at5888;
+};
+
+// The rules for picking the answer of the four probes. The HTTPS candidates
+// (443 and 7888) have nobody listening: they refuse the connection.
+struct ProbeCase
+{
+    const char *name;
+    std::optional<FakeAnswer> at8080;
+    std::optional<FakeAnswer> at5888;
+    ApiResultCode code;
+    int statusCode;
+    quint16 endpointPort; // 0: whichever failure came first
+    int apiVersion = 0;
+    std::optional<ApiSetupError::Kind> errorKind = std::nullopt;
+};
+
+void PrintTo(const ProbeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ApiDiscoveryPickTest : public ApiDiscoveryTest, public ::testing::WithParamInterface<ProbeCase>
+{
+};
+
+TEST_P(ApiDiscoveryPickTest, PicksTheResult)
+{
+    const ProbeCase &c = GetParam();
+    if (c.at8080) {
+        listen(at8080, 8080);
+        at8080.on("GET", kSetupPath.toByteArray(), *c.at8080);
+    }
+    if (c.at5888) {
+        listen(at5888, 5888);
+        at5888.on("GET", kSetupPath.toByteArray(), *c.at5888);
+    }
+
+    const ApiSetupResult result = discover(host);
+
+    EXPECT_EQ(toString(result.code), toString(c.code));
+    EXPECT_EQ(result.statusCode, c.statusCode);
+    if (c.endpointPort != 0) {
+        EXPECT_EQ(result.endpoint, endpoint(c.endpointPort, false));
+    }
+    EXPECT_EQ(mgr->apiVersion(), c.apiVersion);
+    if (c.errorKind) {
+        ASSERT_TRUE(result.error.has_value());
+        EXPECT_EQ(result.error->kind, *c.errorKind) << result.error->message.toStdString();
+    } else {
+        EXPECT_FALSE(result.error.has_value()) << result.error->message.toStdString();
+    }
+
+    if (c.code == ApiResultCode::success) {
+        ASSERT_TRUE(result.connectionInfo.has_value());
+        EXPECT_EQ(result.connectionInfo->hostname, host);
+        EXPECT_EQ(mgr->connectionInfo(), *result.connectionInfo);
+        EXPECT_TRUE(mgr->apisSetUp());
+    } else {
+        EXPECT_FALSE(result.connectionInfo.has_value());
+    }
+
+    // Slower probes may still be answered: they must change nothing.
+    QTest::qWait(350);
+    if (c.code == ApiResultCode::success)
+        EXPECT_EQ(mgr->connectionInfo(), *result.connectionInfo);
+    else
+        expectNothingInstalled();
+    EXPECT_EQ(mgr->apiVersion(), c.apiVersion);
+}
+
+const auto valid = [] { return FakeAnswer::json(setupAnswer()); };
+const auto withVersion = [](nlohmann::ordered_json v) {
+    return FakeAnswer::json(setupAnswer([v](auto &j) { j["apiVersion"] = v; }));
+};
+const auto without = [](const char *key) {
+    return FakeAnswer::json(setupAnswer([key](auto &j) { j.erase(key); }));
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ApiDiscoveryPickTest,
+    ::testing::Values(
+        ProbeCase{"Status200AfterA404Wins", FakeAnswer::statusOnly(404), valid().after(60), ApiResultCode::success, 200,
+                  5888, 1},
+        ProbeCase{"Status200WinsBeforeASlower404", FakeAnswer::statusOnly(404).after(250), valid(),
+                  ApiResultCode::success, 200, 5888, 1},
+        ProbeCase{"NonJsonOn200EndsAtOnceDespiteALaterSuccess", FakeAnswer::text("<html>hello</html>"),
+                  valid().after(150), ApiResultCode::exception, 200, 8080, 0, ApiSetupError::Kind::badAnswer},
+        ProbeCase{"JsonArrayOn200", FakeAnswer::json("[1,2]"), std::nullopt, ApiResultCode::exception, 200, 8080, 0,
+                  ApiSetupError::Kind::badAnswer},
+        ProbeCase{"AddressOfAnotherType",
+                  FakeAnswer::json(setupAnswer([](auto &j) { j["topologyUrl"] = 5; })), std::nullopt,
+                  ApiResultCode::exception, 200, 8080, 1, ApiSetupError::Kind::badAnswer},
+        ProbeCase{"VersionOfAnotherType", withVersion("1"), std::nullopt, ApiResultCode::exception, 200, 8080, 0,
+                  ApiSetupError::Kind::badAnswer},
+        ProbeCase{"LaterOf500And404Wins", FakeAnswer::statusOnly(500).after(100), FakeAnswer::statusOnly(404),
+                  ApiResultCode::serverError, 500, 8080},
+        ProbeCase{"LaterOf404And500Wins", FakeAnswer::statusOnly(500), FakeAnswer::statusOnly(404).after(100),
+                  ApiResultCode::serverError, 404, 5888},
+        ProbeCase{"NothingListens", std::nullopt, std::nullopt, ApiResultCode::exception, 0, 0, 0,
+                  ApiSetupError::Kind::socket},
+        ProbeCase{"Version0", withVersion(0), std::nullopt, ApiResultCode::serverVersionNotSupported, 200, 8080, 0},
+        ProbeCase{"VersionAbsent", without("apiVersion"), std::nullopt, ApiResultCode::serverVersionNotSupported, 200,
+                  8080, 0},
+        ProbeCase{"VersionNull", withVersion(nullptr), std::nullopt, ApiResultCode::serverVersionNotSupported, 200,
+                  8080, 0},
+        ProbeCase{"Version2", withVersion(2), std::nullopt, ApiResultCode::serverVersionNotSupported, 200, 8080, 2},
+        ProbeCase{"VersionNegative", withVersion(-3), std::nullopt, ApiResultCode::success, 200, 8080, -3},
+        ProbeCase{"UnifiedConsumerMayBeAbsent", without("unifiedConsumerUrl"), std::nullopt, ApiResultCode::success,
+                  200, 8080, 1},
+        ProbeCase{"MissingTopologyUrl", without("topologyUrl"), valid().after(150), ApiResultCode::missingRequiredUrls,
+                  200, 8080, 1},
+        ProbeCase{"EmptyMqttUrl", FakeAnswer::json(setupAnswer([](auto &j) { j["mqttBrokerUrl"] = ""; })),
+                  std::nullopt, ApiResultCode::missingRequiredUrls, 200, 8080, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ApiDiscoveryTest, AllProbesRunIntoTheTimeLimit)
+{
+    mgr->setProbeTimeLimit(300ms);
+    SilentServer s443, s8080, s7888, s5888;
+    const QHostAddress address(host);
+    ASSERT_TRUE(s443.listen(address, 443)) << "cannot bind port 443";
+    ASSERT_TRUE(s8080.listen(address, 8080));
+    ASSERT_TRUE(s7888.listen(address, 7888));
+    ASSERT_TRUE(s5888.listen(address, 5888));
+
+    const ApiSetupResult result = discover(host);
+
+    EXPECT_EQ(result.code, ApiResultCode::exception);
+    EXPECT_EQ(result.statusCode, 0);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->kind, ApiSetupError::Kind::timeout);
+    EXPECT_EQ(result.error->message, QStringLiteral("Request timed out"));
+    expectNothingInstalled();
+}
+
+TEST_F(ApiDiscoveryTest, ProbesTheFourCandidatesOfTheTrimmedHost)
+{
+    // The HTTPS candidates reach their ports, where the connection is
+    // closed during the TLS handshake.
+    SilentServer at443(true), at7888(true);
+    ASSERT_TRUE(at443.listen(QHostAddress(host), 443)) << "cannot bind port 443";
+    ASSERT_TRUE(at7888.listen(QHostAddress(host), 7888));
+    listen(at8080, 8080);
+    listen(at5888, 5888);
+    at8080.on("GET", "/setup-configuration", FakeAnswer::statusOnly(503));
+    at5888.on("GET", "/setup-configuration", FakeAnswer::json(setupAnswer()).after(100));
+
+    const ApiSetupResult result = discover(QStringLiteral(" \t") + host + QStringLiteral("  "));
+
+    ASSERT_EQ(result.code, ApiResultCode::success);
+    EXPECT_EQ(result.endpoint, endpoint(5888, false));
+    EXPECT_EQ(mgr->connectionInfo().hostname, host);
+    for (FakeBackend *b : {&at8080, &at5888}) {
+        ASSERT_EQ(b->requests().size(), 1);
+        const auto &r = b->requests().front();
+        EXPECT_EQ(r.target, QByteArray("/setup-configuration"));
+        EXPECT_FALSE(r.hasHeader("authorization"));
+    }
+    EXPECT_EQ(at443.accepted(), 1);
+    EXPECT_EQ(at7888.accepted(), 1);
+}
+
+TEST_F(ApiDiscoveryTest, InstallsTheAnswerInFieldOrder)
+{
+    listen(at8080, 8080);
+    at8080.on("GET", "/setup-configuration", FakeAnswer::json(setupAnswer([](auto &j) {
+                  j["unifiedConsumerUrl"] = nullptr;
+              })));
+
+    const ApiSetupResult result = discover(host);
+
+    ASSERT_EQ(result.code, ApiResultCode::success);
+    const ConnectionInfo expected{
+        .hostname = host,
+        .mqttUrl = "mqtt://localhost:1883",
+        .loggingUrl = "http://localhost:9001/logging",
+        .notificationUrl = "http://localhost:9002/ns",
+        .unifiedConsumerUrl = "",
+        .authenticationUrl = "http://localhost:9004/um",
+        .topologyUrl = "http://localhost:9005/topology",
+        .historyUrl = "http://localhost:9006/history",
+        .resourceUrl = "http://localhost:9007/resource",
+        .patientManagementUrl = "http://localhost:9008/pm",
+        .healthMonitorUrl = "http://localhost:9009/hm",
+    };
+    EXPECT_EQ(*result.connectionInfo, expected);
+    EXPECT_EQ(mgr->connectionInfo(), expected);
+    // Nothing is logged by a discovery.
+    EXPECT_TRUE(logger->records.isEmpty());
+    EXPECT_TRUE(logger->errors.isEmpty());
+}
+
+TEST_F(ApiDiscoveryTest, DevelopmentServersHaveLocalhostReplacedByTheHost)
+{
+    listen(at8080, 8080);
+    struct Row
+    {
+        const char *name;
+        nlohmann::ordered_json isDevelopment; // null: key absent
+        bool replaced;
+    };
+    const Row rows[] = {{"true", true, true}, {"false", false, false}, {"absent", nullptr, false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ServiceLocator::reset();
+        mgr = &ApiMgr::instance();
+        at8080.on("GET", "/setup-configuration", FakeAnswer::json(setupAnswer([&](auto &j) {
+                      j["mqttBrokerUrl"] = "mqtts://localhost:8883";
+                      j["historyUrl"] = "http://localhost:9006/h?back=localhost";
+                      j["unifiedConsumerUrl"] = "http://localhost:9003/uc";
+                      j["resourceUrl"] = "http://files.example:9007/resource";
+                      if (!row.isDevelopment.is_null())
+                          j["isDevelopment"] = row.isDevelopment;
+                  })));
+
+        const ApiSetupResult result = discover(host);
+
+        ASSERT_EQ(result.code, ApiResultCode::success);
+        const ConnectionInfo &info = *result.connectionInfo;
+        const QString name = row.replaced ? host : QStringLiteral("localhost");
+        EXPECT_EQ(info.mqttUrl, QStringLiteral("mqtts://%1:8883").arg(name));
+        EXPECT_EQ(info.historyUrl, QStringLiteral("http://%1:9006/h?back=%1").arg(name));
+        EXPECT_EQ(info.unifiedConsumerUrl, QStringLiteral("http://%1:9003/uc").arg(name));
+        EXPECT_EQ(info.resourceUrl, QStringLiteral("http://files.example:9007/resource"));
+        EXPECT_EQ(mgr->connectionInfo(), info);
+    }
+}
+
+TEST_F(ApiDiscoveryTest, ANewerDiscoveryEndsTheOlderOneWhichInstallsNothing)
+{
+    const QString otherHost = LoopbackHost::textForCurrentTest(1);
+    FakeBackend other8080;
+    listen(at8080, 8080);
+    listen(other8080, 8080, otherHost);
+    at8080.on("GET", "/setup-configuration", FakeAnswer::json(setupAnswer()).after(200));
+    other8080.on("GET", "/setup-configuration", FakeAnswer::json(setupAnswer()).after(50));
+
+    QCoro::Task<ApiSetupResult> older = mgr->trySetupApis(host);
+    ASSERT_TRUE(at8080.waitForRequests(1));
+    QCoro::Task<ApiSetupResult> newer = mgr->trySetupApis(otherHost);
+
+    const ApiSetupResult olderResult = QCoro::waitFor(older);
+    EXPECT_EQ(olderResult.code, ApiResultCode::exception);
+    ASSERT_TRUE(olderResult.error.has_value());
+    EXPECT_EQ(olderResult.error->kind, ApiSetupError::Kind::superseded);
+    EXPECT_FALSE(olderResult.connectionInfo.has_value());
+
+    const ApiSetupResult newerResult = QCoro::waitFor(newer);
+    ASSERT_EQ(newerResult.code, ApiResultCode::success);
+    EXPECT_EQ(mgr->connectionInfo().hostname, otherHost);
+
+    // The older host's answer comes after all: it changes nothing.
+    QTest::qWait(250);
+    EXPECT_EQ(mgr->connectionInfo(), *newerResult.connectionInfo);
+}
+
+TEST_F(ApiDiscoveryTest, TextThatIsNotAHostIsRefusedWithoutARequest)
+{
+    listen(at8080, 8080);
+    at8080.on("GET", "/setup-configuration", FakeAnswer::json(setupAnswer()));
+    at8080.setFallback([](const auto &) { return FakeAnswer::json(setupAnswer()); });
+
+    for (const QString &text : {QStringLiteral("http://") + host, host + QStringLiteral("/x?"),
+                                QStringLiteral("user@") + host, host + QStringLiteral(" evil"),
+                                host + QStringLiteral(":8080/#"), QString(), QStringLiteral("   ")}) {
+        SCOPED_TRACE(text.toStdString());
+        const ApiSetupResult result = discover(text);
+        EXPECT_EQ(result.code, ApiResultCode::exception);
+        ASSERT_TRUE(result.error.has_value());
+        EXPECT_EQ(result.error->kind, ApiSetupError::Kind::invalidHost);
+        EXPECT_TRUE(result.endpoint.isEmpty());
+    }
+    QTest::qWait(50);
+    EXPECT_TRUE(at8080.requests().isEmpty());
+    expectNothingInstalled();
+}
+
+TEST_F(ApiDiscoveryTest, AHostWithAPortProbesOnlyTheHttpsCandidate)
+{
+    // "https://host:port/…" is the only well-formed candidate; here the peer
+    // closes the connection during the TLS handshake.
+    SilentServer atPort(true);
+    ASSERT_TRUE(atPort.listen(QHostAddress(host), 8443));
+    listen(at8080, 8080);
+    at8080.on("GET", "/setup-configuration", FakeAnswer::json(setupAnswer()));
+
+    const ApiSetupResult result = discover(host + QStringLiteral(":8443"));
+
+    EXPECT_EQ(result.code, ApiResultCode::exception);
+    EXPECT_EQ(result.statusCode, 0);
+    EXPECT_EQ(atPort.accepted(), 1);
+    EXPECT_TRUE(at8080.requests().isEmpty());
+    expectNothingInstalled();
+}
+
+TEST_F(ApiDiscoveryTest, RefreshCurrentApisRunsOnlyWhileNothingIsInstalled)
+{
+    listen(at8080, 8080);
+    at8080.on("GET", "/setup-configuration", FakeAnswer::json(setupAnswer()));
+
+    // A blank stored host: nothing to discover.
+    ConnectionInfo blank;
+    blank.hostname = QStringLiteral("  ");
+    ASSERT_TRUE(mgr->init(blank, std::make_shared<NoTokens>()).ok());
+    QCoro::waitFor(mgr->refreshCurrentApis());
+    EXPECT_FALSE(mgr->apisSetUp());
+
+    // A stored host: discovered once, then never again.
+    ServiceLocator::reset();
+    mgr = &ApiMgr::instance();
+    ConnectionInfo stored;
+    stored.hostname = host;
+    stored.notificationUrl = QStringLiteral("http://127.0.0.1:1/old");
+    ASSERT_TRUE(mgr->init(stored, std::make_shared<NoTokens>()).ok());
+    EXPECT_EQ(mgr->connectionInfo(), stored);
+    EXPECT_FALSE(mgr->apisSetUp());
+    EXPECT_TRUE(at8080.requests().isEmpty());
+
+    QCoro::waitFor(mgr->refreshCurrentApis());
+    EXPECT_TRUE(mgr->apisSetUp());
+    EXPECT_EQ(mgr->connectionInfo().notificationUrl, QStringLiteral("http://localhost:9002/ns"));
+    EXPECT_EQ(at8080.requests().size(), 1);
+
+    QCoro::waitFor(mgr->refreshCurrentApis());
+    QTest::qWait(50);
+    EXPECT_EQ(at8080.requests().size(), 1);
+}
+
+TEST_F(ApiDiscoveryTest, InitCanRunOnlyOnce)
+{
+    ConnectionInfo first;
+    first.hostname = QStringLiteral("first.example");
+    ASSERT_TRUE(mgr->init(first, std::make_shared<NoTokens>()).ok());
+    const auto tokens = mgr->tokenMgr();
+
+    ConnectionInfo second;
+    second.hostname = QStringLiteral("second.example");
+    EXPECT_FALSE(mgr->init(second, std::make_shared<NoTokens>()).ok());
+    EXPECT_EQ(mgr->connectionInfo(), first);
+    EXPECT_EQ(mgr->tokenMgr(), tokens);
+}
+
+} // namespace
