@@ -47,18 +47,28 @@ private:
         std::vector<std::coroutine_handle<>> waiters;
     };
 
-    struct Awaiter
+    // Made by a constructor and holding nothing to destroy: GCC 12 destroys
+    // the members of an aggregate temporary in a co_await expression twice.
+    class Awaiter
     {
-        std::shared_ptr<State> state;
-        bool await_ready() const noexcept { return state->value.has_value(); }
-        void await_suspend(std::coroutine_handle<> handle) { state->waiters.push_back(handle); }
+    public:
+        explicit Awaiter(State *state) : _state(state) {}
+        bool await_ready() const noexcept { return _state->value.has_value(); }
+        void await_suspend(std::coroutine_handle<> handle) { _state->waiters.push_back(handle); }
         void await_resume() const noexcept {}
+
+    private:
+        State *_state;
     };
 
+    // `state` keeps the shared state alive while this waits.
     static QCoro::Task<T> wait(std::shared_ptr<State> state)
     {
-        co_await Awaiter{state};
-        co_return *state->value;
+        co_await Awaiter(state.get());
+        // A copy of its own: QCoro's Task moves from any lvalue it is handed,
+        // which would empty the value for the awaiters after this one.
+        T value = *state->value;
+        co_return value;
     }
 
     std::shared_ptr<State> _state = std::make_shared<State>();

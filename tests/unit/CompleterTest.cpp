@@ -1,6 +1,7 @@
 #include "core/Completer.h"
 
 #include <QCoroTask>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,6 +34,22 @@ TEST(CompleterTest, EveryAwaiterGetsTheOneValueInTheOrderTheyWaited)
     completer.reset();
     EXPECT_EQ(QCoro::waitFor(kept), 7);
     EXPECT_EQ(seen, (std::vector<int>{7, 7, 7}));
+}
+
+QCoro::Task<void> awaitText(QCoro::Task<QString> future, QStringList &seen)
+{
+    seen.append(co_await future);
+}
+
+TEST(CompleterTest, AValueThatCanBeMovedFromReachesEveryAwaiterWhole)
+{
+    Completer<QString> completer;
+    QStringList seen;
+    for (int i = 0; i < 3; ++i)
+        awaitText(completer.future(), seen);
+    completer.complete(QStringLiteral("token"));
+    awaitText(completer.future(), seen);
+    EXPECT_EQ(seen, QStringList(4, QStringLiteral("token")));
 }
 
 } // namespace
