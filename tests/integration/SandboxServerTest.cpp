@@ -584,18 +584,18 @@ public:
         : _accessToken(std::move(accessToken))
     {
     }
-    QCoro::Task<std::optional<QString>> getCurrentAccessToken() override
+    QCoro::Task<Outcome<std::optional<QString>>> getCurrentAccessToken() override
     {
-        co_return std::optional<QString>(_accessToken);
+        co_return Outcome<std::optional<QString>>::success(_accessToken);
     }
-    QCoro::Task<std::pair<std::optional<QString>, std::optional<QString>>> getCurrentRefreshTokenAndUsername() override
+    QCoro::Task<Outcome<RefreshTokenAndUsername>> getCurrentRefreshTokenAndUsername() override
     {
-        co_return std::pair<std::optional<QString>, std::optional<QString>>{};
+        co_return Outcome<RefreshTokenAndUsername>::success({});
     }
-    QCoro::Task<void> saveNewAccessTokens(QString, QString accessToken) override
+    QCoro::Task<Outcome<>> saveNewAccessTokens(QString, QString accessToken) override
     {
         _accessToken = accessToken;
-        co_return;
+        co_return Outcome<>::success();
     }
 
 private:
