@@ -2,6 +2,7 @@
 
 #include "api/AbstractTokenSecureMgr.h"
 #include "api/HostnameHelper.h"
+#include "api/mqtt/NotificationMqttClient.h"
 #include "api/wire/WireJson.h"
 #include "core/ConsoleLogger.h"
 #include "core/Logger.h"
@@ -148,6 +149,14 @@ QCoro::Task<void> ApiMgr::refreshCurrentApis()
     if (_connectionInfo.hostname.trimmed().isEmpty() || _apisSetUp)
         co_return;
     co_await trySetupApis(_connectionInfo.hostname);
+}
+
+std::unique_ptr<NotificationMqttClient> ApiMgr::getNewMqttClient(const QString &deviceId, const QString &uniqueName)
+{
+    // The manager and the session that owns the token source live as long
+    // as the process.
+    return std::make_unique<NotificationMqttClient>(_connectionInfo.mqttUrl, deviceId, uniqueName, _apiTokenMgr.get(),
+                                                    [this] { return refreshAccessToken(); });
 }
 
 QCoro::Task<void> ApiMgr::_runProbe(std::shared_ptr<Discovery> discovery, QString endpoint, QString host)

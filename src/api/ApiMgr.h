@@ -17,7 +17,7 @@
 class AbstractTokenSecureMgr;
 class ApiAccessTokenInjector;
 class Logger;
-class QNetworkAccessManager;
+class NotificationMqttClient;
 
 // The process-wide entry point of server access: finds the server's services
 // from a host name, points the service clients at them and runs the single
@@ -52,6 +52,11 @@ public:
     // Runs a discovery of the current host name unless it is blank or a
     // configuration has already been installed.
     QCoro::Task<void> refreshCurrentApis();
+
+    // A new, not yet started MQTT client for the broker address in force now,
+    // with the device id as client id and the user's unique name for the
+    // user topics. The caller owns it; the manager keeps no reference.
+    std::unique_ptr<NotificationMqttClient> getNewMqttClient(const QString &deviceId, const QString &uniqueName);
 
     // The new access token, or none. Requests that meet 401 at the same time
     // share one refresh. Never fails.
