@@ -449,8 +449,27 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"notAuthorizedIsNoTokenRefusal", {0x87}, {}, {"old", "old"}, {true}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Counts the timer and socket events that wake a connection's objects.
+class WakeCounter : public QObject
+{
+public:
+    WakeCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WakeCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int wakes = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Timer || event->type() == QEvent::SockAct)
+            && (qobject_cast<MqttConnection *>(watched) || qobject_cast<MqttConnection *>(watched->parent())))
+            ++wakes;
+        return false;
+    }
+};
+
 // The one test that waits on the real keep-alive: a broker that stops
-// answering is noticed within two keep-alive periods.
+// answering is noticed within two keep-alive periods. Meanwhile the idle
+// client wakes about once a second.
 TEST_F(NotificationMqttClientTest, ASilentBrokerIsDroppedWithinTheKeepAliveWindowAndRejoinedAfterResume)
 {
     BrokerLauncher broker;
@@ -462,9 +481,14 @@ TEST_F(NotificationMqttClientTest, ASilentBrokerIsDroppedWithinTheKeepAliveWindo
     ASSERT_TRUE(broker.pause());
     QElapsedTimer silent;
     silent.start();
+    auto wakes = std::make_unique<WakeCounter>();
     ASSERT_TRUE(waitForUpdates(2, 2 * NotificationMqttClient::keepAliveSeconds * 1000 + 2000));
+    const int wakeCount = wakes->wakes;
+    wakes.reset();
     EXPECT_EQ(updates.last(), disconnectedUpdate);
     EXPECT_GE(silent.elapsed(), NotificationMqttClient::keepAliveSeconds * 1000 - 1000);
+    // One tick a second, plus the ping's write and the close.
+    EXPECT_LE(wakeCount, silent.elapsed() / 1000 + 4) << wakeCount << " wakes in " << silent.elapsed() << " ms";
 
     ASSERT_TRUE(broker.resume());
     ASSERT_TRUE(waitForUpdates(3, 8000));

@@ -71,6 +71,8 @@ MqttConnection::MqttConnection(QString host, quint16 port, QString clientId, boo
     , _port(port)
     , _clientId(std::move(clientId))
     , _tls(tls)
+    , _miscTimer(this)
+    , _ackTimer(this)
 {
     initLibrary();
     // Keep-alive needs no finer tick: libmosquitto counts whole seconds.

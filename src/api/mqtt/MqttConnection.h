@@ -150,6 +150,7 @@ private:
     mosquitto *_mosq = nullptr;
     QSocketNotifier *_readNotifier = nullptr;
     QSocketNotifier *_writeNotifier = nullptr;
+    // Children (destroyed as members first), so their events name this connection.
     QTimer _miscTimer;
     QTimer _ackTimer;
     SSL_CTX *_sslContext = nullptr;
