@@ -11,7 +11,7 @@ void MqttConnectCompletion::complete(MqttConnectResult result)
     const auto waiter = std::exchange(_state->waiter, {});
     if (!waiter)
         return;
-    // The frame keeps the state alive through the Awaiter until it resumes.
+    // The waiting frame's copy keeps the state alive until it resumes.
     if (QCoreApplication *app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
     else

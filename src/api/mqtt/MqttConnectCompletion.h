@@ -7,7 +7,7 @@
 #include <optional>
 
 // The one result of a connect call, awaitable once. Copies share the result,
-// so a waiter holding a copy is resumed even when the connection that
+// so a waiter awaiting its own copy is resumed even when the connection that
 // completes it is destroyed first (its destructor completes it as aborted).
 // The waiter resumes later on the event loop, never inside complete().
 class MqttConnectCompletion
@@ -23,14 +23,22 @@ public:
     void complete(MqttConnectResult result);
     bool isCompleted() const { return _state->result.has_value(); }
 
-    struct Awaiter
+    // Made by a constructor and owning nothing: GCC 12 destroys the members
+    // of an aggregate awaiter temporary twice. The awaited copy keeps the
+    // state alive.
+    class Awaiter
     {
-        std::shared_ptr<State> state;
-        bool await_ready() const noexcept { return state->result.has_value(); }
-        void await_suspend(std::coroutine_handle<> waiter) noexcept { state->waiter = waiter; }
-        MqttConnectResult await_resume() const { return *state->result; }
+    public:
+        explicit Awaiter(State *state) : _state(state) {}
+        bool await_ready() const noexcept { return _state->result.has_value(); }
+        void await_suspend(std::coroutine_handle<> waiter) noexcept { _state->waiter = waiter; }
+        MqttConnectResult await_resume() const { return *_state->result; }
+
+    private:
+        State *_state;
     };
-    Awaiter operator co_await() const { return Awaiter{_state}; }
+    // Await a copy that lives in the waiting frame (a named local).
+    Awaiter operator co_await() const { return Awaiter(_state.get()); }
 
 private:
     std::shared_ptr<State> _state = std::make_shared<State>();
