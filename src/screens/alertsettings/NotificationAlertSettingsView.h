@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+// The alert settings of a category in a profile (a page or a dialog).
+// Placeholder until the screen is built.
+class NotificationAlertSettingsView
+{
+public:
+    static RoutePage route(const QString &profileId, const QString &categoryId);
+};

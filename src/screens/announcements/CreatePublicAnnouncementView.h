@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+// The announcement form for a location.
+// Placeholder until the screen is built.
+class CreatePublicAnnouncementView
+{
+public:
+    static RoutePage route(const QString &locationId);
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+// The custom categories screen.
+// Placeholder until the screen is built.
+class AllCustomCategoriesView
+{
+public:
+    static RoutePage route();
+};

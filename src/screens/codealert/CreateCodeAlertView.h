@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+// The code-alert form.
+// Placeholder until the screen is built.
+class CreateCodeAlertView
+{
+public:
+    static RoutePage route();
+};

@@ -1,0 +1,8 @@
+#include "screens/config/LocationSelectConfigView.h"
+
+RoutePage LocationSelectConfigView::page()
+{
+    return RoutePage(QStringLiteral("LocationSelectConfigView"),
+                     RoutePage::qml(QStringLiteral("screens/config/LocationSelectConfigView.qml")),
+                     {{QStringLiteral("arguments"), QVariantMap()}});
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+// The full-screen view of the notifications that await a response.
+// Placeholder until the screen is built.
+class FullscreenNotificationView
+{
+public:
+    static RoutePage route();
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+#include <optional>
+
+// The facility screen.
+// Placeholder until the screen is built.
+class FacilityDetailsView
+{
+public:
+    static RoutePage route(const QString &facilityId, const std::optional<QString> &facilityName);
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+#include <optional>
+
+// The unit screen.
+// Placeholder until the screen is built.
+class UnitDetailsView
+{
+public:
+    static RoutePage route(const QString &unitId, const std::optional<QString> &unitName);
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+#include <optional>
+
+// The profiles used at a location.
+// Placeholder until the screen is built.
+class LocationNotificationSettingsView
+{
+public:
+    static RoutePage route(const QString &locationId, const std::optional<QString> &locationName);
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+#include <optional>
+
+// The login screen with the log-off reason of the visit.
+// Placeholder until the screen is built.
+class UserLoginView
+{
+public:
+    static RoutePage route(const std::optional<QString> &logOffReason);
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/RoutePage.h"
+#include "screens/notificationdetails/NotificationDetailsArgs.h"
+
+// The notification details screen. Placeholder until the screen is built.
+class NotificationDetailsView
+{
+public:
+    static RoutePage route(const NotificationDetailsArgs &args);
+};

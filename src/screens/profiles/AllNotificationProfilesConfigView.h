@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+// The list of notification profiles.
+// Placeholder until the screen is built.
+class AllNotificationProfilesConfigView
+{
+public:
+    static RoutePage route();
+};

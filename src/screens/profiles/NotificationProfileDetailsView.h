@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+// The profile details screen.
+// Placeholder until the screen is built.
+class NotificationProfileDetailsView
+{
+public:
+    static RoutePage route(const QString &profileId);
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+#include <optional>
+
+// The room screen.
+// Placeholder until the screen is built.
+class RoomDetailsView
+{
+public:
+    static RoutePage route(const QString &roomId, const std::optional<QString> &roomName);
+};

@@ -1,0 +1,8 @@
+import QtQuick
+import Korimba
+
+// Placeholder until the screen is built.
+PlaceholderPage {
+    objectName: "RoomDetailsView"
+    screen: "RoomDetailsView"
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+// The list of sounds.
+// Placeholder until the screen is built.
+class AllSoundsConfigView
+{
+public:
+    static RoutePage route();
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+// The authentication settings screen.
+// Placeholder until the screen is built.
+class UserManagementSettingsView
+{
+public:
+    static RoutePage route();
+};

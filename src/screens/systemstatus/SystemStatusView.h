@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+// The system status screen.
+// Placeholder until the screen is built.
+class SystemStatusView
+{
+public:
+    static RoutePage route();
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/RoutePage.h"
+
+// The user profile, in the main application or (isConfig) in the configuration area.
+// Placeholder until the screen is built.
+class UserProfileView
+{
+public:
+    static RoutePage route(bool isConfig = false);
+};
