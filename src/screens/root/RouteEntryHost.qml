@@ -1,0 +1,29 @@
+import QtQuick
+import Korimba
+
+// Shows one router entry: loads the entry's screen with its properties and
+// holds the entry while shown, so its view model stays alive until the page
+// has gone (also through an exit transition).
+Item {
+    id: host
+
+    property RouteEntry entry
+    readonly property alias page: loader.item
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+    }
+
+    Component.onCompleted: {
+        if (!entry)
+            return
+        entry.attachView()
+        if (entry.component.toString() !== "")
+            loader.setSource(entry.component, entry.properties)
+    }
+    Component.onDestruction: {
+        if (entry)
+            entry.detachView()
+    }
+}
