@@ -131,8 +131,8 @@ MyTheme::MyTheme()
 void MyTheme::update()
 {
     const auto mode = ThemeModeProvider::instance().themeMode.value();
-    const bool dark = mode == ThemeModeProvider::ThemeMode::dark
-                      || (mode == ThemeModeProvider::ThemeMode::system && isSystemDark());
+    const bool dark = mode == ThemeModeProvider::ThemeMode::Dark
+                      || (mode == ThemeModeProvider::ThemeMode::System && isSystemDark());
     if (dark == _isDark)
         return;
     _isDark = dark;

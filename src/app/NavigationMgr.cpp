@@ -8,6 +8,7 @@
 #include "app/RoutePath.h"
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
+#include "core/UriHelper.h"
 #include "screens/alertsettings/NotificationAlertSettingsView.h"
 
 #include <QCoroSignal>
@@ -42,26 +43,6 @@ NavigationMgr &NavigationMgr::instance()
 AppRouter &NavigationMgr::router() const
 {
     return _navigationRouter->router();
-}
-
-QUrl NavigationMgr::_uri(const QString &pattern, const QHash<QString, QString> &pathValues,
-                         const QList<std::pair<QString, QString>> &query)
-{
-    QString path;
-    for (const QString &segment : RoutePath::patternSegments(pattern)) {
-        path += QLatin1Char('/');
-        if (segment.startsWith(QLatin1Char(':')))
-            path += QString::fromLatin1(QUrl::toPercentEncoding(pathValues.value(segment.mid(1))));
-        else
-            path += segment;
-    }
-    if (!query.isEmpty()) {
-        QStringList pairs;
-        for (const auto &[key, value] : query)
-            pairs.append(QString::fromLatin1(QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value)));
-        path += QLatin1Char('?') + pairs.join(QLatin1Char('&'));
-    }
-    return QUrl(path, QUrl::StrictMode);
 }
 
 QCoro::Task<> NavigationMgr::_done()
@@ -115,85 +96,80 @@ bool NavigationMgr::goBack(bool goHomeOnFailure)
 QCoro::Task<> NavigationMgr::goToLogin(std::optional<QString> reason)
 {
     if (reason)
-        return goTo(_uri(QStringLiteral("/login"), {}, {{QStringLiteral("logOffReason"), *reason}}), false);
-    return goTo(_uri(QStringLiteral("/login")), false);
+        return goTo(UriHelper::constructPath(QStringLiteral("/login"), {}, {{QStringLiteral("logOffReason"), *reason}}), false);
+    return goTo(UriHelper::constructPath(QStringLiteral("/login"), {}), false);
 }
 
 QCoro::Task<> NavigationMgr::goToHome()
 {
-    return goTo(_uri(QStringLiteral("/home")), false);
+    return goTo(UriHelper::constructPath(QStringLiteral("/home"), {}), false);
 }
 
 QCoro::Task<> NavigationMgr::goToHostnameConfig()
 {
-    return goTo(_uri(QStringLiteral("/setup")), true);
+    return goTo(UriHelper::constructPath(QStringLiteral("/setup"), {}), true);
 }
 
 QCoro::Task<> NavigationMgr::goToUserProfile(bool isConfig)
 {
-    return goTo(_uri(isConfig ? QStringLiteral("/config/profile") : QStringLiteral("/userprofile")), false);
+    return goTo(UriHelper::constructPath(isConfig ? QStringLiteral("/config/profile") : QStringLiteral("/userprofile"), {}), false);
 }
 
 QCoro::Task<> NavigationMgr::goToSystemStatus()
 {
-    return goTo(_uri(QStringLiteral("/systemstatus")), true);
+    return goTo(UriHelper::constructPath(QStringLiteral("/systemstatus"), {}), true);
 }
 
 QCoro::Task<> NavigationMgr::goToMyTopology()
 {
-    return goTo(_uri(QStringLiteral("/mytopology")), true);
+    return goTo(UriHelper::constructPath(QStringLiteral("/mytopology"), {}), true);
 }
 
 QCoro::Task<> NavigationMgr::goToMyFacility(QString facilityId)
 {
-    return goTo(_uri(QStringLiteral("/myfacility/:facilityId"), {{QStringLiteral("facilityId"), facilityId}}), true);
+    return goTo(UriHelper::constructPath(QStringLiteral("/myfacility/:facilityId"), {{QStringLiteral("facilityId"), facilityId}}), true);
 }
 
 QCoro::Task<> NavigationMgr::goToMyUnit(QString unitId)
 {
-    return goTo(_uri(QStringLiteral("/myunit/:unitId"), {{QStringLiteral("unitId"), unitId}}), true);
+    return goTo(UriHelper::constructPath(QStringLiteral("/myunit/:unitId"), {{QStringLiteral("unitId"), unitId}}), true);
 }
 
 QCoro::Task<> NavigationMgr::goToRoomDetails(QString roomId, QString roomName, bool push)
 {
     const QString pattern = push ? QStringLiteral("/room/:roomId") : QStringLiteral("/home/room/:roomId");
-    return goTo(_uri(pattern, {{QStringLiteral("roomId"), roomId}}, {{QStringLiteral("roomName"), roomName}}), push);
+    return goTo(UriHelper::constructPath(pattern, {{QStringLiteral("roomId"), roomId}}, {{QStringLiteral("roomName"), roomName}}), push);
 }
 
 QCoro::Task<> NavigationMgr::goToUnitDetails(QString unitId, QString unitName)
 {
-    return goTo(_uri(QStringLiteral("/home/unit/:unitId"), {{QStringLiteral("unitId"), unitId}},
+    return goTo(UriHelper::constructPath(QStringLiteral("/home/unit/:unitId"), {{QStringLiteral("unitId"), unitId}},
                        {{QStringLiteral("unitName"), unitName}}),
                   false);
 }
 
 QCoro::Task<> NavigationMgr::goToFacilityDetails(QString facilityId, QString facilityName)
 {
-    return goTo(_uri(QStringLiteral("/home/facility/:facilityId"), {{QStringLiteral("facilityId"), facilityId}},
+    return goTo(UriHelper::constructPath(QStringLiteral("/home/facility/:facilityId"), {{QStringLiteral("facilityId"), facilityId}},
                        {{QStringLiteral("facilityName"), facilityName}}),
                   false);
 }
 
 QCoro::Task<> NavigationMgr::goToEnterpriseDetails(QString enterpriseId, QString enterpriseName)
 {
-    return goTo(_uri(QStringLiteral("/home/enterprise/:enterpriseId"), {{QStringLiteral("enterpriseId"), enterpriseId}},
+    return goTo(UriHelper::constructPath(QStringLiteral("/home/enterprise/:enterpriseId"), {{QStringLiteral("enterpriseId"), enterpriseId}},
                        {{QStringLiteral("enterpriseName"), enterpriseName}}),
                   false);
 }
 
 QCoro::Task<> NavigationMgr::goToNotificationDetails(QString notificationId, NotificationType type)
 {
-    const QString typeName = QString::fromStdString(WireEnum<NotificationType>::memberName(type));
-    return goTo(_uri(QStringLiteral("/notifications/:notificationId"), {{QStringLiteral("notificationId"), notificationId}},
-                       {{QStringLiteral("type"), typeName},
-                        {QStringLiteral("unlockDevice"), boolText(true)},
-                        {QStringLiteral("isUserAction"), boolText(true)}}),
-                  true);
+    return goTo(UriHelper::toUriFromDetails(notificationId, type, true), true);
 }
 
 QCoro::Task<> NavigationMgr::goToFullscreenNotifications(MyNotificationDto notification)
 {
-    return goTo(_uri(QStringLiteral("/fullscreen"), {},
+    return goTo(UriHelper::constructPath(QStringLiteral("/fullscreen"), {},
                        {{QStringLiteral("notificationId"), QString::fromStdString(notification.id)},
                         {QStringLiteral("unlockDevice"), boolText(notification.alert.unlock)}}),
                   true);
@@ -201,25 +177,25 @@ QCoro::Task<> NavigationMgr::goToFullscreenNotifications(MyNotificationDto notif
 
 QCoro::Task<> NavigationMgr::goToCreatePublicAnnouncement(QString locationId)
 {
-    return goTo(_uri(QStringLiteral("/create-announcement/:locationId"), {{QStringLiteral("locationId"), locationId}}),
+    return goTo(UriHelper::constructPath(QStringLiteral("/create-announcement/:locationId"), {{QStringLiteral("locationId"), locationId}}),
                   true);
 }
 
 QCoro::Task<> NavigationMgr::goToCreateCodeAlert()
 {
-    return goTo(_uri(QStringLiteral("/codealert")), true);
+    return goTo(UriHelper::constructPath(QStringLiteral("/codealert"), {}), true);
 }
 
 QCoro::Task<> NavigationMgr::goToTopologyNotificationSettings(QString locationId, QString locationName)
 {
-    return goTo(_uri(QStringLiteral("/config/notificationsettings/location/:locationId"),
+    return goTo(UriHelper::constructPath(QStringLiteral("/config/notificationsettings/location/:locationId"),
                        {{QStringLiteral("locationId"), locationId}}, {{QStringLiteral("locationName"), locationName}}),
                   true);
 }
 
 QCoro::Task<> NavigationMgr::goToNotificationProfileDetails(QString profileId)
 {
-    return goTo(_uri(QStringLiteral("/config/notificationprofiles/:profileId"), {{QStringLiteral("profileId"), profileId}}),
+    return goTo(UriHelper::constructPath(QStringLiteral("/config/notificationprofiles/:profileId"), {{QStringLiteral("profileId"), profileId}}),
                   true);
 }
 
@@ -230,19 +206,19 @@ QCoro::Task<> NavigationMgr::goToNotificationProfileCategorySettings(qreal windo
         router().openDialog(NotificationAlertSettingsView::route(profileId, categoryId));
         return _done();
     }
-    return goTo(_uri(QStringLiteral("/config/notificationprofiles/:profileId/categories/:categoryId"),
+    return goTo(UriHelper::constructPath(QStringLiteral("/config/notificationprofiles/:profileId/categories/:categoryId"),
                        {{QStringLiteral("profileId"), profileId}, {QStringLiteral("categoryId"), categoryId}}),
                   true);
 }
 
 QCoro::Task<> NavigationMgr::goToCustomCategorySettings(QString categoryId)
 {
-    return goTo(_uri(QStringLiteral("/config/customcategory/:categoryId"), {{QStringLiteral("categoryId"), categoryId}}),
+    return goTo(UriHelper::constructPath(QStringLiteral("/config/customcategory/:categoryId"), {{QStringLiteral("categoryId"), categoryId}}),
                   true);
 }
 
 QCoro::Task<> NavigationMgr::goToSoundDetails(qint64 soundId)
 {
-    return goTo(_uri(QStringLiteral("/config/sounds/:soundId"), {{QStringLiteral("soundId"), QString::number(soundId)}}),
+    return goTo(UriHelper::constructPath(QStringLiteral("/config/sounds/:soundId"), {{QStringLiteral("soundId"), QString::number(soundId)}}),
                   true);
 }

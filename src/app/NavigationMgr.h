@@ -67,11 +67,6 @@ public:
 
 private:
     static QCoro::Task<> _done();
-    // A pattern's ":name" segments filled with the values (each encoded as
-    // one segment) and the query (values fully encoded).
-    static QUrl _uri(const QString &pattern, const QHash<QString, QString> &pathValues = {},
-                     const QList<std::pair<QString, QString>> &query = {});
-
     std::shared_ptr<NavigationRouter> _navigationRouter;
     const bool _isMainInstance;
 };

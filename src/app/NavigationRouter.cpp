@@ -1,6 +1,7 @@
 #include "app/NavigationRouter.h"
 
 #include "app/AppRouter.h"
+#include "core/LocalizationInitializer.h"
 #include "screens/alertsettings/NotificationAlertSettingsView.h"
 #include "screens/announcements/CreatePublicAnnouncementView.h"
 #include "screens/categories/AllCustomCategoriesView.h"
@@ -35,6 +36,11 @@
 #include <QRegularExpression>
 
 namespace {
+
+const AppStrings &strings()
+{
+    return LocalizationInitializer::instance().appStrings();
+}
 
 QVariant opt(const std::optional<QString> &value)
 {
@@ -211,7 +217,7 @@ std::vector<RouteNode> NavigationRouter::routeTable()
                 return withPathValue(s, QStringLiteral("soundId"), [&](const QString &raw) {
                     const auto id = wholeNumber(raw);
                     if (!id)
-                        return PageNotFoundScreen::page(QStringLiteral("Sound ID is not a valid number: ") + raw);
+                        return PageNotFoundScreen::page(strings().invalidSoundId(raw));
                     return described(SoundViewerView::route(*id), {{QStringLiteral("soundId"), *id}});
                 });
             }));
@@ -251,7 +257,7 @@ std::vector<RouteNode> NavigationRouter::routeTable()
             if (const auto typeName = s.queryParameter(QStringLiteral("type"))) {
                 args.type = notificationTypeByName(*typeName);
                 if (!args.type)
-                    return PageNotFoundScreen::page(QStringLiteral("Invalid notification type: ") + *typeName);
+                    return PageNotFoundScreen::page(strings().invalidNotificationType(*typeName));
             }
             const auto isUserAction = s.queryParameter(QStringLiteral("isUserAction"));
             args.isUserAction = isUserAction && isUserAction->toLower() == QStringLiteral("true");

@@ -18,13 +18,13 @@ class ThemeModeProvider : public QObject
     QML_SINGLETON
     Q_PROPERTY(ThemeMode themeMode READ themeModeValue WRITE setThemeMode NOTIFY themeModeChanged)
 public:
-    enum class ThemeMode { system, light, dark };
+    enum class ThemeMode { System, Light, Dark };
     Q_ENUM(ThemeMode)
 
     static ThemeModeProvider &instance();
     static ThemeModeProvider *create(QQmlEngine *, QJSEngine *);
 
-    MyValueNotifier<ThemeMode> themeMode{ThemeMode::system};
+    MyValueNotifier<ThemeMode> themeMode{ThemeMode::System};
 
     ThemeMode themeModeValue() const { return themeMode.value(); }
     Q_INVOKABLE void setThemeMode(ThemeMode mode);

@@ -26,6 +26,29 @@
     TEXT(unknown, "Unknown", "Desconocido")                                                                          \
     TEXT(systemError, "System error", "Error del sistema")                                                          \
                                                                                                                      \
+    /* Root screen, messages and theme */                                                                            \
+    TEXT(appTitle, "Korimba", "Korimba")                                                                             \
+    TEXT(errorOccurred, "An error occurred", "Ocurrió un error")                                                     \
+    FORMAT(snackbarBacklogSkipped, (qint64 count), (count),                                                          \
+           "Too many snackbar notifications. Skipping {count} messages.",                                            \
+           "Too many snackbar notifications. Skipping {count} messages.")                                            \
+    TEXT(lostConnectionBanner, "Lost connection to the notification service",                                        \
+         "Conexión perdida con el servicio de notificaciones")                                                       \
+    TEXT(dismiss, "Dismiss", "Descartar")                                                                            \
+    TEXT(appearance, "Appearance", "Apariencia")                                                                     \
+    TEXT(themeModeSystem, "System", "Sistema")                                                                       \
+    TEXT(themeModeLight, "Light", "Claro")                                                                           \
+    TEXT(themeModeDark, "Dark", "Oscuro")                                                                            \
+                                                                                                                     \
+    /* Not-found screen and the route failures it shows */                                                           \
+    TEXT(pageNotFoundMessage, "The path to this page is obscured, as are many truths in life.",                      \
+         "El camino a esta página está oculto, como muchas verdades en la vida.")                                    \
+    TEXT(goHome, "Go Home", "Ir a Inicio")                                                                           \
+    FORMAT(invalidNotificationType, (const QString &value), (value), "Invalid notification type: {value}",           \
+           "Invalid notification type: {value}")                                                                     \
+    FORMAT(invalidSoundId, (const QString &value), (value), "Sound ID is not a valid number: {value}",               \
+           "Sound ID is not a valid number: {value}")                                                                \
+                                                                                                                     \
     /* Relative times */                                                                                             \
     TEXT(timeAgoNow, "Now", "Ahora")                                                                                 \
     FORMAT(timeAgoSeconds, (qint64 count), (count), "{count} seconds ago", "hace {count} segundos")                  \

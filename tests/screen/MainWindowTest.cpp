@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "support/ScopedNavigation.h"
 #include "support/ScreenTester.h"
 
 TEST(MainWindow, LoadsAndRendersOffscreen)
 {
+    testsupport::ScopedNavigation navigation;
     testsupport::ScreenTester screen;
     ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
     ASSERT_NE(screen.window(), nullptr);

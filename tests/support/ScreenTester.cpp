@@ -9,6 +9,8 @@ namespace testsupport {
 
 ScreenTester::ScreenTester()
 {
+    // Qt 6.4 does not look for modules under the resource root by itself.
+    _engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QObject::connect(&_engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &warnings) {
         for (const auto &w : warnings)
             _errors += w.toString() + QLatin1Char('\n');
@@ -57,6 +59,24 @@ bool ScreenTester::loadUrl(const QUrl &url, const QVariantMap &initialProperties
     return QTest::qWaitForWindowExposed(_window);
 }
 
+namespace {
+
+// Depth first over the visual tree: pages made by loaders and stack views are
+// not always QObject children of what shows them.
+QQuickItem *findVisual(QQuickItem *item, const QString &objectName)
+{
+    if (item->objectName() == objectName)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findVisual(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QObject *ScreenTester::find(const QString &objectName) const
 {
     if (!_root)
@@ -68,11 +88,11 @@ QObject *ScreenTester::find(const QString &objectName) const
     if (_window && _window->contentItem()) {
         if (auto *o = _window->contentItem()->findChild<QObject *>(objectName))
             return o;
-        // Popups and dialogs are reparented visually, not as QObject children.
-        const auto items = _window->contentItem()->findChildren<QQuickItem *>();
-        for (auto *it : items)
-            if (it->objectName() == objectName)
-                return it;
+        // The window's root item holds the content and the popups' overlay.
+        QQuickItem *top = _window->contentItem()->parentItem() ? _window->contentItem()->parentItem()
+                                                               : _window->contentItem();
+        if (QQuickItem *found = findVisual(top, objectName))
+            return found;
     }
     return nullptr;
 }

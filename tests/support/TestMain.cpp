@@ -1,6 +1,10 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
+
+// The module's C++ types and QML files, for the screen tests' "import Korimba".
+Q_IMPORT_QML_PLUGIN(KorimbaPlugin)
 
 // One main for every test executable: a GUI application on the offscreen
 // platform, so screen tests and unit tests share one event loop.

@@ -1,46 +1,57 @@
 import QtQuick
-import QtQuick.Controls
 import Korimba
 
-// Shows the router's dialogs, each a modal popup with rounded corners over
-// everything; a press outside or Escape closes it like goBack does.
+// Shows the router's dialogs over everything, each a rounded card on a scrim;
+// a press outside the card or Escape closes it as goBack does. Plain items,
+// not popups: they go with the window whatever is open.
 Item {
     id: host
 
     property AppRouter router
     property var _open: []
 
+    visible: _open.length > 0
+
     Component {
         id: dialogComponent
-        Popup {
-            id: popup
-            property RouteEntry entry
-            property bool removedByRouter: false
+        FocusScope {
+            id: layer
             objectName: "routeDialog"
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            width: Math.min(parent ? parent.width - 48 : 560, 720)
-            height: Math.min(parent ? parent.height - 48 : 480, 720)
-            modal: true
-            padding: 0
-            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-            background: Rectangle {
-                radius: 16
-                color: MyTheme.colors.surfaceContainerHigh
-                antialiasing: true
+
+            property RouteEntry entry
+
+            anchors.fill: parent
+            focus: true
+            Keys.onEscapePressed: host.router.dismissDialog(entry)
+
+            Rectangle {
+                anchors.fill: parent
+                color: "black"
+                opacity: 0.4
             }
-            contentItem: Item {
+            MouseArea {
+                anchors.fill: parent
+                onPressed: host.router.dismissDialog(layer.entry)
+            }
+            Rectangle {
+                id: card
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 720)
+                height: Math.min(parent.height - 48, 720)
+                radius: 16
+                antialiasing: true
                 clip: true
+                color: MyTheme.colors.surfaceContainerHigh
+
+                // Presses on the card stay on the card.
+                MouseArea {
+                    anchors.fill: parent
+                }
                 RouteEntryHost {
                     anchors.fill: parent
-                    anchors.margins: 4
-                    entry: popup.entry
+                    anchors.margins: 8
+                    entry: layer.entry
                 }
-            }
-            onClosed: {
-                if (!removedByRouter && host.router)
-                    host.router.dismissDialog(entry)
-                destroy()
             }
         }
     }
@@ -49,21 +60,18 @@ Item {
         const wanted = router ? router.rootStack.dialogs : []
         const kept = []
         for (const rec of _open) {
-            if (wanted.indexOf(rec.entry) < 0) {
-                rec.popup.removedByRouter = true
-                rec.popup.close()
-            } else {
+            if (wanted.indexOf(rec.entry) < 0)
+                rec.layer.destroy()
+            else
                 kept.push(rec)
-            }
         }
         for (const e of wanted) {
-            if (!kept.some(rec => rec.entry === e)) {
-                const popup = dialogComponent.createObject(host, { entry: e })
-                kept.push({ entry: e, popup: popup })
-                popup.open()
-            }
+            if (!kept.some(rec => rec.entry === e))
+                kept.push({ entry: e, layer: dialogComponent.createObject(host, { entry: e }) })
         }
         _open = kept
+        if (kept.length > 0)
+            kept[kept.length - 1].layer.forceActiveFocus()
     }
 
     Connections {

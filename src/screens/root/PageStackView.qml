@@ -3,11 +3,15 @@ import QtQuick.Controls
 import Korimba
 
 // Renders one navigator's stack: keeps the pages it shares with the router's
-// stack and pops, pushes or replaces the rest.
+// stack and pops, pushes or replaces the rest, without transitions (a page is
+// in place, and can be used, as soon as the router has changed).
 StackView {
     id: view
 
     property PageStack stack
+    // The entries shown, bottom first (the view creates pages below the top
+    // only when needed, so it cannot be asked).
+    property var _shown: []
 
     Component {
         id: hostComponent
@@ -19,24 +23,24 @@ StackView {
             return
         const entries = stack.entries
         let same = 0
-        while (same < depth && same < entries.length && get(same, StackView.DontLoad).entry === entries[same])
+        while (same < _shown.length && same < entries.length && _shown[same] === entries[same])
             ++same
-        if (same === depth && same === entries.length)
+        if (same === _shown.length && same === entries.length)
             return
         const items = []
         for (let i = same; i < entries.length; ++i)
             items.push(hostComponent, { entry: entries[i] })
-        const operation = depth === 0 ? StackView.Immediate : undefined
         if (items.length === 0) {
             if (same === 0)
-                clear()
+                clear(StackView.Immediate)
             else
-                pop(get(same - 1, StackView.DontLoad))
-        } else if (same === depth) {
-            push(items, operation)
+                pop(get(same - 1, StackView.ForceLoad), StackView.Immediate)
+        } else if (same === _shown.length) {
+            push(items, StackView.Immediate)
         } else {
-            replace(get(same, StackView.DontLoad), items)
+            replace(get(same, StackView.ForceLoad), items, StackView.Immediate)
         }
+        _shown = Array.from(entries)
     }
 
     Connections {

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korimba
+
+// "Lost connection to the notification service" at the top of the current
+// screen while the flag is set; a tap opens the system status, "Dismiss"
+// hides it until the flag goes false and true again.
+Rectangle {
+    id: banner
+    objectName: "connectionBanner"
+
+    property bool connectionLost: false
+    property bool _dismissed: false
+
+    onConnectionLostChanged: _dismissed = false
+
+    visible: connectionLost && !_dismissed
+    height: 44
+    color: MyTheme.colors.surfaceContainerHighest
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: NavigationMgr.goToSystemStatus()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 8
+        spacing: 12
+
+        MyIcon {
+            name: "warning"
+            color: "#FF9800"
+        }
+        Label {
+            objectName: "connectionBannerText"
+            Layout.fillWidth: true
+            text: AppStrings.lostConnectionBanner
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font: MyTheme.bodyMedium
+            color: MyTheme.colors.onSurface
+        }
+        Button {
+            objectName: "connectionBannerDismiss"
+            flat: true
+            text: AppStrings.dismiss
+            onClicked: banner._dismissed = true
+        }
+    }
+}

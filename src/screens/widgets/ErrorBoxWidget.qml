@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korimba
+
+// A message in an error-coloured box with an error icon and a close button;
+// closing hides it until it is given another message.
+Rectangle {
+    id: box
+
+    property string message
+    property bool closable: true
+    property bool _closed: false
+
+    onMessageChanged: _closed = false
+    onClosableChanged: _closed = false
+
+    visible: !_closed && message !== ""
+    implicitWidth: 320
+    implicitHeight: row.implicitHeight + 16
+    radius: 8
+    color: MyTheme.colors.errorContainer
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 8
+
+        MyIcon {
+            name: "error"
+            color: MyTheme.colors.error
+        }
+        Label {
+            objectName: "errorBoxText"
+            Layout.fillWidth: true
+            text: box.message
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font: MyTheme.bodyMedium
+            color: MyTheme.colors.onErrorContainer
+        }
+        ToolButton {
+            objectName: "errorBoxClose"
+            visible: box.closable
+            contentItem: MyIcon {
+                name: "close"
+                size: 20
+                color: MyTheme.colors.onErrorContainer
+            }
+            onClicked: box._closed = true
+        }
+    }
+}

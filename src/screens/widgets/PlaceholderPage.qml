@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+import Korimba
+
+// Stands in for a screen that is not built yet: its name and the arguments
+// the route gave it.
+Page {
+    id: page
+
+    property string screen
+    property var arguments: ({})
+
+    background: Rectangle { color: MyTheme.colors.surface }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 8
+
+        Label {
+            objectName: "placeholderTitle"
+            text: page.screen
+            textFormat: Text.PlainText
+            font: MyTheme.headlineSmall
+            color: MyTheme.colors.onSurface
+        }
+        Repeater {
+            model: Object.keys(page.arguments || {})
+            delegate: Label {
+                required property string modelData
+                text: modelData + ": " + page.arguments[modelData]
+                textFormat: Text.PlainText
+                font: MyTheme.bodyMedium
+                color: MyTheme.colors.onSurfaceVariant
+            }
+        }
+        Button {
+            text: AppStrings.close
+            onClicked: NavigationMgr.goBack()
+        }
+    }
+}

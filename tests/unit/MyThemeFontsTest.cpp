@@ -1,0 +1,67 @@
+#include "app/MyTheme.h"
+#include "support/QtPrinters.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool bundled(const QString &file)
+{
+    return QFile::exists(QStringLiteral(":/assets/font/") + file);
+}
+
+// The text theme's families where their files were installed at set-up, and
+// the system font where they were not; start-up goes on either way.
+TEST(MyThemeFonts, TextFamiliesLoadOrFallBack)
+{
+    const QStringList loaded = MyTheme::loadFonts();
+    const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    const MyTheme &theme = MyTheme::instance();
+    const struct
+    {
+        const char *file;
+        QString family;
+        QString used;
+    } cases[] = {{"yantramanav-latin-400-normal.woff2", MyTheme::bodyFontFamily, theme.bodyFamily()},
+                 {"hind-vadodara-latin-400-normal.woff2", MyTheme::displayFontFamily, theme.displayFamily()}};
+    for (const auto &c : cases) {
+        if (bundled(QString::fromLatin1(c.file))) {
+            EXPECT_TRUE(loaded.contains(c.family)) << c.file;
+            EXPECT_EQ(c.used, c.family);
+            EXPECT_TRUE(QFontDatabase::styles(c.family).contains(QStringLiteral("Bold"))) << c.file;
+        } else {
+            EXPECT_EQ(c.used, system) << c.file;
+        }
+    }
+    EXPECT_EQ(theme.bodyMedium().family(), theme.bodyFamily());
+    EXPECT_EQ(theme.titleLarge().family(), theme.displayFamily());
+    EXPECT_EQ(theme.labelLarge().weight(), QFont::Medium);
+}
+
+TEST(MyThemeFonts, LicenceTextsAreBundled)
+{
+    for (const char *name : {"OFL1.txt", "OFL2.txt"}) {
+        QFile file(QStringLiteral(":/assets/font/") + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        EXPECT_TRUE(file.readAll().contains("SIL OPEN FONT LICENSE")) << name;
+    }
+}
+
+// Icons are drawn by name through the font's ligatures: "home" is one glyph.
+TEST(MyThemeFonts, IconNamesBecomeOneGlyph)
+{
+    if (!bundled(QStringLiteral("MaterialIcons-Regular.ttf")))
+        GTEST_SKIP() << "icon font package not installed";
+    MyTheme::loadFonts();
+    EXPECT_EQ(MyTheme::instance().iconFamily(), MyTheme::iconFontFamily);
+    QFont font(MyTheme::iconFontFamily);
+    font.setPixelSize(24);
+    const QFontMetricsF metrics(font);
+    for (const char *name : {"home", "error_outline", "sentiment_dissatisfied", "warning"})
+        EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(name)), 25.0) << name;
+}
+
+} // namespace
