@@ -1,4 +1,5 @@
 #include "app/DesktopWindowMgr.h"
+#include "support/ScopedNavigation.h"
 #include "support/ScreenTester.h"
 
 #include <QCoroTask>
@@ -42,6 +43,7 @@ protected:
         return dialog && dialog->property("opacity").toReal() > 0 && dialog->property("opacity").toReal() < 1;
     }
 
+    testsupport::ScopedNavigation navigation{false};
     DesktopWindowMgr &mgr = DesktopWindowMgr::instance();
     testsupport::ScreenTester screen;
     int quits = 0;
