@@ -1,0 +1,83 @@
+#pragma once
+
+#include "api/rest/RestOperation.h"
+#include "api/rest/RestServiceApi.h"
+#include "api/wire/NotificationRecords.h"
+#include "api/wire/NotificationServiceEnums.h"
+
+#include <QString>
+
+#include <chrono>
+#include <vector>
+
+// The notification service's service object: one operation per endpoint the
+// program uses. Path parameters are one percent-encoded segment each.
+class NotificationServiceApi : public RestServiceApi
+{
+public:
+    using RestServiceApi::RestServiceApi;
+
+    static constexpr std::chrono::seconds timeLimit{5};
+    static constexpr bool monitorResponses = true;
+    static constexpr bool hasAuthenticator = true;
+
+    static std::shared_ptr<NotificationServiceApi> create(std::shared_ptr<RestAuthenticator> authenticator,
+                                                          QUrl baseUrl,
+                                                          QList<std::shared_ptr<RestInterceptor>> interceptors)
+    {
+        return _make<NotificationServiceApi>(std::move(authenticator), std::move(baseUrl), std::move(interceptors));
+    }
+
+    // Notifications
+    static constexpr RestOperation<std::vector<MyNotificationDto>> notificationsSyncGet{"GET", "/notifications/sync"};
+    static constexpr RestOperation<UserNotificationsResponseDto> notificationsMyGet{"GET", "/notifications/my"};
+    static constexpr RestOperation<NotificationsForLocationsResponseDto, NotificationsForLocationsRequestDto>
+        notificationsBylocationPost{"POST", "/notifications/bylocation"};
+    static constexpr RestOperation<NotificationListItemDto, RestNoBody, QString> notificationsNotificationIdGet{
+        "GET", "/notifications/{notificationId}", {"notificationId"}};
+    static constexpr RestOperation<NotificationDetailsDto, RestNoBody, QString> notificationsNotificationIdDetailsGet{
+        "GET", "/notifications/{notificationId}/details", {"notificationId"}};
+    static constexpr RestOperation<void, RestNoBody, QString, NotificationStatus> notificationsNotificationIdUpdatesPost{
+        "POST", "/notifications/{notificationId}/updates", {"notificationId", "newStatus"}};
+
+    // Subscriptions
+    static constexpr RestOperation<void> subscriptionsClearPatch{"PATCH", "/subscriptions/clear"};
+
+    // Categories
+    static constexpr RestOperation<QString> categoriesVersionGet{"GET", "/categories/version"};
+    static constexpr RestOperation<void, RestNoBody, QString> categoriesCategoryIdDelete{
+        "DELETE", "/categories/{categoryId}", {"categoryId"}};
+
+    // Notification profiles
+    static constexpr RestOperation<QString, RestNoBody, QString> configProfilesProfileNamePut{
+        "PUT", "/config/profiles/{profileName}", {"profileName"}};
+    static constexpr RestOperation<void, RestNoBody, QString> configProfilesProfileIdDelete{
+        "DELETE", "/config/profiles/{profileId}", {"profileId"}};
+    static constexpr RestOperation<void, RestNoBody, QString, QString> configProfilesProfileIdRolesRoleNamePut{
+        "PUT", "/config/profiles/{profileId}/roles/{roleName}", {"profileId", "roleName"}};
+    static constexpr RestOperation<void, RestNoBody, QString, QString> configProfilesProfileIdRolesRoleNameDelete{
+        "DELETE", "/config/profiles/{profileId}/roles/{roleName}", {"profileId", "roleName"}};
+    static constexpr RestOperation<void, RestNoBody, QString, int> configProfilesProfileIdEscalationLevelPut{
+        "PUT", "/config/profiles/{profileId}/escalation/{level}", {"profileId", "level"}};
+    static constexpr RestOperation<void, RestNoBody, QString, int> configProfilesProfileIdEscalationLevelDelete{
+        "DELETE", "/config/profiles/{profileId}/escalation/{level}", {"profileId", "level"}};
+    static constexpr RestOperation<void, RestNoBody, QString, QString> configProfilesProfileIdCategoryCategoryIdResetPatch{
+        "PATCH", "/config/profiles/{profileId}/category/{categoryId}/reset", {"profileId", "categoryId"}};
+    static constexpr RestOperation<void, RestNoBody, QString, QString, int, int>
+        configProfilesProfileIdCategoryCategoryIdLevelLevelPut{
+            "PUT",
+            "/config/profiles/{profileId}/category/{categoryId}/level/{level}",
+            {"profileId", "categoryId", "level", "delayInSeconds"}};
+
+    // Location settings
+    static constexpr RestOperation<void, RestNoBody, QString, QString> configLocationLocationIdProfilesProfileIdPatch{
+        "PATCH", "/config/location/{locationId}/profiles/{profileId}", {"locationId", "profileId"}};
+    static constexpr RestOperation<void, RestNoBody, QString, QString> configLocationLocationIdProfilesProfileIdDelete{
+        "DELETE", "/config/location/{locationId}/profiles/{profileId}", {"locationId", "profileId"}};
+};
+
+// The derived names are the operations' names.
+static_assert(NotificationServiceApi::configProfilesProfileIdCategoryCategoryIdLevelLevelPut.name()
+              == "configProfilesProfileIdCategoryCategoryIdLevelLevelPut");
+static_assert(NotificationServiceApi::notificationsNotificationIdUpdatesPost.name()
+              == "notificationsNotificationIdUpdatesPost");

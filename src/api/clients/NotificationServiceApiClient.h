@@ -1,0 +1,53 @@
+#pragma once
+
+#include "api/clients/NotificationServiceApi.h"
+#include "api/rest/ApiClientBase.h"
+#include "api/rest/RestResponse.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+using NotificationServiceApiClientFactory = ApiClientFactory<NotificationServiceApi>;
+
+// The program's entry to the notification service. Every method sends one
+// operation through the guard and never fails: before set-up it answers 503,
+// a time-out (5 s) 408, a transport failure 499.
+class NotificationServiceApiClient : public ApiClientBase<NotificationServiceApi>
+{
+public:
+    // Notifications and subscriptions
+    QCoro::Task<RestResponse<std::vector<MyNotificationDto>>> syncAlerts();
+    QCoro::Task<RestResponse<UserNotificationsResponseDto>> getUserNotifications();
+    QCoro::Task<RestResponse<NotificationListItemDto>> getNotificationListItem(const QString &notificationId);
+    QCoro::Task<RestResponse<NotificationDetailsDto>> getNotificationDetails(const QString &notificationId);
+    QCoro::Task<RestResponse<NotificationsForLocationsResponseDto>> getNotificationsForLocations(
+        const QStringList &locationIds);
+    QCoro::Task<RestResponse<void>> updateNotificationStatus(const QString &notificationId,
+                                                             NotificationStatus newStatus);
+    QCoro::Task<RestResponse<void>> clearAllSubscriptions();
+
+    // Categories
+    QCoro::Task<RestResponse<QString>> getCustomCategoriesVersion();
+    QCoro::Task<RestResponse<void>> deleteCustomNotificationCategory(const QString &categoryId);
+
+    // Notification profiles
+    QCoro::Task<RestResponse<QString>> createNotificationProfile(const QString &profileName);
+    QCoro::Task<RestResponse<void>> deleteNotificationProfile(const QString &profileId);
+    QCoro::Task<RestResponse<void>> addRoleToProfile(const QString &profileId, const QString &roleName);
+    QCoro::Task<RestResponse<void>> removeRoleFromProfile(const QString &profileId, const QString &roleName);
+    QCoro::Task<RestResponse<void>> addEscalationLevelToProfile(const QString &profileId, int level);
+    QCoro::Task<RestResponse<void>> removeEscalationLevelFromProfile(const QString &profileId, int level);
+    QCoro::Task<RestResponse<void>> resetCategorySettings(const QString &profileId, const QString &categoryId);
+    QCoro::Task<RestResponse<void>> updateNotificationDelayInterval(const QString &profileId,
+                                                                    const QString &categoryId, int level,
+                                                                    int delayInSeconds);
+
+    // Location settings
+    QCoro::Task<RestResponse<void>> setDefaultNotificationProfile(const QString &locationId,
+                                                                  const QString &profileId);
+    QCoro::Task<RestResponse<void>> deleteLocationNotificationProfile(const QString &locationId,
+                                                                      const QString &profileId);
+};

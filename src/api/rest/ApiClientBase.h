@@ -1,0 +1,32 @@
+#pragma once
+
+#include "api/rest/ApiClientFactory.h"
+#include "api/rest/ApiClientGuard.h"
+
+#include <QString>
+
+#include <memory>
+#include <utility>
+
+// What every service client holds: its current REST service object, none
+// until the first updateUrl.
+template <class Api>
+class ApiClientBase : public ApiClientGuard
+{
+public:
+    // Builds a new service object for baseUrl and disposes the old one, whose
+    // calls still under way end as 503 "Service unavailable: API client
+    // disposed". The new object is in place before the old one's callers
+    // resume, so whatever they start next uses it.
+    void updateUrl(const QString &baseUrl, std::shared_ptr<RestInterceptor> injector)
+    {
+        std::shared_ptr<Api> previous = std::exchange(_api, ApiClientFactory<Api>::instance().create(baseUrl, std::move(injector)));
+        if (previous)
+            previous->client().dispose();
+    }
+
+    const std::shared_ptr<Api> &api() const { return _api; }
+
+protected:
+    std::shared_ptr<Api> _api;
+};

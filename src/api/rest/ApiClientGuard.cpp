@@ -1,0 +1,15 @@
+#include "api/rest/ApiClientGuard.h"
+
+#include "app/LogMgr.h"
+#include "core/Logger.h"
+
+QString ApiClientGuard::_failureText(const RestFailure &failure, FailureLog failureLog)
+{
+    if (failure.kind == RestFailure::Kind::state)
+        return disposedText();
+    if (failureLog == FailureLog::console)
+        LogMgr::logInternal(failure.message, AppLogLevel::error);
+    else
+        LogMgr::instance().logError(failure.message, std::nullopt, {}, std::nullopt, AppLogLevel::error);
+    return QStringLiteral("Service unavailable: ") + failure.message;
+}

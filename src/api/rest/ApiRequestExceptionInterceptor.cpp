@@ -1,0 +1,27 @@
+#include "api/rest/ApiRequestExceptionInterceptor.h"
+
+#include "api/rest/ApiResponseMonitor.h"
+#include "api/rest/RequestTimeLimit.h"
+
+QCoro::Task<RestOutcome<std::any>> ApiRequestExceptionInterceptor::intercept(RestChain chain)
+{
+    // Members are read before the first suspension: the interceptor may be
+    // gone when a late outcome arrives.
+    const auto timeout = _timeout;
+    const bool monitor = _monitorResponses;
+    const RestRequest request = chain.request();
+
+    std::optional<RestOutcome<std::any>> outcome = co_await RequestTimeLimit::await(chain.proceed(request), timeout);
+
+    RestResponse<std::any> response;
+    if (!outcome) {
+        response = RestResponse<std::any>::synthetic(408, QStringLiteral("Request timed out"));
+    } else if (outcome->isResponse()) {
+        co_return std::move(*outcome);
+    } else {
+        response = RestResponse<std::any>::synthetic(499, outcome->failure().message);
+    }
+    if (monitor)
+        ApiResponseMonitor::instance().observeResponse(response, request);
+    co_return response;
+}

@@ -1,0 +1,234 @@
+#include "api/rest/RestClient.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStringDecoder>
+
+namespace {
+
+// The parameters of a content type, e.g. "charset" of "text/plain; charset=utf-8".
+QByteArray contentTypeParameter(const QByteArray &contentType, QByteArrayView name)
+{
+    const QList<QByteArray> parts = contentType.split(';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray part = parts[i].trimmed();
+        const qsizetype eq = part.indexOf('=');
+        if (eq <= 0)
+            continue;
+        if (QByteArrayView(part.left(eq).trimmed()).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        QByteArray value = part.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return {};
+}
+
+QByteArray mediaType(const QByteArray &contentType)
+{
+    return contentType.split(';').value(0).trimmed().toLower();
+}
+
+// The answer's text: in its named character set; JSON without one as UTF-8
+// (JSON is UTF-8 by definition); anything else without one as Latin-1.
+QString decodeAnswer(const QByteArray &raw, const QByteArray &contentType)
+{
+    const QByteArray charset = contentTypeParameter(contentType, "charset");
+    if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid())
+            return decoder.decode(raw);
+        return QString::fromLatin1(raw);
+    }
+    const QByteArray type = mediaType(contentType);
+    if (type == "application/json" || type == "application/vnd.api+json")
+        return QString::fromUtf8(raw);
+    return QString::fromLatin1(raw);
+}
+
+bool isSocketError(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr int kSuccessMin = 200;
+constexpr int kSuccessMax = 299;
+
+} // namespace
+
+std::shared_ptr<RestClient> RestClient::create(QUrl baseUrl, QList<std::shared_ptr<RestInterceptor>> interceptors,
+                                               std::shared_ptr<RestAuthenticator> authenticator)
+{
+    return std::shared_ptr<RestClient>(
+        new RestClient(std::move(baseUrl), std::move(interceptors), std::move(authenticator)));
+}
+
+RestClient::RestClient(QUrl baseUrl, QList<std::shared_ptr<RestInterceptor>> interceptors,
+                       std::shared_ptr<RestAuthenticator> authenticator)
+    : _baseUrl(std::move(baseUrl)),
+      _interceptors(std::move(interceptors)),
+      _authenticator(std::move(authenticator)),
+      _nam(new QNetworkAccessManager)
+{
+    // The authorization header must never follow a redirect to another origin.
+    _nam->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+RestClient::~RestClient()
+{
+    // Every exchange holds the client, so none is in flight here.
+    if (_nam)
+        _nam->deleteLater();
+}
+
+void RestClient::dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    // Aborting finishes each reply at once; its exchange ends as a failure and
+    // the call that waited on it as a state failure.
+    const auto inFlight = std::exchange(_inFlight, {});
+    for (const QPointer<QNetworkReply> &reply : inFlight) {
+        if (reply)
+            reply->abort();
+    }
+    if (_nam) {
+        _nam->deleteLater();
+        _nam = nullptr;
+    }
+}
+
+QCoro::Task<RestOutcome<std::any>> RestClient::sendUntyped(RestRequest request, ResponseConversion conversion)
+{
+    auto self = shared_from_this();
+    if (_disposed)
+        co_return RestFailure::state(QStringLiteral("Cannot send a request on a disposed client"));
+    _converter.convertRequest(request);
+    RestOutcome<std::any> outcome = co_await _proceed(0, std::move(request), std::move(conversion));
+    if (_disposed)
+        co_return RestFailure::state(QStringLiteral("Cannot publish a response on a disposed client"));
+    co_return outcome;
+}
+
+QCoro::Task<RestOutcome<std::any>> RestClient::_proceed(qsizetype index, RestRequest request,
+                                                        ResponseConversion conversion)
+{
+    auto self = shared_from_this();
+    if (index < _interceptors.size()) {
+        const std::shared_ptr<RestInterceptor> interceptor = _interceptors[index];
+        RestChain chain(request, [self, index, conversion](RestRequest next) {
+            return self->_proceed(index + 1, std::move(next), conversion);
+        });
+        co_return co_await interceptor->intercept(std::move(chain));
+    }
+    co_return co_await _authenticate(std::move(request), std::move(conversion));
+}
+
+QCoro::Task<RestOutcome<std::any>> RestClient::_authenticate(RestRequest request, ResponseConversion conversion)
+{
+    auto self = shared_from_this();
+    RestOutcome<std::any> first = co_await _exchange(request, conversion);
+    const std::shared_ptr<RestAuthenticator> authenticator = _authenticator;
+    if (!authenticator || !first.isResponse())
+        co_return first;
+    std::optional<RestRequest> retry = co_await authenticator->authenticate(std::move(request), first.response());
+    if (!retry)
+        co_return first;
+    co_return co_await _exchange(std::move(*retry), std::move(conversion));
+}
+
+QCoro::Task<RestOutcome<std::any>> RestClient::_exchange(RestRequest request, ResponseConversion conversion)
+{
+    auto self = shared_from_this();
+    auto result = co_await _httpCall(std::move(request));
+    if (auto *failure = std::get_if<RestFailure>(&result))
+        co_return *failure;
+    RestHttpResponse http = std::move(std::get<RestHttpResponse>(result));
+    if (http.statusCode >= kSuccessMin && http.statusCode <= kSuccessMax)
+        co_return conversion(RestResponse<std::any>(std::move(http)));
+    const QString error = http.text;
+    co_return RestResponse<std::any>(std::move(http), std::nullopt, error);
+}
+
+QCoro::Task<std::variant<RestHttpResponse, RestFailure>> RestClient::_httpCall(RestRequest request)
+{
+    auto self = shared_from_this();
+    if (_disposed || !_nam)
+        co_return RestFailure::other(QStringLiteral("HTTP request failed. Client is already closed."));
+
+    const QUrl url = request.url();
+    if (url.host().isEmpty())
+        co_return RestFailure::other(
+            QStringLiteral("No host specified in URI %1").arg(url.toString(QUrl::FullyEncoded)));
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        co_return RestFailure::other(QStringLiteral("Unsupported scheme '%1' in URI %2")
+                                         .arg(url.scheme(), url.toString(QUrl::FullyEncoded)));
+
+    QNetworkRequest networkRequest(url);
+    for (const auto &[name, value] : request.headers.items()) {
+        QByteArray headerValue = value;
+        if (QByteArrayView(name).compare("content-type", Qt::CaseInsensitive) == 0
+            && contentTypeParameter(value, "charset").isEmpty())
+            headerValue += "; charset=utf-8";
+        networkRequest.setRawHeader(name, headerValue);
+    }
+
+    const QByteArray method = request.method.toUpper();
+    QNetworkReply *reply = nullptr;
+    if (method == "GET")
+        reply = _nam->get(networkRequest);
+    else if (method == "DELETE" && !request.encodedBody)
+        reply = _nam->deleteResource(networkRequest);
+    else
+        // A custom request, also for POST and PUT: Qt's own POST gives a
+        // bodiless request a form content type. An empty body still goes out
+        // with "Content-Length: 0", which proxies want for POST.
+        reply = _nam->sendCustomRequest(networkRequest, method, request.encodedBody.value_or(QByteArray()));
+
+    const QPointer<QNetworkReply> guard(reply);
+    _inFlight.append(guard);
+    co_await reply;
+    _inFlight.removeAll(guard);
+    if (!guard)
+        co_return RestFailure::other(QStringLiteral("HTTP request failed. Client is already closed."));
+    reply->deleteLater();
+
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool transportFailure = error >= QNetworkReply::ConnectionRefusedError
+                                  && error < QNetworkReply::ContentAccessDenied;
+    if (transportFailure || !status.isValid()) {
+        const QString message = reply->errorString();
+        co_return isSocketError(error) ? RestFailure::socket(message) : RestFailure::other(message);
+    }
+
+    RestHttpResponse http;
+    http.statusCode = status.toInt();
+    QList<RestHttpHeaders::Header> headers;
+    for (const auto &pair : reply->rawHeaderPairs())
+        headers.append(pair);
+    http.headers = RestHttpHeaders(std::move(headers));
+    http.rawBytes = reply->readAll();
+    http.text = decodeAnswer(http.rawBytes, http.headers.value("content-type"));
+    co_return http;
+}
