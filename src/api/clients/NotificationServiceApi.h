@@ -2,8 +2,11 @@
 
 #include "api/rest/RestOperation.h"
 #include "api/rest/RestServiceApi.h"
+#include "api/wire/AnnouncementRecords.h"
 #include "api/wire/NotificationRecords.h"
 #include "api/wire/NotificationServiceEnums.h"
+#include "api/wire/SubscriptionRecords.h"
+#include "api/wire/SystemSettingsRecords.h"
 
 #include <QString>
 
@@ -40,7 +43,15 @@ public:
     static constexpr RestOperation<void, RestNoBody, QString, NotificationStatus> notificationsNotificationIdUpdatesPost{
         "POST", "/notifications/{notificationId}/updates", {"notificationId", "newStatus"}};
 
+    static constexpr RestOperation<std::vector<PublicAnnouncementItemDto>, RestNoBody, QString>
+        publicAnnouncementsLocationIdGet{"GET", "/public/announcements/{locationId}", {"locationId"}};
+
     // Subscriptions
+    static constexpr RestOperation<std::vector<LocationRoleSubscriptionDataDto>> subscriptionsGet{"GET",
+                                                                                                  "/subscriptions"};
+    static constexpr RestOperation<void, SubscriptionRequestDto> subscriptionsAddPatch{"PATCH", "/subscriptions/add"};
+    static constexpr RestOperation<void, SubscriptionRequestDto> subscriptionsRemovePatch{"PATCH",
+                                                                                          "/subscriptions/remove"};
     static constexpr RestOperation<void> subscriptionsClearPatch{"PATCH", "/subscriptions/clear"};
 
     // Categories
@@ -74,6 +85,12 @@ public:
         "PATCH", "/config/location/{locationId}/profiles/{profileId}", {"locationId", "profileId"}};
     static constexpr RestOperation<void, RestNoBody, QString, QString> configLocationLocationIdProfilesProfileIdDelete{
         "DELETE", "/config/location/{locationId}/profiles/{profileId}", {"locationId", "profileId"}};
+
+    // System settings ("notificationsettings" is one segment)
+    static constexpr RestOperation<NotificationSystemSettingsResponseDto> configNotificationsettingsGet{
+        "GET", "/config/notificationsettings"};
+    static constexpr RestOperation<void, NotificationSystemSettingsUpdateDto> configNotificationsettingsPatch{
+        "PATCH", "/config/notificationsettings"};
 };
 
 // The derived names are the operations' names.

@@ -45,6 +45,39 @@ QCoro::Task<RestResponse<void>> NotificationServiceApiClient::updateNotification
     });
 }
 
+QCoro::Task<RestResponse<std::vector<PublicAnnouncementItemDto>>> NotificationServiceApiClient::getPublicAnnouncements(
+    const QString &locationId)
+{
+    return guardedApiCall(_api, [locationId](Api &api) {
+        return Api::publicAnnouncementsLocationIdGet(api, locationId);
+    });
+}
+
+QCoro::Task<RestResponse<std::vector<LocationRoleSubscriptionDataDto>>> NotificationServiceApiClient::getMySubscriptions()
+{
+    return guardedApiCall(_api, [](Api &api) { return Api::subscriptionsGet(api); });
+}
+
+QCoro::Task<RestResponse<void>> NotificationServiceApiClient::addSubscriptions(
+    const std::vector<LocationRoleSubscriptionDataDto> &subscriptions)
+{
+    const SubscriptionRequestDto request{.subscriptions = subscriptions};
+    return guardedApiCall(_api, [request](Api &api) { return Api::subscriptionsAddPatch(api, request); });
+}
+
+QCoro::Task<RestResponse<void>> NotificationServiceApiClient::addSubscription(
+    const LocationRoleSubscriptionDataDto &subscription)
+{
+    return addSubscriptions({subscription});
+}
+
+QCoro::Task<RestResponse<void>> NotificationServiceApiClient::removeSubscription(
+    const LocationRoleSubscriptionDataDto &subscription)
+{
+    const SubscriptionRequestDto request{.subscriptions = {subscription}};
+    return guardedApiCall(_api, [request](Api &api) { return Api::subscriptionsRemovePatch(api, request); });
+}
+
 QCoro::Task<RestResponse<void>> NotificationServiceApiClient::clearAllSubscriptions()
 {
     return guardedApiCall(_api, [](Api &api) { return Api::subscriptionsClearPatch(api); });
@@ -136,4 +169,16 @@ QCoro::Task<RestResponse<void>> NotificationServiceApiClient::deleteLocationNoti
     return guardedApiCall(_api, [locationId, profileId](Api &api) {
         return Api::configLocationLocationIdProfilesProfileIdDelete(api, locationId, profileId);
     });
+}
+
+QCoro::Task<RestResponse<NotificationSystemSettingsResponseDto>>
+NotificationServiceApiClient::getNotificationSystemSettings()
+{
+    return guardedApiCall(_api, [](Api &api) { return Api::configNotificationsettingsGet(api); });
+}
+
+QCoro::Task<RestResponse<void>> NotificationServiceApiClient::updateNotificationSystemSettings(
+    const NotificationSystemSettingsUpdateDto &settings)
+{
+    return guardedApiCall(_api, [settings](Api &api) { return Api::configNotificationsettingsPatch(api, settings); });
 }

@@ -27,6 +27,12 @@ public:
         const QStringList &locationIds);
     QCoro::Task<RestResponse<void>> updateNotificationStatus(const QString &notificationId,
                                                              NotificationStatus newStatus);
+    QCoro::Task<RestResponse<std::vector<PublicAnnouncementItemDto>>> getPublicAnnouncements(
+        const QString &locationId);
+    QCoro::Task<RestResponse<std::vector<LocationRoleSubscriptionDataDto>>> getMySubscriptions();
+    QCoro::Task<RestResponse<void>> addSubscriptions(const std::vector<LocationRoleSubscriptionDataDto> &subscriptions);
+    QCoro::Task<RestResponse<void>> addSubscription(const LocationRoleSubscriptionDataDto &subscription);
+    QCoro::Task<RestResponse<void>> removeSubscription(const LocationRoleSubscriptionDataDto &subscription);
     QCoro::Task<RestResponse<void>> clearAllSubscriptions();
 
     // Categories
@@ -50,4 +56,8 @@ public:
                                                                   const QString &profileId);
     QCoro::Task<RestResponse<void>> deleteLocationNotificationProfile(const QString &locationId,
                                                                       const QString &profileId);
+
+    // System settings
+    QCoro::Task<RestResponse<NotificationSystemSettingsResponseDto>> getNotificationSystemSettings();
+    QCoro::Task<RestResponse<void>> updateNotificationSystemSettings(const NotificationSystemSettingsUpdateDto &settings);
 };
