@@ -3,6 +3,7 @@
 #include "api/rest/CustomJsonDecoder.h"
 #include "api/rest/RestOutcome.h"
 #include "api/rest/RestRequest.h"
+#include "api/rest/RestResultItem.h"
 
 #include <any>
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "api/rest/RestInterceptor.h"
 #include "api/rest/RestOutcome.h"
 #include "api/rest/RestRequest.h"
+#include "api/rest/RestResultItem.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -68,17 +69,6 @@ private:
     QNetworkAccessManager *_nam = nullptr;
     QList<QPointer<QNetworkReply>> _inFlight;
     bool _disposed = false;
-};
-
-template <class T>
-struct RestResultItem
-{
-    using type = T;
-};
-template <class T>
-struct RestResultItem<std::vector<T>>
-{
-    using type = T;
 };
 
 template <class Result>

@@ -1,0 +1,191 @@
+// The REST runtime over real HTTP: addresses, answer decoding and conversion,
+// reader registration, redirects.
+
+#include "api/clients/HistoryApiClient.h"
+#include "api/clients/NotificationServiceApiClient.h"
+#include "api/clients/PatientManagementApiClient.h"
+#include "api/clients/ResourceApiClient.h"
+#include "api/rest/JsonReaderMap.h"
+#include "core/NetworkResponse.h"
+#include "core/ServiceLocator.h"
+#include "support/FakeBackend.h"
+#include "support/RecordingLogger.h"
+#include "support/TestTokenInjector.h"
+
+#include <QCoroTask>
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QByteArray kNotification =
+    R"({"id":"n1","time":"2024-03-05T08:15:30.000Z","title":"Cama Núñez","type":2,"locId":"r1","loc":"Room 1",)"
+    R"("locType":4,"cat":"11","alert":{"priority":3,"vibrate":true}})";
+
+class RestRuntimeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ServiceLocator::reset();
+        ServiceLocator::registerSingleton<Logger>(logger);
+        ASSERT_TRUE(backend.listen());
+        notification.updateUrl(backend.baseUrl(), injector);
+        history.updateUrl(backend.baseUrl(), injector);
+        resource.updateUrl(backend.baseUrl(), injector);
+        patients.updateUrl(backend.baseUrl(), injector);
+    }
+    void TearDown() override { ServiceLocator::reset(); }
+
+    std::shared_ptr<RecordingLogger> logger = std::make_shared<RecordingLogger>();
+    std::shared_ptr<TestTokenInjector> injector = std::make_shared<TestTokenInjector>();
+    FakeBackend backend;
+    NotificationServiceApiClient notification;
+    HistoryApiClient history;
+    ResourceApiClient resource;
+    PatientManagementApiClient patients;
+};
+
+} // namespace
+
+TEST_F(RestRuntimeTest, BaseAddressPathIsKeptWithOrWithoutTrailingSlash)
+{
+    backend.setFallback([](const FakeRequest &) { return FakeAnswer::statusOnly(204); });
+    for (const QString &base : {backend.baseUrl() + "/ns/", backend.baseUrl() + "/ns", backend.baseUrl()}) {
+        notification.updateUrl(base, injector);
+        QCoro::waitFor(notification.getUserNotifications());
+    }
+    ASSERT_EQ(backend.requests().size(), 3);
+    EXPECT_EQ(backend.requests()[0].target, "/ns/notifications/my");
+    EXPECT_EQ(backend.requests()[1].target, "/ns/notifications/my");
+    EXPECT_EQ(backend.requests()[2].target, "/notifications/my");
+}
+
+TEST_F(RestRuntimeTest, RecordAndListAnswersAreConverted)
+{
+    backend.on("GET", "/notifications/sync", FakeAnswer::json("[null," + kNotification + ",null]"));
+    const auto sync = QCoro::waitFor(notification.syncAlerts());
+    ASSERT_EQ(sync.statusCode(), 200) << sync.error().value_or("").toStdString();
+    ASSERT_TRUE(sync.body());
+    ASSERT_EQ(sync.body()->size(), 1u);
+    EXPECT_EQ(sync.body()->front().title, "Cama Núñez");
+    EXPECT_EQ(sync.body()->front().alert.priority, 3);
+
+    backend.on("GET", "/history/location/r1", FakeAnswer::json("[]"));
+    const auto empty = QCoro::waitFor(history.getAllNotificationsForLocation("r1"));
+    ASSERT_TRUE(empty.body());
+    EXPECT_TRUE(empty.body()->empty());
+
+    backend.on("GET", "/history/location/r2", FakeAnswer::statusOnly(204));
+    const auto none = QCoro::waitFor(history.getAllNotificationsForLocation("r2"));
+    EXPECT_TRUE(none.isSuccessful());
+    EXPECT_FALSE(none.body());
+}
+
+TEST_F(RestRuntimeTest, TextAndIntegerAnswers)
+{
+    backend.on("GET", "/categories/version", FakeAnswer::json(R"("abc")"));
+    const auto version = QCoro::waitFor(notification.getCustomCategoriesVersion());
+    ASSERT_TRUE(version.body());
+    EXPECT_EQ(version.body()->toStdString(), R"("abc")");
+
+    backend.on("POST", "/patient/create-and-assign", FakeAnswer::json(R"("pt-9")"));
+    const auto patient = QCoro::waitFor(patients.createAndAssignPatient("r1", std::nullopt, {.lastName = "X"}));
+    EXPECT_EQ(patient.body()->toStdString(), R"("pt-9")");
+
+    backend.on("POST", "/sounds", FakeAnswer::json("17"));
+    const auto created = QCoro::waitFor(resource.createSound({.name = "Bell", .data = ""}));
+    ASSERT_TRUE(created.body());
+    EXPECT_EQ(*created.body(), 17);
+
+    backend.on("POST", "/sounds", FakeAnswer::json(R"("17")"));
+    const auto quoted = QCoro::waitFor(resource.createSound({.name = "Bell", .data = ""}));
+    EXPECT_EQ(quoted.statusCode(), 499);
+    EXPECT_FALSE(quoted.body());
+    EXPECT_TRUE(quoted.error()->startsWith("Type error"));
+}
+
+TEST_F(RestRuntimeTest, FailedAnswerCarriesItsTextAsErrorAndNoBody)
+{
+    const QByteArray problem = R"({"title":"Not Found","status":404,"detail":"No notification n1"})";
+    backend.on("GET", "/notifications/n1", FakeAnswer::json(problem, 404));
+    const auto response = QCoro::waitFor(notification.getNotificationListItem("n1"));
+    EXPECT_EQ(response.statusCode(), 404);
+    EXPECT_FALSE(response.body());
+    EXPECT_EQ(response.error()->toStdString(), problem.toStdString());
+    const auto network = NetworkResponse<NotificationListItemDto>::from(response);
+    EXPECT_FALSE(network.success);
+    EXPECT_EQ(network.error, QString::fromUtf8(problem));
+}
+
+TEST_F(RestRuntimeTest, AnswerTextFollowsTheContentTypeAndRawBytesStayUnchanged)
+{
+    const QByteArray name = "Perfil Núñez";
+    struct Case
+    {
+        const char *contentType;
+        QString text;
+    } cases[] = {
+        {"text/plain", QString::fromLatin1(name)},
+        {"application/octet-stream", QString::fromLatin1(name)},
+        {"text/plain; charset=utf-8", QString::fromUtf8(name)},
+        {"text/plain; charset=\"UTF-8\"", QString::fromUtf8(name)},
+        {"application/json", QString::fromUtf8(name)},
+        {"text/plain; charset=no-such-set", QString::fromLatin1(name)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.contentType);
+        FakeAnswer answer = FakeAnswer::statusOnly(200);
+        answer.body = name;
+        answer.withHeader("Content-Type", c.contentType);
+        backend.on("PUT", "/config/profiles/p", answer);
+        const auto response = QCoro::waitFor(notification.createNotificationProfile("p"));
+        ASSERT_TRUE(response.body());
+        EXPECT_EQ(response.body()->toStdString(), c.text.toStdString());
+        EXPECT_EQ(response.rawBytes(), name);
+    }
+}
+
+TEST_F(RestRuntimeTest, TwoHundredWithEmptyBodyIsSuccessWithoutData)
+{
+    backend.on("GET", "/notifications/n1/details", FakeAnswer::json(""));
+    const auto response = QCoro::waitFor(notification.getNotificationDetails("n1"));
+    EXPECT_EQ(response.statusCode(), 200);
+    EXPECT_FALSE(response.body());
+    EXPECT_FALSE(response.error());
+}
+
+TEST_F(RestRuntimeTest, OperationsRegisterTheirResultReaderOnce)
+{
+    backend.setFallback([](const FakeRequest &) { return FakeAnswer::statusOnly(204); });
+    QCoro::waitFor(notification.getNotificationDetails("n1"));
+    EXPECT_TRUE(generatedMapping().contains(typeid(NotificationDetailsDto)));
+    const std::size_t size = generatedMapping().size();
+    QCoro::waitFor(notification.getNotificationDetails("n1"));
+    QCoro::waitFor(notification.getCustomCategoriesVersion());
+    QCoro::waitFor(notification.clearAllSubscriptions());
+    EXPECT_EQ(generatedMapping().size(), size);
+}
+
+TEST_F(RestRuntimeTest, RedirectsStayWithinTheOrigin)
+{
+    backend.on("GET", "/notifications/my",
+               FakeAnswer::statusOnly(307).withHeader("Location", backend.url("/moved/my").toEncoded()));
+    backend.on("GET", "/moved/my", FakeAnswer::json(R"({"associatedNotifications":[]})"));
+    const auto followed = QCoro::waitFor(notification.getUserNotifications());
+    EXPECT_EQ(followed.statusCode(), 200);
+    ASSERT_EQ(backend.count("GET", "/moved/my"), 1);
+    EXPECT_EQ(backend.requestsTo("GET", "/moved/my")[0].header("authorization"), "Bearer test-token");
+
+    // Another origin: the token must not go there.
+    FakeBackend other;
+    ASSERT_TRUE(other.listen(QHostAddress("127.0.0.2")));
+    other.setFallback([](const FakeRequest &) { return FakeAnswer::json("{}"); });
+    backend.on("GET", "/notifications/my",
+               FakeAnswer::statusOnly(307).withHeader("Location", other.url("/stolen").toEncoded()));
+    const auto refused = QCoro::waitFor(notification.getUserNotifications());
+    EXPECT_EQ(refused.statusCode(), 499);
+    EXPECT_EQ(refused.error()->toStdString(), "Insecure redirect");
+    EXPECT_TRUE(other.requests().isEmpty());
+}
