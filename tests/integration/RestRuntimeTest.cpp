@@ -23,6 +23,26 @@ const QByteArray kNotification =
     R"({"id":"n1","time":"2024-03-05T08:15:30.000Z","title":"Cama Núñez","type":2,"locId":"r1","loc":"Room 1",)"
     R"("locType":4,"cat":"11","alert":{"priority":3,"vibrate":true}})";
 
+// Stands in for the API manager's authenticator: asks for one retry with a
+// fresh token after a 401, and remembers what it was shown.
+class RetryingAuthenticator : public RestAuthenticator
+{
+public:
+    QCoro::Task<std::optional<RestRequest>> authenticate(RestRequest request,
+                                                        const RestResponse<std::any> &response) override
+    {
+        shown.append(response.statusCode());
+        authorizations.append(request.headers.value("authorization"));
+        if (response.statusCode() != 401)
+            co_return std::nullopt;
+        request.headers.set("authorization", "Bearer fresh");
+        request.headers.set("Token-Refresh", "1");
+        co_return request;
+    }
+    QList<int> shown;
+    QList<QByteArray> authorizations;
+};
+
 class RestRuntimeTest : public ::testing::Test
 {
 protected:
@@ -188,4 +208,40 @@ TEST_F(RestRuntimeTest, RedirectsStayWithinTheOrigin)
     EXPECT_EQ(refused.statusCode(), 499);
     EXPECT_EQ(refused.error()->toStdString(), "Insecure redirect");
     EXPECT_TRUE(other.requests().isEmpty());
+}
+
+TEST_F(RestRuntimeTest, AuthenticatorRetryRunsOnceBelowTheInterceptors)
+{
+    auto authenticator = std::make_shared<RetryingAuthenticator>();
+    ApiClientFactoryBase::setAuthenticatorMaker([authenticator] { return authenticator; });
+    NotificationServiceApiClient client;
+    client.updateUrl(backend.baseUrl(), injector);
+    ApiClientFactoryBase::setAuthenticatorMaker({});
+
+    bool refusedAgain = false;
+    backend.on("GET", "/notifications/my", [&](const FakeRequest &r) {
+        if (r.hasHeader("Token-Refresh") && !refusedAgain)
+            return FakeAnswer::json(R"({"associatedNotifications":[]})");
+        return FakeAnswer::text("expired", 401);
+    });
+
+    const auto retried = QCoro::waitFor(client.getUserNotifications());
+    EXPECT_EQ(retried.statusCode(), 200);
+    EXPECT_TRUE(retried.body());
+    ASSERT_EQ(backend.requests().size(), 2);
+    EXPECT_EQ(backend.requests()[1].header("authorization"), "Bearer fresh");
+    EXPECT_EQ(backend.requests()[1].header("Token-Refresh"), "1");
+    // The authenticator saw the request as the injector left it, once; the
+    // retry did not pass the injector again.
+    EXPECT_EQ(authenticator->shown, QList<int>({401}));
+    EXPECT_EQ(authenticator->authorizations, QList<QByteArray>({"Bearer test-token"}));
+    EXPECT_EQ(injector->operations.size(), 1);
+
+    // A retry refused again reaches the caller as that 401.
+    refusedAgain = true;
+    const auto refused = QCoro::waitFor(client.getUserNotifications());
+    EXPECT_EQ(refused.statusCode(), 401);
+    EXPECT_EQ(refused.error(), QStringLiteral("expired"));
+    EXPECT_EQ(backend.requests().size(), 4);
+    EXPECT_EQ(authenticator->shown, QList<int>({401, 401}));
 }
