@@ -76,6 +76,33 @@ PatientDetailsDto patient()
 const QByteArray kPatientJson = R"({"firstName":"Ana","lastName":"Núñez","dateOfBirth":"1980-02-03T00:00:00.000Z",)"
                                 R"("ssn":null,"mrn":"M1","alternateId":null})";
 
+CustomNotificationCategoryDto category()
+{
+    return {.id = "c9",
+            .version = 2,
+            .name = "Caídas",
+            .parentCategoryId = "14",
+            .iconId = 5,
+            .iconColor = "#FF0000",
+            .animationType = CategoryIconAnimationType::wiggle};
+}
+const QByteArray kCategoryJson = R"({"id":"c9","version":2,"name":"Caídas","parentCategoryId":"14","iconId":5,)"
+                                 R"("iconColor":"#FF0000","animationType":1})";
+
+NotificationCategorySettingsUpdateDto categorySettings()
+{
+    return {.alertSettings = {.priority = 3, .tone = 7, .minVol = std::nullopt, .vibrate = true,
+                              .mode = NotificationDisplayMode::fullscreen, .wakeUp = false, .unlock = true},
+            .behavior = NotificationBehaviorType::notifyandannouncement,
+            .escalateOthersOnAccept = true,
+            .expiration = 60,
+            .canComplete = false,
+            .reminderInterval = 120};
+}
+const QByteArray kCategorySettingsJson =
+    R"({"alertSettings":{"priority":3,"tone":7,"minVol":null,"vibrate":true,"mode":1,"wakeUp":false,"unlock":true},)"
+    R"("behavior":2,"escalateOthersOnAccept":true,"expiration":60,"canComplete":false,"reminderInterval":120})";
+
 const QList<OperationCase> &notificationServiceCases()
 {
     static const QList<OperationCase> cases = {
@@ -117,11 +144,37 @@ const QList<OperationCase> &notificationServiceCases()
          R"({"subscriptions":[{"locationId":"l1","roleId":"nurse","isRoomOrLowerLevel":true}]})"},
         {"subscriptionsClearPatch", [](Clients &c) { return statusOf(c.notification.clearAllSubscriptions()); },
          "PATCH", "/subscriptions/clear", std::nullopt},
+        {"categoriesGet", [](Clients &c) { return statusOf(c.notification.getAllNotificationCategories()); }, "GET",
+         "/categories", std::nullopt},
+        {"categoriesCustomGet", [](Clients &c) { return statusOf(c.notification.getCustomNotificationCategories()); },
+         "GET", "/categories/custom", std::nullopt},
         {"categoriesVersionGet", [](Clients &c) { return statusOf(c.notification.getCustomCategoriesVersion()); },
          "GET", "/categories/version", std::nullopt},
+        {"categoriesCreatePost",
+         [](Clients &c) { return statusOf(c.notification.createCustomNotificationCategory(category())); }, "POST",
+         "/categories/create", kCategoryJson},
+        {"categoriesCategoryIdPatch",
+         [](Clients &c) { return statusOf(c.notification.updateCustomNotificationCategory("c9", category())); },
+         "PATCH", "/categories/c9", kCategoryJson},
         {"categoriesCategoryIdDelete",
          [](Clients &c) { return statusOf(c.notification.deleteCustomNotificationCategory("c1")); }, "DELETE",
          "/categories/c1", std::nullopt},
+        {"configProfilesGet", [](Clients &c) { return statusOf(c.notification.getNotificationProfiles()); }, "GET",
+         "/config/profiles", std::nullopt},
+        {"configProfilesSpecificPost",
+         [](Clients &c) { return statusOf(c.notification.getNotificationProfilesByIds({"p1", "p2"})); }, "POST",
+         "/config/profiles/specific", R"({"profileIds":["p1","p2"]})"},
+        {"configProfilesExportPost",
+         [](Clients &c) { return statusOf(c.notification.exportNotificationProfiles({"p1"})); }, "POST",
+         "/config/profiles/export", R"({"profileIds":["p1"]})"},
+        {"configProfilesImportPut",
+         [](Clients &c) { return statusOf(c.notification.importNotificationProfiles(R"([{"name":"Día"}])", true)); },
+         "PUT", "/config/profiles/import", R"({"data":"[{\"name\":\"Día\"}]","overwrite":true})"},
+        {"configProfilesProfileIdGet", [](Clients &c) { return statusOf(c.notification.getNotificationProfileDetails(kOddId)); },
+         "GET", "/config/profiles/" + kOddIdEncoded, std::nullopt},
+        {"configProfilesProfileIdPost",
+         [](Clients &c) { return statusOf(c.notification.updateNotificationProfileName("p1", "Night")); }, "POST",
+         "/config/profiles/p1", R"({"name":"Night"})"},
         {"configProfilesProfileNamePut",
          [](Clients &c) { return statusOf(c.notification.createNotificationProfile("Night shift/ICU")); }, "PUT",
          "/config/profiles/Night%20shift%2FICU", std::nullopt},
@@ -134,18 +187,42 @@ const QList<OperationCase> &notificationServiceCases()
         {"configProfilesProfileIdRolesRoleNameDelete",
          [](Clients &c) { return statusOf(c.notification.removeRoleFromProfile("p1", "Charge nurse")); }, "DELETE",
          "/config/profiles/p1/roles/Charge%20nurse", std::nullopt},
+        {"configProfilesProfileIdAssignPatch",
+         [](Clients &c) { return statusOf(c.notification.assignRole("p1", "14", 2, "Charge nurse")); }, "PATCH",
+         "/config/profiles/p1/assign", R"({"role":"Charge nurse","categoryId":"14","escalationLevel":2})"},
+        {"configProfilesProfileIdUnassignPatch",
+         [](Clients &c) { return statusOf(c.notification.unassignRole("p1", "14", 2, "Charge nurse")); }, "PATCH",
+         "/config/profiles/p1/unassign", R"({"role":"Charge nurse","categoryId":"14","escalationLevel":2})"},
         {"configProfilesProfileIdEscalationLevelPut",
          [](Clients &c) { return statusOf(c.notification.addEscalationLevelToProfile("p1", 3)); }, "PUT",
          "/config/profiles/p1/escalation/3", std::nullopt},
         {"configProfilesProfileIdEscalationLevelDelete",
          [](Clients &c) { return statusOf(c.notification.removeEscalationLevelFromProfile(kOddId, 2)); }, "DELETE",
          "/config/profiles/" + kOddIdEncoded + "/escalation/2", std::nullopt},
+        {"configProfilesProfileIdCategoriesCategoryIdGet",
+         [](Clients &c) { return statusOf(c.notification.getNotificationCategorySettings("p1", "14")); }, "GET",
+         "/config/profiles/p1/categories/14", std::nullopt},
+        {"configProfilesProfileIdCategoriesCategoryIdPatch",
+         [](Clients &c) {
+             return statusOf(c.notification.updateNotificationCategorySettings("p1", "14", categorySettings()));
+         },
+         "PATCH", "/config/profiles/p1/categories/14", kCategorySettingsJson},
         {"configProfilesProfileIdCategoryCategoryIdResetPatch",
          [](Clients &c) { return statusOf(c.notification.resetCategorySettings("p1", "14")); }, "PATCH",
          "/config/profiles/p1/category/14/reset", std::nullopt},
         {"configProfilesProfileIdCategoryCategoryIdLevelLevelPut",
          [](Clients &c) { return statusOf(c.notification.updateNotificationDelayInterval("p1", "14", 2, 300)); },
          "PUT", "/config/profiles/p1/category/14/level/2?delayInSeconds=300", std::nullopt},
+        {"configLocationLocationIdProfilesGet",
+         [](Clients &c) { return statusOf(c.notification.getLocationNotificationSettings("u1")); }, "GET",
+         "/config/location/u1/profiles", std::nullopt},
+        {"configLocationLocationIdProfilesPut",
+         [](Clients &c) {
+             return statusOf(c.notification.updateLocationNotificationSettings(
+                 "u 1", "p1", WireJsonObject(nlohmann::ordered_json::parse(R"({"Nurse":["r1","r2"],"Doctor":[]})"))));
+         },
+         "PUT", "/config/location/u%201/profiles",
+         R"({"locationId":"u 1","notificationProfileId":"p1","abstractRoleToRealRoleMapping":{"Nurse":["r1","r2"],"Doctor":[]}})"},
         {"configLocationLocationIdProfilesProfileIdPatch",
          [](Clients &c) { return statusOf(c.notification.setDefaultNotificationProfile("u1", "p1")); }, "PATCH",
          "/config/location/u1/profiles/p1", std::nullopt},
@@ -217,6 +294,11 @@ const QList<OperationCase> &otherServiceCases()
         {"historyUndeliverableNotificationIdGet",
          [](Clients &c) { return statusOf(c.history.getUndeliveredNotification("n4")); }, "GET",
          "/history/undeliverable/n4", std::nullopt},
+        {"historyUpdatesNotificationIdGet",
+         [](Clients &c) { return statusOf(c.history.getNotificationUpdateHistory("n5")); }, "GET",
+         "/history/updates/n5", std::nullopt},
+        {"reportCountByCategoryGet", [](Clients &c) { return statusOf(c.history.getNotificationCategoryCount()); },
+         "GET", "/report/count-by-category", std::nullopt},
         {"historyLocationIdGet", [](Clients &c) { return statusOf(c.history.getAllNotificationsForLocation("r7")); },
          "GET", "/history/location/r7", std::nullopt},
 

@@ -167,6 +167,16 @@ TEST_F(RestRuntimeTest, AnswerTextFollowsTheContentTypeAndRawBytesStayUnchanged)
     }
 }
 
+TEST_F(RestRuntimeTest, ExportDataKeepsTheAnswerBytes)
+{
+    // Profile names outside ASCII, in an answer whose type names no character set.
+    const QByteArray exported = R"([{"name":"Noche – UCI","roles":["Enfermería"]}])";
+    backend.on("POST", "/config/profiles/export", FakeAnswer::text(exported).withHeader("Content-Type", "text/plain"));
+    const auto response = QCoro::waitFor(notification.exportNotificationProfiles({"p1"}));
+    ASSERT_TRUE(response.isSuccessful());
+    EXPECT_EQ(response.rawBytes(), exported);
+}
+
 TEST_F(RestRuntimeTest, TwoHundredWithEmptyBodyIsSuccessWithoutData)
 {
     backend.on("GET", "/notifications/n1/details", FakeAnswer::json(""));
@@ -179,10 +189,10 @@ TEST_F(RestRuntimeTest, TwoHundredWithEmptyBodyIsSuccessWithoutData)
 TEST_F(RestRuntimeTest, OperationsRegisterTheirResultReaderOnce)
 {
     backend.setFallback([](const FakeRequest &) { return FakeAnswer::statusOnly(204); });
-    QCoro::waitFor(notification.getNotificationDetails("n1"));
-    EXPECT_TRUE(generatedMapping().contains(typeid(NotificationDetailsDto)));
+    QCoro::waitFor(notification.getAllNotificationCategories());
+    EXPECT_TRUE(generatedMapping().contains(typeid(CategoryStructImmutableTreeNode)));
     const std::size_t size = generatedMapping().size();
-    QCoro::waitFor(notification.getNotificationDetails("n1"));
+    QCoro::waitFor(notification.getAllNotificationCategories());
     QCoro::waitFor(notification.getCustomCategoriesVersion());
     QCoro::waitFor(notification.clearAllSubscriptions());
     EXPECT_EQ(generatedMapping().size(), size);

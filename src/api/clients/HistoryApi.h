@@ -3,6 +3,7 @@
 #include "api/rest/RestOperation.h"
 #include "api/rest/RestServiceApi.h"
 #include "api/wire/HistoryRecords.h"
+#include "api/wire/UpdateStatusRecords.h"
 
 #include <QString>
 
@@ -36,6 +37,10 @@ public:
         "GET", "/history/patient-alarm/{alarmId}", {"alarmId"}};
     static constexpr RestOperation<UndeliverableNotificationDto, RestNoBody, QString>
         historyUndeliverableNotificationIdGet{"GET", "/history/undeliverable/{notificationId}", {"notificationId"}};
+    static constexpr RestOperation<NotificationHistoryDto, RestNoBody, QString> historyUpdatesNotificationIdGet{
+        "GET", "/history/updates/{notificationId}", {"notificationId"}};
     static constexpr RestOperation<std::vector<BaseNotificationDataDto>, RestNoBody, QString> historyLocationIdGet{
         "GET", "/history/location/{id}", {"id"}};
+    static constexpr RestOperation<std::vector<CategoryCountDto>> reportCountByCategoryGet{
+        "GET", "/report/count-by-category"};
 };

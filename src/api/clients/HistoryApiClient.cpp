@@ -2,6 +2,11 @@
 
 using Api = HistoryApi;
 
+QCoro::Task<RestResponse<std::vector<CategoryCountDto>>> HistoryApiClient::getNotificationCategoryCount()
+{
+    return guardedApiCall(_api, [](Api &api) { return Api::reportCountByCategoryGet(api); });
+}
+
 QCoro::Task<RestResponse<std::vector<BaseNotificationDataDto>>> HistoryApiClient::getAllNotificationsForLocation(
     const QString &locationId)
 {
@@ -38,5 +43,13 @@ QCoro::Task<RestResponse<UndeliverableNotificationDto>> HistoryApiClient::getUnd
 {
     return guardedApiCall(_api, [notificationId](Api &api) {
         return Api::historyUndeliverableNotificationIdGet(api, notificationId);
+    });
+}
+
+QCoro::Task<RestResponse<NotificationHistoryDto>> HistoryApiClient::getNotificationUpdateHistory(
+    const QString &notificationId)
+{
+    return guardedApiCall(_api, [notificationId](Api &api) {
+        return Api::historyUpdatesNotificationIdGet(api, notificationId);
     });
 }

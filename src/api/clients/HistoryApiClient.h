@@ -15,6 +15,7 @@ using HistoryApiClientFactory = ApiClientFactory<HistoryApi>;
 class HistoryApiClient : public ApiClientBase<HistoryApi>
 {
 public:
+    QCoro::Task<RestResponse<std::vector<CategoryCountDto>>> getNotificationCategoryCount();
     QCoro::Task<RestResponse<std::vector<BaseNotificationDataDto>>> getAllNotificationsForLocation(
         const QString &locationId);
     QCoro::Task<RestResponse<NotificationTypeDto>> getNotificationType(const QString &notificationId);
@@ -22,4 +23,5 @@ public:
     QCoro::Task<RestResponse<LabReportNotificationDto>> getLabReport(const QString &reportId);
     QCoro::Task<RestResponse<PatientAlarmNotificationDto>> getPatientAlarm(const QString &alarmId);
     QCoro::Task<RestResponse<UndeliverableNotificationDto>> getUndeliveredNotification(const QString &notificationId);
+    QCoro::Task<RestResponse<NotificationHistoryDto>> getNotificationUpdateHistory(const QString &notificationId);
 };

@@ -83,6 +83,31 @@ QCoro::Task<RestResponse<void>> NotificationServiceApiClient::clearAllSubscripti
     return guardedApiCall(_api, [](Api &api) { return Api::subscriptionsClearPatch(api); });
 }
 
+QCoro::Task<RestResponse<CategoryStructImmutableTreeNode>> NotificationServiceApiClient::getAllNotificationCategories()
+{
+    return guardedApiCall(_api, [](Api &api) { return Api::categoriesGet(api); });
+}
+
+QCoro::Task<RestResponse<std::vector<CustomNotificationCategoryDto>>>
+NotificationServiceApiClient::getCustomNotificationCategories()
+{
+    return guardedApiCall(_api, [](Api &api) { return Api::categoriesCustomGet(api); });
+}
+
+QCoro::Task<RestResponse<void>> NotificationServiceApiClient::createCustomNotificationCategory(
+    const CustomNotificationCategoryDto &category)
+{
+    return guardedApiCall(_api, [category](Api &api) { return Api::categoriesCreatePost(api, category); });
+}
+
+QCoro::Task<RestResponse<void>> NotificationServiceApiClient::updateCustomNotificationCategory(
+    const QString &categoryId, const CustomNotificationCategoryDto &category)
+{
+    return guardedApiCall(_api, [categoryId, category](Api &api) {
+        return Api::categoriesCategoryIdPatch(api, categoryId, category);
+    });
+}
+
 QCoro::Task<RestResponse<QString>> NotificationServiceApiClient::getCustomCategoriesVersion()
 {
     return guardedApiCall(_api, [](Api &api) { return Api::categoriesVersionGet(api); });
@@ -92,6 +117,110 @@ QCoro::Task<RestResponse<void>> NotificationServiceApiClient::deleteCustomNotifi
     const QString &categoryId)
 {
     return guardedApiCall(_api, [categoryId](Api &api) { return Api::categoriesCategoryIdDelete(api, categoryId); });
+}
+
+QCoro::Task<RestResponse<std::vector<NotificationProfileDescriptionDto>>>
+NotificationServiceApiClient::getNotificationProfiles()
+{
+    return guardedApiCall(_api, [](Api &api) { return Api::configProfilesGet(api); });
+}
+
+QCoro::Task<RestResponse<std::vector<NotificationProfileDescriptionDto>>>
+NotificationServiceApiClient::getNotificationProfilesByIds(const QStringList &profileIds)
+{
+    SpecificNotificationProfilesNameRequest request;
+    for (const QString &id : profileIds)
+        request.profileIds.push_back(id.toStdString());
+    return guardedApiCall(_api, [request](Api &api) { return Api::configProfilesSpecificPost(api, request); });
+}
+
+QCoro::Task<RestResponse<NotificationProfileSettingsDto>> NotificationServiceApiClient::getNotificationProfileDetails(
+    const QString &profileId)
+{
+    return guardedApiCall(_api, [profileId](Api &api) { return Api::configProfilesProfileIdGet(api, profileId); });
+}
+
+QCoro::Task<RestResponse<void>> NotificationServiceApiClient::updateNotificationProfileName(const QString &profileId,
+                                                                                            const QString &name)
+{
+    const NotificationProfileUpdateRequestDto request{.name = name.toStdString()};
+    return guardedApiCall(_api, [profileId, request](Api &api) {
+        return Api::configProfilesProfileIdPost(api, profileId, request);
+    });
+}
+
+QCoro::Task<RestResponse<QString>> NotificationServiceApiClient::exportNotificationProfiles(
+    const QStringList &profileIds)
+{
+    ExportNotificationProfilesRequestDto request;
+    for (const QString &id : profileIds)
+        request.profileIds.push_back(id.toStdString());
+    return guardedApiCall(_api, [request](Api &api) { return Api::configProfilesExportPost(api, request); });
+}
+
+QCoro::Task<RestResponse<void>> NotificationServiceApiClient::importNotificationProfiles(const QString &data,
+                                                                                         bool overwrite)
+{
+    const ImportNotificationProfilesRequestDto request{.data = data.toStdString(), .overwrite = overwrite};
+    return guardedApiCall(_api, [request](Api &api) { return Api::configProfilesImportPut(api, request); });
+}
+
+QCoro::Task<RestResponse<void>> NotificationServiceApiClient::assignRole(const QString &profileId,
+                                                                         const QString &categoryId,
+                                                                         int escalationLevel, const QString &role)
+{
+    const RoleAssignRequestDto request{
+        .role = role.toStdString(), .categoryId = categoryId.toStdString(), .escalationLevel = escalationLevel};
+    return guardedApiCall(_api, [profileId, request](Api &api) {
+        return Api::configProfilesProfileIdAssignPatch(api, profileId, request);
+    });
+}
+
+QCoro::Task<RestResponse<void>> NotificationServiceApiClient::unassignRole(const QString &profileId,
+                                                                           const QString &categoryId,
+                                                                           int escalationLevel, const QString &role)
+{
+    const RoleAssignRequestDto request{
+        .role = role.toStdString(), .categoryId = categoryId.toStdString(), .escalationLevel = escalationLevel};
+    return guardedApiCall(_api, [profileId, request](Api &api) {
+        return Api::configProfilesProfileIdUnassignPatch(api, profileId, request);
+    });
+}
+
+QCoro::Task<RestResponse<NotificationCategorySettingsResponseDto>>
+NotificationServiceApiClient::getNotificationCategorySettings(const QString &profileId, const QString &categoryId)
+{
+    return guardedApiCall(_api, [profileId, categoryId](Api &api) {
+        return Api::configProfilesProfileIdCategoriesCategoryIdGet(api, profileId, categoryId);
+    });
+}
+
+QCoro::Task<RestResponse<void>> NotificationServiceApiClient::updateNotificationCategorySettings(
+    const QString &profileId, const QString &categoryId, const NotificationCategorySettingsUpdateDto &settings)
+{
+    return guardedApiCall(_api, [profileId, categoryId, settings](Api &api) {
+        return Api::configProfilesProfileIdCategoriesCategoryIdPatch(api, profileId, categoryId, settings);
+    });
+}
+
+QCoro::Task<RestResponse<LocationNotificationSettingDto>> NotificationServiceApiClient::getLocationNotificationSettings(
+    const QString &locationId)
+{
+    return guardedApiCall(_api, [locationId](Api &api) {
+        return Api::configLocationLocationIdProfilesGet(api, locationId);
+    });
+}
+
+QCoro::Task<RestResponse<void>> NotificationServiceApiClient::updateLocationNotificationSettings(
+    const QString &locationId, const QString &notificationProfileId,
+    const WireJsonObject &abstractRoleToRealRoleMapping)
+{
+    const LocationNotificationRoleSettingDto request{.locationId = locationId.toStdString(),
+                                                     .notificationProfileId = notificationProfileId.toStdString(),
+                                                     .abstractRoleToRealRoleMapping = abstractRoleToRealRoleMapping};
+    return guardedApiCall(_api, [locationId, request](Api &api) {
+        return Api::configLocationLocationIdProfilesPut(api, locationId, request);
+    });
 }
 
 QCoro::Task<RestResponse<QString>> NotificationServiceApiClient::createNotificationProfile(const QString &profileName)

@@ -36,22 +36,50 @@ public:
     QCoro::Task<RestResponse<void>> clearAllSubscriptions();
 
     // Categories
+    // The root of the category tree.
+    QCoro::Task<RestResponse<CategoryStructImmutableTreeNode>> getAllNotificationCategories();
+    QCoro::Task<RestResponse<std::vector<CustomNotificationCategoryDto>>> getCustomNotificationCategories();
     QCoro::Task<RestResponse<QString>> getCustomCategoriesVersion();
+    QCoro::Task<RestResponse<void>> createCustomNotificationCategory(const CustomNotificationCategoryDto &category);
+    QCoro::Task<RestResponse<void>> updateCustomNotificationCategory(const QString &categoryId,
+                                                                     const CustomNotificationCategoryDto &category);
     QCoro::Task<RestResponse<void>> deleteCustomNotificationCategory(const QString &categoryId);
 
     // Notification profiles
+    QCoro::Task<RestResponse<std::vector<NotificationProfileDescriptionDto>>> getNotificationProfiles();
+    QCoro::Task<RestResponse<std::vector<NotificationProfileDescriptionDto>>> getNotificationProfilesByIds(
+        const QStringList &profileIds);
+    QCoro::Task<RestResponse<NotificationProfileSettingsDto>> getNotificationProfileDetails(const QString &profileId);
     QCoro::Task<RestResponse<QString>> createNotificationProfile(const QString &profileName);
+    QCoro::Task<RestResponse<void>> updateNotificationProfileName(const QString &profileId, const QString &name);
     QCoro::Task<RestResponse<void>> deleteNotificationProfile(const QString &profileId);
+    // The export data: save rawBytes() of the answer, unchanged.
+    QCoro::Task<RestResponse<QString>> exportNotificationProfiles(const QStringList &profileIds);
+    QCoro::Task<RestResponse<void>> importNotificationProfiles(const QString &data, bool overwrite);
     QCoro::Task<RestResponse<void>> addRoleToProfile(const QString &profileId, const QString &roleName);
     QCoro::Task<RestResponse<void>> removeRoleFromProfile(const QString &profileId, const QString &roleName);
+    QCoro::Task<RestResponse<void>> assignRole(const QString &profileId, const QString &categoryId,
+                                               int escalationLevel, const QString &role);
+    QCoro::Task<RestResponse<void>> unassignRole(const QString &profileId, const QString &categoryId,
+                                                 int escalationLevel, const QString &role);
     QCoro::Task<RestResponse<void>> addEscalationLevelToProfile(const QString &profileId, int level);
     QCoro::Task<RestResponse<void>> removeEscalationLevelFromProfile(const QString &profileId, int level);
+    QCoro::Task<RestResponse<NotificationCategorySettingsResponseDto>> getNotificationCategorySettings(
+        const QString &profileId, const QString &categoryId);
+    QCoro::Task<RestResponse<void>> updateNotificationCategorySettings(
+        const QString &profileId, const QString &categoryId, const NotificationCategorySettingsUpdateDto &settings);
     QCoro::Task<RestResponse<void>> resetCategorySettings(const QString &profileId, const QString &categoryId);
     QCoro::Task<RestResponse<void>> updateNotificationDelayInterval(const QString &profileId,
                                                                     const QString &categoryId, int level,
                                                                     int delayInSeconds);
 
     // Location settings
+    QCoro::Task<RestResponse<LocationNotificationSettingDto>> getLocationNotificationSettings(
+        const QString &locationId);
+    // The mapping is keyed by abstract role name, each value an array of location role ids.
+    QCoro::Task<RestResponse<void>> updateLocationNotificationSettings(const QString &locationId,
+                                                                       const QString &notificationProfileId,
+                                                                       const WireJsonObject &abstractRoleToRealRoleMapping);
     QCoro::Task<RestResponse<void>> setDefaultNotificationProfile(const QString &locationId,
                                                                   const QString &profileId);
     QCoro::Task<RestResponse<void>> deleteLocationNotificationProfile(const QString &locationId,

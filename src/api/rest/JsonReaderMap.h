@@ -9,6 +9,12 @@
 #include <unordered_map>
 #include <variant>
 
+// A record with a JSON reader: `R::fromJson(json)` gives a WireResult<R>.
+template <class R>
+concept JsonReadableRecord = requires(nlohmann::ordered_json &&json) {
+    { R::fromJson(std::move(json)).ok() } -> std::convertible_to<bool>;
+};
+
 // The process-wide map from a record type to its JSON reader. Operations
 // register the reader of their result record before they send; an entry,
 // once made, is never replaced or removed. UI thread only.
@@ -19,7 +25,7 @@ public:
     using Reader = std::function<std::variant<std::any, QString>(nlohmann::ordered_json &&)>;
 
     // Registers R's reader unless one is registered for R; true when added.
-    template <class R>
+    template <JsonReadableRecord R>
     bool registerReader()
     {
         if (_readers.count(typeid(R)) != 0)

@@ -166,7 +166,7 @@ private:
     QCoro::Task<RestOutcome<Result>> _send(RestServiceApi &api, std::optional<nlohmann::ordered_json> body,
                                            const Params &...params) const
     {
-        if constexpr (WireReadableRecord<Item>)
+        if constexpr (JsonReadableRecord<Item>)
             generatedMapping().registerReader<Item>();
         RestClient &client = api.client();
         return client.send<Result>(request(client.baseUrl(), std::move(body), params...));
