@@ -303,3 +303,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrictUtf8,
                                            UTF8_CASE("\xf4\x90\x80\x80", false), UTF8_CASE("\xf8\x88\x80\x80\x80", false),
                                            UTF8_CASE("abc\xe2\x82", false), UTF8_CASE("\x80", false),
                                            UTF8_CASE("12345678\xc3\x28", false)));
+
+TEST(MqttRecords, JsonForms)
+{
+    EXPECT_EQ(ServiceConnectionUpdate({SystemServiceType::mqtt, InternalSystemServiceUpdateType::disconnected}).toJson().dump(),
+              R"({"serviceType":"mqtt","update":"disconnected"})");
+    EXPECT_EQ(ApiDataUpdateNotification({QStringLiteral("api/sounds"), std::nullopt}).toJson().dump(),
+              R"({"topic":"api/sounds","payload":null})");
+    EXPECT_EQ(ApiDataUpdateNotification({QStringLiteral("api/x"), QStringLiteral("7")}).toString(),
+              QStringLiteral("ApiDataUpdateNotification{topic: api/x, payload: 7}"));
+    const MyNotificationDto notification{.id = "n1"};
+    const auto json = PublicAnnouncementTopicData{QStringLiteral("R4"), LocationType::room, notification}.toJson();
+    EXPECT_EQ(json["locationId"], "R4");
+    EXPECT_EQ(json["locationType"], 4);
+    EXPECT_EQ(json["notification"], notification.toJson());
+}
