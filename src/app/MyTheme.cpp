@@ -103,11 +103,12 @@ MyTheme::MyTheme()
     _bodyFamily = familyOrSystem(bodyFontFamily);
     _iconFamily = loaded.contains(iconFontFamily) ? iconFontFamily : QString();
 
-    _fade.setDuration(themeAnimationMs);
-    _fade.setStartValue(0.0);
-    _fade.setEndValue(1.0);
-    _fade.setEasingCurve(QEasingCurve::Linear);
-    connect(&_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+    _fade = new QVariantAnimation(QCoreApplication::instance());
+    _fade->setDuration(themeAnimationMs);
+    _fade->setStartValue(0.0);
+    _fade->setEndValue(1.0);
+    _fade->setEasingCurve(QEasingCurve::Linear);
+    connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         const qreal t = value.toReal();
         const ColorScheme::Colors &to = (_isDark ? _dark : _light)->colors();
         ColorScheme::Colors mixed;
@@ -136,15 +137,20 @@ void MyTheme::update()
     if (dark == _isDark)
         return;
     _isDark = dark;
-    _fade.stop();
     _from = _colors->colors();
-    _fade.start();
+    if (_fade) {
+        _fade->stop();
+        _fade->start();
+    } else {
+        settle();
+    }
     emit isDarkChanged();
 }
 
 void MyTheme::settle()
 {
-    _fade.stop();
+    if (_fade)
+        _fade->stop();
     _colors->set((_isDark ? _dark : _light)->colors(), _isDark);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
@@ -107,6 +108,8 @@ private:
     QString _displayFamily;
     QString _bodyFamily;
     QString _iconFamily;
-    QVariantAnimation _fade;
+    // Owned by the application: it must go before the animation timers do,
+    // and this process-wide object outlives the application.
+    QPointer<QVariantAnimation> _fade;
     ColorScheme::Colors _from;
 };
