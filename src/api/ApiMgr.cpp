@@ -1,8 +1,11 @@
 #include "api/ApiMgr.h"
 
 #include "api/AbstractTokenSecureMgr.h"
+#include "api/ApiAccessTokenInjector.h"
+#include "api/ApiAuthenticator.h"
 #include "api/HostnameHelper.h"
 #include "api/mqtt/NotificationMqttClient.h"
+#include "api/rest/ApiClientFactoryBase.h"
 #include "api/wire/WireJson.h"
 #include "core/ConsoleLogger.h"
 #include "core/Logger.h"
@@ -63,6 +66,13 @@ ApiSetupError transportError(const QNetworkReply &reply)
     }
 }
 
+std::shared_ptr<Logger> loggerFromLocator()
+{
+    if (auto logger = ServiceLocator::tryGet<Logger>())
+        return logger;
+    return std::make_shared<ConsoleLogger>();
+}
+
 // An `exception` result of a discovery that probed nothing.
 ApiSetupResult failedSetup(ApiSetupError error)
 {
@@ -95,10 +105,11 @@ std::shared_ptr<ApiMgr> ApiMgr::_internal()
 }
 
 ApiMgr::ApiMgr(InternalTag)
-    : _logger(ServiceLocator::tryGet<Logger>())
+    : _logger(loggerFromLocator())
 {
-    if (!_logger)
-        _logger = std::make_shared<ConsoleLogger>();
+    // Every service object built from now on answers 401 through the token
+    // refresh; each gets its own authenticator with the logger of that moment.
+    ApiClientFactoryBase::setAuthenticatorMaker([] { return std::make_shared<ApiAuthenticator>(loggerFromLocator()); });
 }
 
 ApiMgr::~ApiMgr() = default;
@@ -111,7 +122,7 @@ Outcome<> ApiMgr::init(ConnectionInfo info, std::shared_ptr<AbstractTokenSecureM
         return Outcome<>::failure(QStringLiteral("ApiMgr needs a token source"));
     _connectionInfo = std::move(info);
     _apiTokenMgr = std::move(tokenMgr);
-    // _apiTokenInjector = std::make_shared<ApiAccessTokenInjector>(_apiTokenMgr);
+    _apiTokenInjector = std::make_shared<ApiAccessTokenInjector>(_apiTokenMgr);
     _setupUrlsForClients();
     return Outcome<>::success();
 }
@@ -335,9 +346,86 @@ void ApiMgr::_install(const ConnectionInfo &info)
 
 void ApiMgr::_setupUrlsForClients()
 {
+    const ConnectionInfo &info = _connectionInfo;
+    notificationServiceApiClient.updateUrl(info.notificationUrl, _apiTokenInjector);
+    loggingApiClient.updateUrl(info.loggingUrl, _apiTokenInjector);
+    unifiedConsumerClient.updateUrl(info.unifiedConsumerUrl, _apiTokenInjector);
+    userManagementApiClient.updateUrl(info.authenticationUrl, _apiTokenInjector);
+    topologyApiClient.updateUrl(info.topologyUrl, _apiTokenInjector);
+    historyApiClient.updateUrl(info.historyUrl, _apiTokenInjector);
+    resourceApiClient.updateUrl(info.resourceUrl, _apiTokenInjector);
+    patientManagementApiClient.updateUrl(info.patientManagementUrl, _apiTokenInjector);
+    healthMonitorApiClient.updateUrl(info.healthMonitorUrl, _apiTokenInjector);
 }
 
 QCoro::Task<std::optional<QString>> ApiMgr::refreshAccessToken()
 {
-    co_return std::nullopt;
+    if (_refreshCompleter && !_refreshCompleter->isCompleted()) {
+        _logger->log(QStringLiteral("Token refresh is already in progress"), {}, AppLogLevel::verbose);
+        co_return co_await _refreshCompleter->future();
+    }
+    // In place before the attempt starts, so that callers arriving while it
+    // waits for the token store join it.
+    auto completer = std::make_shared<Completer<std::optional<QString>>>();
+    _refreshCompleter = completer;
+    QCoro::Task<std::optional<QString>> result = completer->future();
+    _runRefresh(completer);
+    co_return co_await result;
+}
+
+QCoro::Task<void> ApiMgr::_runRefresh(std::shared_ptr<Completer<std::optional<QString>>> completer)
+{
+    const Outcome<std::optional<QString>> outcome = co_await _tryGetNewAccessToken();
+    if (!outcome.ok()) {
+        _logger->logError(*outcome.error(), QStringLiteral("Failed to refresh access token:"), {}, std::nullopt,
+                          AppLogLevel::error);
+        completer->complete(std::nullopt);
+        co_return;
+    }
+    const std::optional<QString> &token = outcome.value();
+    completer->complete(token && !token->isEmpty() ? token : std::nullopt);
+}
+
+QCoro::Task<Outcome<std::optional<QString>>> ApiMgr::_tryGetNewAccessToken()
+{
+    using Result = Outcome<std::optional<QString>>;
+    const std::shared_ptr<AbstractTokenSecureMgr> tokenMgr = _apiTokenMgr;
+    if (!tokenMgr)
+        co_return Result::failure(QStringLiteral("no token source: ApiMgr is not initialised"));
+
+    const auto stored = co_await tokenMgr->getCurrentRefreshTokenAndUsername();
+    if (!stored.ok())
+        co_return Result::failure(*stored.error());
+    const auto &[refreshToken, username] = stored.value();
+    if (!refreshToken || refreshToken->isEmpty() || !username) {
+        _logger->log(QStringLiteral("We don't have an existing refresh token"), {}, AppLogLevel::warning);
+        logoutRequired.add({});
+        co_return Result::success(std::nullopt);
+    }
+
+    const RestResponse<RefreshTokenResultDto> response =
+        co_await userManagementApiClient.refreshAccessToken(*refreshToken, *username);
+    const int status = response.statusCode();
+    if (response.isSuccessful()) {
+        if (!response.body())
+            co_return Result::failure(QStringLiteral("the refresh answer has no body"));
+        const QString newRefreshToken = QString::fromStdString(response.body()->refreshToken);
+        const QString newAccessToken = QString::fromStdString(response.body()->accessToken);
+        // Storing an empty refresh token would lose the one still stored.
+        if (newRefreshToken.isEmpty() || newAccessToken.isEmpty())
+            co_return Result::failure(QStringLiteral("the refresh answer holds an empty token"));
+        const Outcome<> saved = co_await tokenMgr->saveNewAccessTokens(newRefreshToken, newAccessToken);
+        if (!saved.ok())
+            co_return Result::failure(*saved.error());
+        co_return Result::success(newAccessToken);
+    }
+    if (status == 401 || status == 403) {
+        _logger->log(QStringLiteral("Refresh token is not valid. Probably expired. Logging off."), {},
+                     AppLogLevel::info);
+        logoutRequired.add({});
+        co_return Result::success(std::nullopt);
+    }
+    _logger->log(QStringLiteral("Failed to refresh access token. {statusCode} {message}"),
+                 {QString::number(status), response.error().value_or(QStringLiteral("null"))}, AppLogLevel::warning);
+    co_return Result::success(std::nullopt);
 }

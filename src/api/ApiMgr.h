@@ -2,6 +2,15 @@
 
 #include "api/ApiSetupResult.h"
 #include "api/ConnectionInfo.h"
+#include "api/clients/HealthMonitorApiClient.h"
+#include "api/clients/HistoryApiClient.h"
+#include "api/clients/LoggingApiClient.h"
+#include "api/clients/NotificationServiceApiClient.h"
+#include "api/clients/PatientManagementApiClient.h"
+#include "api/clients/ResourceApiClient.h"
+#include "api/clients/TopologyApiClient.h"
+#include "api/clients/UnifiedConsumerClient.h"
+#include "api/clients/UserManagementApiClient.h"
 #include "core/Completer.h"
 #include "core/MyStreamController.h"
 #include "core/Outcome.h"
@@ -31,6 +40,18 @@ public:
     ApiMgr &operator=(const ApiMgr &) = delete;
     ~ApiMgr();
 
+    // The nine service clients. Before init they have no REST service object
+    // and answer 503; afterwards they point at the addresses in force.
+    NotificationServiceApiClient notificationServiceApiClient;
+    LoggingApiClient loggingApiClient;
+    UnifiedConsumerClient unifiedConsumerClient;
+    UserManagementApiClient userManagementApiClient;
+    TopologyApiClient topologyApiClient;
+    HistoryApiClient historyApiClient;
+    ResourceApiClient resourceApiClient;
+    PatientManagementApiClient patientManagementApiClient;
+    HealthMonitorApiClient healthMonitorApiClient;
+
     // Raised when the sign-in cannot be kept: no refresh token is stored, or
     // the server refused the refresh. The session listens and ends.
     MyStreamController<std::monostate> logoutRequired;
@@ -41,12 +62,14 @@ public:
     // nothing.
     Outcome<> init(ConnectionInfo info, std::shared_ptr<AbstractTokenSecureMgr> tokenMgr);
 
-    // Discovery: probes "/setup-configuration" on the host four ways at once.
-    // The first answer with status 200 decides; without one, the last answer
-    // with a status, or the first failure when nothing answered. Only a
-    // `success` result installs its configuration, and only when no newer
-    // discovery has started meanwhile; a newer discovery ends this one at once
-    // with `exception` (superseded). Never fails.
+    // Discovery: probes "/setup-configuration" on the trimmed host four ways
+    // at once. The first answer with status 200 decides; without one, the
+    // last answer with a status, or the first failure when nothing answered.
+    // The configuration in force is always the one of the `success` result
+    // returned: probes that end later install nothing, and a newer discovery
+    // ends this one at once with `exception` (superseded). Text that is not a
+    // host with an optional port ends with `exception` (invalidHost) before
+    // anything is sent. Never fails.
     QCoro::Task<ApiSetupResult> trySetupApis(QString host);
 
     // Runs a discovery of the current host name unless it is blank or a
@@ -69,7 +92,6 @@ public:
     // The token source given to init (null before); the MQTT client reads the
     // access token through it.
     const std::shared_ptr<AbstractTokenSecureMgr> &tokenMgr() const { return _apiTokenMgr; }
-    const std::shared_ptr<ApiAccessTokenInjector> &tokenInjector() const { return _apiTokenInjector; }
 
     // Tests: the time limit of one probe (10 seconds unless set).
     void setProbeTimeLimit(std::chrono::milliseconds limit) { _probeTimeLimit = limit; }

@@ -459,6 +459,28 @@ TEST_F(ApiDiscoveryTest, RefreshCurrentApisRunsOnlyWhileNothingIsInstalled)
     EXPECT_EQ(at8080.requests().size(), 1);
 }
 
+TEST_F(ApiDiscoveryTest, TheClientsFollowTheAddressesInForce)
+{
+    // Before init: no service object.
+    auto before = QCoro::waitFor(mgr->notificationServiceApiClient.clearAllSubscriptions());
+    EXPECT_EQ(before.statusCode(), 503);
+    EXPECT_EQ(before.bodyText(), QStringLiteral("Service unavailable: API client not initialized"));
+
+    // After init with nothing stored: an empty address.
+    ASSERT_TRUE(mgr->init(ConnectionInfo{}, std::make_shared<NoTokens>()).ok());
+    EXPECT_EQ(QCoro::waitFor(mgr->notificationServiceApiClient.clearAllSubscriptions()).statusCode(), 499);
+
+    // After discovery: the discovered address.
+    listen(at8080, 8080);
+    at8080.on("GET", "/setup-configuration", FakeAnswer::json(setupAnswer([this](auto &j) {
+                  j["notificationApiUrl"] = QStringLiteral("http://%1:8080/ns/").arg(host).toStdString();
+              })));
+    at8080.on("PATCH", "/ns/subscriptions/clear", FakeAnswer::statusOnly(204));
+    ASSERT_EQ(discover(host).code, ApiResultCode::success);
+    EXPECT_EQ(QCoro::waitFor(mgr->notificationServiceApiClient.clearAllSubscriptions()).statusCode(), 204);
+    EXPECT_EQ(at8080.count("PATCH", "/ns/subscriptions/clear"), 1);
+}
+
 TEST_F(ApiDiscoveryTest, InitCanRunOnlyOnce)
 {
     ConnectionInfo first;
