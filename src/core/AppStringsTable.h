@@ -157,6 +157,12 @@
     TEXT(locationLevelUnit, "Unit", "Unidad")                                                                        \
     TEXT(locationLevelRoom, "Room", "Habitación")                                                                    \
                                                                                                                      \
+    /* Session */                                                                                                    \
+    TEXT(sessionExpired, "Session expired. Please log in again.",                                                    \
+         "Sesión expirada. Por favor, inicia sesión nuevamente.")                                                    \
+    TEXT(loggedOutBySystem, "You have been logged out by the system", "El sistema te ha desconectado")                \
+    TEXT(startupFailed, "Korimba could not start", "Korimba no pudo iniciarse")                                      \
+                                                                                                                     \
     /* Window */                                                                                                     \
     TEXT(quitWithoutLoggingOffQuestion, "Do you really want to quit without logging off?",                           \
          "¿Realmente quieres salir sin cerrar sesión?")                                                              \

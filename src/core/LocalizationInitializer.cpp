@@ -15,3 +15,24 @@ void LocalizationInitializer::setAppStrings(std::shared_ptr<const AppStrings> st
     _appStrings = std::move(strings);
     emit appStringsChanged();
 }
+
+QLocale LocalizationInitializer::chooseLocale(const QLocale &locale)
+{
+    for (const QLocale &supported : AppStrings::supportedLocales()) {
+        // QLocale maps deprecated language codes ("iw", "in") to current ones.
+        if (supported.language() == locale.language())
+            return supported;
+    }
+    return AppStrings::supportedLocales().constFirst();
+}
+
+void LocalizationInitializer::initWithLocale(const QLocale &locale)
+{
+    const auto strings = AppStrings::lookupAppStrings(chooseLocale(locale));
+    setAppStrings(strings.ok() ? strings.value() : AppStrings::english());
+}
+
+void LocalizationInitializer::initWithContext(const QLocale &contextLocale)
+{
+    initWithLocale(contextLocale);
+}

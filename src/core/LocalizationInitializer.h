@@ -2,6 +2,7 @@
 
 #include "core/AppStrings.h"
 
+#include <QLocale>
 #include <QObject>
 #include <memory>
 
@@ -21,6 +22,16 @@ public:
 
     // Null is ignored. Emits appStringsChanged when the language object changes.
     void setAppStrings(std::shared_ptr<const AppStrings> strings);
+
+    // Start-up: the strings of the locale's language when it is English or
+    // Spanish (whatever the region), else English.
+    void initWithLocale(const QLocale &locale);
+    // The strings of a screen's locale, chosen the same way; the root screen
+    // keeps the holder in step with it.
+    void initWithContext(const QLocale &contextLocale);
+
+    // The locale whose strings initWithLocale takes.
+    static QLocale chooseLocale(const QLocale &locale);
 
 signals:
     void appStringsChanged();

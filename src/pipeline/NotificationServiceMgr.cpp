@@ -11,16 +11,16 @@ NotificationServiceMgr::NotificationServiceMgr() = default;
 
 QCoro::Task<void> NotificationServiceMgr::start()
 {
-    if (_running)
-        co_return;
-    _running = true;
-    emit runningChanged();
+    const bool wasRunning = isRunning();
+    co_await _notificationService.startService();
+    if (!wasRunning && isRunning())
+        emit runningChanged();
 }
 
 QCoro::Task<void> NotificationServiceMgr::stop()
 {
-    if (!_running)
-        co_return;
-    _running = false;
-    emit runningChanged();
+    const bool wasRunning = isRunning();
+    co_await _notificationService.stopService();
+    if (wasRunning && !isRunning())
+        emit runningChanged();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pipeline/NotificationService.h"
+
 #include <QCoroTask>
 #include <QObject>
 
@@ -16,17 +18,19 @@ public:
 
     NotificationServiceMgr();
 
-    // Completes when the start has run.
+    // Completes when the start has run (at most about a second of waiting
+    // for the broker).
     QCoro::Task<void> start();
-    // Stops a running service; harmless when it is not running. (A start that
-    // waits on something will have to be waited for here.)
+    // Waits for a start still under way, then stops; harmless when the
+    // service is not running.
     QCoro::Task<void> stop();
 
-    bool isRunning() const { return _running; }
+    bool isRunning() const { return _notificationService.isStarted(); }
+    NotificationService &notificationService() { return _notificationService; }
 
 signals:
     void runningChanged();
 
 private:
-    bool _running = false;
+    NotificationService _notificationService;
 };

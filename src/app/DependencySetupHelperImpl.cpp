@@ -1,0 +1,35 @@
+#include "app/DependencySetupHelperImpl.h"
+
+#include "app/HardwareServiceFactory.h"
+#include "app/LogMgr.h"
+#include "app/Win32MgrUniversal.h"
+#include "core/Logger.h"
+#include "core/PathProviderMgr.h"
+#include "core/ServiceLocator.h"
+#include "pipeline/AndroidBackgroundFullScreenNotificationDisplayer.h"
+#include "pipeline/MainFullScreenNotificationDisplayer.h"
+#include "pipeline/NotificationServiceMgr.h"
+#include "pipeline/RingtoneVibrationMgrImpl.h"
+#include "platform/PathProviderMgrImpl.h"
+
+void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)
+{
+    ServiceLocator::registerLazySingleton<PathProviderMgr>([] { return std::make_shared<PathProviderMgrImpl>(); });
+    // Never requested: the notification service builds its own at each start.
+    ServiceLocator::registerLazySingleton<RingtoneVibrationMgr>(
+        [] { return std::make_shared<RingtoneVibrationMgrImpl>(); });
+    ServiceLocator::registerLazySingleton<Logger>([] { return std::make_shared<LogMgr>(); });
+    ServiceLocator::registerLazySingleton<Win32Mgr>([] { return getWindowsHelperForPlatform(); });
+    ServiceLocator::registerLazySingleton<NotificationServiceMgr>(
+        [] { return std::make_shared<NotificationServiceMgr>(); });
+    ServiceLocator::registerLazySingleton<HardwareServiceFactory>(
+        [] { return std::make_shared<HardwareServiceFactory>(); });
+    // NavigationMgr (eager) goes here, in this place of the order.
+    if (isMainInstance) {
+        ServiceLocator::registerLazySingleton<FullScreenNotificationDisplayer>(
+            [] { return std::make_shared<MainFullScreenNotificationDisplayer>(); });
+    } else {
+        ServiceLocator::registerLazySingleton<FullScreenNotificationDisplayer>(
+            [] { return std::make_shared<AndroidBackgroundFullScreenNotificationDisplayer>(); });
+    }
+}

@@ -1,0 +1,10 @@
+#include "app/UserSettingsMgr.h"
+
+#include "api/ApiMgr.h"
+#include "api/wire/UserManagementRecords.h"
+
+void UserSettingsMgr::changeRelativeTime(bool value)
+{
+    // The answer is of no use here: the setting holds locally either way.
+    isRelativeTime.setValue(value);
+}
