@@ -14,9 +14,11 @@ HardwareServiceFactory &HardwareServiceFactory::instance()
 HardwareServiceFactory::HardwareServiceFactory() : HardwareServiceFactory(std::make_shared<LinuxDeviceInfoSource>()) {}
 
 HardwareServiceFactory::HardwareServiceFactory(std::shared_ptr<DeviceInfoSource> deviceInfo,
-                                               AudioPlayerFactory audioPlayers)
-    : _localNotificationPluginWrapper(std::make_shared<LocalNotificationPluginWrapper>()),
-      _deviceInfo(std::move(deviceInfo)),
+                                               AudioPlayerFactory audioPlayers,
+                                               std::shared_ptr<LocalNotificationPluginWrapper> localNotifications)
+    : _localNotificationPluginWrapper(localNotifications ? std::move(localNotifications)
+                                                         : std::make_shared<LocalNotificationPluginWrapper>()),
+      _deviceInfo(deviceInfo ? std::move(deviceInfo) : std::make_shared<LinuxDeviceInfoSource>()),
       _vibrationWrapper(std::make_shared<VibrationWrapper>()),
       _audioPlayers(audioPlayers ? std::move(audioPlayers)
                                  : AudioPlayerFactory([] { return std::make_unique<QtAudioPlayer>(); }))

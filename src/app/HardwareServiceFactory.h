@@ -20,8 +20,10 @@ public:
 
     // The platform's own services.
     HardwareServiceFactory();
+    // Null or empty arguments stand for the platform's own.
     explicit HardwareServiceFactory(std::shared_ptr<DeviceInfoSource> deviceInfo,
-                                    AudioPlayerFactory audioPlayers = {});
+                                    AudioPlayerFactory audioPlayers = {},
+                                    std::shared_ptr<LocalNotificationPluginWrapper> localNotifications = nullptr);
     ~HardwareServiceFactory();
 
     const std::shared_ptr<LocalNotificationPluginWrapper> &localNotificationPluginWrapper() const

@@ -1,0 +1,89 @@
+#include "support/AppTestEnvironment.h"
+
+#include "app/AppInitializer.h"
+#include "app/AuthenticationMgr.h"
+#include "app/DependencySetupHelperImpl.h"
+#include "app/DesktopWindowMgr.h"
+#include "app/HardwareServiceFactory.h"
+#include "core/PathProviderMgr.h"
+#include "core/ServiceLocator.h"
+#include "pipeline/NotificationServiceMgr.h"
+#include "support/FixedPathProviderMgr.h"
+
+#include <QCoroTask>
+
+namespace testsupport {
+
+const QString AppTestEnvironment::deviceId = QStringLiteral("0b7a4d5e-2f61-4c0e-9d3a-6e8f1c2b4a70");
+
+namespace {
+
+// The program's registrations, then the platform services of the test.
+class TestDependencySetupHelper : public DependencySetupHelper
+{
+public:
+    explicit TestDependencySetupHelper(AppTestEnvironment &env) : _env(env) {}
+
+    void registerDependencies(bool isMainInstance) override
+    {
+        DependencySetupHelperImpl().registerDependencies(isMainInstance);
+        // Taken back first: the locator warns about a registration replaced.
+        ServiceLocator::unregister<PathProviderMgr>();
+        ServiceLocator::unregister<HardwareServiceFactory>();
+        const QString documents = _env.documents.path();
+        ServiceLocator::registerLazySingleton<PathProviderMgr>(
+            [documents] { return std::make_shared<FixedPathProviderMgr>(documents); });
+        AppTestEnvironment *env = &_env;
+        ServiceLocator::registerLazySingleton<HardwareServiceFactory>([env] {
+            return std::make_shared<HardwareServiceFactory>(
+                env->deviceInfo,
+                [env] {
+                    auto player = std::make_unique<FakeAudioPlayer>();
+                    env->audioPlayers.emplace_back(player.get());
+                    return std::unique_ptr<AudioPlayer>(std::move(player));
+                },
+                env->localNotifications);
+        });
+        if (_env.recordLogs) {
+            ServiceLocator::unregister<Logger>();
+            ServiceLocator::registerSingleton<Logger>(_env.logger);
+        }
+    }
+
+private:
+    AppTestEnvironment &_env;
+};
+
+} // namespace
+
+AppTestEnvironment::AppTestEnvironment()
+{
+    deviceInfo->identifier = Outcome<QString>::success(deviceId);
+    ServiceLocator::reset();
+}
+
+AppTestEnvironment::~AppTestEnvironment()
+{
+    shutDown();
+}
+
+Outcome<> AppTestEnvironment::start(bool isMainInstance)
+{
+    shutDown();
+    logger = std::make_shared<RecordingLogger>();
+    ServiceLocator::registerSingleton<SecureStore>(secureStore);
+    ServiceLocator::registerSingleton<DependencySetupHelper>(std::make_shared<TestDependencySetupHelper>(*this));
+    return QCoro::waitFor(AppInitializer::init(isMainInstance));
+}
+
+void AppTestEnvironment::shutDown()
+{
+    // The session of the last start ends here as the process would: its
+    // MQTT client stops and close prevention is released.
+    if (ServiceLocator::isRegistered<NotificationServiceMgr>())
+        QCoro::waitFor(NotificationServiceMgr::instance().stop());
+    QCoro::waitFor(DesktopWindowMgr::instance().setPreventClose(false));
+    ServiceLocator::reset();
+}
+
+} // namespace testsupport

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/Outcome.h"
+#include "core/SecureStore.h"
+#include "support/FakeAudioPlayer.h"
+#include "support/FakeDeviceInfoSource.h"
+#include "support/FakeLocalNotificationPluginWrapper.h"
+#include "support/InMemorySecureStore.h"
+#include "support/RecordingLogger.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+namespace testsupport {
+
+// The program's start-up on this machine's terms: a temporary documents
+// folder, an in-memory secure store (or another one the test sets), a fixed
+// device id, audio players and system notifications that play and show
+// nothing, and a recording logger in place of LogMgr. Everything kept here
+// outlives a restart, as disk and keyring would.
+class AppTestEnvironment
+{
+public:
+    AppTestEnvironment();
+    ~AppTestEnvironment();
+    AppTestEnvironment(const AppTestEnvironment &) = delete;
+    AppTestEnvironment &operator=(const AppTestEnvironment &) = delete;
+
+    // One start of the program: a fresh service locator, then the start-up
+    // sequence with the main-instance flag.
+    Outcome<> start(bool isMainInstance = true);
+    // Stops what a start left running and forgets every process-wide object.
+    void shutDown();
+
+    // The audio players made so far, in order (null once disposed of).
+    std::vector<QPointer<FakeAudioPlayer>> audioPlayers;
+    int audioPlayersMade() const { return int(audioPlayers.size()); }
+
+    QTemporaryDir documents;
+    std::shared_ptr<InMemorySecureStore> memoryStore = std::make_shared<InMemorySecureStore>();
+    // The secure store of the program; the in-memory one unless a test sets another.
+    std::shared_ptr<SecureStore> secureStore = memoryStore;
+    std::shared_ptr<FakeDeviceInfoSource> deviceInfo = std::make_shared<FakeDeviceInfoSource>();
+    std::shared_ptr<FakeLocalNotificationPluginWrapper> localNotifications =
+        std::make_shared<FakeLocalNotificationPluginWrapper>();
+    // Replaced at every start, so each start's records are its own.
+    std::shared_ptr<RecordingLogger> logger;
+    // False: the real LogMgr stays registered as Logger.
+    bool recordLogs = true;
+
+    static const QString deviceId;
+};
+
+} // namespace testsupport

@@ -1,0 +1,158 @@
+#include "api/ApiMgr.h"
+#include "api/ConnectionInfo.h"
+#include "app/AppInitializer.h"
+#include "app/AuthenticationMgr.h"
+#include "app/ConnectionInfoStorage.h"
+#include "app/DesktopWindowMgr.h"
+#include "app/LicenseRegistry.h"
+#include "app/LogMgr.h"
+#include "core/DeviceInfoMgr.h"
+#include "core/LocalizationInitializer.h"
+#include "core/ServiceLocator.h"
+#include "pipeline/AndroidBackgroundFullScreenNotificationDisplayer.h"
+#include "pipeline/MainFullScreenNotificationDisplayer.h"
+#include "pipeline/NotificationServiceMgr.h"
+#include "support/AppTestEnvironment.h"
+
+#include <QCoroTask>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppInitializerTest : public ::testing::Test
+{
+protected:
+    void storeSession()
+    {
+        env.memoryStore->entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
+        env.memoryStore->entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
+        env.memoryStore->entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("nurse.one"));
+        env.memoryStore->entries.insert(QStringLiteral("StorageKey.userDisplayName"), QStringLiteral("Nurse One"));
+    }
+
+    // Whether the window set-up of the start applies to a window shown now.
+    static bool windowIsSetUp()
+    {
+        QQuickWindow window;
+        window.setWindowStates(Qt::WindowMaximized);
+        DesktopWindowMgr::instance().attachWindow(&window);
+        const bool setUp = window.minimumSize() == QSize(400, 540) &&
+                           window.flags().testFlag(Qt::WindowStaysOnTopHint) &&
+                           window.windowStates() == Qt::WindowNoState;
+        DesktopWindowMgr::instance().attachWindow(nullptr);
+        return setUp;
+    }
+
+    testsupport::AppTestEnvironment env;
+};
+
+TEST_F(AppInitializerTest, TheMainInstanceOnAFirstStartRegistersEverythingAndStartsSignedOut)
+{
+    env.recordLogs = false;
+    const auto started = env.start(true);
+    ASSERT_TRUE(started.ok()) << started.error()->toStdString();
+
+    EXPECT_TRUE(AppInitializer::isMainInstance);
+    EXPECT_NE(dynamic_cast<LogMgr *>(&LogMgr::instance()), nullptr) << "LogMgr is the Logger";
+    EXPECT_NE(dynamic_cast<MainFullScreenNotificationDisplayer *>(&FullScreenNotificationDisplayer::instance()),
+              nullptr);
+    EXPECT_EQ(DeviceInfoMgr::instance().deviceId(), testsupport::AppTestEnvironment::deviceId);
+    EXPECT_EQ(env.localNotifications->initializations, 1);
+
+    // Server access got the empty configuration and the session as its token source.
+    EXPECT_EQ(ApiMgr::instance().connectionInfo(), ConnectionInfo{});
+    EXPECT_EQ(ApiMgr::instance().tokenMgr(), AuthenticationMgr::sharedInstance());
+
+    EXPECT_FALSE(AuthenticationMgr::instance().isSignedIn());
+    EXPECT_EQ(AuthenticationMgr::instance().currentUser(), UserDetails{});
+    EXPECT_FALSE(NotificationServiceMgr::instance().isRunning());
+    EXPECT_FALSE(DesktopWindowMgr::instance().isPreventClose());
+
+    EXPECT_TRUE(windowIsSetUp());
+    const auto &licenses = LicenseRegistry::instance().licenses();
+    ASSERT_EQ(licenses.size(), 2);
+    EXPECT_EQ(licenses[0].packages, QStringList{QStringLiteral("Yantramanav")});
+    EXPECT_EQ(licenses[1].packages, QStringList{QStringLiteral("Hind Vadodara")});
+}
+
+TEST_F(AppInitializerTest, ARestartRestoresTheSessionGuardsTheWindowAndHandsTheStoredServerToServerAccess)
+{
+    ASSERT_TRUE(env.start(true).ok());
+    const ConnectionInfo info{.hostname = QStringLiteral("srv.example"),
+                              .mqttUrl = QStringLiteral("tcp://127.0.0.1:1"),
+                              .loggingUrl = QStringLiteral("http://127.0.0.1:1/log"),
+                              .notificationUrl = QStringLiteral("http://127.0.0.1:1/n"),
+                              .unifiedConsumerUrl = QString(),
+                              .authenticationUrl = QStringLiteral("http://127.0.0.1:1/auth"),
+                              .topologyUrl = QStringLiteral("http://127.0.0.1:1/t"),
+                              .historyUrl = QStringLiteral("http://127.0.0.1:1/h"),
+                              .resourceUrl = QStringLiteral("http://127.0.0.1:1/r"),
+                              .patientManagementUrl = QStringLiteral("http://127.0.0.1:1/p"),
+                              .healthMonitorUrl = QStringLiteral("http://127.0.0.1:1/hm")};
+    ASSERT_TRUE(QCoro::waitFor(ConnectionInfoStorage().saveConnectionInfo(info)).ok());
+    storeSession();
+
+    ASSERT_TRUE(env.start(true).ok());
+    EXPECT_EQ(ApiMgr::instance().connectionInfo(), info);
+    auto &session = AuthenticationMgr::instance();
+    EXPECT_TRUE(session.isSignedIn());
+    EXPECT_EQ(session.currentUser(), (UserDetails{QStringLiteral("nurse.one"), QStringLiteral("Nurse One")}));
+    EXPECT_TRUE(DesktopWindowMgr::instance().isPreventClose());
+    EXPECT_TRUE(NotificationServiceMgr::instance().isRunning());
+}
+
+TEST_F(AppInitializerTest, TheBackgroundInstanceLeavesTheWindowAloneAndDoesNotStartTheService)
+{
+    storeSession();
+    ASSERT_TRUE(env.start(false).ok());
+
+    EXPECT_FALSE(AppInitializer::isMainInstance);
+    EXPECT_NE(dynamic_cast<AndroidBackgroundFullScreenNotificationDisplayer *>(
+                  &FullScreenNotificationDisplayer::instance()),
+              nullptr);
+    EXPECT_TRUE(AuthenticationMgr::instance().isSignedIn()) << "the session is restored all the same";
+    EXPECT_FALSE(NotificationServiceMgr::instance().isRunning());
+    EXPECT_FALSE(DesktopWindowMgr::instance().isPreventClose());
+    EXPECT_FALSE(windowIsSetUp());
+    EXPECT_TRUE(LicenseRegistry::instance().licenses().isEmpty());
+}
+
+TEST_F(AppInitializerTest, ASecureStoreThatCannotBeReadEndsTheStartUpWithItsError)
+{
+    storeSession();
+    env.memoryStore->readError = QStringLiteral("keyring locked");
+    const auto started = env.start(true);
+
+    ASSERT_FALSE(started.ok());
+    EXPECT_TRUE(started.error()->contains(QStringLiteral("keyring locked")));
+    EXPECT_FALSE(AuthenticationMgr::instance().isSignedIn());
+    EXPECT_FALSE(DesktopWindowMgr::instance().isPreventClose());
+    EXPECT_TRUE(LicenseRegistry::instance().licenses().isEmpty()) << "the steps after it did not run";
+}
+
+struct LocaleCase
+{
+    const char *platform;
+    const char *strings;
+};
+
+class LanguageChoiceTest : public ::testing::TestWithParam<LocaleCase>
+{
+};
+
+TEST_P(LanguageChoiceTest, EnglishOrSpanishWhateverTheRegionElseEnglish)
+{
+    auto &holder = LocalizationInitializer::instance();
+    holder.initWithLocale(QLocale(QString::fromLatin1(GetParam().platform)));
+    EXPECT_EQ(holder.appStrings().localeName(), QString::fromLatin1(GetParam().strings));
+    holder.initWithLocale(QLocale(QLocale::English));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LanguageChoiceTest,
+                         ::testing::Values(LocaleCase{"en_US", "en"}, LocaleCase{"en_GB", "en"},
+                                           LocaleCase{"es", "es"}, LocaleCase{"es_MX", "es"},
+                                           LocaleCase{"es_ES", "es"}, LocaleCase{"fr_FR", "en"},
+                                           LocaleCase{"de_DE", "en"}, LocaleCase{"C", "en"}));
+
+} // namespace
