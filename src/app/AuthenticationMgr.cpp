@@ -2,9 +2,11 @@
 
 #include "api/ApiMgr.h"
 #include "api/wire/UserManagementRecords.h"
+#include "app/BannerStatusHelper.h"
 #include "app/DesktopWindowMgr.h"
 #include "app/JwtDecoder.h"
 #include "app/LogMgr.h"
+#include "app/NavigationMgr.h"
 #include "core/DeviceInfoMgr.h"
 #include "core/LocalizationInitializer.h"
 #include "core/SecureStorageMgr.h"
@@ -39,14 +41,6 @@ QCoro::Task<NetworkResponse<void>> logoffOnServer(QString refreshToken, QString 
     co_return NetworkResponse<void>(false, 503);
 }
 
-// The session's calls into the screens' side.
-QCoro::Task<void> goToLoginScreen(std::optional<QString> reason)
-{
-    Q_UNUSED(reason)
-    co_return;
-}
-
-void hideConnectionBanner() {}
 
 } // namespace
 
@@ -173,14 +167,14 @@ QCoro::Task<void> AuthenticationMgr::logout(std::optional<QString> logoffReason,
     if (!isServerReqest)
         co_await _tellServer();
 
-    co_await goToLoginScreen(logoffReason);
+    co_await NavigationMgr::instance().goToLogin(logoffReason);
     DesktopWindowMgr::instance().setPreventClose(false);
 
     ++_sessionGeneration;
     _setCurrentUser(UserDetails{});
     co_await _removeSessionTokens();
     co_await LocalNotificationMgr::instance().cancelAllNotifications();
-    hideConnectionBanner();
+    BannerStatusHelper::instance().isConnectionLost.setValue(false);
     _setSignedIn(false);
 
     if (isServerReqest)

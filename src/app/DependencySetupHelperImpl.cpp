@@ -1,7 +1,10 @@
 #include "app/DependencySetupHelperImpl.h"
 
+#include "app/AuthenticationMgr.h"
 #include "app/HardwareServiceFactory.h"
 #include "app/LogMgr.h"
+#include "app/NavigationMgr.h"
+#include "app/NavigationRouter.h"
 #include "app/Win32MgrUniversal.h"
 #include "core/Logger.h"
 #include "core/PathProviderMgr.h"
@@ -24,7 +27,11 @@ void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)
         [] { return std::make_shared<NotificationServiceMgr>(); });
     ServiceLocator::registerLazySingleton<HardwareServiceFactory>(
         [] { return std::make_shared<HardwareServiceFactory>(); });
-    // NavigationMgr (eager) goes here, in this place of the order.
+    // The redirect guard reads the session's signed-in flag whenever
+    // something navigates (never before start-up has ended).
+    ServiceLocator::registerSingleton<NavigationMgr>(std::make_shared<NavigationMgr>(
+        std::make_shared<NavigationRouter>([] { return AuthenticationMgr::instance().isSignedIn(); }),
+        isMainInstance));
     if (isMainInstance) {
         ServiceLocator::registerLazySingleton<FullScreenNotificationDisplayer>(
             [] { return std::make_shared<MainFullScreenNotificationDisplayer>(); });
