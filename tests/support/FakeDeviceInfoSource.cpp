@@ -5,12 +5,13 @@ namespace testsupport {
 QCoro::Task<Outcome<QString>> FakeDeviceInfoSource::deviceIdentifier()
 {
     ++identifierRequests;
-    co_return identifier;
+    // A copy: QCoro's co_return moves from a non-const lvalue.
+    co_return Outcome<QString>(identifier);
 }
 
 QCoro::Task<Outcome<DeviceInfoSource::DeviceInfo>> FakeDeviceInfoSource::deviceInfo()
 {
-    co_return info;
+    co_return Outcome<DeviceInfo>(info);
 }
 
 } // namespace testsupport

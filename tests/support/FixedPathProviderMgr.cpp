@@ -4,7 +4,8 @@ namespace testsupport {
 
 QCoro::Task<QString> FixedPathProviderMgr::getAppDocumentsPath()
 {
-    co_return _path;
+    // A copy: QCoro's co_return moves from a non-const lvalue.
+    co_return QString(_path);
 }
 
 } // namespace testsupport
