@@ -1,5 +1,8 @@
 #include "support/FakeLocalNotificationPluginWrapper.h"
 
+#include <QCoroTimer>
+#include <chrono>
+
 namespace testsupport {
 
 QCoro::Task<bool> FakeLocalNotificationPluginWrapper::initialize(QString, QString, QString)
@@ -11,7 +14,8 @@ QCoro::Task<bool> FakeLocalNotificationPluginWrapper::initialize(QString, QStrin
 QCoro::Task<void> FakeLocalNotificationPluginWrapper::cancelAll()
 {
     ++cancelAlls;
-    co_return;
+    if (cancelAllDelayMs > 0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(cancelAllDelayMs));
 }
 
 } // namespace testsupport

@@ -14,6 +14,8 @@ public:
     bool initializeAnswer = true;
     int initializations = 0;
     int cancelAlls = 0;
+    // How long withdrawing takes, as a slow notification server would.
+    int cancelAllDelayMs = 0;
 };
 
 } // namespace testsupport

@@ -23,6 +23,8 @@ QCoro::Task<Outcome<>> InMemorySecureStore::write(QString key, QString value)
 {
     calls.append(QStringLiteral("write ") + key);
     co_await QCoro::sleepFor(0ms);
+    if (failingWrites.contains(key))
+        co_return Outcome<>::failure(writeError.value_or(QStringLiteral("write refused")));
     if (writeError)
         co_return Outcome<>::failure(*writeError);
     entries.insert(key, value);

@@ -23,6 +23,8 @@ public:
 
     std::optional<QString> readError;
     std::optional<QString> writeError;
+    // Writes of these entries fail with writeError (or a text of its own).
+    QStringList failingWrites;
     std::optional<QString> removeError;
 };
 

@@ -1,6 +1,8 @@
 #include "api/ApiMgr.h"
 #include "api/ConnectionInfo.h"
+#include "api/wire/NotificationServiceEnums.h"
 #include "app/AppInitializer.h"
+#include "app/AppKeys.h"
 #include "app/AuthenticationMgr.h"
 #include "app/ConnectionInfoStorage.h"
 #include "app/DesktopWindowMgr.h"
@@ -154,5 +156,16 @@ INSTANTIATE_TEST_SUITE_P(Locales, LanguageChoiceTest,
                                            LocaleCase{"es", "es"}, LocaleCase{"es_MX", "es"},
                                            LocaleCase{"es_ES", "es"}, LocaleCase{"fr_FR", "en"},
                                            LocaleCase{"de_DE", "en"}, LocaleCase{"C", "en"}));
+
+} // namespace
+
+namespace {
+
+TEST(AppKeysTest, ADropdownEntryIsKeyedByItsEnumTypeAndMember)
+{
+    EXPECT_EQ(getDropdownEnumKey(CategoryIconAnimationType::none), QStringLiteral("!CategoryIconAnimationType_.none"));
+    EXPECT_EQ(getDropdownEnumKey(NotificationSettingType::displaymode),
+              QStringLiteral("!NotificationSettingType_.displaymode"));
+}
 
 } // namespace
