@@ -31,16 +31,15 @@ QString textOrNull(const std::optional<QString> &text)
 // The session's calls to the user-management service.
 QCoro::Task<NetworkResponse<AuthResultDto>> loginOnServer(QString username, QString password, QString deviceId)
 {
-    Q_UNUSED(username) Q_UNUSED(password) Q_UNUSED(deviceId)
-    co_return NetworkResponse<AuthResultDto>(false, 503);
+    co_return NetworkResponse<AuthResultDto>::from(
+        co_await ApiMgr::instance().userManagementApiClient.login(username, password, deviceId));
 }
 
 QCoro::Task<NetworkResponse<void>> logoffOnServer(QString refreshToken, QString uniqueName)
 {
-    Q_UNUSED(refreshToken) Q_UNUSED(uniqueName)
-    co_return NetworkResponse<void>(false, 503);
+    co_return NetworkResponse<void>::from(
+        co_await ApiMgr::instance().userManagementApiClient.logout(refreshToken, uniqueName));
 }
-
 
 } // namespace
 

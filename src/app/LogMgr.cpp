@@ -1,5 +1,6 @@
 #include "app/LogMgr.h"
 
+#include "api/ApiMgr.h"
 #include "app/HardwareServiceFactory.h"
 #include "core/ConsoleLogger.h"
 #include "core/DeviceInfoMgr.h"
@@ -22,11 +23,15 @@ QString deviceIdOfThisDevice()
     return DeviceInfoMgr::instance().deviceId();
 }
 
-QCoro::Task<NetworkResponse<void>> uploadThroughLoggingClient(QList<LogMgr::Record>)
+QCoro::Task<NetworkResponse<void>> uploadThroughLoggingClient(QList<LogMgr::Record> records)
 {
-    // Until the logging client is set up, uploads are answered as by a client
-    // that is not initialised.
-    co_return NetworkResponse<void>(false, 503);
+    std::vector<TelemetryLogDto> logs;
+    logs.reserve(std::size_t(records.size()));
+    for (const LogMgr::Record &record : records)
+        logs.push_back(LogMgr::toTelemetryLogDto(record));
+    // Before the server is known the client answers 503 and the records wait
+    // in the resend queue.
+    co_return NetworkResponse<void>::from(co_await ApiMgr::instance().loggingApiClient.saveLogs(logs));
 }
 
 QString textOf(const QVariant &error)

@@ -6,5 +6,6 @@
 void UserSettingsMgr::changeRelativeTime(bool value)
 {
     // The answer is of no use here: the setting holds locally either way.
+    ApiMgr::instance().userManagementApiClient.updateUserSettings(UserSettingUpdateDto{.isRelativeTime = value});
     isRelativeTime.setValue(value);
 }

@@ -9,14 +9,20 @@
 #include "core/DeviceInfoMgr.h"
 #include "core/ServiceLocator.h"
 #include "pipeline/NotificationServiceMgr.h"
+#include "platform/KeychainSecureStore.h"
 #include "support/AppTestEnvironment.h"
 #include "support/BrokerLauncher.h"
+#include "support/EventLoopFlush.h"
 #include "support/FakeBackend.h"
 #include "support/MqttTestClient.h"
+#include "support/SecretServiceCheck.h"
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
 #include <QUrlQuery>
+#include <QUuid>
+#include <algorithm>
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,6 +33,39 @@ const QString refreshKey = QStringLiteral("StorageKey.refreshToken");
 const QString accessKey = QStringLiteral("StorageKey.accessToken");
 const QString usernameKey = QStringLiteral("StorageKey.username");
 const QString displayNameKey = QStringLiteral("StorageKey.userDisplayName");
+const QString invalidTokenText = QStringLiteral("Invalid access token received. Token must contain username.");
+
+// A JSON Web Token with these claims (the signature is not checked here).
+QByteArray jwt(const QByteArray &claimsJson)
+{
+    const auto part = [](const QByteArray &bytes) {
+        return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    };
+    return part(R"({"alg":"HS256","typ":"JWT"})") + '.' + part(claimsJson) + '.' + part("signature");
+}
+
+QByteArray authAnswer(const QByteArray &accessToken, bool isRelativeTime = false)
+{
+    return R"({"refreshToken":"refresh-9","accessToken":")" + accessToken +
+           R"(","username":"typed","displayName":"Nurse One","settings":{"isRelativeTime":)" +
+           (isRelativeTime ? "true" : "false") + "}}";
+}
+
+// QCoro::waitFor wants a result it can make empty first.
+QCoro::Task<std::optional<NetworkResponse<void>>> authenticating(QString username, QString password)
+{
+    co_return co_await AuthenticationMgr::instance().authenticate(std::move(username), std::move(password));
+}
+
+NetworkResponse<void> authenticate(const QString &username, const QString &password)
+{
+    return *QCoro::waitFor(authenticating(username, password));
+}
+
+nlohmann::json bodyOf(const testsupport::FakeRequest &request)
+{
+    return nlohmann::json::parse(request.body.toStdString(), nullptr, false);
+}
 
 // The session against the fake back end over HTTP and the real broker.
 class AuthenticationSessionTest : public ::testing::Test
@@ -76,6 +115,14 @@ protected:
         ASSERT_TRUE(env.start().ok());
         ASSERT_TRUE(AuthenticationMgr::instance().isSignedIn());
         ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("user/nurse.one/logout")));
+    }
+
+    // Signs in through the login screen's call with a token naming nurse.one.
+    NetworkResponse<void> signIn(const QString &typedName = QStringLiteral("NURSE.ONE"))
+    {
+        backend.on("POST", "/auth/login",
+                   testsupport::FakeAnswer::json(authAnswer(jwt(R"({"unique_name":"nurse.one","sid":"s1"})"))));
+        return authenticate(typedName, QStringLiteral("pw secret"));
     }
 
     bool waitForLogoutEnd()
@@ -134,6 +181,207 @@ protected:
     testsupport::FakeBackend backend;
 };
 
+TEST_F(AuthenticationSessionTest, SignInStoresBothTokensAndTheUniqueNameOfTheToken)
+{
+    ASSERT_TRUE(env.start().ok());
+    backend.on("PUT", "/user/settings", testsupport::FakeAnswer::statusOnly(200));
+    env.memoryStore->calls.clear();
+
+    const auto response = signIn(QStringLiteral("NURSE.ONE"));
+    EXPECT_TRUE(response.success);
+    EXPECT_EQ(response.statusCode, 0);
+
+    ASSERT_EQ(backend.count("POST", "/auth/login"), 1);
+    const auto login = bodyOf(backend.requestsTo("POST", "/auth/login")[0]);
+    EXPECT_EQ(login["username"], "NURSE.ONE");
+    EXPECT_EQ(login["password"], "pw secret");
+    EXPECT_EQ(login["deviceId"], testsupport::AppTestEnvironment::deviceId.toStdString());
+
+    const auto &entries = env.memoryStore->entries;
+    EXPECT_EQ(entries.value(refreshKey), QStringLiteral("refresh-9"));
+    EXPECT_EQ(entries.value(accessKey), QString::fromLatin1(jwt(R"({"unique_name":"nurse.one","sid":"s1"})")));
+    EXPECT_EQ(entries.value(usernameKey), QStringLiteral("nurse.one")) << "the token's name, not the typed one";
+    EXPECT_EQ(entries.value(displayNameKey), QStringLiteral("Nurse One"));
+    // The sign-in request looked for an access token once; then the four writes, in order.
+    EXPECT_EQ(env.memoryStore->calls, (QStringList{QStringLiteral("read ") + accessKey,
+                                                    QStringLiteral("write ") + refreshKey,
+                                                    QStringLiteral("write ") + accessKey,
+                                                    QStringLiteral("write ") + usernameKey,
+                                                    QStringLiteral("write ") + displayNameKey}));
+    env.memoryStore->calls.clear();
+
+    auto &session = AuthenticationMgr::instance();
+    EXPECT_TRUE(session.isSignedIn());
+    EXPECT_EQ(session.currentUser(), (UserDetails{QStringLiteral("nurse.one"), QStringLiteral("Nurse One")}));
+    EXPECT_TRUE(DesktopWindowMgr::instance().isPreventClose());
+    EXPECT_TRUE(NotificationServiceMgr::instance().isRunning());
+    EXPECT_TRUE(broker.waitForSubscription(QStringLiteral("user/nurse.one/logout")));
+
+    // The answer's setting is sent back at every sign-in.
+    ASSERT_TRUE(backend.waitForRequests(2));
+    ASSERT_EQ(backend.count("PUT", "/user/settings"), 1);
+    EXPECT_EQ(bodyOf(backend.requestsTo("PUT", "/user/settings")[0]), nlohmann::json::parse(R"({"isRelativeTime":false})"));
+    EXPECT_FALSE(session.userSettingsMgr().isRelativeTime.value());
+
+    // From now on the session's requests and the broker's sign-in take the token from memory.
+    EXPECT_EQ(QCoro::waitFor(session.getCurrentAccessToken()).value(), entries.value(accessKey));
+    EXPECT_TRUE(env.memoryStore->calls.filter(QStringLiteral("read ")).isEmpty()) << env.memoryStore->calls.join(", ").toStdString();
+}
+
+TEST_F(AuthenticationSessionTest, AFailedSignInAnswersWhyAndStoresNothing)
+{
+    struct Case
+    {
+        const char *name;
+        testsupport::FakeAnswer answer;
+        int statusCode;
+        std::optional<QString> error;
+    };
+    const Case cases[] = {
+        {"wrong credentials", testsupport::FakeAnswer::statusOnly(401), 401, std::nullopt},
+        {"server error", testsupport::FakeAnswer::statusOnly(500), 500, std::nullopt},
+        {"token without the claim", testsupport::FakeAnswer::json(authAnswer(jwt(R"({"name":"x"})"))), 0,
+         invalidTokenText},
+        {"empty claim", testsupport::FakeAnswer::json(authAnswer(jwt(R"({"unique_name":""})"))), 0, invalidTokenText},
+        {"claim that is no text", testsupport::FakeAnswer::json(authAnswer(jwt(R"({"unique_name":42})"))), 0,
+         invalidTokenText},
+        {"no token at all", testsupport::FakeAnswer::json(authAnswer("not-a-token")), 0, invalidTokenText},
+        {"claims that are no JSON", testsupport::FakeAnswer::json(authAnswer("e30.bm90IGpzb24.c2ln")), 0,
+         invalidTokenText},
+    };
+    ASSERT_TRUE(env.start().ok());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.on("POST", "/auth/login", c.answer);
+        const auto response = authenticate(QStringLiteral("nurse"), QStringLiteral("pw"));
+        EXPECT_FALSE(response.success);
+        EXPECT_EQ(response.statusCode, c.statusCode);
+        if (c.error) {
+            EXPECT_EQ(response.error, c.error);
+        }
+        EXPECT_TRUE(env.memoryStore->entries.isEmpty());
+        EXPECT_FALSE(AuthenticationMgr::instance().isSignedIn());
+        EXPECT_FALSE(NotificationServiceMgr::instance().isRunning());
+        EXPECT_FALSE(DesktopWindowMgr::instance().isPreventClose());
+    }
+    // A refusal is logged with the name and status, never with the password.
+    const auto refused = std::find_if(env.logger->records.begin(), env.logger->records.end(), [](const auto &r) {
+        return r.message == QStringLiteral("Failed to authenticate user. {username} {statusCode} {message}");
+    });
+    ASSERT_NE(refused, env.logger->records.end());
+    ASSERT_EQ(refused->messageArgs.size(), 3);
+    EXPECT_EQ(refused->messageArgs.mid(0, 2), (QStringList{QStringLiteral("nurse"), QStringLiteral("401")}));
+    EXPECT_EQ(refused->level, AppLogLevel::info);
+    for (const auto &record : env.logger->records)
+        EXPECT_FALSE(record.messageArgs.contains(QStringLiteral("pw")));
+}
+
+TEST_F(AuthenticationSessionTest, ASignInThatCannotBeStoredLeavesNoTokenBehind)
+{
+    ASSERT_TRUE(env.start().ok());
+    env.memoryStore->failingWrites = {usernameKey};
+    env.memoryStore->writeError = QStringLiteral("keyring full");
+
+    const auto response = signIn();
+    EXPECT_FALSE(response.success);
+    EXPECT_EQ(response.statusCode, 0);
+    EXPECT_EQ(response.error, std::optional(QStringLiteral("Failed to store the session: keyring full")));
+    EXPECT_FALSE(env.memoryStore->entries.contains(refreshKey));
+    EXPECT_FALSE(env.memoryStore->entries.contains(accessKey));
+    EXPECT_FALSE(AuthenticationMgr::instance().isSignedIn());
+    EXPECT_FALSE(NotificationServiceMgr::instance().isRunning());
+    EXPECT_FALSE(QCoro::waitFor(AuthenticationMgr::instance().getCurrentAccessToken()).value());
+}
+
+TEST_F(AuthenticationSessionTest, TheUsersOwnLogOffTellsTheServerAndPlaysNoSound)
+{
+    ASSERT_TRUE(env.start().ok());
+    ASSERT_TRUE(signIn().success);
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("user/nurse.one/logout")));
+    backend.on("POST", "/auth/logoff", testsupport::FakeAnswer::statusOnly(200));
+    BannerStatusHelper::instance().isConnectionLost.setValue(true);
+
+    QCoro::waitFor(AuthenticationMgr::instance().logout());
+
+    ASSERT_EQ(backend.count("POST", "/auth/logoff"), 1);
+    EXPECT_EQ(bodyOf(backend.requestsTo("POST", "/auth/logoff")[0]),
+              nlohmann::json::parse(R"({"refreshToken":"refresh-9","username":"nurse.one"})"));
+    EXPECT_EQ(logOffReason(), std::nullopt);
+    expectSessionEndedKeepingTheNames();
+    EXPECT_EQ(env.audioPlayersMade(), 0);
+    EXPECT_TRUE(broker.waitForLog(QStringLiteral("disconnected")));
+}
+
+TEST_F(AuthenticationSessionTest, AFailedLogOffIsLoggedAndTheSessionEndsAllTheSame)
+{
+    startSignedIn();
+    backend.on("POST", "/auth/logoff", testsupport::FakeAnswer::statusOnly(500));
+
+    QCoro::waitFor(AuthenticationMgr::instance().logout());
+
+    EXPECT_EQ(backend.count("POST", "/auth/logoff"), 1);
+    expectSessionEndedKeepingTheNames();
+    const auto logged = std::find_if(env.logger->records.begin(), env.logger->records.end(), [](const auto &r) {
+        return r.message == QStringLiteral("Failed to log off user. {statusCode} {message}");
+    });
+    ASSERT_NE(logged, env.logger->records.end());
+    EXPECT_EQ(logged->messageArgs.value(0), QStringLiteral("500"));
+}
+
+TEST_F(AuthenticationSessionTest, ASignInRightAfterALogoutIsNotUndoneByIt)
+{
+    startSignedIn();
+    backend.on("POST", "/auth/logoff", testsupport::FakeAnswer::statusOnly(200));
+    // The logout is still withdrawing notifications when the user signs in again.
+    env.localNotifications->cancelAllDelayMs = 300;
+    auto &session = AuthenticationMgr::instance();
+    auto loggingOut = session.logout();
+    ASSERT_TRUE(waitFor([] { return QUrl(location()).path() == QLatin1String("/login"); }));
+
+    const auto response = signIn();
+    QCoro::waitFor(std::move(loggingOut));
+
+    EXPECT_TRUE(response.success);
+    EXPECT_TRUE(session.isSignedIn());
+    EXPECT_TRUE(NotificationServiceMgr::instance().isRunning());
+    EXPECT_TRUE(DesktopWindowMgr::instance().isPreventClose());
+    EXPECT_EQ(env.memoryStore->entries.value(refreshKey), QStringLiteral("refresh-9"));
+}
+
+TEST_F(AuthenticationSessionTest, ARefreshThatEndsAfterTheLogoutStoresNoSessionAgain)
+{
+    startSignedIn();
+    backend.on("POST", "/auth/logoff", testsupport::FakeAnswer::statusOnly(200));
+    auto &session = AuthenticationMgr::instance();
+
+    // A refresh reads the pair, the user logs off meanwhile, then the refresh
+    // comes back with new tokens.
+    const auto pair = QCoro::waitFor(session.getCurrentRefreshTokenAndUsername());
+    ASSERT_EQ(pair.value().first, std::optional(QStringLiteral("refresh-1")));
+    QCoro::waitFor(session.logout());
+    const auto saved = QCoro::waitFor(session.saveNewAccessTokens(QStringLiteral("refresh-2"), QStringLiteral("access-2")));
+
+    EXPECT_FALSE(saved.ok());
+    EXPECT_FALSE(env.memoryStore->entries.contains(refreshKey));
+    EXPECT_FALSE(env.memoryStore->entries.contains(accessKey));
+    EXPECT_FALSE(QCoro::waitFor(session.getCurrentAccessToken()).value());
+}
+
+TEST_F(AuthenticationSessionTest, ARefreshStoresTheNewPairAndTheNextRequestsUseIt)
+{
+    startSignedIn();
+    auto &session = AuthenticationMgr::instance();
+    ASSERT_TRUE(QCoro::waitFor(session.getCurrentRefreshTokenAndUsername()).ok());
+    env.memoryStore->calls.clear();
+
+    ASSERT_TRUE(QCoro::waitFor(session.saveNewAccessTokens(QStringLiteral("refresh-2"), QStringLiteral("access-2"))).ok());
+    EXPECT_EQ(env.memoryStore->calls, (QStringList{QStringLiteral("write ") + refreshKey,
+                                                    QStringLiteral("write ") + accessKey}));
+    EXPECT_EQ(QCoro::waitFor(session.getCurrentAccessToken()).value(), std::optional(QStringLiteral("access-2")));
+    EXPECT_EQ(env.memoryStore->entries.value(refreshKey), QStringLiteral("refresh-2"));
+    EXPECT_EQ(env.memoryStore->calls.size(), 2) << "read from memory";
+}
+
 TEST_F(AuthenticationSessionTest, ARestoredSessionEndsWhenTheServerForcesALogoutOfThisDevice)
 {
     startSignedIn();
@@ -165,21 +413,32 @@ TEST_F(AuthenticationSessionTest, AForcedLogoutOfAnotherDeviceOrWithoutADeviceEn
     EXPECT_EQ(env.audioPlayersMade(), 0);
 }
 
-TEST_F(AuthenticationSessionTest, WhenServerAccessGivesTheSessionUpItEndsAsExpired)
+TEST_F(AuthenticationSessionTest, ARefusedTokenRefreshEndsTheSessionAsExpired)
 {
     startSignedIn();
-    ApiMgr::instance().logoutRequired.add({});
+    backend.on("PUT", "/user/settings", testsupport::FakeAnswer::statusOnly(401));
+    backend.on("POST", "/auth/refresh", testsupport::FakeAnswer::statusOnly(401));
+
+    // Any request of the session meets 401 and the refresh is refused.
+    const auto answer =
+        QCoro::waitFor(ApiMgr::instance().userManagementApiClient.updateUserSettings({.isRelativeTime = true}));
+    EXPECT_EQ(answer.statusCode(), 401);
 
     ASSERT_TRUE(waitForLogoutEnd());
+    EXPECT_EQ(backend.count("POST", "/auth/refresh"), 1);
+    const auto refresh = bodyOf(backend.requestsTo("POST", "/auth/refresh")[0]);
+    EXPECT_EQ(refresh["refreshToken"], "refresh-1");
+    EXPECT_EQ(refresh["username"], "nurse.one");
     EXPECT_EQ(logOffReason(), std::optional(QStringLiteral("Session expired. Please log in again.")));
     expectSessionEndedKeepingTheNames();
     expectDisconnectSound();
     EXPECT_EQ(backend.count("POST", "/auth/logoff"), 0);
 
-    // Harmless once the session has ended.
+    // Once the session has ended, server access giving up again changes nothing.
     ApiMgr::instance().logoutRequired.add({});
-    EXPECT_TRUE(testsupport::waitFor([] { return false; }, 50) == false);
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
     EXPECT_EQ(env.localNotifications->cancelAlls, 1);
+    EXPECT_EQ(env.audioPlayersMade(), 1);
 }
 
 TEST_F(AuthenticationSessionTest, ARestartAfterALogoutStartsSignedOutWithTheLastUsersNames)
@@ -197,6 +456,44 @@ TEST_F(AuthenticationSessionTest, ARestartAfterALogoutStartsSignedOutWithTheLast
     EXPECT_EQ(pair.value().second, std::optional(QStringLiteral("nurse.one")));
     EXPECT_FALSE(NotificationServiceMgr::instance().isRunning());
     EXPECT_FALSE(DesktopWindowMgr::instance().isPreventClose());
+}
+
+
+TEST_F(AuthenticationSessionTest, WithTheRealKeyringTheSessionSurvivesARestartAndALogoutKeepsOnlyTheNames)
+{
+    KORIMBA_SKIP_WITHOUT_SECRET_SERVICE();
+    // A keyring service of the test's own, so no real entry is touched.
+    const QString service = QStringLiteral("KorimbaTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    env.secureStore = std::make_shared<KeychainSecureStore>(service);
+    KeychainSecureStore keyring(service);
+    const auto entry = [&keyring](const QString &key) {
+        const auto read = QCoro::waitFor(keyring.read(key));
+        EXPECT_TRUE(read.ok()) << read.error().value_or(QString()).toStdString();
+        return read.ok() ? read.value() : std::nullopt;
+    };
+
+    ASSERT_TRUE(env.start().ok());
+    ASSERT_TRUE(signIn().success);
+    EXPECT_EQ(entry(refreshKey), std::optional(QStringLiteral("refresh-9")));
+    EXPECT_TRUE(entry(accessKey));
+    EXPECT_EQ(entry(usernameKey), std::optional(QStringLiteral("nurse.one")));
+    EXPECT_EQ(entry(displayNameKey), std::optional(QStringLiteral("Nurse One")));
+
+    ASSERT_TRUE(env.start().ok());
+    auto &restored = AuthenticationMgr::instance();
+    EXPECT_TRUE(restored.isSignedIn());
+    EXPECT_EQ(restored.currentUser(), (UserDetails{QStringLiteral("nurse.one"), QStringLiteral("Nurse One")}));
+    EXPECT_TRUE(NotificationServiceMgr::instance().isRunning());
+
+    backend.on("POST", "/auth/logoff", testsupport::FakeAnswer::statusOnly(200));
+    QCoro::waitFor(restored.logout());
+    EXPECT_FALSE(entry(refreshKey));
+    EXPECT_FALSE(entry(accessKey));
+    EXPECT_EQ(entry(usernameKey), std::optional(QStringLiteral("nurse.one")));
+    EXPECT_EQ(entry(displayNameKey), std::optional(QStringLiteral("Nurse One")));
+
+    QCoro::waitFor(keyring.remove(usernameKey));
+    QCoro::waitFor(keyring.remove(displayNameKey));
 }
 
 } // namespace
