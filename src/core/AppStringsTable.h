@@ -163,6 +163,41 @@
     TEXT(loggedOutBySystem, "You have been logged out by the system", "El sistema te ha desconectado")                \
     TEXT(startupFailed, "Korimba could not start", "Korimba no pudo iniciarse")                                      \
                                                                                                                      \
+    /* Login screen */                                                                                               \
+    TEXT(username, "Username", "Nombre de usuario")                                                                  \
+    TEXT(password, "Password", "Contraseña")                                                                         \
+    TEXT(login, "Login", "Iniciar sesión")                                                                           \
+    TEXT(pleaseEnterUsername, "Please enter a username", "Por favor, introduce un nombre de usuario")                \
+    TEXT(usernameOrPasswordIncorrect, "Username or password is incorrect",                                           \
+         "Nombre de usuario o contraseña incorrectos")                                                               \
+    TEXT(unableToConnectToServer, "Unable to connect to the server", "No se puede conectar al servidor")             \
+    TEXT(version, "Version", "Versión")                                                                              \
+    TEXT(rightsNotice, "© Tessaront. All rights reserved.", "© Tessaront. Todos los derechos reservados.")           \
+                                                                                                                     \
+    /* Host-name screen */                                                                                           \
+    TEXT(hostnameConfiguration, "Hostname Configuration", "Configuración del Hostname")                              \
+    TEXT(hostname, "Hostname", "Hostname")                                                                           \
+    TEXT(save, "Save", "Guardar")                                                                                    \
+    TEXT(unexpectedServerResponse, "Unexpected server response: Missing required URLs",                              \
+         "Respuesta inesperada del servidor: Missing required URLs")                                                 \
+    TEXT(unsupportedServerVersion, "Unsupported server version. Please update the app.",                             \
+         "Versión del servidor no compatible. Por favor, actualiza la aplicación.")                                  \
+                                                                                                                     \
+    /* Main shell */                                                                                                 \
+    TEXT(home, "Home", "Inicio")                                                                                     \
+    TEXT(notifications, "Notifications", "Notificaciones")                                                           \
+    TEXT(profile, "Profile", "Perfil")                                                                               \
+    TEXT(newCodeAlert, "New Code Alert", "Nueva Alerta de Código")                                                   \
+                                                                                                                     \
+    /* User profile */                                                                                               \
+    TEXT(timestamp, "Timestamp", "Marca de Tiempo")                                                                  \
+    TEXT(relative, "Relative", "Relativo")                                                                           \
+    TEXT(absolute, "Absolute", "Absoluto")                                                                           \
+    TEXT(systemStatus, "System Status", "Estado del Sistema")                                                        \
+    TEXT(switchToConfiguration, "Switch to Configuration", "Cambiar a Configuración")                                \
+    TEXT(switchToMainApp, "Switch to Main App", "Cambiar a Aplicación Principal")                                    \
+    TEXT(logOff, "Log Off", "Cerrar sesión")                                                                         \
+                                                                                                                     \
     /* Window */                                                                                                     \
     TEXT(quitWithoutLoggingOffQuestion, "Do you really want to quit without logging off?",                           \
          "¿Realmente quieres salir sin cerrar sesión?")                                                              \

@@ -1,8 +1,10 @@
 #include "screens/hostnameconfig/HostnameConfigView.h"
 
+#include "screens/hostnameconfig/HostnameConfigVM.h"
+
 RoutePage HostnameConfigView::route()
 {
-    const QVariantMap arguments = QVariantMap();
-    return RoutePage(QStringLiteral("HostnameConfigView"), RoutePage::qml(QStringLiteral("screens/hostnameconfig/HostnameConfigView.qml")),
-                     {{QStringLiteral("arguments"), arguments}});
+    return RoutePage::withViewModel(QStringLiteral("HostnameConfigView"),
+                                    RoutePage::qml(QStringLiteral("screens/hostnameconfig/HostnameConfigView.qml")),
+                                    std::make_unique<HostnameConfigVM>());
 }

@@ -2,8 +2,7 @@
 
 #include "app/RoutePage.h"
 
-// The host-name configuration screen.
-// Placeholder until the screen is built.
+// The host-name configuration screen at "/setup".
 class HostnameConfigView
 {
 public:

@@ -1,8 +1,87 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Korimba
 
-// Placeholder until the screen is built.
-PlaceholderPage {
+// The server's host name: typed, discovered on Save, stored on success.
+Page {
+    id: page
     objectName: "HostnameConfigView"
-    screen: "HostnameConfigView"
+
+    property HostnameConfigVM vm
+
+    background: Rectangle { color: MyTheme.colors.surface }
+
+    header: ToolBar {
+        background: Rectangle { color: MyTheme.colors.surface }
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                objectName: "backButton"
+                contentItem: MyIcon { name: "arrow_back" }
+                onClicked: page.vm.leave()
+            }
+            Label {
+                Layout.fillWidth: true
+                text: AppStrings.hostnameConfiguration
+                textFormat: Text.PlainText
+                font: MyTheme.titleLarge
+                color: MyTheme.colors.onSurface
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: Math.min(400, parent.width - 32)
+        spacing: 16
+
+        TextField {
+            id: hostnameField
+            objectName: "hostnameField"
+            Layout.fillWidth: true
+            placeholderText: AppStrings.hostname
+            text: page.vm ? page.vm.hostname : ""
+            inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+            leftPadding: 44
+            onTextEdited: page.vm._onUpdateHostname(text)
+            MyIcon {
+                name: "lan"
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                color: MyTheme.colors.onSurfaceVariant
+            }
+        }
+        Button {
+            objectName: "saveButton"
+            Layout.fillWidth: true
+            text: AppStrings.save
+            highlighted: true
+            enabled: page.vm && page.vm.canSave
+            onClicked: page.vm.onConnectClicked()
+        }
+        // Keeps its height when empty, so the layout does not jump.
+        Item {
+            Layout.fillWidth: true
+            Layout.minimumHeight: 84
+            implicitHeight: Math.max(84, errorBox.implicitHeight)
+
+            BusyIndicator {
+                objectName: "hostnameProgress"
+                anchors.centerIn: parent
+                visible: page.vm && page.vm.isLoading
+                running: visible
+            }
+            ErrorBoxWidget {
+                id: errorBox
+                objectName: "hostnameError"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                message: page.vm && !page.vm.isLoading ? page.vm.errorText : ""
+            }
+        }
+    }
 }

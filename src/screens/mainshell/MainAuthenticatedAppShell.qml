@@ -3,36 +3,199 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Korimba
 
-// Placeholder until the shell is built: the three branches and a plain
-// destination bar.
+// The signed-in frame: the three branches with a bottom bar (narrow window)
+// or a side rail (wide window), the badge of notifications awaiting a
+// response, and the right-hand drawer, opened and closed with Ctrl+M.
 Page {
     id: shellPage
     objectName: "MainAuthenticatedAppShell"
 
     property NavigationShell shell
+    property MainAppNavigationShellVM vm
+
+    readonly property bool wide: width >= 600 && height / width < 1.2
+    readonly property bool railExtended: width >= 1200
+    readonly property int currentIndex: shell ? shell.currentIndex : 0
+    readonly property color navigationColor: {
+        const c = MyTheme.colors.secondaryContainer
+        return Qt.rgba(c.r, c.g, c.b, 144 / 255)
+    }
+    readonly property var destinations: [
+        { key: "home", label: AppStrings.home, icon: "home" },
+        { key: "notifications", label: AppStrings.notifications, icon: "notifications_active" },
+        { key: "profile", label: AppStrings.profile, icon: "person" }
+    ]
 
     background: Rectangle { color: MyTheme.colors.surface }
+    focus: true
 
-    BranchStacks {
-        anchors.fill: parent
-        shell: shellPage.shell
+    // Selecting the destination already shown returns its branch to its
+    // first location; another keeps the branch as it was left.
+    function _onTap(index) {
+        if (shell)
+            shell.goBranch(index, index === shell.currentIndex)
     }
 
-    footer: RowLayout {
-        spacing: 0
-        Repeater {
-            model: [{ key: "home", icon: "home" }, { key: "notifications", icon: "notifications_active" },
-                    { key: "profile", icon: "person" }]
-            delegate: ToolButton {
-                required property int index
-                required property var modelData
-                objectName: modelData.key
-                Layout.fillWidth: true
-                checkable: false
-                highlighted: shellPage.shell && shellPage.shell.currentIndex === index
-                contentItem: MyIcon { name: modelData.icon }
-                onClicked: shellPage.shell.goBranch(index, shellPage.shell.currentIndex === index)
+    function toggleDrawer() {
+        if (drawer.opened || drawer.visible)
+            drawer.close()
+        else
+            drawer.open()
+    }
+
+    // While the drawer is open its own shortcut closes it (a modal drawer
+    // blocks the shortcuts outside it).
+    Shortcut {
+        sequence: "Ctrl+M"
+        enabled: !drawer.visible
+        onActivated: shellPage.toggleDrawer()
+    }
+
+    component Badge: Item {
+        id: badgeHost
+        property string icon
+        implicitWidth: 24
+        implicitHeight: 24
+        MyIcon {
+            anchors.centerIn: parent
+            name: badgeHost.icon
+        }
+        Rectangle {
+            objectName: "notificationBadge"
+            readonly property bool loading: !shellPage.vm || shellPage.vm.countLoading
+            readonly property string label: loading ? "" : (shellPage.vm.countError ? "?" : String(shellPage.vm.count))
+            visible: loading || shellPage.vm.countError || shellPage.vm.count > 0
+            anchors.left: parent.horizontalCenter
+            anchors.bottom: parent.verticalCenter
+            anchors.leftMargin: 2
+            height: 16
+            width: Math.max(16, badgeText.implicitWidth + 8)
+            radius: 8
+            color: loading ? "transparent" : MyTheme.colors.error
+            BusyIndicator {
+                anchors.centerIn: parent
+                width: 10
+                height: 10
+                padding: 0
+                visible: parent.loading
+                running: visible
+            }
+            Text {
+                id: badgeText
+                objectName: "notificationBadgeText"
+                anchors.centerIn: parent
+                visible: !parent.loading
+                text: parent.label
+                textFormat: Text.PlainText
+                font: MyTheme.labelSmall
+                color: MyTheme.colors.onError
             }
         }
+    }
+
+    component Destination: AbstractButton {
+        id: dest
+        required property int index
+        required property var modelData
+        property bool showLabel: true
+        property bool horizontal: false
+        readonly property bool selected: shellPage.currentIndex === index
+        objectName: modelData.key
+        hoverEnabled: true
+        implicitWidth: content.implicitWidth + 24
+        implicitHeight: content.implicitHeight + 16
+        background: Rectangle {
+            radius: 16
+            color: dest.selected ? MyTheme.colors.secondaryContainer : (dest.hovered ? Qt.rgba(0, 0, 0, 0.05) : "transparent")
+        }
+        contentItem: Item {
+            GridLayout {
+                id: content
+                anchors.centerIn: parent
+                flow: dest.horizontal ? GridLayout.LeftToRight : GridLayout.TopToBottom
+                columnSpacing: 12
+                rowSpacing: 2
+                Loader {
+                    Layout.alignment: Qt.AlignHCenter
+                    sourceComponent: dest.index === 1 ? badgeIcon : plainIcon
+                    Component {
+                        id: plainIcon
+                        MyIcon {
+                            name: dest.modelData.icon
+                            color: dest.selected ? MyTheme.colors.onSecondaryContainer : MyTheme.colors.onSurfaceVariant
+                        }
+                    }
+                    Component {
+                        id: badgeIcon
+                        Badge { icon: dest.modelData.icon }
+                    }
+                }
+                Label {
+                    visible: dest.showLabel
+                    Layout.alignment: Qt.AlignHCenter
+                    text: dest.modelData.label
+                    textFormat: Text.PlainText
+                    font: MyTheme.labelMedium
+                    color: MyTheme.colors.onSurface
+                }
+            }
+        }
+        onClicked: shellPage._onTap(index)
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            objectName: "sideRail"
+            visible: shellPage.wide
+            Layout.fillHeight: true
+            implicitWidth: rail.implicitWidth + 16
+            color: shellPage.navigationColor
+            ColumnLayout {
+                id: rail
+                anchors.top: parent.top
+                anchors.topMargin: 16
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 12
+                Repeater {
+                    model: shellPage.destinations
+                    delegate: Destination {
+                        horizontal: shellPage.railExtended
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+        }
+        BranchStacks {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            shell: shellPage.shell
+        }
+    }
+
+    footer: Rectangle {
+        objectName: "bottomBar"
+        visible: !shellPage.wide
+        implicitHeight: visible ? 72 : 0
+        color: shellPage.navigationColor
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+            Repeater {
+                model: shellPage.wide ? [] : shellPage.destinations
+                delegate: Destination {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                }
+            }
+        }
+    }
+
+    RightSideNavigationDrawerWidget {
+        id: drawer
+        objectName: "rightDrawer"
+        height: shellPage.height
     }
 }

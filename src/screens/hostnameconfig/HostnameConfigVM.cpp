@@ -1,0 +1,103 @@
+#include "screens/hostnameconfig/HostnameConfigVM.h"
+
+#include "api/ApiMgr.h"
+#include "api/ApiSetupResult.h"
+#include "app/LogMgr.h"
+#include "app/NavigationMgr.h"
+#include "core/AppStrings.h"
+#include "core/LocalizationInitializer.h"
+
+#include <QPointer>
+
+HostnameConfigVM::HostnameConfigVM(QObject *parent) : QObject(parent)
+{
+    state.addListener(this, [this] { emit stateChanged(); });
+    _onUpdateHostname(_connectionInfoStorage.connectionInfo().hostname);
+}
+
+void HostnameConfigVM::_onUpdateHostname(const QString &text)
+{
+    _hostname = text;
+    state.setValue(DataState<bool>({.data = !text.isEmpty()}));
+}
+
+void HostnameConfigVM::_setErrorState(const QString &message, int statusCode)
+{
+    state.setValue(DataState<bool>({.error = message, .statusCode = statusCode, .data = !_hostname.isEmpty()}));
+}
+
+void HostnameConfigVM::onConnectClicked()
+{
+    connect();
+}
+
+QCoro::Task<void> HostnameConfigVM::connect()
+{
+    QPointer<HostnameConfigVM> self(this);
+    state.setValue(DataState<bool>::loading());
+    const QString host = _hostname;
+    const ApiSetupResult result = co_await ApiMgr::instance().trySetupApis(host);
+    if (!self || state.isDisposed())
+        co_return;
+    if (result.code != ApiResultCode::success) {
+        _onResult(result);
+        co_return;
+    }
+    LogMgr::logInternal(QStringLiteral("Connected to ") + host + QStringLiteral(". Version: ")
+                            + QString::number(ApiMgr::instance().apiVersion()),
+                        AppLogLevel::info);
+    const Outcome<> saved = co_await _connectionInfoStorage.saveConnectionInfo(*result.connectionInfo);
+    if (!saved.ok()) {
+        // The services are in use, but the next start would not know them.
+        LogMgr::instance().logError(saved.error().value_or(QString()), QStringLiteral("HostnameConfig >> Saving the connection info failed"));
+        if (self && !state.isDisposed())
+            _setErrorState(LocalizationInitializer::instance().appStrings().systemError());
+        co_return;
+    }
+    co_await _leave();
+}
+
+void HostnameConfigVM::_onResult(const ApiSetupResult &result)
+{
+    const AppStrings &strings = LocalizationInitializer::instance().appStrings();
+    switch (result.code) {
+    case ApiResultCode::success:
+        return;
+    case ApiResultCode::missingRequiredUrls:
+        _setErrorState(strings.unexpectedServerResponse());
+        return;
+    case ApiResultCode::serverVersionNotSupported:
+        _setErrorState(strings.unsupportedServerVersion());
+        return;
+    case ApiResultCode::serverError:
+        LogMgr::instance().log(QStringLiteral("Unable to connect to {endpoint}. Error : {statusCode}"),
+                               {result.endpoint, QString::number(result.statusCode)}, AppLogLevel::warning);
+        _setErrorState(strings.unableToConnectToServer(), result.statusCode);
+        return;
+    case ApiResultCode::exception:
+        break;
+    }
+    const QString error = result.error ? result.error->toString() : QString();
+    LogMgr::instance().logError(error, QStringLiteral("Unable to connect to {endpoint}."), {result.endpoint});
+    if (result.error && result.error->osErrorMessage)
+        _setErrorState(result.error->osErrorMessage->trimmed());
+    else
+        _setErrorState(strings.unableToConnectToServer(), result.statusCode);
+}
+
+void HostnameConfigVM::leave()
+{
+    _leave();
+}
+
+QCoro::Task<void> HostnameConfigVM::_leave()
+{
+    // Entered directly at "/setup", there is nothing below to return to.
+    if (!NavigationMgr::instance().goBack(false))
+        co_await NavigationMgr::instance().goToLogin();
+}
+
+void HostnameConfigVM::dispose()
+{
+    state.dispose();
+}

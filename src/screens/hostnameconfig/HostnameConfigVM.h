@@ -1,0 +1,61 @@
+#pragma once
+
+// Qt first: moc cannot read <concepts> before the Qt headers.
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include "app/ConnectionInfoStorage.h"
+#include "core/DataState.h"
+#include "core/MyValueNotifier.h"
+
+#include <QCoroTask>
+
+struct ApiSetupResult;
+
+// The host-name screen's view model: the typed host name, and the state of
+// the discovery (loading while it runs, the message of a failure, data true
+// while a host name is typed, which enables Save).
+class HostnameConfigVM : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the host-name screen's route")
+    Q_PROPERTY(QString hostname READ hostname NOTIFY stateChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY stateChanged)
+public:
+    explicit HostnameConfigVM(QObject *parent = nullptr);
+
+    MyValueNotifier<DataState<bool>> state{DataState<bool>::loading()};
+
+    const QString &hostname() const { return _hostname; }
+    bool isLoading() const { return state.value().isLoading(); }
+    QString errorText() const { return state.value().hasError() ? state.value().error().toString() : QString(); }
+    bool canSave() const { return !isLoading() && state.value().data().value_or(false); }
+
+    // The field's change handler; typing clears a shown message.
+    Q_INVOKABLE void _onUpdateHostname(const QString &text);
+    // Save: discovers the services on the host; on success stores them and
+    // leaves the screen.
+    Q_INVOKABLE void onConnectClicked();
+    // The back arrow.
+    Q_INVOKABLE void leave();
+
+    // The whole save, for callers that wait for it.
+    QCoro::Task<void> connect();
+
+    void dispose();
+
+signals:
+    void stateChanged();
+
+private:
+    void _setErrorState(const QString &message, int statusCode = 0);
+    void _onResult(const ApiSetupResult &result);
+    static QCoro::Task<void> _leave();
+
+    ConnectionInfoStorage _connectionInfoStorage;
+    QString _hostname;
+};

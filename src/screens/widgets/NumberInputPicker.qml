@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korimba
+
+// An integer field between a decrement and an increment arrow; holding an
+// arrow repeats the step.
+RowLayout {
+    id: picker
+
+    property int value: 0
+    property int minValue: 0
+    property int maxValue: 0
+    property int incrementIntervalMs: 100
+    property string zeroText: ""
+    readonly property alias controller: ctl
+
+    // Every accepted value.
+    signal changed(int value)
+
+    spacing: 0
+    Layout.minimumWidth: 110
+    Layout.maximumWidth: 180
+    implicitWidth: Math.max(110, Math.min(180, decrementButton.implicitWidth + field.implicitWidth + incrementButton.implicitWidth))
+
+    NumberInputPickerController {
+        id: ctl
+        minValue: picker.minValue
+        maxValue: picker.maxValue
+        incrementIntervalMs: picker.incrementIntervalMs
+        zeroText: picker.zeroText
+        value: picker.value
+        onChanged: v => picker.changed(v)
+        onTextChanged: {
+            if (field.text !== ctl.text)
+                field.text = ctl.text
+            field.cursorPosition = ctl.cursorPosition
+        }
+    }
+
+    ToolButton {
+        id: decrementButton
+        objectName: "decrementButton"
+        contentItem: MyIcon { name: "arrow_left" }
+        onPressed: ctl.pressStarted(-1)
+        onReleased: ctl.pressReleased()
+        onCanceled: ctl.pressCanceled()
+    }
+    TextField {
+        id: field
+        objectName: "numberField"
+        Layout.fillWidth: true
+        implicitWidth: 48
+        horizontalAlignment: TextInput.AlignHCenter
+        inputMethodHints: Qt.ImhDigitsOnly
+        text: ctl.text
+        onCursorPositionChanged: ctl.cursorPosition = cursorPosition
+        onTextEdited: {
+            const digits = text.replace(/[^0-9]/g, "")
+            ctl.onTextEdited(digits)
+        }
+    }
+    ToolButton {
+        id: incrementButton
+        objectName: "incrementButton"
+        contentItem: MyIcon { name: "arrow_right" }
+        onPressed: ctl.pressStarted(1)
+        onReleased: ctl.pressReleased()
+        onCanceled: ctl.pressCanceled()
+    }
+}
