@@ -1,10 +1,10 @@
 #include "screens/login/UserLoginView.h"
 
+#include "screens/login/UserLoginVM.h"
+
 RoutePage UserLoginView::route(const std::optional<QString> &logOffReason)
 {
-    const QVariantMap arguments = QVariantMap{
-        {QStringLiteral("logOffReason"), logOffReason ? QVariant(*logOffReason) : QVariant()},
-    };
-    return RoutePage(QStringLiteral("UserLoginView"), RoutePage::qml(QStringLiteral("screens/login/UserLoginView.qml")),
-                     {{QStringLiteral("arguments"), arguments}});
+    return RoutePage::withViewModel(QStringLiteral("UserLoginView"),
+                                    RoutePage::qml(QStringLiteral("screens/login/UserLoginView.qml")),
+                                    std::make_unique<UserLoginVM>(logOffReason));
 }

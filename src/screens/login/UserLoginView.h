@@ -5,7 +5,6 @@
 #include <optional>
 
 // The login screen with the log-off reason of the visit.
-// Placeholder until the screen is built.
 class UserLoginView
 {
 public:

@@ -1,8 +1,164 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Korimba
 
-// Placeholder until the screen is built.
-PlaceholderPage {
+// Where every session begins: user name and password over the background
+// image, the reason the last session ended, and the way to the host-name
+// screen. Always light, whatever the theme mode.
+Page {
+    id: page
     objectName: "UserLoginView"
-    screen: "UserLoginView"
+
+    property UserLoginVM vm
+    readonly property ColorScheme colors: MyTheme.light
+
+    Material.theme: Material.Light
+    Material.accent: colors.primary
+    Material.primary: colors.primary
+    Material.foreground: "black"
+
+    Component.onCompleted: if (vm) vm.init()
+
+    background: Image {
+        objectName: "loginBackground"
+        source: "qrc:/assets/image/login_background.webp"
+        fillMode: Image.PreserveAspectCrop
+        horizontalAlignment: Image.AlignHCenter
+        verticalAlignment: Image.AlignVCenter
+    }
+
+    header: ToolBar {
+        background: Item {}
+        RowLayout {
+            anchors.fill: parent
+            Item { Layout.fillWidth: true }
+            ToolButton {
+                objectName: "hostnameSettingsButton"
+                contentItem: MyIcon { name: "settings_ethernet"; color: "white" }
+                onClicked: NavigationMgr.goToHostnameConfig()
+            }
+        }
+    }
+
+    component LoginField: TextField {
+        Layout.fillWidth: true
+        leftPadding: 44
+        color: "black"
+        placeholderTextColor: "#5f6368"
+        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase | Qt.ImhSensitiveData
+        background: Rectangle {
+            implicitHeight: 52
+            radius: 10
+            color: Qt.rgba(1, 1, 1, 0.92)
+            border.color: parent.activeFocus ? page.colors.primary : "#37474f"
+            border.width: parent.activeFocus ? 2 : 1
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        anchors.bottomMargin: footerText.height + 8
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: scroll.availableWidth
+            spacing: 16
+
+            Item { Layout.preferredHeight: Math.max(16, (scroll.height - form.implicitHeight - 160) / 2) }
+            AppNameTextWidget { Layout.alignment: Qt.AlignHCenter }
+            AppVersionTextWidget { Layout.alignment: Qt.AlignHCenter }
+
+            ColumnLayout {
+                id: form
+                objectName: "loginForm"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: Math.min(400, scroll.availableWidth - 32)
+                spacing: 12
+
+                LoginField {
+                    id: usernameField
+                    objectName: "usernameField"
+                    placeholderText: AppStrings.username
+                    text: page.vm ? page.vm.username : ""
+                    inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    onTextEdited: page.vm.setUsername(text)
+                    onAccepted: page.vm.onLoginClicked()
+                    MyIcon { name: "person"; color: "#37474f"; x: 12; anchors.verticalCenter: parent.verticalCenter }
+                }
+                Label {
+                    objectName: "usernameError"
+                    visible: text !== ""
+                    text: page.vm ? page.vm.usernameError : ""
+                    textFormat: Text.PlainText
+                    color: "#ffdad6"
+                    font: MyTheme.bodySmall
+                }
+                LoginField {
+                    id: passwordField
+                    objectName: "passwordField"
+                    placeholderText: AppStrings.password
+                    text: page.vm ? page.vm.password : ""
+                    echoMode: page.vm && page.vm.passwordVisible ? TextInput.Normal : TextInput.Password
+                    rightPadding: 48
+                    onTextEdited: page.vm.setPassword(text)
+                    onAccepted: page.vm.onLoginClicked()
+                    MyIcon { name: "lock"; color: "#37474f"; x: 12; anchors.verticalCenter: parent.verticalCenter }
+                    ToolButton {
+                        objectName: "passwordVisibilityButton"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        contentItem: MyIcon {
+                            name: page.vm && page.vm.passwordVisible ? "visibility_off" : "visibility"
+                            color: "#37474f"
+                        }
+                        onClicked: page.vm.togglePasswordVisibility()
+                    }
+                }
+                Button {
+                    objectName: "loginButton"
+                    Layout.fillWidth: true
+                    text: AppStrings.login
+                    highlighted: true
+                    enabled: page.vm && !page.vm.isLoading
+                    onClicked: page.vm.onLoginClicked()
+                }
+                // Keeps its height when empty, so the layout does not jump.
+                Item {
+                    Layout.fillWidth: true
+                    Layout.minimumHeight: 84
+                    implicitHeight: Math.max(84, errorBox.implicitHeight)
+                    BusyIndicator {
+                        objectName: "loginProgress"
+                        anchors.centerIn: parent
+                        visible: page.vm && page.vm.isLoading
+                        running: visible
+                    }
+                    ErrorBoxWidget {
+                        id: errorBox
+                        objectName: "loginMessage"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        message: page.vm && !page.vm.isLoading ? page.vm.message : ""
+                    }
+                }
+            }
+            Item { Layout.fillHeight: true }
+        }
+    }
+
+    Text {
+        id: footerText
+        objectName: "rightsNotice"
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 8
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: AppStrings.rightsNotice
+        textFormat: Text.PlainText
+        font: MyTheme.bodySmall
+        color: "white"
+    }
 }

@@ -1,10 +1,10 @@
 #include "screens/userprofile/UserProfileView.h"
 
+#include "screens/userprofile/UserProfileVM.h"
+
 RoutePage UserProfileView::route(bool isConfig)
 {
-    const QVariantMap arguments = QVariantMap{
-        {QStringLiteral("isConfig"), QVariant(isConfig)},
-    };
-    return RoutePage(QStringLiteral("UserProfileView"), RoutePage::qml(QStringLiteral("screens/userprofile/UserProfileView.qml")),
-                     {{QStringLiteral("arguments"), arguments}});
+    return RoutePage::withViewModel(QStringLiteral("UserProfileView"),
+                                    RoutePage::qml(QStringLiteral("screens/userprofile/UserProfileView.qml")),
+                                    std::make_unique<UserProfileVM>(), {{QStringLiteral("isConfig"), isConfig}});
 }

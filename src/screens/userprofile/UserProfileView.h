@@ -3,7 +3,6 @@
 #include "app/RoutePage.h"
 
 // The user profile, in the main application or (isConfig) in the configuration area.
-// Placeholder until the screen is built.
 class UserProfileView
 {
 public:

@@ -1,8 +1,170 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Korimba
 
-// Placeholder until the screen is built.
-PlaceholderPage {
+// Who is signed in, the user's own settings, and the ways out: system
+// status, the other area, log off.
+Page {
+    id: page
     objectName: "UserProfileView"
-    screen: "UserProfileView"
+
+    property UserProfileVM vm
+    property bool isConfig: false
+
+    // The configuration shell around this page, when there is one.
+    readonly property Item configShell: {
+        if (!isConfig)
+            return null
+        for (let p = parent; p; p = p.parent) {
+            if (p.objectName === "ConfigNavigationShell")
+                return p
+        }
+        return null
+    }
+    readonly property bool showMenuButton: configShell !== null && configShell.vm !== null
+                                           && configShell.vm.showMenuButton
+
+    background: Rectangle { color: MyTheme.colors.surface }
+
+    header: ToolBar {
+        visible: page.showMenuButton
+        background: Rectangle { color: MyTheme.colors.surface }
+        ToolButton {
+            objectName: "menuButton"
+            contentItem: MyIcon { name: "menu" }
+            onClicked: if (typeof page.configShell.openDrawer === "function") page.configShell.openDrawer()
+        }
+    }
+
+    component TonalButton: Button {
+        property string iconName
+        flat: false
+        icon.width: 0
+        contentItem: RowLayout {
+            spacing: 8
+            MyIcon { name: parent.parent.iconName; color: MyTheme.colors.onSecondaryContainer }
+            Label {
+                text: parent.parent.text
+                textFormat: Text.PlainText
+                font: MyTheme.labelLarge
+                color: MyTheme.colors.onSecondaryContainer
+            }
+        }
+        background: Rectangle {
+            implicitHeight: 40
+            radius: 20
+            color: parent.down ? Qt.darker(MyTheme.colors.secondaryContainer, 1.1) : MyTheme.colors.secondaryContainer
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: scroll.availableWidth
+            spacing: 20
+
+            Item { Layout.preferredHeight: Math.max(20, (scroll.height - items.implicitHeight) / 2) }
+            ColumnLayout {
+                id: items
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 20
+
+                RowLayout {
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 12
+                    MyIcon { name: "account_circle"; size: 64 }
+                    Label {
+                        objectName: "displayName"
+                        text: page.vm ? page.vm.displayName : ""
+                        textFormat: Text.PlainText
+                        font.family: MyTheme.displayFamily
+                        font.pixelSize: 22
+                        color: MyTheme.colors.onSurface
+                    }
+                }
+                ThemeSelectWidget { Layout.alignment: Qt.AlignHCenter }
+                RowLayout {
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 12
+                    Label {
+                        text: AppStrings.timestamp + ":"
+                        textFormat: Text.PlainText
+                        font.family: MyTheme.bodyFamily
+                        font.pixelSize: 18
+                        color: MyTheme.colors.onSurface
+                    }
+                    Row {
+                        objectName: "timestampSelect"
+                        Repeater {
+                            model: [{ key: "relativeButton", text: AppStrings.relative, value: true },
+                                    { key: "absoluteButton", text: AppStrings.absolute, value: false }]
+                            delegate: Button {
+                                required property var modelData
+                                objectName: modelData.key
+                                text: modelData.text
+                                checkable: true
+                                checked: page.vm && page.vm.isRelativeTime === modelData.value
+                                highlighted: checked
+                                onClicked: {
+                                    page.vm.changeRelativeTimeDisplay(modelData.value)
+                                    checked = Qt.binding(() => page.vm && page.vm.isRelativeTime === modelData.value)
+                                }
+                            }
+                        }
+                    }
+                }
+                TonalButton {
+                    objectName: "systemStatusButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    iconName: "troubleshoot"
+                    text: AppStrings.systemStatus
+                    onClicked: NavigationMgr.goToSystemStatus()
+                }
+                TonalButton {
+                    objectName: "switchAreaButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    iconName: "swap_horiz"
+                    text: page.isConfig ? AppStrings.switchToMainApp : AppStrings.switchToConfiguration
+                    onClicked: NavigationMgr.goToUserProfile(!page.isConfig)
+                }
+                Button {
+                    objectName: "logoutButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    highlighted: true
+                    text: AppStrings.logOff
+                    contentItem: RowLayout {
+                        spacing: 8
+                        Item {
+                            implicitWidth: 24
+                            implicitHeight: 24
+                            MyIcon {
+                                anchors.fill: parent
+                                visible: !(page.vm && page.vm.isLoggingOff)
+                                name: "logout"
+                                color: MyTheme.colors.onPrimary
+                            }
+                            SizedLoadingIndicator {
+                                objectName: "logoutProgress"
+                                anchors.fill: parent
+                                visible: page.vm && page.vm.isLoggingOff
+                                size: 24
+                            }
+                        }
+                        Label {
+                            text: AppStrings.logOff
+                            textFormat: Text.PlainText
+                            font: MyTheme.labelLarge
+                            color: MyTheme.colors.onPrimary
+                        }
+                    }
+                    onClicked: page.vm.onLogOffClicked()
+                }
+            }
+            Item { Layout.fillHeight: true }
+        }
+    }
 }

@@ -1,0 +1,114 @@
+#include "screens/login/UserLoginVM.h"
+
+#include "api/ApiMgr.h"
+#include "app/AuthenticationMgr.h"
+#include "app/HardwareServiceFactory.h"
+#include "app/NavigationMgr.h"
+#include "core/AppStrings.h"
+#include "core/DeviceInfoMgr.h"
+#include "core/LocalizationHelper.h"
+#include "core/LocalizationInitializer.h"
+#include "pipeline/LocalNotificationPluginWrapper.h"
+
+#include <QPointer>
+
+UserLoginVM::UserLoginVM(std::optional<QString> logOffReason, QObject *parent) : QObject(parent)
+{
+    if (logOffReason)
+        screenState.setValue(LoginScreenState{false, *logOffReason});
+    username.addListener(this, [this] { emit usernameChanged(); });
+    password.addListener(this, [this] { emit passwordChanged(); });
+    passwordVisible.addListener(this, [this] { emit passwordVisibleChanged(); });
+    screenState.addListener(this, [this] { emit screenStateChanged(); });
+}
+
+std::optional<QString> UserLoginVM::validateUsername(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return LocalizationInitializer::instance().appStrings().pleaseEnterUsername();
+    return std::nullopt;
+}
+
+void UserLoginVM::init()
+{
+    ApiMgr::instance().refreshCurrentApis();
+    _requestPermissions();
+}
+
+QCoro::Task<void> UserLoginVM::_requestPermissions()
+{
+    const auto wrapper = HardwareServiceFactory::instance().localNotificationPluginWrapper();
+    if (wrapper)
+        co_await wrapper->requestNotificationsPermission();
+}
+
+void UserLoginVM::togglePasswordVisibility()
+{
+    passwordVisible.setValue(!passwordVisible.value());
+}
+
+void UserLoginVM::setUsername(const QString &text)
+{
+    username.setValue(text);
+    // Checked as the user types.
+    _setUsernameError(validateUsername(text).value_or(QString()));
+}
+
+void UserLoginVM::setPassword(const QString &text)
+{
+    password.setValue(text);
+}
+
+void UserLoginVM::_setUsernameError(const QString &error)
+{
+    if (error == _usernameError)
+        return;
+    _usernameError = error;
+    emit usernameErrorChanged();
+}
+
+bool UserLoginVM::_validateForm()
+{
+    const std::optional<QString> error = validateUsername(username.value());
+    _setUsernameError(error.value_or(QString()));
+    return !error;
+}
+
+QCoro::Task<void> UserLoginVM::login()
+{
+    if (isLoading() || !_validateForm())
+        co_return;
+    QPointer<UserLoginVM> self(this);
+    const QString name = username.value().trimmed();
+    const QString secret = password.value();
+    screenState.setValue(LoginScreenState::loading());
+
+    const NetworkResponse<void> response = co_await AuthenticationMgr::instance().authenticate(name, secret);
+    if (response.success) {
+        co_await DeviceInfoMgr::instance().logAuthentication(name);
+        // The state stays loading while the screen leaves.
+        NavigationMgr::instance().goToHome();
+        co_return;
+    }
+    if (!self || screenState.isDisposed())
+        co_return;
+    screenState.setValue(LoginScreenState{false, _failureMessage(response.statusCode)});
+}
+
+QString UserLoginVM::_failureMessage(int statusCode)
+{
+    const AppStrings &strings = LocalizationInitializer::instance().appStrings();
+    if (statusCode == 401)
+        return strings.usernameOrPasswordIncorrect();
+    if (const auto phrase = LocalizationHelper::getStatusCodeError(statusCode))
+        return *phrase + QStringLiteral(" (") + QString::number(statusCode) + QLatin1Char(')');
+    return strings.unableToConnectToServer();
+}
+
+void UserLoginVM::dispose()
+{
+    username.dispose();
+    password.dispose();
+    passwordVisible.dispose();
+    screenState.dispose();
+}

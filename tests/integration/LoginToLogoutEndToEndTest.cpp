@@ -1,0 +1,127 @@
+#include "SandboxServer.h"
+
+#include "app/AppRouter.h"
+#include "app/AuthenticationMgr.h"
+#include "app/NavigationMgr.h"
+#include "support/AppTestEnvironment.h"
+#include "support/LoopbackHost.h"
+#include "support/ScreenTester.h"
+#include "support/WaitFor.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+using testsupport::waitFor;
+
+namespace {
+
+// The program as a user meets it: the root screen in a real window, the
+// sandbox back end in-process with its own mosquitto, the whole start-up.
+class LoginToLogoutEndToEnd : public ::testing::Test
+{
+protected:
+    static SandboxOptions options()
+    {
+        SandboxOptions o;
+        // Discovery probes fixed ports, so the sandbox takes one on the test's own address.
+        o.address = testsupport::LoopbackHost::textForCurrentTest();
+        o.httpPort = 5888;
+        o.brokerHost = o.address;
+        o.brokerPort = 0;
+        o.password = QStringLiteral("e2e pass");
+        return o;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sandbox.start()) << sandbox.errorString().toStdString();
+        ASSERT_TRUE(env.start().ok());
+        ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
+    }
+
+    bool shown(const QString &objectName) const
+    {
+        QQuickItem *item = screen.findItem(objectName);
+        return item && item->isVisible() && item->opacity() > 0 && item->width() > 0;
+    }
+    bool waitShown(const QString &objectName, int timeoutMs = 5000) const
+    {
+        return waitFor([&] { return shown(objectName); }, timeoutMs);
+    }
+    QString text(const QString &objectName) const
+    {
+        QObject *o = screen.find(objectName);
+        return o ? o->property("text").toString() : QString();
+    }
+    static QString location() { return NavigationMgr::instance().router().location(); }
+
+    bool brokerHasSubscription(const QString &topic) const
+    {
+        return waitFor([&] {
+            QFile log(sandbox.brokerLogFile());
+            return log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(topic);
+        });
+    }
+
+    void signIn()
+    {
+        ASSERT_TRUE(waitShown(QStringLiteral("usernameField")));
+        ASSERT_TRUE(screen.setText(QStringLiteral("usernameField"), QStringLiteral("  Demo.Nurse ")));
+        ASSERT_TRUE(screen.setText(QStringLiteral("passwordField"), sandbox.options().password));
+        ASSERT_TRUE(screen.click(QStringLiteral("loginButton")));
+        ASSERT_TRUE(waitShown(QStringLiteral("MainAuthenticatedAppShell")));
+        for (const char *key : {"home", "notifications", "profile"})
+            EXPECT_TRUE(shown(QString::fromLatin1(key))) << key;
+        EXPECT_TRUE(AuthenticationMgr::instance().isSignedIn());
+    }
+
+    SandboxServer sandbox{options()};
+    testsupport::AppTestEnvironment env;
+    testsupport::ScreenTester screen;
+};
+
+TEST_F(LoginToLogoutEndToEnd, HostSignInShellTopicsLogOffAndForcedLogout)
+{
+    // A fresh machine: the login screen, then the host.
+    ASSERT_TRUE(waitShown(QStringLiteral("UserLoginView")));
+    ASSERT_TRUE(screen.click(QStringLiteral("hostnameSettingsButton")));
+    ASSERT_TRUE(waitShown(QStringLiteral("hostnameField")));
+    ASSERT_TRUE(screen.setText(QStringLiteral("hostnameField"), sandbox.hostName()));
+    ASSERT_TRUE(screen.click(QStringLiteral("saveButton")));
+    ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/login"); }, 8000)) << location().toStdString();
+    EXPECT_TRUE(waitFor([&] { return screen.find(QStringLiteral("HostnameConfigView")) == nullptr; }));
+
+    // A wrong password shows why and leaves the fields.
+    ASSERT_TRUE(screen.setText(QStringLiteral("usernameField"), QStringLiteral("demo.nurse")));
+    ASSERT_TRUE(screen.setText(QStringLiteral("passwordField"), QStringLiteral("wrong")));
+    ASSERT_TRUE(screen.click(QStringLiteral("loginButton")));
+    ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("errorBoxText")) == QStringLiteral("Username or password is incorrect"); }));
+
+    signIn();
+    EXPECT_EQ(location(), QStringLiteral("/home"));
+    const QString user = sandbox.uniqueName();
+    EXPECT_TRUE(brokerHasSubscription(QStringLiteral("user/") + user + QStringLiteral("/notification/new")));
+    EXPECT_TRUE(brokerHasSubscription(QStringLiteral("user/") + user + QStringLiteral("/logout")));
+
+    // Log off from the profile.
+    ASSERT_TRUE(screen.click(QStringLiteral("profile")));
+    ASSERT_TRUE(waitShown(QStringLiteral("logoutButton")));
+    EXPECT_EQ(text(QStringLiteral("displayName")), sandbox.options().displayName);
+    ASSERT_TRUE(screen.click(QStringLiteral("logoutButton")));
+    ASSERT_TRUE(waitShown(QStringLiteral("UserLoginView")));
+    EXPECT_TRUE(waitFor([] { return !AuthenticationMgr::instance().isSignedIn(); }));
+    EXPECT_EQ(location(), QStringLiteral("/login"));
+    EXPECT_FALSE(shown(QStringLiteral("loginMessage")));
+
+    // A forced logout for this device ends the next session with its reason.
+    signIn();
+    ASSERT_TRUE(brokerHasSubscription(QStringLiteral("user/") + user + QStringLiteral("/logout")));
+    ASSERT_EQ(sandbox.sendForcedLogout(testsupport::AppTestEnvironment::deviceId), testsupport::AppTestEnvironment::deviceId);
+    ASSERT_TRUE(waitShown(QStringLiteral("UserLoginView")));
+    EXPECT_TRUE(waitFor([&] { return text(QStringLiteral("errorBoxText")) == QStringLiteral("You have been logged out by the system"); }));
+    EXPECT_TRUE(shown(QStringLiteral("loginMessage")));
+    EXPECT_TRUE(waitFor([] { return !AuthenticationMgr::instance().isSignedIn(); }));
+}
+
+} // namespace
