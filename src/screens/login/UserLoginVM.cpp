@@ -8,6 +8,7 @@
 #include "core/DeviceInfoMgr.h"
 #include "core/LocalizationHelper.h"
 #include "core/LocalizationInitializer.h"
+#include "core/ServiceLocator.h"
 #include "pipeline/LocalNotificationPluginWrapper.h"
 
 #include <QPointer>
@@ -37,7 +38,9 @@ void UserLoginVM::init()
 
 QCoro::Task<void> UserLoginVM::_requestPermissions()
 {
-    const auto wrapper = HardwareServiceFactory::instance().localNotificationPluginWrapper();
+    // Screens may be shown before start-up has registered the factory.
+    const auto factory = ServiceLocator::tryGet<HardwareServiceFactory>();
+    const auto wrapper = factory ? factory->localNotificationPluginWrapper() : nullptr;
     if (wrapper)
         co_await wrapper->requestNotificationsPermission();
 }
