@@ -3,15 +3,7 @@
 #include <QHashFunctions>
 #include <QStringList>
 
-#include <array>
-#include <utility>
-
-namespace {
-
-using Field = QString ConnectionInfo::*;
-
-// The fields in their order, with the names they are stored under.
-constexpr std::array<std::pair<const char *, Field>, 11> kFields{{
+const std::array<std::pair<const char *, ConnectionInfo::Field>, 11> ConnectionInfo::fields{{
     {"hostname", &ConnectionInfo::hostname},
     {"mqttUrl", &ConnectionInfo::mqttUrl},
     {"loggingUrl", &ConnectionInfo::loggingUrl},
@@ -25,11 +17,9 @@ constexpr std::array<std::pair<const char *, Field>, 11> kFields{{
     {"healthMonitorUrl", &ConnectionInfo::healthMonitorUrl},
 }};
 
-} // namespace
-
 bool ConnectionInfo::isEmpty() const
 {
-    for (const auto &[name, field] : kFields) {
+    for (const auto &[name, field] : fields) {
         if (!(this->*field).isEmpty())
             return false;
     }
@@ -51,7 +41,7 @@ size_t qHash(const ConnectionInfo &info, size_t seed) noexcept
 nlohmann::ordered_json ConnectionInfo::toJson() const
 {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    for (const auto &[name, field] : kFields)
+    for (const auto &[name, field] : fields)
         json[name] = (this->*field).toStdString();
     return json;
 }
@@ -61,7 +51,7 @@ Outcome<ConnectionInfo> ConnectionInfo::fromJson(const nlohmann::ordered_json &j
     if (!json.is_object())
         return Outcome<ConnectionInfo>::failure(QStringLiteral("ConnectionInfo: expected a JSON object"));
     ConnectionInfo info;
-    for (const auto &[name, field] : kFields) {
+    for (const auto &[name, field] : fields) {
         const auto it = json.find(name);
         if (it == json.end() || it->is_null())
             continue;
@@ -77,7 +67,7 @@ Outcome<ConnectionInfo> ConnectionInfo::fromJson(const nlohmann::ordered_json &j
 QString ConnectionInfo::toString() const
 {
     QStringList parts;
-    for (const auto &[name, field] : kFields)
+    for (const auto &[name, field] : fields)
         parts << QStringLiteral("%1: %2").arg(QLatin1String(name), this->*field);
     return QStringLiteral("ConnectionInfo(%1)").arg(parts.join(QStringLiteral(", ")));
 }

@@ -5,7 +5,9 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstddef>
+#include <utility>
 
 // The server configuration found by discovery: the host name as entered
 // (trimmed) and the addresses of the broker and of the nine services. The
@@ -29,6 +31,10 @@ public:
     QString healthMonitorUrl;
 
     bool operator==(const ConnectionInfo &) const = default;
+
+    using Field = QString ConnectionInfo::*;
+    // The fields in their order, with the names they are stored under.
+    static const std::array<std::pair<const char *, Field>, 11> fields;
 
     // True when all eleven fields are empty.
     bool isEmpty() const;

@@ -4,31 +4,9 @@
 #include "app/KeyValueTable.h"
 #include "core/ServiceLocator.h"
 
-#include <array>
-
 const QString ConnectionInfoStorage::tableName = QStringLiteral("connection_info");
 
 namespace {
-
-struct Field
-{
-    const char *key;
-    QString ConnectionInfo::*member;
-};
-
-const std::array<Field, 11> fields{{
-    {"hostname", &ConnectionInfo::hostname},
-    {"mqttUrl", &ConnectionInfo::mqttUrl},
-    {"loggingUrl", &ConnectionInfo::loggingUrl},
-    {"notificationUrl", &ConnectionInfo::notificationUrl},
-    {"unifiedConsumerUrl", &ConnectionInfo::unifiedConsumerUrl},
-    {"authenticationUrl", &ConnectionInfo::authenticationUrl},
-    {"topologyUrl", &ConnectionInfo::topologyUrl},
-    {"historyUrl", &ConnectionInfo::historyUrl},
-    {"resourceUrl", &ConnectionInfo::resourceUrl},
-    {"patientManagementUrl", &ConnectionInfo::patientManagementUrl},
-    {"healthMonitorUrl", &ConnectionInfo::healthMonitorUrl},
-}};
 
 KeyValueTable *connectionInfoTable()
 {
@@ -44,11 +22,11 @@ ConnectionInfo ConnectionInfoStorage::connectionInfo() const
     const KeyValueTable *table = connectionInfoTable();
     if (!table)
         return info;
-    for (const Field &field : fields) {
-        const auto value = table->get(QLatin1String(field.key));
+    for (const auto &[key, member] : ConnectionInfo::fields) {
+        const auto value = table->get(QLatin1String(key));
         // Only texts are ever written here; anything else counts as absent.
         if (value && value->metaType().id() == QMetaType::QString)
-            info.*field.member = value->toString();
+            info.*member = value->toString();
     }
     return info;
 }
@@ -59,7 +37,7 @@ QCoro::Task<Outcome<>> ConnectionInfoStorage::saveConnectionInfo(ConnectionInfo 
     if (!table)
         co_return Outcome<>::failure(QStringLiteral("the table \"connection_info\" is not open"));
     KeyValueTable::Entries entries;
-    for (const Field &field : fields)
-        entries.append({QLatin1String(field.key), info.*field.member});
+    for (const auto &[key, member] : ConnectionInfo::fields)
+        entries.append({QLatin1String(key), info.*member});
     co_return co_await table->putAll(std::move(entries));
 }

@@ -5,6 +5,7 @@
 #include "support/FakeBackend.h"
 #include "support/LoopbackHost.h"
 #include "support/RecordingLogger.h"
+#include "support/SetupConfigurationAnswer.h"
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
@@ -26,26 +27,14 @@ namespace {
 
 constexpr QByteArrayView kSetupPath = "/setup-configuration";
 
-// A complete set-up answer; `edit` changes it before it is written.
+// A complete set-up answer with a key the client must ignore; `edit` changes it first.
 QByteArray setupAnswer(const std::function<void(nlohmann::ordered_json &)> &edit = {})
 {
-    nlohmann::ordered_json j = {
-        {"apiVersion", 1},
-        {"mqttBrokerUrl", "mqtt://localhost:1883"},
-        {"loggingApiUrl", "http://localhost:9001/logging"},
-        {"notificationApiUrl", "http://localhost:9002/ns"},
-        {"unifiedConsumerUrl", "http://localhost:9003/uc"},
-        {"userManagementUrl", "http://localhost:9004/um"},
-        {"topologyUrl", "http://localhost:9005/topology"},
-        {"historyUrl", "http://localhost:9006/history"},
-        {"resourceUrl", "http://localhost:9007/resource"},
-        {"patientManagementUrl", "http://localhost:9008/pm"},
-        {"healthMonitorUrl", "http://localhost:9009/hm"},
-        {"somethingElse", {{"ignored", true}}},
-    };
-    if (edit)
-        edit(j);
-    return QByteArray::fromStdString(j.dump());
+    return testsupport::setupConfigurationAnswer([&](nlohmann::ordered_json &j) {
+        j["somethingElse"] = {{"ignored", true}};
+        if (edit)
+            edit(j);
+    });
 }
 
 // Accepts connections and never answers (probes on it run into their

@@ -11,6 +11,7 @@
 #include "support/LoopbackHost.h"
 #include "support/RecordingLogger.h"
 #include "support/ScopedNavigation.h"
+#include "support/SetupConfigurationAnswer.h"
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
@@ -23,25 +24,7 @@ using testsupport::waitFor;
 
 namespace {
 
-QByteArray setupAnswer(const std::function<void(nlohmann::ordered_json &)> &edit = {})
-{
-    nlohmann::ordered_json j = {
-        {"apiVersion", 1},
-        {"mqttBrokerUrl", "mqtt://localhost:1883"},
-        {"loggingApiUrl", "http://localhost:9001/logging"},
-        {"notificationApiUrl", "http://localhost:9002/ns"},
-        {"unifiedConsumerUrl", "http://localhost:9003/uc"},
-        {"userManagementUrl", "http://localhost:9004/um"},
-        {"topologyUrl", "http://localhost:9005/topology"},
-        {"historyUrl", "http://localhost:9006/history"},
-        {"resourceUrl", "http://localhost:9007/resource"},
-        {"patientManagementUrl", "http://localhost:9008/pm"},
-        {"healthMonitorUrl", "http://localhost:9009/hm"},
-    };
-    if (edit)
-        edit(j);
-    return QByteArray::fromStdString(j.dump());
-}
+using testsupport::setupConfigurationAnswer;
 
 class HostnameConfigVMTest : public ::testing::Test
 {
@@ -139,9 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"Refused", std::nullopt, QStringLiteral("Connection refused"), 0},
         FailureCase{"MissingUrls",
-                    FakeAnswer::json(setupAnswer([](auto &j) { j.erase("topologyUrl"); })),
+                    FakeAnswer::json(setupConfigurationAnswer([](auto &j) { j.erase("topologyUrl"); })),
                     QStringLiteral("Unexpected server response: Missing required URLs"), 0},
-        FailureCase{"UnsupportedVersion", FakeAnswer::json(setupAnswer([](auto &j) { j["apiVersion"] = 2; })),
+        FailureCase{"UnsupportedVersion", FakeAnswer::json(setupConfigurationAnswer([](auto &j) { j["apiVersion"] = 2; })),
                     QStringLiteral("Unsupported server version. Please update the app."), 0},
         FailureCase{"ServerError", FakeAnswer::statusOnly(503), QStringLiteral("Unable to connect to the server"),
                     503},
@@ -151,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostnameConfigVMTest, ASuccessStoresTheServicesAndReturnsToTheLoginScreen)
 {
-    serve(FakeAnswer::json(setupAnswer()));
+    serve(FakeAnswer::json(setupConfigurationAnswer()));
     navigation.mgr().goToLogin();
     navigation.mgr().goToHostnameConfig();
     ASSERT_EQ(navigation.router().location(), QStringLiteral("/setup"));
@@ -171,7 +154,7 @@ TEST_F(HostnameConfigVMTest, ASuccessStoresTheServicesAndReturnsToTheLoginScreen
 
 TEST_F(HostnameConfigVMTest, EnteredDirectlyASuccessOrTheBackArrowLeadsToLogin)
 {
-    serve(FakeAnswer::json(setupAnswer()));
+    serve(FakeAnswer::json(setupConfigurationAnswer()));
     navigation.mgr().goToPath(QStringLiteral("/setup"));
     ASSERT_EQ(navigation.router().location(), QStringLiteral("/setup"));
     {
@@ -190,7 +173,7 @@ TEST_F(HostnameConfigVMTest, EnteredDirectlyASuccessOrTheBackArrowLeadsToLogin)
 
 TEST_F(HostnameConfigVMTest, ADisposedViewModelIgnoresALateResult)
 {
-    serve(FakeAnswer::json(setupAnswer()).after(100));
+    serve(FakeAnswer::json(setupConfigurationAnswer()).after(100));
     auto vm = std::make_unique<HostnameConfigVM>();
     vm->_onUpdateHostname(host);
     QCoro::Task<void> running = vm->connect();

@@ -17,6 +17,26 @@ namespace {
 
 constexpr int maxAttempts = 3;
 constexpr int ackTimeoutMs = 5000;
+
+// Topics as the C string array that libmosquitto's multi-topic calls take.
+class TopicArray
+{
+public:
+    explicit TopicArray(const QStringList &topics)
+    {
+        _utf8.reserve(size_t(topics.size()));
+        for (const QString &topic : topics) {
+            _utf8.push_back(topic.toUtf8());
+            _pointers.push_back(_utf8.back().data());
+        }
+    }
+    int count() const { return int(_pointers.size()); }
+    char *const *pointers() { return _pointers.data(); }
+
+private:
+    std::vector<QByteArray> _utf8;
+    std::vector<char *> _pointers;
+};
 constexpr int miscIntervalMs = 1000;
 
 QString &testCaFile()
@@ -268,15 +288,9 @@ void MqttConnection::subscribe(const QStringList &topics)
 {
     if (!_mosq || _state != State::connected || topics.isEmpty())
         return;
-    std::vector<QByteArray> utf8;
-    std::vector<char *> pointers;
-    utf8.reserve(size_t(topics.size()));
-    for (const QString &topic : topics) {
-        utf8.push_back(topic.toUtf8());
-        pointers.push_back(utf8.back().data());
-    }
+    TopicArray array(topics);
     int mid = 0;
-    const int rc = mosquitto_subscribe_multiple(_mosq, &mid, int(pointers.size()), pointers.data(), 1,
+    const int rc = mosquitto_subscribe_multiple(_mosq, &mid, array.count(), array.pointers(), 1,
                                                 MQTT_SUB_OPT_RETAIN_AS_PUBLISHED | MQTT_SUB_OPT_SEND_RETAIN_ALWAYS,
                                                 nullptr);
     if (rc != MOSQ_ERR_SUCCESS) {
@@ -296,15 +310,9 @@ void MqttConnection::unsubscribe(const QStringList &topics)
 {
     if (!_mosq || _state != State::connected || topics.isEmpty())
         return;
-    std::vector<QByteArray> utf8;
-    std::vector<char *> pointers;
-    utf8.reserve(size_t(topics.size()));
-    for (const QString &topic : topics) {
-        utf8.push_back(topic.toUtf8());
-        pointers.push_back(utf8.back().data());
-    }
+    TopicArray array(topics);
     int mid = 0;
-    const int rc = mosquitto_unsubscribe_multiple(_mosq, &mid, int(pointers.size()), pointers.data(), nullptr);
+    const int rc = mosquitto_unsubscribe_multiple(_mosq, &mid, array.count(), array.pointers(), nullptr);
     if (rc != MOSQ_ERR_SUCCESS)
         return;
     _pendingUnsubscribes.insert(mid, topics);
