@@ -17,5 +17,10 @@ int main(int argc, char **argv)
     QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    // Delete what the tests left to deleteLater before the application goes: a
+    // network manager's worker thread still closing sockets would otherwise
+    // race the unloading of the TLS plug-in.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return rc;
 }

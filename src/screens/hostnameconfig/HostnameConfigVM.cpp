@@ -54,6 +54,8 @@ QCoro::Task<void> HostnameConfigVM::connect()
             _setErrorState(LocalizationInitializer::instance().appStrings().systemError());
         co_return;
     }
+    if (!self || state.isDisposed())
+        co_return;
     co_await _leave();
 }
 
