@@ -21,6 +21,14 @@ AppRouter::~AppRouter()
     leaveAll(entries);
 }
 
+void AppRouter::clear()
+{
+    const auto entries = _root->all();
+    _root->setAll({});
+    leaveAll(entries);
+    notifyLocation();
+}
+
 AppRouter::Resolved AppRouter::resolve(QUrl uri) const
 {
     const QUrl asked = uri;

@@ -55,6 +55,10 @@ public:
     bool canPop() const;
     // Pops the top-most dialog or page of any navigator.
     bool pop();
+    // Leaves every page, shell and dialog, disposing their view models: for
+    // an owner that must not leave that to the router's destruction, which
+    // may come when the objects those view models use are gone.
+    void clear();
 
     // A dialog over everything; it does not change the location.
     RouteEntry *openDialog(RoutePage page);

@@ -189,6 +189,17 @@
     TEXT(profile, "Profile", "Perfil")                                                                               \
     TEXT(newCodeAlert, "New Code Alert", "Nueva Alerta de Código")                                                   \
                                                                                                                      \
+    /* Configuration shell */                                                                                        \
+    TEXT(authenticationConfiguration, "Authentication Configuration", "Configuración de Autenticación")              \
+    TEXT(notificationConfiguration, "Notification Configuration", "Configuración de Notificaciones")                 \
+    TEXT(notificationProfiles, "Notification Profiles", "Perfiles de Notificación")                                  \
+    TEXT(locationImplementation, "Location Implementation", "Implementación de Ubicación")                           \
+    TEXT(customCategories, "Custom Categories", "Categorías Personalizadas")                                         \
+    TEXT(sounds, "Sounds", "Sonidos")                                                                                \
+    TEXT(reports, "Reports", "Informes")                                                                             \
+    TEXT(locationNotificationSettings, "Location Notification Settings",                                             \
+         "Configuración de Notificaciones por Ubicación")                                                            \
+                                                                                                                     \
     /* User profile */                                                                                               \
     TEXT(timestamp, "Timestamp", "Marca de Tiempo")                                                                  \
     TEXT(relative, "Relative", "Relativo")                                                                           \

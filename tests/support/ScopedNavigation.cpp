@@ -1,5 +1,6 @@
 #include "support/ScopedNavigation.h"
 
+#include "app/AppRouter.h"
 #include "app/NavigationMgr.h"
 #include "app/NavigationRouter.h"
 #include "core/ServiceLocator.h"
@@ -16,6 +17,9 @@ ScopedNavigation::ScopedNavigation(bool signedIn) : _signedIn(std::make_shared<b
 
 ScopedNavigation::~ScopedNavigation()
 {
+    // The locator keeps the retired manager until the process exits; its
+    // pages leave now, while the singletons their view models use still live.
+    _mgr->router().clear();
     ServiceLocator::reset();
 }
 

@@ -4,7 +4,9 @@
 
 class NavigationShell;
 
-// The configuration area's shell around its eight branches.
+// The configuration area's shell around its eight branches: a navigation
+// rail beside the current branch on a wide window, or in a drawer that the
+// screens open with their menu button (ConfigMenuButton) on a narrow one.
 class ConfigNavigationShell
 {
 public:

@@ -3,6 +3,5 @@
 RoutePage LocationSelectConfigView::page()
 {
     return RoutePage(QStringLiteral("LocationSelectConfigView"),
-                     RoutePage::qml(QStringLiteral("screens/config/LocationSelectConfigView.qml")),
-                     {{QStringLiteral("arguments"), QVariantMap()}});
+                     RoutePage::qml(QStringLiteral("screens/config/LocationSelectConfigView.qml")));
 }

@@ -3,7 +3,6 @@
 #include "app/RoutePage.h"
 
 // The location list of the configuration area; no view model.
-// Placeholder until the screen is built.
 class LocationSelectConfigView
 {
 public:

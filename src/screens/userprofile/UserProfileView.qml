@@ -12,28 +12,18 @@ Page {
     property UserProfileVM vm
     property bool isConfig: false
 
-    // The configuration shell around this page, when there is one.
-    readonly property Item configShell: {
-        if (!isConfig)
-            return null
-        for (let p = parent; p; p = p.parent) {
-            if (p.objectName === "ConfigNavigationShell")
-                return p
-        }
-        return null
-    }
-    readonly property bool showMenuButton: configShell !== null && configShell.vm !== null
-                                           && configShell.vm.showMenuButton
-
     background: Rectangle { color: MyTheme.colors.surface }
 
+    // In the configuration area only: an app bar with the menu button while
+    // the shell uses its drawer; none otherwise.
     header: ToolBar {
-        visible: page.showMenuButton
+        visible: page.isConfig && menuButton.wanted
         background: Rectangle { color: MyTheme.colors.surface }
-        ToolButton {
-            objectName: "menuButton"
-            contentItem: MyIcon { name: "menu" }
-            onClicked: if (typeof page.configShell.openDrawer === "function") page.configShell.openDrawer()
+        ConfigMenuButton {
+            id: menuButton
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
         }
     }
 

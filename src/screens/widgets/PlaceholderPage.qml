@@ -12,6 +12,18 @@ Page {
 
     background: Rectangle { color: MyTheme.colors.surface }
 
+    // Inside the configuration shell on a narrow window, the way to its drawer.
+    header: ToolBar {
+        visible: menuButton.wanted
+        background: Rectangle { color: MyTheme.colors.surface }
+        ConfigMenuButton {
+            id: menuButton
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+
     Column {
         anchors.centerIn: parent
         spacing: 8

@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korimba
+
+// The frame of every screen of the configuration area: an app bar with the
+// title (centred on request) and the actions, the body, and a floating action
+// button. While the enclosing configuration shell uses its drawer, the app
+// bar leads with the menu button that opens it; use it below that shell.
+Page {
+    id: scaffold
+
+    // `title` (Page's own) is the app bar's title.
+    property bool centerTitle: false
+    property list<Item> actions
+    property Item body
+    property Item floatingActionButton
+
+    background: Rectangle { color: MyTheme.colors.surface }
+
+    header: ToolBar {
+        id: appBar
+        objectName: "appBar"
+        implicitHeight: 56
+        background: Rectangle { color: MyTheme.colors.surface }
+
+        ConfigMenuButton {
+            id: menuButton
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Row {
+            id: actionRow
+            anchors.right: parent.right
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            children: scaffold.actions
+        }
+        Label {
+            id: titleLabel
+            objectName: "appBarTitle"
+            readonly property real startEdge: menuButton.visible ? menuButton.x + menuButton.width + 8 : 16
+            readonly property real endEdge: actionRow.width > 0 ? actionRow.x - 8 : appBar.width - 16
+            readonly property real room: Math.max(0, endEdge - startEdge)
+            // Centred in the whole bar as far as the leading button and the
+            // actions leave room; else at the start.
+            x: scaffold.centerTitle
+               ? Math.min(Math.max(startEdge, (appBar.width - width) / 2), endEdge - width)
+               : startEdge
+            width: Math.min(implicitWidth, room)
+            anchors.verticalCenter: parent.verticalCenter
+            text: scaffold.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font: MyTheme.titleLarge
+            color: MyTheme.colors.onSurface
+        }
+    }
+
+    Item {
+        id: bodyHost
+        anchors.fill: parent
+    }
+    Item {
+        id: fabHost
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        width: childrenRect.width
+        height: childrenRect.height
+        z: 1
+    }
+
+    function _place() {
+        if (body) {
+            body.parent = bodyHost
+            body.anchors.fill = bodyHost
+        }
+        if (floatingActionButton)
+            floatingActionButton.parent = fabHost
+    }
+    onBodyChanged: _place()
+    onFloatingActionButtonChanged: _place()
+    Component.onCompleted: _place()
+}
