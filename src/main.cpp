@@ -1,5 +1,8 @@
 #include "app/AppErrorGuard.h"
 #include "app/AppInitializer.h"
+#include "app/AppRouter.h"
+#include "app/NavigationMgr.h"
+#include "core/ServiceLocator.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -29,5 +32,9 @@ int main(int argc, char *argv[])
     // Not awaited: the start-up runs on the event loop started below.
     runAppWithBindings(engine);
     const int status = app.exec();
+    // Pages leave while the objects their view models use still live; the
+    // locator would otherwise drop the router only at static destruction.
+    if (ServiceLocator::isRegistered<NavigationMgr>())
+        NavigationMgr::instance().router().clear();
     return status == 0 && startupFailed() ? 1 : status;
 }
