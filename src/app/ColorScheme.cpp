@@ -103,6 +103,57 @@ ColorScheme::Colors ColorScheme::darkColors()
     };
 }
 
+ColorScheme::Colors ColorScheme::loginColors()
+{
+    return {
+        QColor(QRgb(0x27638A)),
+        QColor(QRgb(0xFFFFFF)),
+        QColor(QRgb(0xCAE6FF)),
+        QColor(QRgb(0x001E30)),
+        QColor(QRgb(0xCAE6FF)),
+        QColor(QRgb(0x96CDF8)),
+        QColor(QRgb(0x001E30)),
+        QColor(QRgb(0x004B70)),
+        QColor(QRgb(0x50606E)),
+        QColor(QRgb(0xFFFFFF)),
+        QColor(QRgb(0xD3E5F5)),
+        QColor(QRgb(0x0C1D29)),
+        QColor(QRgb(0xD3E5F5)),
+        QColor(QRgb(0xB7C9D9)),
+        QColor(QRgb(0x0C1D29)),
+        QColor(QRgb(0x384956)),
+        QColor(QRgb(0x65587B)),
+        QColor(QRgb(0xFFFFFF)),
+        QColor(QRgb(0xEBDDFF)),
+        QColor(QRgb(0x201634)),
+        QColor(QRgb(0xEBDDFF)),
+        QColor(QRgb(0xCFC0E8)),
+        QColor(QRgb(0x201634)),
+        QColor(QRgb(0x4D4162)),
+        QColor(QRgb(0xBA1A1A)),
+        QColor(QRgb(0xFFFFFF)),
+        QColor(QRgb(0xFFDAD6)),
+        QColor(QRgb(0x410002)),
+        QColor(QRgb(0xF7F9FF)),
+        QColor(QRgb(0x181C20)),
+        QColor(QRgb(0xD7DADF)),
+        QColor(QRgb(0xF7F9FF)),
+        QColor(QRgb(0xFFFFFF)),
+        QColor(QRgb(0xF1F4F9)),
+        QColor(QRgb(0xEBEEF3)),
+        QColor(QRgb(0xE5E8ED)),
+        QColor(QRgb(0xE0E3E8)),
+        QColor(QRgb(0x41474D)),
+        QColor(QRgb(0x72787E)),
+        QColor(QRgb(0xC1C7CE)),
+        QColor(QRgb(0x000000)),
+        QColor(QRgb(0x000000)),
+        QColor(QRgb(0x2D3135)),
+        QColor(QRgb(0x96CDF8)),
+        QColor(QRgb(0x27638A)),
+    };
+}
+
 ColorScheme::ColorScheme(const Colors &colors, bool isDark, QObject *parent)
     : QObject(parent), _colors(colors), _isDark(isDark)
 {

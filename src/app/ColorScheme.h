@@ -112,6 +112,9 @@ public:
 
     static Colors lightColors();
     static Colors darkColors();
+    // The login screen's own light scheme, from the seed colour light blue
+    // (0xFF03A9F4), whatever the theme mode.
+    static Colors loginColors();
 
     explicit ColorScheme(const Colors &colors, bool isDark, QObject *parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "core/ServiceLocator.h"
 #include "pipeline/LocalNotificationPluginWrapper.h"
 #include "pipeline/VibrationWrapper.h"
+#include "platform/BuiltPackageInfoSource.h"
 #include "platform/LinuxDeviceInfoSource.h"
 #include "platform/QtAudioPlayer.h"
 
@@ -15,13 +16,15 @@ HardwareServiceFactory::HardwareServiceFactory() : HardwareServiceFactory(std::m
 
 HardwareServiceFactory::HardwareServiceFactory(std::shared_ptr<DeviceInfoSource> deviceInfo,
                                                AudioPlayerFactory audioPlayers,
-                                               std::shared_ptr<LocalNotificationPluginWrapper> localNotifications)
+                                               std::shared_ptr<LocalNotificationPluginWrapper> localNotifications,
+                                               std::shared_ptr<PackageInfoSource> packageInfo)
     : _localNotificationPluginWrapper(localNotifications ? std::move(localNotifications)
                                                          : std::make_shared<LocalNotificationPluginWrapper>()),
       _deviceInfo(deviceInfo ? std::move(deviceInfo) : std::make_shared<LinuxDeviceInfoSource>()),
       _vibrationWrapper(std::make_shared<VibrationWrapper>()),
       _audioPlayers(audioPlayers ? std::move(audioPlayers)
-                                 : AudioPlayerFactory([] { return std::make_unique<QtAudioPlayer>(); }))
+                                 : AudioPlayerFactory([] { return std::make_unique<QtAudioPlayer>(); })),
+      _packageInfo(packageInfo ? std::move(packageInfo) : std::make_shared<BuiltPackageInfoSource>())
 {
 }
 

@@ -6,9 +6,11 @@
 class AudioPlayer;
 class DeviceInfoSource;
 class LocalNotificationPluginWrapper;
+class PackageInfoSource;
 class VibrationWrapper;
 
-// Owner of the platform service wrappers and maker of audio players.
+// Owner of the platform service wrappers, giver of the application's package
+// information and maker of audio players.
 // Registered with the service locator at start-up; its instance is read from
 // there once.
 class HardwareServiceFactory
@@ -23,7 +25,8 @@ public:
     // Null or empty arguments stand for the platform's own.
     explicit HardwareServiceFactory(std::shared_ptr<DeviceInfoSource> deviceInfo,
                                     AudioPlayerFactory audioPlayers = {},
-                                    std::shared_ptr<LocalNotificationPluginWrapper> localNotifications = nullptr);
+                                    std::shared_ptr<LocalNotificationPluginWrapper> localNotifications = nullptr,
+                                    std::shared_ptr<PackageInfoSource> packageInfo = nullptr);
     ~HardwareServiceFactory();
 
     const std::shared_ptr<LocalNotificationPluginWrapper> &localNotificationPluginWrapper() const
@@ -32,6 +35,8 @@ public:
     }
     const std::shared_ptr<DeviceInfoSource> &deviceInfo() const { return _deviceInfo; }
     const std::shared_ptr<VibrationWrapper> &vibrationWrapper() const { return _vibrationWrapper; }
+    // The application's version as the platform knows it.
+    const std::shared_ptr<PackageInfoSource> &packageInfo() const { return _packageInfo; }
 
     // A new, independent player on every call; the caller owns it.
     std::unique_ptr<AudioPlayer> createAudioPlayer() const;
@@ -41,4 +46,5 @@ private:
     std::shared_ptr<DeviceInfoSource> _deviceInfo;
     std::shared_ptr<VibrationWrapper> _vibrationWrapper;
     AudioPlayerFactory _audioPlayers;
+    std::shared_ptr<PackageInfoSource> _packageInfo;
 };

@@ -96,6 +96,7 @@ bool MyTheme::isSystemDark()
 MyTheme::MyTheme()
     : _light(new ColorScheme(ColorScheme::lightColors(), false, this)),
       _dark(new ColorScheme(ColorScheme::darkColors(), true, this)),
+      _login(new ColorScheme(ColorScheme::loginColors(), false, this)),
       _colors(new ColorScheme(ColorScheme::lightColors(), false, this))
 {
     const QStringList loaded = loadFonts();

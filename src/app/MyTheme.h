@@ -12,9 +12,10 @@
 class QQmlEngine;
 class QJSEngine;
 
-// The two looks of the application: the colour roles of the light and dark
-// schemes, the current scheme (following the theme mode and, in system mode,
-// the platform; changes fade over 200 ms), and the text theme: display,
+// The looks of the application: the colour roles of the light and dark
+// schemes and of the login screen's own light scheme, the current scheme
+// (following the theme mode and, in system mode, the platform; changes fade
+// over 200 ms), and the text theme: display,
 // headline and title styles in "Hind Vadodara", body and label styles in
 // "Yantramanav", each falling back to the system sans when its font could not
 // be loaded. Also the Material icon font, for icons by name.
@@ -26,6 +27,7 @@ class MyTheme : public QObject
     Q_MOC_INCLUDE("app/ColorScheme.h")
     Q_PROPERTY(ColorScheme *light READ light CONSTANT)
     Q_PROPERTY(ColorScheme *dark READ dark CONSTANT)
+    Q_PROPERTY(ColorScheme *login READ login CONSTANT)
     Q_PROPERTY(ColorScheme *colors READ colors CONSTANT)
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
     Q_PROPERTY(QString displayFamily READ displayFamily CONSTANT)
@@ -62,6 +64,7 @@ public:
 
     ColorScheme *light() const { return _light; }
     ColorScheme *dark() const { return _dark; }
+    ColorScheme *login() const { return _login; }
     ColorScheme *colors() const { return _colors; }
     bool isDark() const { return _isDark; }
     QString displayFamily() const { return _displayFamily; }
@@ -103,6 +106,7 @@ private:
 
     ColorScheme *_light;
     ColorScheme *_dark;
+    ColorScheme *_login;
     ColorScheme *_colors;
     bool _isDark = false;
     QString _displayFamily;

@@ -12,7 +12,7 @@ Page {
     objectName: "UserLoginView"
 
     property UserLoginVM vm
-    readonly property ColorScheme colors: MyTheme.light
+    readonly property ColorScheme colors: MyTheme.login
 
     Material.theme: Material.Light
     Material.accent: colors.primary
@@ -38,6 +38,31 @@ Page {
                 objectName: "hostnameSettingsButton"
                 contentItem: MyIcon { name: "settings_ethernet"; color: "white" }
                 onClicked: NavigationMgr.goToHostnameConfig()
+            }
+        }
+    }
+
+    // Lines of different lengths turning at different speeds.
+    component SpinningLines: Item {
+        id: spinner
+        implicitWidth: 56
+        implicitHeight: 56
+        Repeater {
+            model: 5
+            Rectangle {
+                required property int index
+                anchors.centerIn: parent
+                width: spinner.width * (1 - index * 0.15)
+                height: 3
+                radius: 1.5
+                color: "white"
+                NumberAnimation on rotation {
+                    from: index * 36
+                    to: index * 36 + 360
+                    duration: 1100 + index * 230
+                    loops: Animation.Infinite
+                    running: spinner.visible
+                }
             }
         }
     }
@@ -75,6 +100,8 @@ Page {
                 id: form
                 objectName: "loginForm"
                 Layout.alignment: Qt.AlignHCenter
+                // A layout fills its cell unless told not to.
+                Layout.fillWidth: false
                 Layout.preferredWidth: Math.min(400, scroll.availableWidth - 32)
                 spacing: 12
 
@@ -85,7 +112,6 @@ Page {
                     text: page.vm ? page.vm.username : ""
                     inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     onTextEdited: page.vm.setUsername(text)
-                    onAccepted: page.vm.onLoginClicked()
                     MyIcon { name: "person"; color: "#37474f"; x: 12; anchors.verticalCenter: parent.verticalCenter }
                 }
                 Label {
@@ -104,7 +130,6 @@ Page {
                     echoMode: page.vm && page.vm.passwordVisible ? TextInput.Normal : TextInput.Password
                     rightPadding: 48
                     onTextEdited: page.vm.setPassword(text)
-                    onAccepted: page.vm.onLoginClicked()
                     MyIcon { name: "lock"; color: "#37474f"; x: 12; anchors.verticalCenter: parent.verticalCenter }
                     ToolButton {
                         objectName: "passwordVisibilityButton"
@@ -127,14 +152,14 @@ Page {
                 }
                 // Keeps its height when empty, so the layout does not jump.
                 Item {
+                    objectName: "loginStatusArea"
                     Layout.fillWidth: true
                     Layout.minimumHeight: 84
                     implicitHeight: Math.max(84, errorBox.implicitHeight)
-                    BusyIndicator {
+                    SpinningLines {
                         objectName: "loginProgress"
                         anchors.centerIn: parent
                         visible: page.vm && page.vm.isLoading
-                        running: visible
                     }
                     ErrorBoxWidget {
                         id: errorBox
@@ -142,6 +167,7 @@ Page {
                         anchors.left: parent.left
                         anchors.right: parent.right
                         anchors.top: parent.top
+                        colors: page.colors
                         message: page.vm && !page.vm.isLoading ? page.vm.message : ""
                     }
                 }

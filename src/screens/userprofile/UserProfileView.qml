@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Korimba
 
@@ -96,13 +97,10 @@ Page {
                                 required property var modelData
                                 objectName: modelData.key
                                 text: modelData.text
-                                checkable: true
-                                checked: page.vm && page.vm.isRelativeTime === modelData.value
+                                // Follows the setting only; choosing the selected segment changes nothing.
+                                checked: page.vm !== null && page.vm.isRelativeTime === modelData.value
                                 highlighted: checked
-                                onClicked: {
-                                    page.vm.changeRelativeTimeDisplay(modelData.value)
-                                    checked = Qt.binding(() => page.vm && page.vm.isRelativeTime === modelData.value)
-                                }
+                                onClicked: if (!checked) page.vm.changeRelativeTimeDisplay(modelData.value)
                             }
                         }
                     }
@@ -132,6 +130,7 @@ Page {
                             implicitWidth: 24
                             implicitHeight: 24
                             MyIcon {
+                                objectName: "logoutIcon"
                                 anchors.fill: parent
                                 visible: !(page.vm && page.vm.isLoggingOff)
                                 name: "logout"
@@ -139,6 +138,8 @@ Page {
                             }
                             SizedLoadingIndicator {
                                 objectName: "logoutProgress"
+                                // The button is filled with the accent colour.
+                                Material.accent: MyTheme.colors.onPrimary
                                 anchors.fill: parent
                                 visible: page.vm && page.vm.isLoggingOff
                                 size: 24

@@ -1,9 +1,34 @@
 #include "screens/widgets/AppVersionInfo.h"
 
-#include <QCoreApplication>
+#include "app/HardwareServiceFactory.h"
+#include "core/ServiceLocator.h"
+#include "platform/PackageInfoSource.h"
 
-QString AppVersionInfo::version()
+#include <QPointer>
+
+AppVersionInfo::AppVersionInfo(QObject *parent) : QObject(parent)
 {
-    const QString set = QCoreApplication::applicationVersion();
-    return set.isEmpty() ? QStringLiteral(KORIMBA_VERSION) : set;
+    _load();
+}
+
+QCoro::Task<void> AppVersionInfo::_load()
+{
+    QPointer<AppVersionInfo> self(this);
+    // Screens may be shown before start-up has registered the factory: then
+    // nothing arrives.
+    const auto factory = ServiceLocator::tryGet<HardwareServiceFactory>();
+    const std::shared_ptr<PackageInfoSource> source = factory ? factory->packageInfo() : nullptr;
+    if (source) {
+        const Outcome<QString> answer = co_await source->version();
+        if (!self)
+            co_return;
+        if (answer.ok()) {
+            _hasVersion = true;
+            _version = answer.value();
+        } else {
+            _error = answer.error().value_or(QString()).trimmed();
+        }
+    }
+    _isLoading = false;
+    emit changed();
 }

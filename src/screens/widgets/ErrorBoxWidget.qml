@@ -4,10 +4,12 @@ import QtQuick.Layouts
 import Korimba
 
 // A message in an error-coloured box with an error icon and a close button;
-// closing hides it until it is given another message.
+// closing hides it until it is given another message. Coloured by the current
+// scheme unless given one (the login screen keeps its own).
 Rectangle {
     id: box
 
+    property ColorScheme colors: MyTheme.colors
     property string message
     property bool closable: true
     property bool _closed: false
@@ -19,7 +21,7 @@ Rectangle {
     implicitWidth: 320
     implicitHeight: row.implicitHeight + 16
     radius: 8
-    color: MyTheme.colors.errorContainer
+    color: box.colors.errorContainer
 
     RowLayout {
         id: row
@@ -29,7 +31,7 @@ Rectangle {
 
         MyIcon {
             name: "error"
-            color: MyTheme.colors.error
+            color: box.colors.error
         }
         Label {
             objectName: "errorBoxText"
@@ -38,7 +40,7 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font: MyTheme.bodyMedium
-            color: MyTheme.colors.onErrorContainer
+            color: box.colors.onErrorContainer
         }
         ToolButton {
             objectName: "errorBoxClose"
@@ -46,7 +48,7 @@ Rectangle {
             contentItem: MyIcon {
                 name: "close"
                 size: 20
-                color: MyTheme.colors.onErrorContainer
+                color: box.colors.onErrorContainer
             }
             onClicked: box._closed = true
         }
