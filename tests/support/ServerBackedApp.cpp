@@ -1,0 +1,41 @@
+#include "support/ServerBackedApp.h"
+
+#include "app/ConnectionInfoStorage.h"
+
+#include <QCoroTask>
+
+namespace testsupport {
+
+bool ServerBackedApp::rememberServer(const QString &mqttUrl)
+{
+    if (!backend.isListening() && !backend.listen())
+        return false;
+    if (!env.start().ok())
+        return false;
+    const bool saved = QCoro::waitFor(ConnectionInfoStorage().saveConnectionInfo(serverInfo(mqttUrl))).ok();
+    env.shutDown();
+    return saved;
+}
+
+bool ServerBackedApp::start(const QString &mqttUrl)
+{
+    return rememberServer(mqttUrl) && env.start().ok();
+}
+
+ConnectionInfo ServerBackedApp::serverInfo(const QString &mqttUrl) const
+{
+    const QString base = backend.baseUrl();
+    return ConnectionInfo{.hostname = backend.address().toString(),
+                          .mqttUrl = mqttUrl,
+                          .loggingUrl = base,
+                          .notificationUrl = base,
+                          .unifiedConsumerUrl = base,
+                          .authenticationUrl = base,
+                          .topologyUrl = base,
+                          .historyUrl = base,
+                          .resourceUrl = base,
+                          .patientManagementUrl = base,
+                          .healthMonitorUrl = base};
+}
+
+} // namespace testsupport

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "api/ConnectionInfo.h"
+#include "support/AppTestEnvironment.h"
+#include "support/FakeBackend.h"
+
+#include <QString>
+
+namespace testsupport {
+
+// The program on this machine's terms (AppTestEnvironment) with a store that
+// remembers a server whose nine services all answer at the fake back end over
+// HTTP, and whose broker is the one given (none: no broker address).
+class ServerBackedApp
+{
+public:
+    // Listens, then runs one start of the program to store the server, as a
+    // host-name set-up on an earlier run would have.
+    bool rememberServer(const QString &mqttUrl = {});
+    // rememberServer, then the start the user meets.
+    bool start(const QString &mqttUrl = {});
+
+    ConnectionInfo serverInfo(const QString &mqttUrl) const;
+
+    FakeBackend backend;
+    AppTestEnvironment env;
+};
+
+} // namespace testsupport
