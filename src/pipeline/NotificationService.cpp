@@ -5,8 +5,10 @@
 #include "app/AuthenticationMgr.h"
 #include "core/DeviceInfoMgr.h"
 #include "core/LocalizationInitializer.h"
+#include "repositories/UserNotificationsRepo.h"
 
 #include <QTimer>
+#include <utility>
 
 NotificationService::NotificationService() = default;
 
@@ -30,6 +32,8 @@ QCoro::Task<void> NotificationService::startService()
                                                   AuthenticationMgr::instance().currentUser().uniqueName);
     _clientSubscriptions.add(
         _client->onForcedLogout().listen(this, [this](const QString &payload) { _onForcedLogout(payload); }));
+    _clientSubscriptions.add(_client->onNotification().listen(
+        this, [this](const MyNotificationDto &notification) { _notifications.add(notification); }));
 
     // The client keeps connecting for the whole session; the start goes on
     // after a second whether or not the broker is there yet.
@@ -37,6 +41,11 @@ QCoro::Task<void> NotificationService::startService()
     QTimer::singleShot(clientStartLimitMs, [clientStarted] { clientStarted->complete(false); });
     _startClient(clientStarted);
     co_await clientStarted->future();
+
+    // Held for the whole session, so the list is loaded and kept current
+    // whether or not a screen shows it.
+    if (!_userNotificationsRepo)
+        _userNotificationsRepo = UserNotificationsRepo::acquire();
 
     _startCompletion.reset();
     completion->complete(true);
@@ -69,6 +78,8 @@ QCoro::Task<void> NotificationService::stopService()
     // Kept, stopped, until the next start replaces it.
     if (_client)
         _client->dispose();
+    if (const auto repo = std::exchange(_userNotificationsRepo, nullptr))
+        repo->release();
 }
 
 void NotificationService::_onForcedLogout(const QString &payload)

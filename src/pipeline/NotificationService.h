@@ -1,6 +1,8 @@
 #pragma once
 
+#include "api/wire/NotificationRecords.h"
 #include "core/Completer.h"
+#include "core/MyStreamController.h"
 #include "core/SubscriptionGroup.h"
 
 #include <QCoroTask>
@@ -9,10 +11,12 @@
 #include <memory>
 
 class NotificationMqttClient;
+class UserNotificationsRepo;
 
 // The session's live link to the server: the one MQTT connection of the
-// signed-in user, started at every sign-in and stopped at every sign-out, and
-// the forced logout it brings. Lives as long as the process.
+// signed-in user, started at every sign-in and stopped at every sign-out, the
+// notifications and the forced logout it brings, and the user's notification
+// list, held while the session runs. Lives as long as the process.
 class NotificationService : public QObject
 {
     Q_OBJECT
@@ -34,6 +38,10 @@ public:
     // The client of the current (or the last) session; null before the first.
     NotificationMqttClient *client() const { return _client.get(); }
 
+    // Every new notification the broker delivers for the user, from whichever
+    // session's client; the same stream across sessions.
+    Stream<MyNotificationDto> onNotification() const { return _notifications.stream(); }
+
     // A forced logout: only a payload equal to this device's id ends the
     // session here; another device's id, or the empty text, is ignored.
     void _onForcedLogout(const QString &payload);
@@ -46,4 +54,6 @@ private:
     std::unique_ptr<NotificationMqttClient> _client;
     SubscriptionGroup _clientSubscriptions;
     std::shared_ptr<Completer<bool>> _startCompletion;
+    MyStreamController<MyNotificationDto> _notifications;
+    std::shared_ptr<UserNotificationsRepo> _userNotificationsRepo;
 };

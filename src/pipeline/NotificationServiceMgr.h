@@ -28,6 +28,10 @@ public:
     bool isRunning() const { return _notificationService.isStarted(); }
     NotificationService &notificationService() { return _notificationService; }
 
+    // Every new notification delivered for the signed-in user, across
+    // sessions.
+    Stream<MyNotificationDto> onNotification() const { return _notificationService.onNotification(); }
+
 signals:
     void runningChanged();
 

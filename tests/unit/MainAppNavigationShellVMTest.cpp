@@ -1,41 +1,95 @@
+#include "core/ResourceMgr.h"
+#include "core/ServiceLocator.h"
+#include "pipeline/NotificationServiceMgr.h"
+#include "repositories/UserNotificationsRepo.h"
 #include "screens/mainshell/MainAppNavigationShellVM.h"
+#include "support/ScopedNotificationBackend.h"
+#include "support/WaitFor.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
 
-using Source = MainAppNavigationShellVM::AwaitingCountSource;
+using testsupport::waitFor;
 
-TEST(MainAppNavigationShellVMTest, TheCountFollowsTheRepositoryStates)
+// A fresh service locator for the life of a test.
+struct FreshLocator
 {
-    Source source{DataState<int>::loading()};
-    MainAppNavigationShellVM vm(&source);
+    FreshLocator() { ServiceLocator::reset(); }
+    ~FreshLocator() { ServiceLocator::reset(); }
+};
+
+// The view model over the real repository, which loads from the fake back end.
+class MainAppNavigationShellVMTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(notifications.isReady()); }
+
+    FreshLocator locator;
+    testsupport::ScopedNotificationBackend notifications;
+};
+
+TEST_F(MainAppNavigationShellVMTest, CountsTheNotificationsAwaitingAResponse)
+{
+    notifications.answerList({"a1", "a2", "a3"}, {"b1", "b2"}, 200);
+    MainAppNavigationShellVM vm;
     EXPECT_TRUE(vm.countLoading());
 
-    source.setValue(DataState<int>::withData(3));
-    EXPECT_FALSE(vm.countLoading());
+    ASSERT_TRUE(waitFor([&] { return !vm.countLoading(); }));
+    EXPECT_FALSE(vm.countError());
     EXPECT_EQ(vm.count(), 3);
 
-    // A refresh keeps showing the data it had.
-    source.setValue(DataState<int>({.isLoading = true, .data = 2}));
-    EXPECT_EQ(vm.count(), 2);
-    EXPECT_FALSE(vm.countLoading());
+    // A refresh shows progress again, then the new count.
+    notifications.answerList({});
+    auto repo = UserNotificationsRepo::acquire();
+    repo->queueNotificationRefresh();
+    EXPECT_TRUE(vm.countLoading());
+    ASSERT_TRUE(waitFor([&] { return !vm.countLoading(); }));
+    EXPECT_EQ(vm.count(), 0);
+    repo->release();
+    vm.dispose();
+}
 
-    source.setValue(DataState<int>::withError(QStringLiteral("boom"), 503));
-    EXPECT_TRUE(vm.countError());
+TEST_F(MainAppNavigationShellVMTest, AFailedLoadIsAnErrorWithoutStatusCode)
+{
+    notifications.answerListFailure(500);
+    MainAppNavigationShellVM vm;
+    ASSERT_TRUE(waitFor([&] { return vm.countError(); }));
     EXPECT_EQ(vm.countState.value().statusCode(), 0);
+    EXPECT_FALSE(vm.countState.value().hasData());
+    vm.dispose();
+}
 
-    // Neither loading, nor error, nor data: nothing is published.
-    QSignalSpy changes(&vm, &MainAppNavigationShellVM::countChanged);
-    source.setValue(DataState<int>());
-    EXPECT_EQ(changes.count(), 0);
+// Before the server's services are known the load fails at once; the badge
+// must say so rather than spin.
+TEST(MainAppNavigationShellVMWithoutServerTest, AnUnreachableServiceIsAnErrorNotEndlessProgress)
+{
+    FreshLocator locator;
+    ServiceLocator::registerLazySingleton<NotificationServiceMgr>([] { return std::make_shared<NotificationServiceMgr>(); });
+    MainAppNavigationShellVM vm;
     EXPECT_TRUE(vm.countError());
+    vm.dispose();
+}
+
+TEST_F(MainAppNavigationShellVMTest, DisposeStopsListeningAndReleasesTheRepository)
+{
+    MainAppNavigationShellVM vm;
+    ASSERT_TRUE(waitFor([&] { return !vm.countLoading(); }));
+    auto repo = UserNotificationsRepo::acquire();
+    EXPECT_EQ(ResourceMgr::instance().countOf(QStringLiteral("UserNotificationsRepo")), 2);
 
     vm.dispose();
-    EXPECT_FALSE(source.hasListeners());
-    source.setValue(DataState<int>::withData(9));
-    EXPECT_EQ(vm.count(), 0);
+    EXPECT_EQ(ResourceMgr::instance().countOf(QStringLiteral("UserNotificationsRepo")), 1);
+    QSignalSpy changes(&vm, &MainAppNavigationShellVM::countChanged);
+    repo->queueNotificationRefresh();
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_FALSE(vm.countLoading());
+
+    // The last holder's release disposes the repository.
+    repo->release();
+    EXPECT_EQ(ResourceMgr::instance().countOf(QStringLiteral("UserNotificationsRepo")), 0);
+    EXPECT_TRUE(repo->notificationsState.isDisposed());
 }
 
 } // namespace

@@ -1,22 +1,29 @@
 #include "screens/mainshell/MainAppNavigationShellVM.h"
 
-MainAppNavigationShellVM::MainAppNavigationShellVM(AwaitingCountSource *source, QObject *parent)
-    : QObject(parent), _source(source)
+#include "repositories/UserNotificationsRepo.h"
+
+#include <utility>
+
+MainAppNavigationShellVM::MainAppNavigationShellVM(QObject *parent)
+    : QObject(parent), _repo(UserNotificationsRepo::acquire())
 {
     countState.addListener(this, [this] { emit countChanged(); });
-    if (_source) {
-        _listener = _source->addListener(this, [this] { _refreshData(); });
-        _refreshData();
-    }
+    _listener = _repo->notificationsState.addListener(this, [this] { _refreshData(); });
+    _refreshData();
+}
+
+MainAppNavigationShellVM::~MainAppNavigationShellVM()
+{
+    dispose();
 }
 
 void MainAppNavigationShellVM::_refreshData()
 {
-    if (!_source)
+    if (!_repo)
         return;
-    const DataState<int> &state = _source->value();
+    const DataState<UserNotificationsData> &state = _repo->notificationsState.value();
     if (state.hasData())
-        countState.setValue(DataState<int>::withData(*state.data()));
+        countState.setValue(DataState<int>::withData(int(state.data()->activeNotifications.size())));
     else if (state.isLoading())
         countState.setValue(DataState<int>::loading());
     else if (state.hasError())
@@ -25,9 +32,9 @@ void MainAppNavigationShellVM::_refreshData()
 
 void MainAppNavigationShellVM::dispose()
 {
-    if (_source) {
-        _source->removeListener(_listener);
-        _source = nullptr;
-    }
+    if (!_repo)
+        return;
+    _repo->notificationsState.removeListener(_listener);
+    std::exchange(_repo, nullptr)->release();
     countState.dispose();
 }

@@ -7,6 +7,10 @@
 #include "core/DataState.h"
 #include "core/MyValueNotifier.h"
 
+#include <memory>
+
+class UserNotificationsRepo;
+
 // The main shell's view model: the number of the user's notifications that
 // await a response, for the badge of the Notifications destination.
 class MainAppNavigationShellVM : public QObject
@@ -18,12 +22,9 @@ class MainAppNavigationShellVM : public QObject
     Q_PROPERTY(bool countError READ countError NOTIFY countChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    // What the shell counts: the state of the user's notifications, as the
-    // number of those that await a response (accepted ones are not counted).
-    using AwaitingCountSource = MyValueNotifier<DataState<int>>;
-
-    // Without a source the count stays loading.
-    explicit MainAppNavigationShellVM(AwaitingCountSource *source = nullptr, QObject *parent = nullptr);
+    // Acquires the user's notifications and follows them until dispose.
+    explicit MainAppNavigationShellVM(QObject *parent = nullptr);
+    ~MainAppNavigationShellVM() override;
 
     MyValueNotifier<DataState<int>> countState{DataState<int>::loading()};
 
@@ -31,6 +32,7 @@ public:
     bool countError() const { return !countLoading() && countState.value().hasError(); }
     int count() const { return countState.value().data().value_or(0); }
 
+    // Stops following the notifications and gives them back.
     void dispose();
 
 signals:
@@ -39,6 +41,6 @@ signals:
 private:
     void _refreshData();
 
-    AwaitingCountSource *_source;
-    AwaitingCountSource::ListenerId _listener = 0;
+    std::shared_ptr<UserNotificationsRepo> _repo;
+    quint64 _listener = 0;
 };

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "api/wire/NotificationRecords.h"
+#include "api/wire/UpdateStatusRecords.h"
+#include "core/DataState.h"
+#include "core/MyStreamController.h"
+#include "core/MyValueNotifier.h"
+#include "core/SharedRes.h"
+#include "core/SubscriptionGroup.h"
+#include "repositories/UserNotificationsData.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+// The signed-in user's own notifications: those addressed to the user that
+// await a response, and those this user has accepted. Loaded from the
+// notification service, extended by every notification the broker delivers
+// for the user, and patched by the updates of the user's locations. Shared
+// and reference-counted: the notification service holds it for the session,
+// screens hold it while they show it.
+class UserNotificationsRepo : public QObject, public SharedRes
+{
+    Q_OBJECT
+
+    struct InternalTag
+    {
+    };
+
+public:
+    // The shared instance, created (and loading) on the first acquire; give
+    // it back with release().
+    static std::shared_ptr<UserNotificationsRepo> acquire();
+
+    explicit UserNotificationsRepo(InternalTag);
+    ~UserNotificationsRepo() override;
+
+    // Loading until the first load ends, then data or the load's error; a
+    // new data state after every change, a loading state while a refresh
+    // runs.
+    MyValueNotifier<DataState<UserNotificationsData>> notificationsState{DataState<UserNotificationsData>::loading()};
+
+    // Ids that left the user's lists (or would have, had they been loaded).
+    Stream<QString> onNotificationRemoved() const { return _onNotificationRemoved.stream(); }
+    // Ids accepted by this user.
+    Stream<QString> onNotificationAccepted() const { return _onNotificationAccepted.stream(); }
+    // Reminders for notifications in the user's lists.
+    Stream<ActiveNotificationItemModel> onNotificationReminder() const { return _onNotificationReminder.stream(); }
+
+    // Reloads both lists. While a load runs, however many calls come, exactly
+    // one more load follows it. Also the reaction to a reconnect after an
+    // outage, when updates may have been lost.
+    void queueNotificationRefresh();
+
+    // One decoded update of a notification at one of the user's locations.
+    void handleNotificationUpdate(const MyNotificationUpdateDto &update);
+
+    // Called by the registry on the last release.
+    void dispose() override;
+
+private:
+    void _onNotificationReceived(const MyNotificationDto &notification);
+    QCoro::Task<void> _refreshNotifications();
+    QCoro::Task<bool> _getAllUserNotifications();
+    void _removeNotification(const QString &id);
+    void _moveNotificationToAccepted(const QString &id);
+    void _handleResetUpdate(const QString &id);
+    void _validateReminder(const QString &id);
+    void _publish(UserNotificationsData data);
+
+    MyStreamController<QString> _onNotificationRemoved;
+    MyStreamController<QString> _onNotificationAccepted;
+    MyStreamController<ActiveNotificationItemModel> _onNotificationReminder;
+    bool _refreshInProgress = false;
+    bool _refreshQueued = false;
+    bool _disposed = false;
+    SubscriptionGroup _subscriptions;
+};

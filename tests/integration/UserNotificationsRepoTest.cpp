@@ -1,0 +1,436 @@
+#include "api/ConnectionInfo.h"
+#include "app/ConnectionInfoStorage.h"
+#include "core/ResourceMgr.h"
+#include "core/SubscriptionGroup.h"
+#include "pipeline/NotificationServiceMgr.h"
+#include "repositories/UserNotificationsRepo.h"
+#include "support/AppTestEnvironment.h"
+#include "support/BrokerLauncher.h"
+#include "support/EventLoopFlush.h"
+#include "support/FakeBackend.h"
+#include "support/MqttTestClient.h"
+#include "support/QtPrinters.h"
+#include "support/UserNotificationsAnswer.h"
+#include "support/WaitFor.h"
+
+#include <QCoroTask>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::FakeAnswer;
+using testsupport::waitFor;
+
+const QByteArray listPath = "/notifications/my";
+const QString repoKey = QStringLiteral("UserNotificationsRepo");
+const QString me = QStringLiteral("nurse.one");
+
+QStringList idsOf(const UserNotificationsData::NotificationMap &map)
+{
+    return map.keys();
+}
+
+// What the repository's three event streams delivered.
+struct RepoEvents
+{
+    explicit RepoEvents(UserNotificationsRepo &repo)
+    {
+        subscriptions.add(repo.onNotificationRemoved().listen([this](const QString &id) { removed << id; }));
+        subscriptions.add(repo.onNotificationAccepted().listen([this](const QString &id) { accepted << id; }));
+        subscriptions.add(repo.onNotificationReminder().listen(
+            [this](const ActiveNotificationItemModel &item) { reminders << item.id; }));
+    }
+    QStringList removed;
+    QStringList accepted;
+    QStringList reminders;
+    SubscriptionGroup subscriptions;
+};
+
+// A repository acquired by the test, given back at its end.
+class HeldRepo
+{
+public:
+    HeldRepo() : _repo(UserNotificationsRepo::acquire()) {}
+    ~HeldRepo() { release(); }
+    HeldRepo(const HeldRepo &) = delete;
+    HeldRepo &operator=(const HeldRepo &) = delete;
+
+    UserNotificationsRepo *operator->() const { return _repo.get(); }
+    UserNotificationsRepo &operator*() const { return *_repo; }
+    void release()
+    {
+        if (_repo)
+            std::exchange(_repo, nullptr)->release();
+    }
+    const DataState<UserNotificationsData> &state() const { return _repo->notificationsState.value(); }
+    const UserNotificationsData &data() const { return *state().data(); }
+    bool waitForData() const
+    {
+        return waitFor([&] { return state().hasData(); });
+    }
+
+private:
+    std::shared_ptr<UserNotificationsRepo> _repo;
+};
+
+// The program started signed out, with the user of the last session known
+// and the notification service at the fake back end.
+class UserNotificationsRepoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.listen());
+        answerList({"a1", "a2"}, {"b1"});
+        ASSERT_TRUE(env.start().ok());
+        ASSERT_TRUE(QCoro::waitFor(ConnectionInfoStorage().saveConnectionInfo(serverInfo())).ok());
+        env.shutDown();
+        prepareSecondStart();
+        ASSERT_TRUE(env.start().ok());
+    }
+
+    virtual void prepareSecondStart() { env.memoryStore->entries.insert(QStringLiteral("StorageKey.username"), me); }
+
+    virtual ConnectionInfo serverInfo() const
+    {
+        const QString base = backend.baseUrl();
+        return ConnectionInfo{.hostname = QStringLiteral("127.0.0.1"),
+                              .mqttUrl = QStringLiteral("tcp://127.0.0.1:1"),
+                              .loggingUrl = base,
+                              .notificationUrl = base,
+                              .unifiedConsumerUrl = base,
+                              .authenticationUrl = base,
+                              .topologyUrl = base,
+                              .historyUrl = base,
+                              .resourceUrl = base,
+                              .patientManagementUrl = base,
+                              .healthMonitorUrl = base};
+    }
+
+    void answerList(const QStringList &awaiting, const QStringList &accepted, int delayMs = 0)
+    {
+        backend.on("GET", listPath, FakeAnswer::json(testsupport::userNotificationsAnswer(awaiting, accepted)).after(delayMs));
+    }
+    int listRequests() const { return backend.count("GET", listPath); }
+
+    static MyNotificationUpdateDto update(const QString &id, HistoryNotificationStatus status,
+                                          std::optional<QString> sourceId = std::nullopt)
+    {
+        return MyNotificationUpdateDto{
+            .id = id.toStdString(),
+            .status = status,
+            .time = WireDateTime::utc(0),
+            .source = StatusUpdateSource::user,
+            .sourceId = sourceId ? std::optional<std::string>(sourceId->toStdString()) : std::nullopt,
+        };
+    }
+
+    testsupport::FakeBackend backend;
+    testsupport::AppTestEnvironment env;
+};
+
+TEST_F(UserNotificationsRepoTest, LoadsBothListsInTheirOrderAndAnIdListedTwiceKeepsItsLaterEntry)
+{
+    nlohmann::ordered_json awaiting = nlohmann::ordered_json::array(
+        {testsupport::notificationListItem("a1", 1), testsupport::notificationListItem("a2", 2),
+         testsupport::notificationListItem("a1", 7)});
+    nlohmann::ordered_json accepted = nlohmann::ordered_json::array({testsupport::notificationListItem("b1")});
+    const nlohmann::ordered_json answer = {{"associatedNotifications", awaiting}, {"acceptedNotifications", accepted}};
+    backend.on("GET", listPath, FakeAnswer::json(QByteArray::fromStdString(answer.dump())));
+
+    HeldRepo repo;
+    EXPECT_TRUE(repo.state().isLoading());
+    ASSERT_TRUE(repo.waitForData());
+    EXPECT_EQ(idsOf(repo.data().activeNotifications), QStringList({"a1", "a2"}));
+    EXPECT_EQ(repo.data().activeNotifications.find("a1")->priority, 7);
+    EXPECT_EQ(idsOf(repo.data().acceptedNotifications), QStringList({"b1"}));
+    for (const auto &item : repo.data().activeNotifications) {
+        EXPECT_EQ(item.itemType, ItemModelType::activeNotification);
+        EXPECT_TRUE(item.showLocationDetails);
+    }
+    EXPECT_EQ(repo.data().acceptedNotifications.find("b1")->itemType, ItemModelType::acceptedNotification);
+
+    // A second holder shares the instance and its one load.
+    HeldRepo second;
+    EXPECT_EQ(&*second, &*repo);
+    EXPECT_EQ(ResourceMgr::instance().countOf(repoKey), 2);
+    EXPECT_EQ(listRequests(), 1);
+}
+
+struct FailureCase
+{
+    const char *name;
+    FakeAnswer answer;
+    int statusCode;
+    QString errorStart;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class UserNotificationsRepoFailureTest : public UserNotificationsRepoTest,
+                                         public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(UserNotificationsRepoFailureTest, AFailedLoadPublishesAnErrorStateWithTheStatus)
+{
+    backend.on("GET", listPath, GetParam().answer);
+    HeldRepo repo;
+    ASSERT_TRUE(waitFor([&] { return !repo.state().isLoading(); }));
+    EXPECT_FALSE(repo.state().hasData());
+    ASSERT_TRUE(repo.state().hasError());
+    EXPECT_EQ(repo.state().statusCode(), GetParam().statusCode);
+    EXPECT_TRUE(repo.state().error().toString().startsWith(GetParam().errorStart))
+        << repo.state().error().toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UserNotificationsRepoFailureTest,
+    ::testing::Values(
+        FailureCase{"serverError", FakeAnswer::text("Notification service is down", 500), 500,
+                    QStringLiteral("Notification service is down")},
+        FailureCase{"noAnswer", FakeAnswer::dropConnection(), 499, QString()},
+        FailureCase{"notTheLists", FakeAnswer::json(R"({"associatedNotifications": 5})"), 499,
+                    QStringLiteral("type failure at associatedNotifications")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(UserNotificationsRepoTest, RefreshesDuringALoadAddUpToExactlyOneMoreLoad)
+{
+    answerList({"a1"}, {}, 300);
+    HeldRepo repo;
+    ASSERT_TRUE(waitFor([&] { return listRequests() == 1; }));
+    answerList({"a1", "a2", "a3"}, {"b1"});
+    QList<qsizetype> publishedCounts;
+    repo->notificationsState.addListener([&] {
+        publishedCounts << (repo.state().hasData() ? repo.data().activeNotifications.size() : -1);
+    });
+    for (int i = 0; i < 3; ++i)
+        repo->queueNotificationRefresh();
+    EXPECT_TRUE(repo.state().isLoading());
+
+    // The first load was asked for before the refreshes: its answer is never
+    // shown, the queued load's is.
+    ASSERT_TRUE(repo.waitForData());
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+    EXPECT_EQ(listRequests(), 2);
+    EXPECT_EQ(publishedCounts, QList<qsizetype>({-1, -1, -1, 3}));
+
+    // Idle: a refresh loads at once and shows progress meanwhile.
+    repo->queueNotificationRefresh();
+    EXPECT_TRUE(repo.state().isLoading());
+    EXPECT_FALSE(repo.state().hasData());
+    ASSERT_TRUE(repo.waitForData());
+    EXPECT_EQ(listRequests(), 3);
+}
+
+TEST_F(UserNotificationsRepoTest, ARepositoryGoneDuringItsLoadIgnoresTheAnswer)
+{
+    answerList({"a1"}, {}, 150);
+    std::shared_ptr<UserNotificationsRepo> repo = UserNotificationsRepo::acquire();
+    ASSERT_TRUE(waitFor([&] { return listRequests() == 1; }));
+    repo->release();
+    EXPECT_TRUE(repo->notificationsState.isDisposed());
+    EXPECT_TRUE(repo->notificationsState.value().isLoading());
+    repo.reset();
+    // The next acquire is a new instance with a load of its own; by the time
+    // it has its answer, the old one's has come and gone.
+    HeldRepo next;
+    ASSERT_TRUE(next.waitForData());
+    EXPECT_EQ(listRequests(), 2);
+}
+
+struct UpdateCase
+{
+    const char *name;
+    QString id;
+    HistoryNotificationStatus status;
+    std::optional<QString> sourceId;
+    QStringList active;
+    QStringList accepted;
+    QStringList removedEvents;
+    QStringList acceptedEvents;
+    QStringList reminderEvents;
+    bool publishes;
+    bool reloads;
+};
+
+void PrintTo(const UpdateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class UserNotificationsRepoUpdateTest : public UserNotificationsRepoTest,
+                                        public ::testing::WithParamInterface<UpdateCase>
+{
+};
+
+TEST_P(UserNotificationsRepoUpdateTest, AnUpdateChangesTheListsByItsStatus)
+{
+    const UpdateCase &c = GetParam();
+    HeldRepo repo;
+    ASSERT_TRUE(repo.waitForData());
+    RepoEvents events(*repo);
+    int published = 0;
+    repo->notificationsState.addListener([&] { ++published; });
+
+    repo->handleNotificationUpdate(update(c.id, c.status, c.sourceId));
+    EXPECT_EQ(published > 0, c.publishes || c.reloads);
+    if (c.reloads) {
+        EXPECT_TRUE(repo.state().isLoading());
+        ASSERT_TRUE(repo.waitForData());
+    }
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+    EXPECT_EQ(listRequests(), c.reloads ? 2 : 1);
+    EXPECT_EQ(idsOf(repo.data().activeNotifications), c.active);
+    EXPECT_EQ(idsOf(repo.data().acceptedNotifications), c.accepted);
+    EXPECT_EQ(events.removed, c.removedEvents);
+    EXPECT_EQ(events.accepted, c.acceptedEvents);
+    EXPECT_EQ(events.reminders, c.reminderEvents);
+    for (const auto &item : repo.data().acceptedNotifications)
+        EXPECT_EQ(item.itemType, ItemModelType::acceptedNotification) << item.id.toStdString();
+}
+
+using S = HistoryNotificationStatus;
+const QStringList loadedActive{"a1", "a2"};
+const QStringList loadedAccepted{"b1"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, UserNotificationsRepoUpdateTest,
+    ::testing::Values(
+        UpdateCase{"endedActive", "a1", S::ended, {}, {"a2"}, loadedAccepted, {"a1"}, {}, {}, true, false},
+        UpdateCase{"expiredAccepted", "b1", S::expired, {}, loadedActive, {}, {"b1"}, {}, {}, true, false},
+        UpdateCase{"completedInNeither", "x9", S::completed, {}, loadedActive, loadedAccepted, {"x9"}, {}, {},
+                   false, false},
+        UpdateCase{"acceptedByThisUser", "a1", S::accepted, me, {"a2"}, {"b1", "a1"}, {}, {"a1"}, {}, true, false},
+        UpdateCase{"acceptedByThisUserAlreadyAccepted", "b1", S::accepted, me, loadedActive, loadedAccepted, {},
+                   {"b1"}, {}, false, true},
+        UpdateCase{"acceptedByThisUserInNeither", "x9", S::accepted, me, loadedActive, loadedAccepted, {}, {"x9"},
+                   {}, false, true},
+        UpdateCase{"acceptedWithoutSource", "a1", S::accepted, std::nullopt, {"a2"}, loadedAccepted, {"a1"}, {},
+                   {}, true, false},
+        UpdateCase{"acceptedByAnotherUser", "a2", S::accepted, QStringLiteral("nurse.two"), {"a1"},
+                   loadedAccepted, {"a2"}, {}, {}, true, false},
+        UpdateCase{"resetActive", "a1", S::reset, {}, loadedActive, loadedAccepted, {}, {}, {}, false, false},
+        UpdateCase{"resetAccepted", "b1", S::reset, {}, loadedActive, {}, {"b1"}, {}, {}, true, false},
+        UpdateCase{"reminderAccepted", "b1", S::reminder, {}, loadedActive, loadedAccepted, {}, {}, {"b1"}, false,
+                   false},
+        UpdateCase{"reminderActive", "a2", S::reminder, {}, loadedActive, loadedAccepted, {}, {}, {"a2"}, false,
+                   false},
+        UpdateCase{"reminderInNeither", "x9", S::reminder, {}, loadedActive, loadedAccepted, {}, {}, {}, false,
+                   false},
+        UpdateCase{"otherStatus", "a1", S::delivered, {}, loadedActive, loadedAccepted, {}, {}, {}, false, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(UserNotificationsRepoTest, WithoutListsUpdatesStillEmitTheirEventsAndQueueAReload)
+{
+    backend.on("GET", listPath, FakeAnswer::text("down", 500));
+    HeldRepo repo;
+    ASSERT_TRUE(waitFor([&] { return repo.state().hasError(); }));
+    RepoEvents events(*repo);
+    answerList({"a1"}, {}, 100);
+
+    repo->handleNotificationUpdate(update("a1", S::ended));
+    EXPECT_TRUE(repo.state().isLoading());
+    repo->handleNotificationUpdate(update("a1", S::accepted, me));
+    repo->handleNotificationUpdate(update("a1", S::reset));
+    repo->handleNotificationUpdate(update("a1", S::reminder));
+    ASSERT_TRUE(repo.waitForData());
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+    EXPECT_EQ(events.removed, QStringList({"a1"}));
+    EXPECT_EQ(events.accepted, QStringList({"a1"}));
+    EXPECT_TRUE(events.reminders.isEmpty());
+    // The first starts a reload, the others during it add up to one more;
+    // the lists shown are the server's, not patched.
+    EXPECT_EQ(listRequests(), 3);
+    EXPECT_EQ(idsOf(repo.data().activeNotifications), QStringList({"a1"}));
+}
+
+// Signed in, with the notification service running against a real broker.
+class UserNotificationsRepoSessionTest : public UserNotificationsRepoTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+        UserNotificationsRepoTest::SetUp();
+        ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
+        ASSERT_TRUE(broker.waitForSubscription(notificationTopic()));
+        ASSERT_TRUE(publisher.connectAndWait(broker));
+    }
+
+    void prepareSecondStart() override
+    {
+        auto &entries = env.memoryStore->entries;
+        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
+        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
+        entries.insert(QStringLiteral("StorageKey.username"), me);
+    }
+
+    ConnectionInfo serverInfo() const override
+    {
+        ConnectionInfo info = UserNotificationsRepoTest::serverInfo();
+        info.mqttUrl = QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port());
+        return info;
+    }
+
+    static QString notificationTopic() { return QStringLiteral("user/") + me + QStringLiteral("/notification/new"); }
+
+    bool deliver(const QString &id)
+    {
+        return publisher.publishAndWait(notificationTopic(),
+                                        QByteArray::fromStdString(testsupport::myNotification(id).dump()));
+    }
+
+    testsupport::BrokerLauncher broker;
+    testsupport::MqttTestClient publisher;
+};
+
+TEST_F(UserNotificationsRepoSessionTest, TheSessionHoldsTheListAndEveryNotificationReceivedJoinsIt)
+{
+    ASSERT_EQ(ResourceMgr::instance().countOf(repoKey), 1);
+    HeldRepo repo;
+    ASSERT_TRUE(repo.waitForData());
+
+    ASSERT_TRUE(deliver("n1"));
+    ASSERT_TRUE(waitFor([&] { return repo.data().activeNotifications.contains("n1"); }));
+    // Already accepted: back among the active ones, at the end, pending.
+    ASSERT_TRUE(deliver("b1"));
+    ASSERT_TRUE(waitFor([&] { return repo.data().activeNotifications.contains("b1"); }));
+    EXPECT_EQ(idsOf(repo.data().activeNotifications), QStringList({"a1", "a2", "n1", "b1"}));
+    EXPECT_TRUE(repo.data().acceptedNotifications.isEmpty());
+    const ActiveNotificationItemModel &b1 = *repo.data().activeNotifications.find("b1");
+    EXPECT_EQ(b1.activeState, NotificationActiveState::pending);
+    EXPECT_EQ(b1.itemType, ItemModelType::activeNotification);
+    EXPECT_EQ(b1.priority, 5);
+
+    // The session's end gives the service's hold back; the next session's
+    // client feeds the same list.
+    QCoro::waitFor(NotificationServiceMgr::instance().stop());
+    EXPECT_EQ(ResourceMgr::instance().countOf(repoKey), 1);
+    const int subscriptionsBefore = broker.logText().count(notificationTopic());
+    QCoro::waitFor(NotificationServiceMgr::instance().start());
+    EXPECT_EQ(ResourceMgr::instance().countOf(repoKey), 2);
+    ASSERT_TRUE(waitFor([&] { return broker.logText().count(notificationTopic()) > subscriptionsBefore; }));
+    ASSERT_TRUE(deliver("n2"));
+    EXPECT_TRUE(waitFor([&] { return repo.data().activeNotifications.contains("n2"); }));
+}
+
+TEST_F(UserNotificationsRepoSessionTest, ANotificationWhileTheListsAreNotLoadedOnlyQueuesAReload)
+{
+    HeldRepo repo;
+    ASSERT_TRUE(repo.waitForData());
+    backend.on("GET", listPath, FakeAnswer::text("down", 500));
+    repo->queueNotificationRefresh();
+    ASSERT_TRUE(waitFor([&] { return repo.state().hasError(); }));
+    answerList({"a1"}, {});
+
+    ASSERT_TRUE(deliver("n1"));
+    ASSERT_TRUE(repo.waitForData());
+    EXPECT_EQ(idsOf(repo.data().activeNotifications), QStringList({"a1"}));
+    EXPECT_EQ(listRequests(), 3);
+}
+
+} // namespace
