@@ -14,7 +14,7 @@ class Logger;
 // Registry of shared objects keyed by type name (plus " " and a suffix for
 // per-item objects). The first request builds the object; later ones count
 // one more holder; the last SharedRes::release disposes it.
-class ResourceMgr
+class ResourceMgr : public std::enable_shared_from_this<ResourceMgr>
 {
 public:
     static ResourceMgr &instance();
@@ -34,7 +34,10 @@ public:
         std::shared_ptr<T> object(create());
         if (!object)
             return object;
-        static_cast<SharedRes &>(*object)._resourceKey = key;
+        SharedRes &shared = *object;
+        shared._resourceKey = key;
+        shared._registry = weak_from_this();
+        shared._registered = true;
         _resources.insert(key, Entry{1, object});
         return object;
     }

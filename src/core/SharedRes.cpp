@@ -4,5 +4,10 @@
 
 void SharedRes::release()
 {
-    ResourceMgr::instance()._unsubscribe(*this);
+    if (!_registered) {
+        ResourceMgr::instance()._unsubscribe(*this);
+        return;
+    }
+    if (const std::shared_ptr<ResourceMgr> registry = _registry.lock())
+        registry->_unsubscribe(*this);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+class ResourceMgr;
 
 // Mixed into a reference-counted shared object obtained through
 // ResourceMgr::getOrCreate. Every holder calls release once per getOrCreate;
@@ -13,6 +16,8 @@ public:
     // The registry key; empty until ResourceMgr registers the object.
     const QString &resourceKey() const { return _resourceKey; }
 
+    // To the registry the object came from, even when that is no longer the
+    // current one; nothing once that registry is gone (the process ends).
     void release();
 
     virtual void dispose() = 0;
@@ -20,4 +25,6 @@ public:
 private:
     friend class ResourceMgr;
     QString _resourceKey;
+    std::weak_ptr<ResourceMgr> _registry;
+    bool _registered = false;
 };

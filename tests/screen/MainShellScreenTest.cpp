@@ -1,7 +1,9 @@
 #include "app/AppRouter.h"
 #include "app/NavigationMgr.h"
 #include "app/ThemeModeProvider.h"
+#include "repositories/UserNotificationsRepo.h"
 #include "support/ScopedNavigation.h"
+#include "support/ScopedNotificationBackend.h"
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
 
@@ -13,13 +15,17 @@ using testsupport::waitFor;
 
 namespace {
 
+// The shell, signed in, with the user's notifications from the fake back end.
 class MainShellScreen : public ::testing::Test
 {
 protected:
     testsupport::ScopedNavigation navigation;
+    testsupport::ScopedNotificationBackend notifications;
     testsupport::ScreenTester screen;
 
-    void SetUp() override
+    void SetUp() override { ASSERT_TRUE(notifications.isReady()); }
+
+    void open()
     {
         ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
         ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("HomeDashboardView")); }));
@@ -50,6 +56,7 @@ struct LayoutCase
 
 TEST_F(MainShellScreen, TheWindowShapeChoosesBarOrRail)
 {
+    ASSERT_NO_FATAL_FAILURE(open());
     const LayoutCase cases[] = {
         {800, 600, true, false}, {1300, 800, true, true}, {599, 800, false, false}, {800, 1000, false, false}};
     for (const LayoutCase &c : cases) {
@@ -67,6 +74,7 @@ TEST_F(MainShellScreen, TheWindowShapeChoosesBarOrRail)
 
 TEST_F(MainShellScreen, ReselectingADestinationReturnsItsBranchToItsFirstLocation)
 {
+    ASSERT_NO_FATAL_FAILURE(open());
     navigation.mgr().goToPath(QStringLiteral("/home/room/r1"));
     ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("RoomDetailsView")); }));
     ASSERT_TRUE(screen.click(QStringLiteral("notifications")));
@@ -80,6 +88,7 @@ TEST_F(MainShellScreen, ReselectingADestinationReturnsItsBranchToItsFirstLocatio
 
 TEST_F(MainShellScreen, CtrlMTogglesTheDrawerWhichRaisesACodeAlert)
 {
+    ASSERT_NO_FATAL_FAILURE(open());
     auto *drawer = screen.find(QStringLiteral("rightDrawer"));
     ASSERT_NE(drawer, nullptr);
     QTest::keyClick(screen.window(), Qt::Key_M, Qt::ControlModifier);
@@ -92,6 +101,48 @@ TEST_F(MainShellScreen, CtrlMTogglesTheDrawerWhichRaisesACodeAlert)
     ASSERT_TRUE(screen.click(QStringLiteral("newCodeAlertEntry")));
     EXPECT_TRUE(waitFor([&] { return navigation.router().location() == QStringLiteral("/codealert"); }));
     EXPECT_TRUE(waitFor([&] { return !drawer->property("visible").toBool(); }));
+}
+
+// The badge of the Notifications destination (the wide window has one).
+class MainShellBadge : public MainShellScreen
+{
+protected:
+    bool badgeShown() const { return shown(QStringLiteral("notificationBadge")); }
+    bool progressShown() const { return shown(QStringLiteral("notificationBadgeProgress")); }
+    QString label() const
+    {
+        QQuickItem *text = screen.findItem(QStringLiteral("notificationBadgeText"));
+        return text && text->isVisible() ? text->property("text").toString() : QString();
+    }
+};
+
+TEST_F(MainShellBadge, ShowsProgressUntilTheLoadThenTheNotificationsAwaitingAResponse)
+{
+    notifications.answerList({"a1", "a2", "a3"}, {"b1", "b2"}, 400);
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_TRUE(badgeShown());
+    EXPECT_TRUE(progressShown());
+    EXPECT_EQ(label(), QString());
+
+    ASSERT_TRUE(waitFor([&] { return label() == QStringLiteral("3"); }));
+    EXPECT_TRUE(badgeShown());
+    EXPECT_FALSE(progressShown());
+}
+
+TEST_F(MainShellBadge, ShowsAQuestionMarkAfterAFailedLoadAndNothingWhenNoneAwait)
+{
+    notifications.answerListFailure(500);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(waitFor([&] { return label() == QStringLiteral("?"); }));
+    EXPECT_FALSE(progressShown());
+
+    // A retry that finds only accepted notifications hides the badge.
+    notifications.answerList({}, {"b1"});
+    auto repo = UserNotificationsRepo::acquire();
+    repo->queueNotificationRefresh();
+    EXPECT_TRUE(waitFor([&] { return !badgeShown(); }));
+    EXPECT_EQ(notifications.listRequests(), 2);
+    repo->release();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/NavigationMgr.h"
 #include "app/NavigationRouter.h"
 #include "core/ServiceLocator.h"
+#include "pipeline/NotificationServiceMgr.h"
 
 namespace testsupport {
 
@@ -13,6 +14,8 @@ ScopedNavigation::ScopedNavigation(bool signedIn) : _signedIn(std::make_shared<b
     auto flag = _signedIn;
     _mgr = std::make_shared<NavigationMgr>(std::make_shared<NavigationRouter>([flag] { return *flag; }), true);
     ServiceLocator::registerSingleton<NavigationMgr>(_mgr);
+    ServiceLocator::registerLazySingleton<NotificationServiceMgr>(
+        [] { return std::make_shared<NotificationServiceMgr>(); });
 }
 
 ScopedNavigation::~ScopedNavigation()

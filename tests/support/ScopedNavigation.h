@@ -8,8 +8,9 @@ class NavigationMgr;
 namespace testsupport {
 
 // Registers a NavigationMgr over a fresh route table for the life of a test,
-// with a signed-in flag the test sets; forgets every service-locator
-// registration afterwards.
+// with a signed-in flag the test sets, and the notification service (not
+// started) through which the main shell's screens get their notifications;
+// forgets every service-locator registration afterwards.
 class ScopedNavigation
 {
 public:

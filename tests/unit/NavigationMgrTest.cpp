@@ -7,6 +7,7 @@
 #include "app/RouteEntry.h"
 #include "support/QtPrinters.h"
 #include "support/RouterProbe.h"
+#include "support/ScopedNotificationService.h"
 #include "support/WaitFor.h"
 
 #include <QPointer>
@@ -19,6 +20,7 @@ namespace {
 class Navigation : public ::testing::Test
 {
 protected:
+    testsupport::ScopedNotificationService notificationService;
     bool signedIn = true;
     NavigationMgr mgr{std::make_shared<NavigationRouter>([this] { return signedIn; }), true};
     AppRouter &router = mgr.router();

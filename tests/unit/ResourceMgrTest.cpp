@@ -96,6 +96,21 @@ TEST_F(ResourceMgrTest, StaleHolderCannotReleaseTheReplacementUnderTheSameKey)
     EXPECT_EQ(replacement->disposals, 1);
 }
 
+TEST_F(ResourceMgrTest, AHolderReleasesToTheRegistryItCameFromAfterAReset)
+{
+    auto repo = acquire();
+    ServiceLocator::reset();
+    ServiceLocator::registerSingleton<Logger>(logger);
+    auto fresh = acquire();
+    EXPECT_NE(fresh, repo);
+    repo->release();
+    EXPECT_EQ(repo->disposals, 1);
+    EXPECT_EQ(fresh->disposals, 0);
+    EXPECT_EQ(ResourceMgr::instance().countOf(QStringLiteral("CountingRepo")), 1);
+    EXPECT_TRUE(logger->records.isEmpty());
+    fresh->release();
+}
+
 TEST_F(ResourceMgrTest, NullFromCreateRegistersNothing)
 {
     auto none = ResourceMgr::instance().getOrCreate<CountingRepo>([] { return std::shared_ptr<CountingRepo>(); });

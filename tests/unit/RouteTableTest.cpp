@@ -5,6 +5,7 @@
 #include "screens/notfound/PageNotFoundScreen.h"
 #include "support/QtPrinters.h"
 #include "support/RouterProbe.h"
+#include "support/ScopedNotificationService.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ const QVariant none;
 class RouteTable : public ::testing::TestWithParam<RouteCase>
 {
 protected:
+    testsupport::ScopedNotificationService notificationService;
     bool signedIn = true;
     NavigationRouter navigation{[this] { return signedIn; }};
 };
@@ -125,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RedirectGuard, StartSignedOutThenSignIn)
 {
+    testsupport::ScopedNotificationService notificationService;
     bool signedIn = false;
     NavigationRouter navigation([&] { return signedIn; });
     AppRouter &router = navigation.router();
@@ -142,6 +145,7 @@ TEST(RedirectGuard, StartSignedOutThenSignIn)
 
 TEST(RedirectGuard, DeepLinkWhileSignedOutOpensAfterSignIn)
 {
+    testsupport::ScopedNotificationService notificationService;
     bool signedIn = true;
     NavigationRouter navigation([&] { return signedIn; });
     AppRouter &router = navigation.router();
@@ -166,6 +170,7 @@ TEST(RedirectGuard, DeepLinkWhileSignedOutOpensAfterSignIn)
 
 TEST(RedirectGuard, SignedInUserStaysOnLoginAndSetup)
 {
+    testsupport::ScopedNotificationService notificationService;
     NavigationRouter navigation([] { return true; });
     AppRouter &router = navigation.router();
     RouterProbe probe(router);
@@ -177,6 +182,7 @@ TEST(RedirectGuard, SignedInUserStaysOnLoginAndSetup)
 
 TEST(RedirectGuard, InactiveApplicationForgetsThePendingLocation)
 {
+    testsupport::ScopedNotificationService notificationService;
     bool signedIn = false;
     NavigationRouter navigation([&] { return signedIn; });
     AppRouter &router = navigation.router();
@@ -193,6 +199,7 @@ TEST(RedirectGuard, InactiveApplicationForgetsThePendingLocation)
 
 TEST(RedirectGuard, ProcessWideReaderServesRoutersWithoutOne)
 {
+    testsupport::ScopedNotificationService notificationService;
     bool signedIn = false;
     RedirectHelper::setSignedInReader([&] { return signedIn; });
     NavigationRouter navigation;

@@ -73,6 +73,7 @@ Page {
             radius: 8
             color: loading ? "transparent" : MyTheme.colors.error
             BusyIndicator {
+                objectName: "notificationBadgeProgress"
                 anchors.centerIn: parent
                 width: 10
                 height: 10
