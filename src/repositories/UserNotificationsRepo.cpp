@@ -33,10 +33,10 @@ UserNotificationsRepo::UserNotificationsRepo(InternalTag)
 {
     _subscriptions.add(NotificationServiceMgr::instance().onNotification().listen(
         this, [this](const MyNotificationDto &notification) { _onNotificationReceived(notification); }));
-    // The updates of the user's relevant locations come to
-    // handleNotificationUpdate and their reconnect event to
-    // queueNotificationRefresh, from the location update subscriber; the
-    // locations of the loaded lists go to the relevant-locations set.
+    // Wiring point of the location update subscriber: its decoded updates go
+    // to handleNotificationUpdate, its reconnect event to
+    // queueNotificationRefresh, and every data state hands the lists'
+    // locations to the relevant-locations set.
     _refreshNotifications();
 }
 

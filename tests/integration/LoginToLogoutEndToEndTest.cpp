@@ -104,6 +104,11 @@ TEST_F(LoginToLogoutEndToEnd, HostSignInShellTopicsLogOffAndForcedLogout)
     EXPECT_TRUE(brokerHasSubscription(QStringLiteral("user/") + user + QStringLiteral("/notification/new")));
     EXPECT_TRUE(brokerHasSubscription(QStringLiteral("user/") + user + QStringLiteral("/logout")));
 
+    // Nothing awaits a response yet; a demo notification over MQTT raises the badge.
+    EXPECT_TRUE(waitFor([&] { return screen.find(QStringLiteral("notificationBadge")) && !shown(QStringLiteral("notificationBadge")); }));
+    ASSERT_TRUE(sandbox.sendDemoNotification({}).has_value());
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationBadgeText")) && text(QStringLiteral("notificationBadgeText")) == QStringLiteral("1"); }));
+
     // Log off from the profile.
     ASSERT_TRUE(screen.click(QStringLiteral("profile")));
     ASSERT_TRUE(waitShown(QStringLiteral("logoutButton")));

@@ -2,8 +2,6 @@
 
 #include "api/AbstractTokenSecureMgr.h"
 #include "api/ApiMgr.h"
-#include "core/ServiceLocator.h"
-#include "pipeline/NotificationServiceMgr.h"
 #include "support/UserNotificationsAnswer.h"
 
 namespace testsupport {
@@ -32,9 +30,6 @@ ScopedNotificationBackend::ScopedNotificationBackend()
 {
     if (!backend.listen())
         return;
-    if (!ServiceLocator::isRegistered<NotificationServiceMgr>())
-        ServiceLocator::registerLazySingleton<NotificationServiceMgr>(
-            [] { return std::make_shared<NotificationServiceMgr>(); });
     ConnectionInfo info;
     info.hostname = QStringLiteral("127.0.0.1");
     info.notificationUrl = backend.baseUrl();

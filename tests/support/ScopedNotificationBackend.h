@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/FakeBackend.h"
+#include "support/ScopedNotificationService.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -28,6 +29,7 @@ public:
     FakeBackend backend;
 
 private:
+    ScopedNotificationService _service;
     bool _ready = false;
 };
 
