@@ -14,20 +14,20 @@ public:
     struct Fields
     {
         ItemModelType itemType = ItemModelType::activeNotification;
-        QString id;
+        QString id{};
         NotificationType notificationType = NotificationType::swaggerGeneratedUnknown;
-        QString categoryId;
-        QString title;
-        QDateTime time;
+        QString categoryId{};
+        QString title{};
+        QDateTime time{};
         // Higher is more urgent.
         qint64 priority = 0;
-        QString locationId;
-        QString locationName;
+        QString locationId{};
+        QString locationName{};
         LocationType locationType = LocationType::swaggerGeneratedUnknown;
         // Where the notification is now, when it has moved.
-        std::optional<QString> currentLocationId;
+        std::optional<QString> currentLocationId{};
         NotificationActiveState activeState = NotificationActiveState::pending;
-        std::optional<QString> patientName;
+        std::optional<QString> patientName{};
         bool showLocationDetails = true;
     };
 

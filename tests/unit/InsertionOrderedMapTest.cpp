@@ -59,8 +59,9 @@ TEST(InsertionOrderedMapTest, ManyRemovalsKeepOrderAndLookup)
     // Every key but the multiples of 7 goes, which squeezes the holes out
     // several times on the way.
     for (int i = 0; i < 1000; ++i) {
-        if (i % 7 != 0)
+        if (i % 7 != 0) {
             EXPECT_TRUE(map.remove(QString::number(i)));
+        }
     }
     QList<int> expected;
     for (int i = 0; i < 1000; i += 7)
