@@ -83,6 +83,7 @@ TEST_F(MainAppNavigationShellVMTest, DisposeStopsListeningAndReleasesTheReposito
     EXPECT_EQ(ResourceMgr::instance().countOf(QStringLiteral("UserNotificationsRepo")), 1);
     QSignalSpy changes(&vm, &MainAppNavigationShellVM::countChanged);
     repo->queueNotificationRefresh();
+    ASSERT_TRUE(waitFor([&] { return repo->notificationsState.value().hasData(); }));
     EXPECT_EQ(changes.count(), 0);
     EXPECT_FALSE(vm.countLoading());
 
