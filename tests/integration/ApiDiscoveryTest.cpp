@@ -1,8 +1,8 @@
 #include "api/ApiMgr.h"
-#include "api/AbstractTokenSecureMgr.h"
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
 #include "support/FakeBackend.h"
+#include "support/FixedTokenSource.h"
 #include "support/LoopbackHost.h"
 #include "support/RecordingLogger.h"
 #include "support/SetupConfigurationAnswer.h"
@@ -63,20 +63,6 @@ private:
     std::vector<std::unique_ptr<QTcpSocket>> _held;
     bool _closeAtOnce;
     int _accepted = 0;
-};
-
-class NoTokens : public AbstractTokenSecureMgr
-{
-public:
-    QCoro::Task<Outcome<std::optional<QString>>> getCurrentAccessToken() override
-    {
-        co_return Outcome<std::optional<QString>>::success(std::nullopt);
-    }
-    QCoro::Task<Outcome<RefreshTokenAndUsername>> getCurrentRefreshTokenAndUsername() override
-    {
-        co_return Outcome<RefreshTokenAndUsername>::success({});
-    }
-    QCoro::Task<Outcome<>> saveNewAccessTokens(QString, QString) override { co_return Outcome<>::success(); }
 };
 
 class ApiDiscoveryTest : public ::testing::Test
@@ -423,7 +409,7 @@ TEST_F(ApiDiscoveryTest, RefreshCurrentApisRunsOnlyWhileNothingIsInstalled)
     // A blank stored host: nothing to discover.
     ConnectionInfo blank;
     blank.hostname = QStringLiteral("  ");
-    ASSERT_TRUE(mgr->init(blank, std::make_shared<NoTokens>()).ok());
+    ASSERT_TRUE(mgr->init(blank, std::make_shared<testsupport::FixedTokenSource>()).ok());
     QCoro::waitFor(mgr->refreshCurrentApis());
     EXPECT_FALSE(mgr->apisSetUp());
 
@@ -433,7 +419,7 @@ TEST_F(ApiDiscoveryTest, RefreshCurrentApisRunsOnlyWhileNothingIsInstalled)
     ConnectionInfo stored;
     stored.hostname = host;
     stored.notificationUrl = QStringLiteral("http://127.0.0.1:1/old");
-    ASSERT_TRUE(mgr->init(stored, std::make_shared<NoTokens>()).ok());
+    ASSERT_TRUE(mgr->init(stored, std::make_shared<testsupport::FixedTokenSource>()).ok());
     EXPECT_EQ(mgr->connectionInfo(), stored);
     EXPECT_FALSE(mgr->apisSetUp());
     EXPECT_TRUE(at8080.requests().isEmpty());
@@ -456,7 +442,7 @@ TEST_F(ApiDiscoveryTest, TheClientsFollowTheAddressesInForce)
     EXPECT_EQ(before.bodyText(), QStringLiteral("Service unavailable: API client not initialized"));
 
     // After init with nothing stored: an empty address.
-    ASSERT_TRUE(mgr->init(ConnectionInfo{}, std::make_shared<NoTokens>()).ok());
+    ASSERT_TRUE(mgr->init(ConnectionInfo{}, std::make_shared<testsupport::FixedTokenSource>()).ok());
     EXPECT_EQ(QCoro::waitFor(mgr->notificationServiceApiClient.clearAllSubscriptions()).statusCode(), 499);
 
     // After discovery: the discovered address.
@@ -474,12 +460,12 @@ TEST_F(ApiDiscoveryTest, InitCanRunOnlyOnce)
 {
     ConnectionInfo first;
     first.hostname = QStringLiteral("first.example");
-    ASSERT_TRUE(mgr->init(first, std::make_shared<NoTokens>()).ok());
+    ASSERT_TRUE(mgr->init(first, std::make_shared<testsupport::FixedTokenSource>()).ok());
     const auto tokens = mgr->tokenMgr();
 
     ConnectionInfo second;
     second.hostname = QStringLiteral("second.example");
-    EXPECT_FALSE(mgr->init(second, std::make_shared<NoTokens>()).ok());
+    EXPECT_FALSE(mgr->init(second, std::make_shared<testsupport::FixedTokenSource>()).ok());
     EXPECT_EQ(mgr->connectionInfo(), first);
     EXPECT_EQ(mgr->tokenMgr(), tokens);
 }

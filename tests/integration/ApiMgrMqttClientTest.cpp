@@ -1,29 +1,15 @@
-#include "api/AbstractTokenSecureMgr.h"
 #include "api/ApiMgr.h"
 #include "api/mqtt/NotificationMqttClient.h"
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
 #include "support/BrokerLauncher.h"
+#include "support/FixedTokenSource.h"
 #include "support/RecordingLogger.h"
 
 #include <QCoroTask>
 #include <gtest/gtest.h>
 
 namespace {
-
-class OneToken : public AbstractTokenSecureMgr
-{
-public:
-    QCoro::Task<Outcome<std::optional<QString>>> getCurrentAccessToken() override
-    {
-        co_return Outcome<std::optional<QString>>::success(QStringLiteral("access-7"));
-    }
-    QCoro::Task<Outcome<RefreshTokenAndUsername>> getCurrentRefreshTokenAndUsername() override
-    {
-        co_return Outcome<RefreshTokenAndUsername>::success({});
-    }
-    QCoro::Task<Outcome<>> saveNewAccessTokens(QString, QString) override { co_return Outcome<>::success(); }
-};
 
 TEST(ApiMgrMqttClientTest, BuildsAClientForTheBrokerInForceWithTheSessionsToken)
 {
@@ -35,7 +21,7 @@ TEST(ApiMgrMqttClientTest, BuildsAClientForTheBrokerInForceWithTheSessionsToken)
     ApiMgr &mgr = ApiMgr::instance();
     ConnectionInfo info;
     info.mqttUrl = QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port());
-    ASSERT_TRUE(mgr.init(info, std::make_shared<OneToken>()).ok());
+    ASSERT_TRUE(mgr.init(info, std::make_shared<testsupport::FixedTokenSource>(QStringLiteral("access-7"))).ok());
 
     std::unique_ptr<NotificationMqttClient> client = mgr.getNewMqttClient(QStringLiteral("device-7"),
                                                                           QStringLiteral("nurse.seven"));

@@ -10,6 +10,7 @@
 #include "core/ServiceLocator.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "platform/KeychainSecureStore.h"
+#include "support/AllServicesAt.h"
 #include "support/AppTestEnvironment.h"
 #include "support/BrokerLauncher.h"
 #include "support/EventLoopFlush.h"
@@ -83,18 +84,8 @@ protected:
 
     ConnectionInfo serverInfo() const
     {
-        const QString base = backend.baseUrl();
-        return ConnectionInfo{.hostname = QStringLiteral("127.0.0.1"),
-                              .mqttUrl = QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port()),
-                              .loggingUrl = base,
-                              .notificationUrl = base,
-                              .unifiedConsumerUrl = base,
-                              .authenticationUrl = base,
-                              .topologyUrl = base,
-                              .historyUrl = base,
-                              .resourceUrl = base,
-                              .patientManagementUrl = base,
-                              .healthMonitorUrl = base};
+        return testsupport::allServicesAt(backend.baseUrl(), QStringLiteral("127.0.0.1"),
+                                          QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port()));
     }
 
     // A session left by an earlier run of the program.

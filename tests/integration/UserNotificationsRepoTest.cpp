@@ -4,6 +4,7 @@
 #include "core/SubscriptionGroup.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "repositories/UserNotificationsRepo.h"
+#include "support/AllServicesAt.h"
 #include "support/AppTestEnvironment.h"
 #include "support/BrokerLauncher.h"
 #include "support/EventLoopFlush.h"
@@ -93,18 +94,8 @@ protected:
 
     virtual ConnectionInfo serverInfo() const
     {
-        const QString base = backend.baseUrl();
-        return ConnectionInfo{.hostname = QStringLiteral("127.0.0.1"),
-                              .mqttUrl = QStringLiteral("tcp://127.0.0.1:1"),
-                              .loggingUrl = base,
-                              .notificationUrl = base,
-                              .unifiedConsumerUrl = base,
-                              .authenticationUrl = base,
-                              .topologyUrl = base,
-                              .historyUrl = base,
-                              .resourceUrl = base,
-                              .patientManagementUrl = base,
-                              .healthMonitorUrl = base};
+        return testsupport::allServicesAt(backend.baseUrl(), QStringLiteral("127.0.0.1"),
+                                          QStringLiteral("tcp://127.0.0.1:1"));
     }
 
     void answerList(const QStringList &awaiting, const QStringList &accepted, int delayMs = 0)

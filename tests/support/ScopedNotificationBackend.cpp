@@ -1,7 +1,7 @@
 #include "support/ScopedNotificationBackend.h"
 
-#include "api/AbstractTokenSecureMgr.h"
 #include "api/ApiMgr.h"
+#include "support/FixedTokenSource.h"
 #include "support/UserNotificationsAnswer.h"
 
 namespace testsupport {
@@ -9,20 +9,6 @@ namespace testsupport {
 namespace {
 
 const QByteArray listPath = "/notifications/my";
-
-class NoSession : public AbstractTokenSecureMgr
-{
-public:
-    QCoro::Task<Outcome<std::optional<QString>>> getCurrentAccessToken() override
-    {
-        co_return Outcome<std::optional<QString>>::success(std::nullopt);
-    }
-    QCoro::Task<Outcome<RefreshTokenAndUsername>> getCurrentRefreshTokenAndUsername() override
-    {
-        co_return Outcome<RefreshTokenAndUsername>::success({});
-    }
-    QCoro::Task<Outcome<>> saveNewAccessTokens(QString, QString) override { co_return Outcome<>::success(); }
-};
 
 } // namespace
 
@@ -33,7 +19,7 @@ ScopedNotificationBackend::ScopedNotificationBackend()
     ConnectionInfo info;
     info.hostname = QStringLiteral("127.0.0.1");
     info.notificationUrl = backend.baseUrl();
-    _ready = ApiMgr::instance().init(info, std::make_shared<NoSession>()).ok();
+    _ready = ApiMgr::instance().init(info, std::make_shared<FixedTokenSource>()).ok();
     answerList({});
 }
 

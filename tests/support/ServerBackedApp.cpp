@@ -1,3 +1,4 @@
+#include "support/AllServicesAt.h"
 #include "support/ServerBackedApp.h"
 
 #include "app/ConnectionInfoStorage.h"
@@ -24,18 +25,7 @@ bool ServerBackedApp::start(const QString &mqttUrl)
 
 ConnectionInfo ServerBackedApp::serverInfo(const QString &mqttUrl) const
 {
-    const QString base = backend.baseUrl();
-    return ConnectionInfo{.hostname = backend.address().toString(),
-                          .mqttUrl = mqttUrl,
-                          .loggingUrl = base,
-                          .notificationUrl = base,
-                          .unifiedConsumerUrl = base,
-                          .authenticationUrl = base,
-                          .topologyUrl = base,
-                          .historyUrl = base,
-                          .resourceUrl = base,
-                          .patientManagementUrl = base,
-                          .healthMonitorUrl = base};
+    return allServicesAt(backend.baseUrl(), backend.address().toString(), mqttUrl);
 }
 
 } // namespace testsupport
