@@ -62,7 +62,8 @@ TEST(WireBase64, soundFileComesBackByteForByteFromItsRecord)
 {
     // A minimal WAV file: header plus a few samples, zero bytes included.
     std::string wav("RIFF\x2c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x40\x1f\x00\x00"
-                    "\x80\x3e\x00\x00\x02\x00\x10\x00data\x08\x00\x00\x00\x00\x00\xff\x7f\x00\x80\x01\x00",
+                    "\x80\x3e\x00\x00\x02\x00\x10\x00"
+                    "data\x08\x00\x00\x00\x00\x00\xff\x7f\x00\x80\x01\x00",
                     52);
     const auto sound = NotificationSoundDto::fromJson(
         {{"id", 3}, {"name", "Beep"}, {"data", WireBase64::encode(wav)}, {"version", 1}});
