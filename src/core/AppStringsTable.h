@@ -40,6 +40,14 @@
     TEXT(themeModeLight, "Light", "Claro")                                                                           \
     TEXT(themeModeDark, "Dark", "Oscuro")                                                                            \
                                                                                                                      \
+    /* Shared screen components */                                                                                   \
+    TEXT(cancel, "Cancel", "Cancelar")                                                                               \
+    TEXT(retry, "Retry", "Reintentar")                                                                               \
+    TEXT(networkErrorTitle, "Network error", "Error de red")                                                         \
+    TEXT(networkErrorDefaultMessage, "We're having trouble connecting. Please try again.",                           \
+         "Estamos teniendo problemas para conectar. Por favor, inténtalo de nuevo.")                                 \
+    FORMAT(networkErrorStatusCode, (qint64 code), (code), "Status Code: {code}", "Código de Estado: {code}")         \
+                                                                                                                     \
     /* Not-found screen and the route failures it shows */                                                           \
     TEXT(pageNotFoundMessage, "The path to this page is obscured, as are many truths in life.",                      \
          "El camino a esta página está oculto, como muchas verdades en la vida.")                                    \

@@ -1,0 +1,121 @@
+#include "app/MyTheme.h"
+#include "app/ThemeModeProvider.h"
+#include "support/QtPrinters.h"
+#include "support/ScreenTester.h"
+
+#include <QColor>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A widget inside a plain item, built from inline QML.
+class InlineScreen : public ::testing::Test
+{
+protected:
+    QQuickItem *build(const QByteArray &qml)
+    {
+        QQmlComponent component(&screen.engine());
+        component.setData("import QtQuick\nimport Korimba\n" + qml, QUrl(QStringLiteral("qrc:/inline.qml")));
+        EXPECT_TRUE(component.isReady()) << component.errorString().toStdString();
+        item.reset(qobject_cast<QQuickItem *>(component.create()));
+        return item.get();
+    }
+    QObject *child(const char *name) const { return find(item.get(), QString::fromLatin1(name)); }
+    static QQuickItem *find(QQuickItem *at, const QString &name)
+    {
+        if (at->objectName() == name)
+            return at;
+        for (QQuickItem *c : at->childItems())
+            if (QQuickItem *found = find(c, name))
+                return found;
+        return nullptr;
+    }
+
+    testsupport::ScreenTester screen;
+    std::unique_ptr<QQuickItem> item;
+};
+
+struct LevelCase
+{
+    int locationType;
+    const char *icon;
+    int iconSize;
+    int fontSize;
+    const char *lightTint;
+    const char *darkTint;
+};
+
+class LocationLabelLevel : public InlineScreen, public ::testing::WithParamInterface<LevelCase>
+{
+protected:
+    void TearDown() override
+    {
+        ThemeModeProvider::instance().setThemeMode(ThemeModeProvider::ThemeMode::System);
+        MyTheme::instance().settle();
+    }
+    static void setDark(bool dark)
+    {
+        ThemeModeProvider::instance().setThemeMode(dark ? ThemeModeProvider::ThemeMode::Dark : ThemeModeProvider::ThemeMode::Light);
+        MyTheme::instance().settle();
+    }
+};
+
+TEST_P(LocationLabelLevel, iconSizesAndTintFollowTheLevelAndTheTheme)
+{
+    const LevelCase &c = GetParam();
+    QQuickItem *label = build(QByteArray("LocationLabelWidget { locationType: ") + QByteArray::number(c.locationType)
+                              + " ; name: \"Ward 3\" }");
+    ASSERT_TRUE(label);
+    setDark(false);
+    EXPECT_EQ(child("locationLabelIcon")->property("name").toString(), QString::fromLatin1(c.icon));
+    EXPECT_EQ(child("locationLabelIcon")->property("size").toInt(), c.iconSize);
+    EXPECT_EQ(child("locationLabelName")->property("font").value<QFont>().pixelSize(), c.fontSize);
+    EXPECT_EQ(child("locationLabelName")->property("text").toString(), QStringLiteral("Ward 3"));
+    EXPECT_EQ(label->property("color").value<QColor>(), QColor(QString::fromLatin1(c.lightTint)));
+    setDark(true);
+    EXPECT_EQ(label->property("color").value<QColor>(), QColor(QString::fromLatin1(c.darkTint)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LocationLabelLevel,
+                         ::testing::Values(LevelCase{1, "business", 28, 20, "#FFAB91", "#6CFF5722"},
+                                           LevelCase{2, "apartment", 26, 19, "#B39DDB", "#7C673AB7"},
+                                           LevelCase{3, "home_work", 24, 18, "#B2DFDB", "#64009688"},
+                                           LevelCase{4, "meeting_room", 20, 16, "#9FD895", "#245023"},
+                                           LevelCase{0, "question_mark", 20, 18, "#9FD895", "#245023"}));
+
+TEST_F(LocationLabelLevel, givenColourAndSizesReplaceTheLevels)
+{
+    QQuickItem *label = build("LocationLabelWidget { locationType: 1; name: \"HQ\"; backgroundColor: \"transparent\";"
+                              " fontSize: 12; iconSize: 14 }");
+    ASSERT_TRUE(label);
+    for (bool dark : {false, true}) {
+        setDark(dark);
+        EXPECT_EQ(label->property("color").value<QColor>(), QColor(Qt::transparent)) << dark;
+    }
+    EXPECT_EQ(child("locationLabelIcon")->property("size").toInt(), 14);
+    EXPECT_EQ(child("locationLabelName")->property("font").value<QFont>().pixelSize(), 12);
+}
+
+TEST_F(InlineScreen, responsiveLayoutIsNarrowUpToTheBreakpointAndWideAbove)
+{
+    QQuickItem *layout = build("ResponsiveLayout {"
+                               " breakpoint: 800; width: 800; height: 100;"
+                               " wideLayoutBuilder: Component { Item { objectName: \"wideContent\" } }"
+                               " narrowLayoutBuilder: Component { Item { objectName: \"narrowContent\" } } }");
+    ASSERT_TRUE(layout);
+    EXPECT_FALSE(layout->property("isWide").toBool());
+    EXPECT_TRUE(child("narrowContent"));
+    EXPECT_FALSE(child("wideContent"));
+
+    layout->setWidth(801);
+    EXPECT_TRUE(layout->property("isWide").toBool());
+    EXPECT_TRUE(child("wideContent"));
+    // The narrow layout fades out, then goes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !child("narrowContent"); }, 2000));
+    EXPECT_TRUE(child("wideContent"));
+}
+
+} // namespace
