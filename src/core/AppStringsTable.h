@@ -23,6 +23,7 @@
     /* Common */                                                                                                     \
     TEXT(add, "Add", "Agregar")                                                                                      \
     TEXT(close, "Close", "Cerrar")                                                                                   \
+    TEXT(reminder, "Reminder", "Recordatorio")                                                                       \
     TEXT(unknown, "Unknown", "Desconocido")                                                                          \
     TEXT(systemError, "System error", "Error del sistema")                                                          \
                                                                                                                      \

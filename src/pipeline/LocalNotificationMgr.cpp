@@ -1,12 +1,43 @@
 #include "pipeline/LocalNotificationMgr.h"
 
+#include "api/mqtt/PublicAnnouncementTopicData.h"
+#include "api/wire/NotificationRecords.h"
 #include "app/HardwareServiceFactory.h"
 #include "app/LogMgr.h"
+#include "app/NavigationMgr.h"
+#include "core/LocalizationInitializer.h"
+#include "core/NullableStringExtensions.h"
 #include "core/ServiceLocator.h"
+#include "core/UriHelper.h"
 #include "pipeline/LocalNotificationPluginWrapper.h"
+#include "pipeline/NotificationIdHelper.h"
+#include "platform/PackageInfoSource.h"
+#include "repositories/ActiveNotificationItemModel.h"
+
+#include <QCoroTimer>
+#include <chrono>
 
 const QString LocalNotificationMgr::appName = QStringLiteral("Korimba");
-const QString LocalNotificationMgr::activationId = QStringLiteral("8f0d3c2a-6b1e-4d7a-9c55-2e4b7a1f0c93");
+const QString LocalNotificationMgr::activatorGuid = QStringLiteral("7dbfbd72-7e17-4d94-a2d7-c9366486e6df");
+
+namespace {
+
+QString pathOf(const QUrl &uri)
+{
+    return uri.toString(QUrl::FullyEncoded);
+}
+
+QString text(const std::string &value)
+{
+    return QString::fromStdString(value);
+}
+
+std::optional<QString> text(const std::optional<std::string> &value)
+{
+    return value ? std::optional<QString>(QString::fromStdString(*value)) : std::nullopt;
+}
+
+} // namespace
 
 LocalNotificationMgr &LocalNotificationMgr::instance()
 {
@@ -18,22 +49,125 @@ LocalNotificationMgr &LocalNotificationMgr::instance()
 LocalNotificationMgr::LocalNotificationMgr(std::shared_ptr<LocalNotificationPluginWrapper> wrapper)
     : _wrapper(std::move(wrapper))
 {
+    _stopwatch.start();
 }
 
-QString LocalNotificationMgr::appId()
+LocalNotificationMgr::~LocalNotificationMgr() = default;
+
+QString LocalNotificationMgr::appUserModelId(const QString &version)
 {
-    return QStringLiteral("Tessaront.") + appName + QStringLiteral(".Windows.") + QStringLiteral(KORIMBA_VERSION);
+    return QStringLiteral("Tessaront.") + appName + QStringLiteral(".Windows.") + version;
 }
 
 QCoro::Task<void> LocalNotificationMgr::init()
 {
-    const bool initialised = co_await _wrapper->initialize(appName, appId(), activationId);
+    std::weak_ptr<bool> alive = _alive;
+    QString version;
+    if (auto packageInfo = HardwareServiceFactory::instance().packageInfo()) {
+        const auto known = co_await packageInfo->version();
+        if (known.ok())
+            version = known.value();
+    }
+    if (alive.expired())
+        co_return;
+    const LocalNotificationSettings settings{appName, appUserModelId(version), activatorGuid};
+    const bool initialised = co_await _wrapper->initialize(settings, [alive, this](std::optional<QString> payload) {
+        if (!alive.expired())
+            _onNotificationTapped(std::move(payload));
+    });
     if (!initialised)
         LogMgr::instance().logError(QStringLiteral("initialization refused"),
-                                    QStringLiteral("Failed to initialize local notifications"));
+                                    QStringLiteral("LocalNotificationMgr >> Failed to initialize local notifications"));
+}
+
+QCoro::Task<void> LocalNotificationMgr::showMyNotification(MyNotificationDto notification)
+{
+    // Taken before anything is awaited: toasts shown together never share an id.
+    const int id = _takeNextId();
+    _notifications.insert(text(notification.id), LocalNotificationItem{id, _stopwatch.elapsed()});
+    co_await _wrapper->show(id, text(notification.title), locationMessage(text(notification.loc), text(notification.name)),
+                            _notificationDetails, pathOf(UriHelper::toNotificationUri(notification)));
+}
+
+QCoro::Task<void> LocalNotificationMgr::showReminderNotification(ActiveNotificationItemModel item)
+{
+    LocalNotificationItem reminder;
+    if (const LocalNotificationItem *known = _reminders.find(item.id)) {
+        reminder = *known;
+    } else {
+        reminder = LocalNotificationItem{_takeNextId(), _stopwatch.elapsed()};
+        _reminders.insert(item.id, reminder);
+    }
+    const QString title =
+        LocalizationInitializer::instance().appStrings().reminder() + QStringLiteral(": ") + item.title;
+    co_await _wrapper->show(reminder.id, title, locationMessage(item.locationName, item.patientName), _otherDetails,
+                            pathOf(UriHelper::toUriFromDetails(item.id, item.notificationType, false)));
+}
+
+QCoro::Task<void> LocalNotificationMgr::showPublicAnnouncement(PublicAnnouncementTopicData announcement)
+{
+    const int id = _takeNextId();
+    const MyNotificationDto &notification = announcement.notification;
+    const std::optional<QString> locationName = NotificationIdHelper::isPureNotificationId(text(notification.id))
+                                                    ? std::optional<QString>(text(notification.loc))
+                                                    : std::nullopt;
+    const QUrl route = UriHelper::toPublicAnnouncementUri(announcement.locationType, announcement.locationId, locationName);
+    co_await _wrapper->show(id, text(notification.title), locationMessage(text(notification.loc), text(notification.name)),
+                            _notificationDetails, pathOf(route));
+}
+
+QCoro::Task<void> LocalNotificationMgr::showConnectionStateNotification(QString title, QString text)
+{
+    co_await _wrapper->show(connectionNotificationId, title, text, _otherDetails, QStringLiteral("/systemstatus"));
+}
+
+QCoro::Task<void> LocalNotificationMgr::cancelMyNotification(QString id)
+{
+    const std::optional<LocalNotificationItem> notification = _notifications.take(id);
+    const std::optional<LocalNotificationItem> reminder = _reminders.take(id);
+    if (!notification && !reminder) {
+        LogMgr::instance().log(QStringLiteral("LocalNotificationMgr >> No notification to cancel for id: {id}"), {id},
+                               AppLogLevel::verbose);
+        co_return;
+    }
+    std::weak_ptr<bool> alive = _alive;
+    if (notification)
+        co_await _withdraw(*notification);
+    if (reminder && !alive.expired())
+        co_await _withdraw(*reminder);
 }
 
 QCoro::Task<void> LocalNotificationMgr::cancelAllNotifications()
 {
+    _notifications.clear();
     co_await _wrapper->cancelAll();
+}
+
+QCoro::Task<void> LocalNotificationMgr::_withdraw(LocalNotificationItem item)
+{
+    const qint64 elapsed = _stopwatch.elapsed() - item.showTimeMs;
+    // A toast withdrawn within a second of its showing is given as long
+    // again before it goes.
+    if (elapsed > 0 && elapsed < 1000) {
+        std::weak_ptr<bool> alive = _alive;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(elapsed));
+        if (alive.expired())
+            co_return;
+    }
+    co_await _wrapper->cancel(item.id);
+}
+
+void LocalNotificationMgr::_onNotificationTapped(std::optional<QString> payload)
+{
+    LogMgr::instance().log(QStringLiteral("LocalNotificationMgr >> Foreground local notification handled"), {},
+                           AppLogLevel::verbose);
+    if (payload && !payload->isEmpty())
+        NavigationMgr::instance().goToPath(*payload, true);
+}
+
+QString LocalNotificationMgr::locationMessage(const QString &location, const std::optional<QString> &name)
+{
+    if (NullableStringExtensions::isNullOrWhitespace(name))
+        return location;
+    return location + QStringLiteral(": ") + *name;
 }

@@ -1,31 +1,71 @@
 #pragma once
 
+#include "core/InsertionOrderedMap.h"
+#include "pipeline/LocalNotificationDetails.h"
+#include "pipeline/LocalNotificationItem.h"
+
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
+#include <optional>
 
+class ActiveNotificationItemModel;
 class LocalNotificationPluginWrapper;
+struct MyNotificationDto;
+struct PublicAnnouncementTopicData;
 
-// The program's system notifications.
+// The program's system notifications (toasts): one per new notification,
+// reminder and announcement, and one for the lost connection. It remembers
+// which toast belongs to which notification so that it can be withdrawn, and
+// opens the toast's route when the user taps it.
 class LocalNotificationMgr
 {
 public:
     static const QString appName;
-    static const QString activationId;
+    static const QString activatorGuid;
+    // The connection toast always has this id and replaces itself.
+    static constexpr int connectionNotificationId = 100;
+    static constexpr int firstNotificationId = 200;
 
     // Over the wrapper of HardwareServiceFactory.
     static LocalNotificationMgr &instance();
 
     explicit LocalNotificationMgr(std::shared_ptr<LocalNotificationPluginWrapper> wrapper);
+    ~LocalNotificationMgr();
 
     // "Tessaront.Korimba.Windows.<version>".
-    static QString appId();
+    static QString appUserModelId(const QString &version);
 
-    // A refusal of the platform is logged; start-up goes on.
+    // A toast service that does not answer is logged; start-up goes on and
+    // later calls still go to the service.
     QCoro::Task<void> init();
-    // Forgets the notifications shown and withdraws them all.
+
+    QCoro::Task<void> showMyNotification(MyNotificationDto notification);
+    // A later reminder of the same notification replaces this one's toast.
+    QCoro::Task<void> showReminderNotification(ActiveNotificationItemModel item);
+    QCoro::Task<void> showPublicAnnouncement(PublicAnnouncementTopicData announcement);
+    QCoro::Task<void> showConnectionStateNotification(QString title, QString text);
+    // Withdraws the notification's toast and its reminder toast.
+    QCoro::Task<void> cancelMyNotification(QString id);
+    // Forgets the notifications shown and withdraws every toast of the program.
     QCoro::Task<void> cancelAllNotifications();
 
+    // The location text, then ": " and the name when there is one.
+    static QString locationMessage(const QString &location, const std::optional<QString> &name);
+
 private:
+    int _takeNextId() { return _nextId++; }
+    QCoro::Task<void> _withdraw(LocalNotificationItem item);
+    void _onNotificationTapped(std::optional<QString> payload);
+
     std::shared_ptr<LocalNotificationPluginWrapper> _wrapper;
+    int _nextId = firstNotificationId;
+    InsertionOrderedMap<QString, LocalNotificationItem> _notifications;
+    InsertionOrderedMap<QString, LocalNotificationItem> _reminders;
+    QElapsedTimer _stopwatch;
+    const LocalNotificationDetails _notificationDetails{QStringLiteral("notifications")};
+    const LocalNotificationDetails _otherDetails{QStringLiteral("other")};
+    // Expires with this object, so a withdrawal still waiting does nothing after.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

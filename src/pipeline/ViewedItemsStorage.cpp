@@ -1,10 +1,22 @@
 #include "pipeline/ViewedItemsStorage.h"
 
 #include "app/KeyValueStore.h"
+#include "app/KeyValueTable.h"
+#include "core/DateTimeHelper.h"
 #include "core/ServiceLocator.h"
 
 const QString ViewedItemsStorage::collectionName = QStringLiteral("ReadItemsStorage");
 const QString ViewedItemsStorage::tableName = QStringLiteral("notifications");
+
+namespace {
+
+KeyValueTable *viewedTable()
+{
+    auto store = ServiceLocator::tryGet<KeyValueStore>();
+    return store ? store->table(ViewedItemsStorage::tableName) : nullptr;
+}
+
+} // namespace
 
 ViewedItemsStorage &ViewedItemsStorage::instance()
 {
@@ -20,4 +32,18 @@ QCoro::Task<Outcome<>> ViewedItemsStorage::init()
     if (!opened.ok())
         co_return opened;
     co_return co_await store->openTable(tableName);
+}
+
+QCoro::Task<bool> ViewedItemsStorage::isViewed(QString id)
+{
+    const KeyValueTable *table = viewedTable();
+    co_return table && table->get(id).has_value();
+}
+
+QCoro::Task<Outcome<>> ViewedItemsStorage::setViewed(QString id, QDateTime time)
+{
+    KeyValueTable *table = viewedTable();
+    if (!table)
+        co_return Outcome<>::failure(QStringLiteral("The viewed-items table is not open"));
+    co_return co_await table->put(id, QVariant::fromValue(DateTimeHelper::getTotalMinutes(time)));
 }

@@ -5,10 +5,25 @@
 
 namespace testsupport {
 
-QCoro::Task<bool> FakeLocalNotificationPluginWrapper::initialize(QString, QString, QString)
+QCoro::Task<bool> FakeLocalNotificationPluginWrapper::initialize(LocalNotificationSettings settings_, TapHandler onTap_)
 {
     ++initializations;
+    settings = std::move(settings_);
+    onTap = std::move(onTap_);
     co_return initializeAnswer;
+}
+
+QCoro::Task<void> FakeLocalNotificationPluginWrapper::show(int id, QString title, QString text,
+                                                           LocalNotificationDetails details, QString payload)
+{
+    shown.append(Shown{id, std::move(title), std::move(text), std::move(details), std::move(payload)});
+    co_return;
+}
+
+QCoro::Task<void> FakeLocalNotificationPluginWrapper::cancel(int id)
+{
+    cancelled.append(id);
+    co_return;
 }
 
 QCoro::Task<void> FakeLocalNotificationPluginWrapper::cancelAll()

@@ -1,0 +1,179 @@
+#include "platform/FreedesktopNotifications.h"
+
+#include "app/LogMgr.h"
+
+#include <QCoroDBusPendingCall>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QPointer>
+#include <QVariantMap>
+
+const QString FreedesktopNotifications::serviceName = QStringLiteral("org.freedesktop.Notifications");
+const QString FreedesktopNotifications::objectPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString FreedesktopNotifications::interfaceName = QStringLiteral("org.freedesktop.Notifications");
+
+namespace {
+
+// The action a server invokes when the toast itself is clicked.
+const QString defaultAction = QStringLiteral("default");
+
+QDBusMessage methodCall(const QString &method)
+{
+    return QDBusMessage::createMethodCall(FreedesktopNotifications::serviceName, FreedesktopNotifications::objectPath,
+                                          FreedesktopNotifications::interfaceName, method);
+}
+
+} // namespace
+
+FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject *parent)
+    : QObject(parent), _bus(std::move(bus))
+{
+}
+
+QCoro::Task<bool> FreedesktopNotifications::initialize(QString appName, TapHandler onTap)
+{
+    _appName = std::move(appName);
+    _onTap = std::move(onTap);
+    if (!_bus.isConnected()) {
+        _logFailure(QStringLiteral("Initialize"), QStringLiteral("no D-Bus session bus"));
+        co_return false;
+    }
+    if (!_signalsFollowed) {
+        // The service name makes the bus deliver only what the server's
+        // owner sends: another client cannot fake a tap.
+        _signalsFollowed =
+            _bus.connect(serviceName, objectPath, interfaceName, QStringLiteral("ActionInvoked"), this,
+                         SLOT(_onActionInvoked(uint, QString)))
+            && _bus.connect(serviceName, objectPath, interfaceName, QStringLiteral("NotificationClosed"), this,
+                            SLOT(_onNotificationClosed(uint, uint)));
+    }
+    QPointer<FreedesktopNotifications> self(this);
+    const QDBusMessage answer = co_await _bus.asyncCall(methodCall(QStringLiteral("GetCapabilities")), callTimeoutMs);
+    if (!self)
+        co_return false;
+    if (answer.type() != QDBusMessage::ReplyMessage) {
+        _logFailure(QStringLiteral("Initialize"), answer.errorMessage());
+        co_return false;
+    }
+    const QStringList capabilities = answer.arguments().value(0).toStringList();
+    _bodyMarkup = capabilities.contains(QStringLiteral("body-markup"));
+    co_return _signalsFollowed;
+}
+
+QCoro::Task<void> FreedesktopNotifications::show(int id, QString title, QString text, QString payload)
+{
+    QPointer<FreedesktopNotifications> self(this);
+    auto done = co_await _enqueue(id);
+    if (!self) {
+        done->complete(true);
+        co_return;
+    }
+    const uint replaces = _toasts.value(id).serverId;
+    QDBusMessage call = methodCall(QStringLiteral("Notify"));
+    call << _appName << replaces << QString() << title << (_bodyMarkup ? text.toHtmlEscaped() : text)
+         << QStringList{defaultAction, QString()} << QVariantMap() << int(-1);
+    const QDBusMessage answer = co_await _bus.asyncCall(call, callTimeoutMs);
+    if (!self) {
+        done->complete(true);
+        co_return;
+    }
+    if (answer.type() == QDBusMessage::ReplyMessage) {
+        _toasts.insert(id, Toast{answer.arguments().value(0).toUInt(), payload});
+    } else {
+        _logFailure(QStringLiteral("Notify"), answer.errorMessage());
+    }
+    _finish(id, done);
+}
+
+QCoro::Task<void> FreedesktopNotifications::cancel(int id)
+{
+    QPointer<FreedesktopNotifications> self(this);
+    auto done = co_await _enqueue(id);
+    if (!self) {
+        done->complete(true);
+        co_return;
+    }
+    const auto toast = _toasts.constFind(id);
+    if (toast == _toasts.cend()) {
+        _finish(id, done);
+        co_return;
+    }
+    const uint serverId = toast->serverId;
+    _toasts.erase(toast);
+    QDBusMessage call = methodCall(QStringLiteral("CloseNotification"));
+    call << serverId;
+    const QDBusMessage answer = co_await _bus.asyncCall(call, callTimeoutMs);
+    if (!self) {
+        done->complete(true);
+        co_return;
+    }
+    if (answer.type() != QDBusMessage::ReplyMessage)
+        _logFailure(QStringLiteral("CloseNotification"), answer.errorMessage());
+    _finish(id, done);
+}
+
+QCoro::Task<void> FreedesktopNotifications::cancelAll()
+{
+    // Ids still being shown are withdrawn once their show is done.
+    QList<int> ids = _toasts.keys();
+    for (int id : _lastCall.keys()) {
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    QPointer<FreedesktopNotifications> self(this);
+    for (int id : ids) {
+        co_await cancel(id);
+        if (!self)
+            co_return;
+    }
+}
+
+QCoro::Task<std::shared_ptr<Completer<bool>>> FreedesktopNotifications::_enqueue(int id)
+{
+    auto done = std::make_shared<Completer<bool>>();
+    const std::shared_ptr<Completer<bool>> before = _lastCall.value(id);
+    _lastCall.insert(id, done);
+    if (before)
+        co_await before->future();
+    co_return done;
+}
+
+void FreedesktopNotifications::_finish(int id, const std::shared_ptr<Completer<bool>> &done)
+{
+    if (_lastCall.value(id) == done)
+        _lastCall.remove(id);
+    done->complete(true);
+}
+
+void FreedesktopNotifications::_logFailure(const QString &operation, const QString &error) const
+{
+    LogMgr::instance().log(QStringLiteral("FreedesktopNotifications >> {operation} failed: {error}"),
+                           {operation, error}, AppLogLevel::error);
+}
+
+std::optional<int> FreedesktopNotifications::_idOf(uint serverId) const
+{
+    for (auto it = _toasts.cbegin(); it != _toasts.cend(); ++it) {
+        if (it->serverId == serverId)
+            return it.key();
+    }
+    return std::nullopt;
+}
+
+void FreedesktopNotifications::_onActionInvoked(uint serverId, const QString &actionKey)
+{
+    // Servers share their ids among all clients: an id not shown here is
+    // another program's toast.
+    const std::optional<int> id = _idOf(serverId);
+    if (!id || actionKey != defaultAction || !_onTap)
+        return;
+    const QString payload = _toasts.value(*id).payload;
+    _onTap(payload.isEmpty() ? std::nullopt : std::optional<QString>(payload));
+}
+
+void FreedesktopNotifications::_onNotificationClosed(uint serverId, uint)
+{
+    // A closed toast is gone: showing its id again makes a new one.
+    if (const std::optional<int> id = _idOf(serverId))
+        _toasts.remove(*id);
+}

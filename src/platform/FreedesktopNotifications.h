@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/Completer.h"
+
+#include <QCoroTask>
+#include <QDBusConnection>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The desktop's system notifications: a client of the freedesktop
+// notification server (org.freedesktop.Notifications) on a D-Bus bus.
+// Toasts are named by the program's own ids; the server's ids are kept here,
+// so showing an id again replaces its toast and a tap reports the payload
+// the toast was shown with. Calls on the same id run one after the other,
+// so a withdrawal never overtakes the show it withdraws. Failed calls are
+// logged; nothing is retried.
+class FreedesktopNotifications : public QObject
+{
+    Q_OBJECT
+
+public:
+    using TapHandler = std::function<void(std::optional<QString> payload)>;
+
+    static const QString serviceName;
+    static const QString objectPath;
+    static const QString interfaceName;
+    // Every call waits at most this long for the server.
+    static constexpr int callTimeoutMs = 2000;
+
+    explicit FreedesktopNotifications(QDBusConnection bus, QObject *parent = nullptr);
+
+    // Follows the server's signals and asks it what it can do; false when no
+    // server answers. Later calls go to the server either way.
+    QCoro::Task<bool> initialize(QString appName, TapHandler onTap);
+    QCoro::Task<void> show(int id, QString title, QString text, QString payload);
+    QCoro::Task<void> cancel(int id);
+    // Every toast shown through this object.
+    QCoro::Task<void> cancelAll();
+
+private slots:
+    void _onActionInvoked(uint serverId, const QString &actionKey);
+    void _onNotificationClosed(uint serverId, uint reason);
+
+private:
+    struct Toast
+    {
+        uint serverId = 0;
+        QString payload;
+    };
+
+    // Waits for the calls on `id` queued before this one; the returned
+    // completer must be completed when this call is done.
+    QCoro::Task<std::shared_ptr<Completer<bool>>> _enqueue(int id);
+    void _finish(int id, const std::shared_ptr<Completer<bool>> &done);
+    void _logFailure(const QString &operation, const QString &error) const;
+    std::optional<int> _idOf(uint serverId) const;
+
+    QDBusConnection _bus;
+    QString _appName;
+    TapHandler _onTap;
+    bool _signalsFollowed = false;
+    // The server shows markup in bodies: outside text is escaped for it.
+    bool _bodyMarkup = false;
+    QHash<int, Toast> _toasts;
+    QHash<int, std::shared_ptr<Completer<bool>>> _lastCall;
+};
