@@ -71,10 +71,12 @@ QCoro::Task<void> LocalNotificationMgr::init()
     if (alive.expired())
         co_return;
     const LocalNotificationSettings settings{appName, appUserModelId(version), activatorGuid};
-    const bool initialised = co_await _wrapper->initialize(settings, [alive, this](std::optional<QString> payload) {
+    // Named, not a temporary of the co_await: GCC 12 destroys those twice.
+    LocalNotificationPluginWrapper::TapHandler onTap = [alive, this](std::optional<QString> payload) {
         if (!alive.expired())
             _onNotificationTapped(std::move(payload));
-    });
+    };
+    const bool initialised = co_await _wrapper->initialize(settings, std::move(onTap));
     if (!initialised)
         LogMgr::instance().logError(QStringLiteral("initialization refused"),
                                     QStringLiteral("LocalNotificationMgr >> Failed to initialize local notifications"));
@@ -85,8 +87,10 @@ QCoro::Task<void> LocalNotificationMgr::showMyNotification(MyNotificationDto not
     // Taken before anything is awaited: toasts shown together never share an id.
     const int id = _takeNextId();
     _notifications.insert(text(notification.id), LocalNotificationItem{id, _stopwatch.elapsed()});
-    co_await _wrapper->show(id, text(notification.title), locationMessage(text(notification.loc), text(notification.name)),
-                            _notificationDetails, pathOf(UriHelper::toNotificationUri(notification)));
+    const QString title = text(notification.title);
+    const QString body = locationMessage(text(notification.loc), text(notification.name));
+    const QString payload = pathOf(UriHelper::toNotificationUri(notification));
+    co_await _wrapper->show(id, title, body, _notificationDetails, payload);
 }
 
 QCoro::Task<void> LocalNotificationMgr::showReminderNotification(ActiveNotificationItemModel item)
@@ -100,8 +104,9 @@ QCoro::Task<void> LocalNotificationMgr::showReminderNotification(ActiveNotificat
     }
     const QString title =
         LocalizationInitializer::instance().appStrings().reminder() + QStringLiteral(": ") + item.title;
-    co_await _wrapper->show(reminder.id, title, locationMessage(item.locationName, item.patientName), _otherDetails,
-                            pathOf(UriHelper::toUriFromDetails(item.id, item.notificationType, false)));
+    const QString body = locationMessage(item.locationName, item.patientName);
+    const QString payload = pathOf(UriHelper::toUriFromDetails(item.id, item.notificationType, false));
+    co_await _wrapper->show(reminder.id, title, body, _otherDetails, payload);
 }
 
 QCoro::Task<void> LocalNotificationMgr::showPublicAnnouncement(PublicAnnouncementTopicData announcement)
@@ -112,13 +117,16 @@ QCoro::Task<void> LocalNotificationMgr::showPublicAnnouncement(PublicAnnouncemen
                                                     ? std::optional<QString>(text(notification.loc))
                                                     : std::nullopt;
     const QUrl route = UriHelper::toPublicAnnouncementUri(announcement.locationType, announcement.locationId, locationName);
-    co_await _wrapper->show(id, text(notification.title), locationMessage(text(notification.loc), text(notification.name)),
-                            _notificationDetails, pathOf(route));
+    const QString title = text(notification.title);
+    const QString body = locationMessage(text(notification.loc), text(notification.name));
+    const QString payload = pathOf(route);
+    co_await _wrapper->show(id, title, body, _notificationDetails, payload);
 }
 
 QCoro::Task<void> LocalNotificationMgr::showConnectionStateNotification(QString title, QString text)
 {
-    co_await _wrapper->show(connectionNotificationId, title, text, _otherDetails, QStringLiteral("/systemstatus"));
+    const QString payload = QStringLiteral("/systemstatus");
+    co_await _wrapper->show(connectionNotificationId, title, text, _otherDetails, payload);
 }
 
 QCoro::Task<void> LocalNotificationMgr::cancelMyNotification(QString id)

@@ -45,5 +45,6 @@ QCoro::Task<Outcome<>> ViewedItemsStorage::setViewed(QString id, QDateTime time)
     KeyValueTable *table = viewedTable();
     if (!table)
         co_return Outcome<>::failure(QStringLiteral("The viewed-items table is not open"));
-    co_return co_await table->put(id, QVariant::fromValue(DateTimeHelper::getTotalMinutes(time)));
+    const QVariant minutes = QVariant::fromValue(DateTimeHelper::getTotalMinutes(time));
+    co_return co_await table->put(id, minutes);
 }

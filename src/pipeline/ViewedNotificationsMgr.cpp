@@ -11,7 +11,8 @@ namespace {
 
 QCoro::Task<void> record(QString id)
 {
-    const auto stored = co_await ViewedItemsStorage::instance().setViewed(id, QDateTime::currentDateTime());
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto stored = co_await ViewedItemsStorage::instance().setViewed(id, now);
     if (!stored.ok())
         LogMgr::instance().log(QStringLiteral("ViewedNotificationsMgr >> Failed to store viewed notification {id}: {error}"),
                                {id, stored.error().value_or(QString())}, AppLogLevel::error);

@@ -48,7 +48,8 @@ QCoro::Task<bool> FreedesktopNotifications::initialize(QString appName, TapHandl
                             SLOT(_onNotificationClosed(uint, uint)));
     }
     QPointer<FreedesktopNotifications> self(this);
-    const QDBusMessage answer = co_await _bus.asyncCall(methodCall(QStringLiteral("GetCapabilities")), callTimeoutMs);
+    const QDBusPendingCall pending = _bus.asyncCall(methodCall(QStringLiteral("GetCapabilities")), callTimeoutMs);
+    const QDBusMessage answer = co_await pending;
     if (!self)
         co_return false;
     if (answer.type() != QDBusMessage::ReplyMessage) {
@@ -72,7 +73,8 @@ QCoro::Task<void> FreedesktopNotifications::show(int id, QString title, QString 
     QDBusMessage call = methodCall(QStringLiteral("Notify"));
     call << _appName << replaces << QString() << title << (_bodyMarkup ? text.toHtmlEscaped() : text)
          << QStringList{defaultAction, QString()} << QVariantMap() << int(-1);
-    const QDBusMessage answer = co_await _bus.asyncCall(call, callTimeoutMs);
+    const QDBusPendingCall pending = _bus.asyncCall(call, callTimeoutMs);
+    const QDBusMessage answer = co_await pending;
     if (!self) {
         done->complete(true);
         co_return;
@@ -102,7 +104,8 @@ QCoro::Task<void> FreedesktopNotifications::cancel(int id)
     _toasts.erase(toast);
     QDBusMessage call = methodCall(QStringLiteral("CloseNotification"));
     call << serverId;
-    const QDBusMessage answer = co_await _bus.asyncCall(call, callTimeoutMs);
+    const QDBusPendingCall pending = _bus.asyncCall(call, callTimeoutMs);
+    const QDBusMessage answer = co_await pending;
     if (!self) {
         done->complete(true);
         co_return;
