@@ -1,91 +1,153 @@
 #include "pipeline/NotificationService.h"
 
-#include "api/ApiMgr.h"
-#include "api/mqtt/NotificationMqttClient.h"
 #include "app/AuthenticationMgr.h"
 #include "core/DeviceInfoMgr.h"
 #include "core/LocalizationInitializer.h"
+#include "pipeline/ApiUpdateSubscriber.h"
+#include "pipeline/RingtoneVibrationMgrImpl.h"
 #include "repositories/UserNotificationsRepo.h"
 
-#include <QTimer>
+#include <QPointer>
 #include <utility>
 
-NotificationService::NotificationService() = default;
+// The session's alerting (the notifier) receives the handlers' events once it
+// exists; until then, and between sessions, the handlers do nothing.
+
+NotificationService::NotificationService()
+{
+    _coreSubscriptions.add(_core.onNotification().listen(
+        this, [this](const MyNotificationDto &notification) { _onNotificationReceived(notification); }));
+    _coreSubscriptions.add(_core.onPublicAnnouncement().listen(
+        this, [this](const PublicAnnouncementTopicData &announcement) { _onPublicAnnouncement(announcement); }));
+    _coreSubscriptions.add(
+        _core.onForcedLogout().listen(this, [this](const QString &payload) { _onForcedLogout(payload); }));
+    _coreSubscriptions.add(
+        _core.onDisconnectAlarm().listen(this, [this](const std::monostate &) { _onDisconnectAlarm(); }));
+    _statusListener = _core.connectionStatus.addListener(this, [this] { _onConnectionStatusChanged(); });
+}
 
 NotificationService::~NotificationService()
 {
-    _clientSubscriptions.dispose();
-    _retireClient();
+    dispose();
 }
 
 QCoro::Task<void> NotificationService::startService()
 {
-    if (_started)
+    QPointer<NotificationService> self(this);
+    if (const auto starting = _startCompletion) {
+        co_await starting->future();
         co_return;
-    _started = true;
+    }
+    // A second start would hold the user's repositories twice and never give
+    // one hold back.
+    if (_sessionActive)
+        co_return;
+    _sessionActive = true;
     const auto completion = std::make_shared<Completer<bool>>();
     _startCompletion = completion;
 
-    _clientSubscriptions.clear();
-    _retireClient();
-    _client = ApiMgr::instance().getNewMqttClient(DeviceInfoMgr::instance().deviceId(),
-                                                  AuthenticationMgr::instance().currentUser().uniqueName);
-    _clientSubscriptions.add(
-        _client->onForcedLogout().listen(this, [this](const QString &payload) { _onForcedLogout(payload); }));
-    _clientSubscriptions.add(_client->onNotification().listen(
-        this, [this](const MyNotificationDto &notification) { _notifications.add(notification); }));
+    co_await _core.startService();
+    if (!self) {
+        completion->complete(false);
+        co_return;
+    }
 
-    // The client keeps connecting for the whole session; the start goes on
-    // after a second whether or not the broker is there yet.
-    const auto clientStarted = std::make_shared<Completer<bool>>();
-    QTimer::singleShot(clientStartLimitMs, [clientStarted] { clientStarted->complete(false); });
-    _startClient(clientStarted);
-    co_await clientStarted->future();
+    // The queue's init is awaited here once it has one; the notifier is made
+    // next, on the queue, the system notifications and an empty pending set.
+    _ringtoneVibrationMgr = std::make_unique<RingtoneVibrationMgrImpl>();
 
-    // Held for the whole session, so the list is loaded and kept current
-    // whether or not a screen shows it.
-    if (!_userNotificationsRepo)
-        _userNotificationsRepo = UserNotificationsRepo::acquire();
+    // The user's subscriptions are acquired before the notifications.
+    _userNotificationsRepo = UserNotificationsRepo::acquire();
+    _sessionSubscriptions.add(_userNotificationsRepo->onNotificationRemoved().listen(
+        this, [this](const QString &id) { _onNotificationRemoved(id); }));
+    _sessionSubscriptions.add(_userNotificationsRepo->onNotificationAccepted().listen(
+        this, [this](const QString &id) { _onNotificationRemoved(id); }));
+    _sessionSubscriptions.add(_userNotificationsRepo->onNotificationReminder().listen(
+        this, [this](const ActiveNotificationItemModel &item) { _onNotificationReminder(item); }));
 
     _startCompletion.reset();
     completion->complete(true);
 }
 
-QCoro::Task<void> NotificationService::_startClient(std::shared_ptr<Completer<bool>> started)
-{
-    co_await _client->start();
-    started->complete(true);
-}
-
-void NotificationService::_retireClient()
-{
-    // Deleted from the event loop: its own coroutines may still be on their
-    // way out of a stop.
-    if (NotificationMqttClient *old = _client.release()) {
-        old->dispose();
-        old->deleteLater();
-    }
-}
-
 QCoro::Task<void> NotificationService::stopService()
 {
-    if (const auto starting = _startCompletion)
+    QPointer<NotificationService> self(this);
+    if (const auto starting = _startCompletion) {
         co_await starting->future();
-    if (!_started)
+        if (!self)
+            co_return;
+    }
+    if (!_sessionActive)
         co_return;
-    _started = false;
-    _clientSubscriptions.clear();
-    // Kept, stopped, until the next start replaces it.
-    if (_client)
-        _client->dispose();
+    _sessionActive = false;
+
+    _sessionSubscriptions.clear();
+    co_await _core.stopService();
+    if (!self)
+        co_return;
+
     if (const auto repo = std::exchange(_userNotificationsRepo, nullptr))
         repo->release();
+    // The user's subscriptions are released here, after the notifications.
+
+    // The queue is cleared and disposed here once it can ring.
+    _ringtoneVibrationMgr.reset();
+}
+
+void NotificationService::subscribeToTopics(const QStringList &topics)
+{
+    _core.subscribeToTopics(topics);
+}
+
+void NotificationService::unsubscribeFromTopics(const QStringList &topics)
+{
+    _core.unsubscribeFromTopics(topics);
+}
+
+std::unique_ptr<ApiUpdateSubscriber> NotificationService::createApiUpdateSubscriber(
+    const QList<SystemServiceType> &relevantServices)
+{
+    return std::make_unique<ApiUpdateSubscriber>(_core, relevantServices);
+}
+
+void NotificationService::dispose()
+{
+    _coreSubscriptions.dispose();
+    _sessionSubscriptions.dispose();
+    _core.connectionStatus.removeListener(_statusListener);
+    _core.dispose();
+}
+
+void NotificationService::_onNotificationReceived(const MyNotificationDto &)
+{
+}
+
+void NotificationService::_onPublicAnnouncement(const PublicAnnouncementTopicData &)
+{
+}
+
+QCoro::Task<void> NotificationService::_onDisconnectAlarm()
+{
+    co_return;
+}
+
+void NotificationService::_onConnectionStatusChanged()
+{
+}
+
+void NotificationService::_onNotificationRemoved(const QString &)
+{
+}
+
+void NotificationService::_onNotificationReminder(const ActiveNotificationItemModel &)
+{
 }
 
 void NotificationService::_onForcedLogout(const QString &payload)
 {
     const QString &deviceId = DeviceInfoMgr::instance().deviceId();
-    if (payload.isEmpty() || payload != deviceId)
+    // Every other text, the empty one included, is another device's.
+    if (deviceId.isEmpty() || payload != deviceId)
         return;
     AuthenticationMgr::instance().logout(LocalizationInitializer::instance().appStrings().loggedOutBySystem(), true);
 }

@@ -1,59 +1,73 @@
 #pragma once
 
-#include "api/wire/NotificationRecords.h"
 #include "core/Completer.h"
-#include "core/MyStreamController.h"
 #include "core/SubscriptionGroup.h"
+#include "pipeline/CoreNotificationService.h"
+#include "pipeline/NotificationServiceInterface.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <memory>
 
-class NotificationMqttClient;
+class ActiveNotificationItemModel;
+class RingtoneVibrationMgrImpl;
 class UserNotificationsRepo;
 
-// The session's live link to the server: the one MQTT connection of the
-// signed-in user, started at every sign-in and stopped at every sign-out, the
-// notifications and the forced logout it brings, and the user's notification
-// list, held while the session runs. Lives as long as the process.
-class NotificationService : public QObject
+// The notification service of the signed-in user: started at every sign-in
+// and stopped at every sign-out, it runs the core (the MQTT connection and
+// its status), makes the session's alerting objects, holds the user's
+// repositories for the session, passes what arrives to the alerting, and
+// ends the session on a forced logout. Lives as long as the process.
+class NotificationService : public QObject, public NotificationServiceInterface
 {
     Q_OBJECT
 
 public:
-    // The longest start waits for the broker; the connection goes on after.
-    static constexpr int clientStartLimitMs = 1000;
-
     NotificationService();
     ~NotificationService() override;
 
-    // Nothing when already started.
-    QCoro::Task<void> startService();
-    // Waits for a start still under way, then undoes it; nothing when not
-    // started.
-    QCoro::Task<void> stopService();
+    // Nothing while a session runs or is starting.
+    QCoro::Task<void> startService() override;
+    // Waits for a start still under way, then undoes it; nothing when no
+    // session runs.
+    QCoro::Task<void> stopService() override;
 
-    bool isStarted() const { return _started; }
-    // The client of the current (or the last) session; null before the first.
-    NotificationMqttClient *client() const { return _client.get(); }
+    void subscribeToTopics(const QStringList &topics) override;
+    void unsubscribeFromTopics(const QStringList &topics) override;
+    std::unique_ptr<ApiUpdateSubscriber> createApiUpdateSubscriber(
+        const QList<SystemServiceType> &relevantServices) override;
 
-    // Every new notification the broker delivers for the user, from whichever
-    // session's client; the same stream across sessions.
-    Stream<MyNotificationDto> onNotification() const { return _notifications.stream(); }
+    Stream<MyNotificationDto> onNotification() const override { return _core.onNotification(); }
+    Stream<PublicAnnouncementTopicData> onPublicAnnouncement() const override { return _core.onPublicAnnouncement(); }
+    Stream<ApiDataUpdateNotification> onApiUpdate() const override { return _core.onApiUpdate(); }
+    MyValueNotifier<SystemConnectionStatusData> &connectionStateListenable() override { return _core.connectionStatus; }
 
-    // A forced logout: only a payload equal to this device's id ends the
-    // session here; another device's id, or the empty text, is ignored.
+    void dispose() override;
+
+    bool isStarted() const { return _sessionActive; }
+    CoreNotificationService &core() { return _core; }
+    // The session's ringtone queue; none between sessions.
+    RingtoneVibrationMgrImpl *ringtoneVibrationMgr() const { return _ringtoneVibrationMgr.get(); }
+
+    // A forced logout: only a payload equal to this device's (non-empty) id
+    // ends the session; another device's id, or the empty text, is ignored.
     void _onForcedLogout(const QString &payload);
 
 private:
-    QCoro::Task<void> _startClient(std::shared_ptr<Completer<bool>> started);
-    void _retireClient();
+    void _onNotificationReceived(const MyNotificationDto &notification);
+    void _onPublicAnnouncement(const PublicAnnouncementTopicData &announcement);
+    QCoro::Task<void> _onDisconnectAlarm();
+    void _onConnectionStatusChanged();
+    void _onNotificationRemoved(const QString &id);
+    void _onNotificationReminder(const ActiveNotificationItemModel &item);
 
-    bool _started = false;
-    std::unique_ptr<NotificationMqttClient> _client;
-    SubscriptionGroup _clientSubscriptions;
-    std::shared_ptr<Completer<bool>> _startCompletion;
-    MyStreamController<MyNotificationDto> _notifications;
+    CoreNotificationService _core;
+    bool _sessionActive = false;
+    std::unique_ptr<RingtoneVibrationMgrImpl> _ringtoneVibrationMgr;
     std::shared_ptr<UserNotificationsRepo> _userNotificationsRepo;
+    std::shared_ptr<Completer<bool>> _startCompletion;
+    SubscriptionGroup _coreSubscriptions;
+    MyValueNotifier<SystemConnectionStatusData>::ListenerId _statusListener = 0;
+    SubscriptionGroup _sessionSubscriptions;
 };

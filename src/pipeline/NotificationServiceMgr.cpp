@@ -11,16 +11,25 @@ NotificationServiceMgr::NotificationServiceMgr() = default;
 
 QCoro::Task<void> NotificationServiceMgr::start()
 {
+    QPointer<NotificationServiceMgr> self(this);
     const bool wasRunning = isRunning();
-    co_await _notificationService.startService();
+    co_await _nativeService.startService();
+    if (!self)
+        co_return;
+    // The main instance holds the custom categories here for the session, so
+    // they are loaded and kept current.
     if (!wasRunning && isRunning())
         emit runningChanged();
 }
 
 QCoro::Task<void> NotificationServiceMgr::stop()
 {
+    QPointer<NotificationServiceMgr> self(this);
     const bool wasRunning = isRunning();
-    co_await _notificationService.stopService();
+    co_await _nativeService.stopService();
+    if (!self)
+        co_return;
+    // The custom categories held by the start are released here.
     if (wasRunning && !isRunning())
         emit runningChanged();
 }

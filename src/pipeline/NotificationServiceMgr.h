@@ -1,14 +1,14 @@
 #pragma once
 
+#include "pipeline/ApiUpdateSubscriber.h"
 #include "pipeline/NotificationService.h"
 
 #include <QCoroTask>
 #include <QObject>
 
-// Runs the notification service of the signed-in user (the MQTT connection,
-// the per-session managers, the user's repositories) from a sign-in or a
+// Runs the notification service of the signed-in user from a sign-in or a
 // restored session to the end of the session. Registered with the service
-// locator at start-up.
+// locator at start-up; lives as long as the process.
 class NotificationServiceMgr : public QObject
 {
     Q_OBJECT
@@ -25,16 +25,25 @@ public:
     // service is not running.
     QCoro::Task<void> stop();
 
-    bool isRunning() const { return _notificationService.isStarted(); }
-    NotificationService &notificationService() { return _notificationService; }
+    bool isRunning() const { return _nativeService.isStarted(); }
+
+    // How the rest of the program reaches the service.
+    NotificationServiceInterface &notificationService() { return _nativeService; }
+
+    // A new subscriber for an owner that follows update topics; the broker
+    // always counts among its relevant services.
+    std::unique_ptr<ApiUpdateSubscriber> createApiUpdateSubscriber(const QList<SystemServiceType> &relevantServices = {})
+    {
+        return notificationService().createApiUpdateSubscriber(relevantServices);
+    }
 
     // Every new notification delivered for the signed-in user, across
     // sessions.
-    Stream<MyNotificationDto> onNotification() const { return _notificationService.onNotification(); }
+    Stream<MyNotificationDto> onNotification() const { return _nativeService.onNotification(); }
 
 signals:
     void runningChanged();
 
 private:
-    NotificationService _notificationService;
+    NotificationService _nativeService;
 };

@@ -4,9 +4,12 @@
 #include "app/AuthenticationMgr.h"
 #include "core/ResourceMgr.h"
 #include "pipeline/NotificationServiceMgr.h"
+#include "pipeline/RelevantLocationsMgr.h"
+#include "pipeline/UserNotificationsSubscriber.h"
 #include "repositories/NotificationConverter.h"
 
 #include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -30,13 +33,23 @@ std::shared_ptr<UserNotificationsRepo> UserNotificationsRepo::acquire()
 }
 
 UserNotificationsRepo::UserNotificationsRepo(InternalTag)
+    : _userNotificationsSubscriber(UserNotificationsSubscriber::acquire()),
+      _relevantLocationsMgr(RelevantLocationsMgr::instance())
 {
     _subscriptions.add(NotificationServiceMgr::instance().onNotification().listen(
         this, [this](const MyNotificationDto &notification) { _onNotificationReceived(notification); }));
-    // Wiring point of the location update subscriber: its decoded updates go
-    // to handleNotificationUpdate, its reconnect event to
-    // queueNotificationRefresh, and every data state hands the lists'
-    // locations to the relevant-locations set.
+    LocationBasedNotificationUpdatesSubscriber &locations = _userNotificationsSubscriber->locationSubscriber();
+    _subscriptions.add(locations.onNotificationUpdate().listen(
+        this, [this](const MyNotificationUpdateDto &update) { handleNotificationUpdate(update); }));
+    // Updates may have been lost during the outage.
+    _subscriptions.add(locations.onServiceReconnect().listen(
+        this, [this](const SystemConnectionStatusData &) { queueNotificationRefresh(); }));
+    // The locations of the lists are the ones whose updates are followed.
+    _stateListener = notificationsState.addListener(this, [this] {
+        const State &state = notificationsState.value();
+        if (state.hasData())
+            _relevantLocationsMgr.setUserNotifications(*state.data());
+    });
     _refreshNotifications();
 }
 
@@ -47,7 +60,10 @@ void UserNotificationsRepo::dispose()
     if (_disposed)
         return;
     _disposed = true;
+    notificationsState.removeListener(_stateListener);
     notificationsState.dispose();
+    if (const auto subscriber = std::exchange(_userNotificationsSubscriber, nullptr))
+        subscriber->release();
     _onNotificationRemoved.close();
     _onNotificationAccepted.close();
     _onNotificationReminder.close();

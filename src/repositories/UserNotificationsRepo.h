@@ -14,6 +14,9 @@
 #include <QString>
 #include <memory>
 
+class RelevantLocationsMgr;
+class UserNotificationsSubscriber;
+
 // The signed-in user's own notifications: those addressed to the user that
 // await a response, and those this user has accepted. Loaded from the
 // notification service, extended by every notification the broker delivers
@@ -69,6 +72,9 @@ private:
     void _validateReminder(const QString &id);
     void _publish(UserNotificationsData data);
 
+    std::shared_ptr<UserNotificationsSubscriber> _userNotificationsSubscriber;
+    RelevantLocationsMgr &_relevantLocationsMgr;
+    MyValueNotifier<DataState<UserNotificationsData>>::ListenerId _stateListener = 0;
     MyStreamController<QString> _onNotificationRemoved;
     MyStreamController<QString> _onNotificationAccepted;
     MyStreamController<ActiveNotificationItemModel> _onNotificationReminder;

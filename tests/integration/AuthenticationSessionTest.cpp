@@ -209,7 +209,8 @@ TEST_F(AuthenticationSessionTest, SignInStoresBothTokensAndTheUniqueNameOfTheTok
     EXPECT_TRUE(broker.waitForSubscription(QStringLiteral("user/nurse.one/logout")));
 
     // The answer's setting is sent back at every sign-in.
-    ASSERT_TRUE(backend.waitForRequests(2));
+    // Other requests of the session's start may come before it.
+    ASSERT_TRUE(waitFor([&] { return backend.count("PUT", "/user/settings") >= 1; }));
     ASSERT_EQ(backend.count("PUT", "/user/settings"), 1);
     EXPECT_EQ(bodyOf(backend.requestsTo("PUT", "/user/settings")[0]), nlohmann::json::parse(R"({"isRelativeTime":false})"));
     EXPECT_FALSE(session.userSettingsMgr().isRelativeTime.value());
@@ -393,7 +394,7 @@ TEST_F(AuthenticationSessionTest, ARestoredSessionEndsWhenTheServerForcesALogout
 TEST_F(AuthenticationSessionTest, AForcedLogoutOfAnotherDeviceOrWithoutADeviceEndsNothing)
 {
     startSignedIn();
-    auto &service = NotificationServiceMgr::instance().notificationService();
+    auto &service = dynamic_cast<NotificationService &>(NotificationServiceMgr::instance().notificationService());
     service._onForcedLogout(QStringLiteral("another-device"));
     service._onForcedLogout(QString());
 

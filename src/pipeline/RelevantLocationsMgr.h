@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/MyValueNotifier.h"
+
+#include <QSet>
+#include <QString>
+
+class UserNotificationsData;
+
+// The locations that concern the signed-in user: those the user subscribed
+// to and those of the notifications in the user's lists. Process-wide; the
+// sets carry over into the next session until its repositories publish.
+class RelevantLocationsMgr
+{
+public:
+    static RelevantLocationsMgr &instance();
+
+    RelevantLocationsMgr() = default;
+    RelevantLocationsMgr(const RelevantLocationsMgr &) = delete;
+    RelevantLocationsMgr &operator=(const RelevantLocationsMgr &) = delete;
+
+    // The union of the two sets; publishes only a different set.
+    MyValueNotifier<QSet<QString>> relevantLocations{QSet<QString>{}};
+
+    // The current location, else the location, of every item of both lists.
+    void setUserNotifications(const UserNotificationsData &data);
+
+private:
+    void _update();
+
+    // Filled from the user's role subscriptions by their repository.
+    QSet<QString> _subscribedLocations;
+    QSet<QString> _notificationLocations;
+};
