@@ -36,8 +36,12 @@ Item {
             Rectangle {
                 id: card
                 anchors.centerIn: parent
-                width: Math.min(parent.width - 48, 720)
-                height: Math.min(parent.height - 48, 720)
+                // A page that says it fits its content gets a card of its
+                // own size; any other page a large one.
+                readonly property Item page: entryHost.page
+                readonly property bool fits: page !== null && page.fitsContent === true
+                width: Math.min(parent.width - 48, fits ? page.implicitWidth + 16 : 720)
+                height: Math.min(parent.height - 48, fits ? page.implicitHeight + 16 : 720)
                 radius: 16
                 antialiasing: true
                 clip: true
@@ -48,6 +52,7 @@ Item {
                     anchors.fill: parent
                 }
                 RouteEntryHost {
+                    id: entryHost
                     anchors.fill: parent
                     anchors.margins: 8
                     entry: layer.entry
