@@ -3,11 +3,24 @@
 #include "core/ServiceLocator.h"
 #include "repositories/UserNotificationsData.h"
 
+namespace {
+
+struct RelevantLocationsHolder
+{
+    std::shared_ptr<RelevantLocationsMgr> mgr = std::make_shared<RelevantLocationsMgr>();
+};
+
+} // namespace
+
 RelevantLocationsMgr &RelevantLocationsMgr::instance()
 {
-    return ServiceLocator::processWide<RelevantLocationsMgr>([] {
-        return ServiceLocator::getOrCreate<RelevantLocationsMgr>([] { return new RelevantLocationsMgr(); });
-    });
+    return *shared();
+}
+
+std::shared_ptr<RelevantLocationsMgr> RelevantLocationsMgr::shared()
+{
+    return ServiceLocator::processWide<RelevantLocationsHolder>([] { return std::make_shared<RelevantLocationsHolder>(); })
+        .mgr;
 }
 
 void RelevantLocationsMgr::setUserNotifications(const UserNotificationsData &data)

@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <QString>
+#include <memory>
 
 class UserNotificationsData;
 
@@ -14,6 +15,8 @@ class RelevantLocationsMgr
 {
 public:
     static RelevantLocationsMgr &instance();
+    // For holders that may outlive the process-wide reference at exit.
+    static std::shared_ptr<RelevantLocationsMgr> shared();
 
     RelevantLocationsMgr() = default;
     RelevantLocationsMgr(const RelevantLocationsMgr &) = delete;

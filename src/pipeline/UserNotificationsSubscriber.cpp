@@ -10,9 +10,9 @@ std::shared_ptr<UserNotificationsSubscriber> UserNotificationsSubscriber::acquir
 }
 
 UserNotificationsSubscriber::UserNotificationsSubscriber(InternalTag)
-    : _relevantLocationsMgr(RelevantLocationsMgr::instance())
+    : _relevantLocationsMgr(RelevantLocationsMgr::shared())
 {
-    _listener = _relevantLocationsMgr.relevantLocations.addListener([this] { _onRelevantLocations(); });
+    _listener = _relevantLocationsMgr->relevantLocations.addListener([this] { _onRelevantLocations(); });
     _onRelevantLocations();
 }
 
@@ -23,7 +23,7 @@ UserNotificationsSubscriber::~UserNotificationsSubscriber()
 
 void UserNotificationsSubscriber::_onRelevantLocations()
 {
-    const QSet<QString> locations = _relevantLocationsMgr.relevantLocations.value();
+    const QSet<QString> locations = _relevantLocationsMgr->relevantLocations.value();
     // Adding first keeps a location in both sets subscribed throughout: the
     // broker sees no unsubscribe and subscribe again.
     _locationSubscriber.addLocations(locations);
@@ -36,6 +36,6 @@ void UserNotificationsSubscriber::dispose()
     if (_disposed)
         return;
     _disposed = true;
-    _relevantLocationsMgr.relevantLocations.removeListener(_listener);
+    _relevantLocationsMgr->relevantLocations.removeListener(_listener);
     _locationSubscriber.dispose();
 }

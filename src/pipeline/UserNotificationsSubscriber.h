@@ -33,7 +33,7 @@ public:
 private:
     void _onRelevantLocations();
 
-    RelevantLocationsMgr &_relevantLocationsMgr;
+    std::shared_ptr<RelevantLocationsMgr> _relevantLocationsMgr;
     LocationBasedNotificationUpdatesSubscriber _locationSubscriber;
     QSet<QString> _previousLocations;
     MyValueNotifier<QSet<QString>>::ListenerId _listener = 0;

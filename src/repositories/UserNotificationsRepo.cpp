@@ -34,7 +34,7 @@ std::shared_ptr<UserNotificationsRepo> UserNotificationsRepo::acquire()
 
 UserNotificationsRepo::UserNotificationsRepo(InternalTag)
     : _userNotificationsSubscriber(UserNotificationsSubscriber::acquire()),
-      _relevantLocationsMgr(RelevantLocationsMgr::instance())
+      _relevantLocationsMgr(RelevantLocationsMgr::shared())
 {
     _subscriptions.add(NotificationServiceMgr::instance().onNotification().listen(
         this, [this](const MyNotificationDto &notification) { _onNotificationReceived(notification); }));
@@ -48,7 +48,7 @@ UserNotificationsRepo::UserNotificationsRepo(InternalTag)
     _stateListener = notificationsState.addListener(this, [this] {
         const State &state = notificationsState.value();
         if (state.hasData())
-            _relevantLocationsMgr.setUserNotifications(*state.data());
+            _relevantLocationsMgr->setUserNotifications(*state.data());
     });
     _refreshNotifications();
 }

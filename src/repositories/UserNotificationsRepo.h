@@ -73,7 +73,7 @@ private:
     void _publish(UserNotificationsData data);
 
     std::shared_ptr<UserNotificationsSubscriber> _userNotificationsSubscriber;
-    RelevantLocationsMgr &_relevantLocationsMgr;
+    std::shared_ptr<RelevantLocationsMgr> _relevantLocationsMgr;
     MyValueNotifier<DataState<UserNotificationsData>>::ListenerId _stateListener = 0;
     MyStreamController<QString> _onNotificationRemoved;
     MyStreamController<QString> _onNotificationAccepted;
