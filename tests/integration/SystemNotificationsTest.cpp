@@ -1,0 +1,143 @@
+#include "api/mqtt/PublicAnnouncementTopicData.h"
+#include "api/wire/NotificationRecords.h"
+#include "app/HardwareServiceFactory.h"
+#include "core/ServiceLocator.h"
+#include "pipeline/LocalNotificationMgr.h"
+#include "pipeline/LocalNotificationPluginWrapper.h"
+#include "platform/FreedesktopNotifications.h"
+#include "repositories/ActiveNotificationItemModel.h"
+#include "support/FakeDeviceInfoSource.h"
+#include "support/FakeNotificationServer.h"
+#include "support/QtPrinters.h"
+#include "support/RouterProbe.h"
+#include "support/ScopedNavigation.h"
+#include "support/WaitFor.h"
+
+#include <QCoroTask>
+#include <QDBusConnectionInterface>
+#include <gtest/gtest.h>
+
+using testsupport::FakeNotificationServer;
+using testsupport::waitFor;
+
+namespace {
+
+MyNotificationDto notification(const std::string &id, std::optional<std::string> name = std::nullopt)
+{
+    MyNotificationDto n;
+    n.id = id;
+    n.title = "Call " + id;
+    n.type = NotificationType::simpletext;
+    n.loc = "Room 4";
+    n.locType = LocationType::room;
+    n.name = std::move(name);
+    return n;
+}
+
+// The toasts of the program at a fake notification server on the session bus.
+class SystemNotificationsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KORIMBA_SKIP_WITHOUT_NOTIFICATION_BUS(server);
+        ASSERT_TRUE(QCoro::waitFor(service->initialize(QStringLiteral("Korimba"), {})));
+    }
+
+    // The ids the server closed, once it has closed that many.
+    QList<uint> closedOnce(int count) const
+    {
+        waitFor([&] { return server.closed.size() >= count; }, 3000);
+        return server.closed;
+    }
+
+    FakeNotificationServer server;
+    std::shared_ptr<FreedesktopNotifications> service =
+        std::make_shared<FreedesktopNotifications>(QDBusConnection::sessionBus());
+    LocalNotificationMgr mgr{std::make_shared<LocalNotificationPluginWrapper>(service)};
+};
+
+TEST_F(SystemNotificationsTest, ShowsReplacesByIdAndWithdrawsByIdAndAll)
+{
+    QCoro::waitFor(mgr.showMyNotification(notification("n1", "Ann <b>& Bo</b>")));
+    ASSERT_EQ(server.notified.size(), 1);
+    const auto shown = server.notified.at(0);
+    EXPECT_EQ(shown.appName, QStringLiteral("Korimba"));
+    EXPECT_EQ(shown.replacesId, 0u);
+    EXPECT_EQ(shown.summary, QStringLiteral("Call n1"));
+    // The server reads markup: outside text reaches it escaped.
+    EXPECT_EQ(shown.body, QStringLiteral("Room 4: Ann &lt;b&gt;&amp; Bo&lt;/b&gt;"));
+    EXPECT_TRUE(shown.actions.contains(QStringLiteral("default")));
+
+    const ActiveNotificationItemModel item({.id = QStringLiteral("n1"), .title = QStringLiteral("Call n1"),
+                                            .locationName = QStringLiteral("Room 4")});
+    QCoro::waitFor(mgr.showReminderNotification(item));
+    QCoro::waitFor(mgr.showReminderNotification(item));
+    QCoro::waitFor(mgr.showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker")));
+    QCoro::waitFor(mgr.showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker again")));
+    ASSERT_EQ(server.notified.size(), 5);
+    const uint reminder = server.notified.at(1).id;
+    EXPECT_EQ(server.notified.at(1).summary, QStringLiteral("Reminder: Call n1"));
+    EXPECT_EQ(server.notified.at(2).replacesId, reminder);
+    EXPECT_EQ(server.notified.at(4).replacesId, server.notified.at(3).id);
+
+    // Withdrawn a moment after showing: the toast is held as long again first.
+    QCoro::waitFor(mgr.cancelMyNotification(QStringLiteral("n1")));
+    EXPECT_EQ(closedOnce(2), (QList<uint>{shown.id, reminder}));
+    QCoro::waitFor(mgr.cancelMyNotification(QStringLiteral("n1")));
+    EXPECT_EQ(server.closed.size(), 2);
+
+    QCoro::waitFor(mgr.cancelAllNotifications());
+    EXPECT_EQ(closedOnce(3), (QList<uint>{shown.id, reminder, server.notified.at(3).id}));
+
+    // A new show after the withdrawal is a new toast.
+    QCoro::waitFor(mgr.showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker")));
+    EXPECT_EQ(server.notified.last().replacesId, 0u);
+}
+
+TEST_F(SystemNotificationsTest, AWithdrawalRightAfterTheShowIsNotOvertakenByIt)
+{
+    // Both started without waiting, as the notifier and a quick accept would.
+    auto show = mgr.showMyNotification(notification("n2"));
+    auto withdraw = mgr.cancelMyNotification(QStringLiteral("n2"));
+    ASSERT_TRUE(waitFor([&] { return server.closed.size() == 1; }, 3000));
+    ASSERT_EQ(server.notified.size(), 1);
+    EXPECT_EQ(server.closed.at(0), server.notified.at(0).id);
+}
+
+TEST_F(SystemNotificationsTest, ATapOpensTheRouteItsToastCarries)
+{
+    testsupport::ScopedNavigation navigation;
+    testsupport::RouterProbe probe(navigation.router());
+    ServiceLocator::registerSingleton<HardwareServiceFactory>(
+        std::make_shared<HardwareServiceFactory>(std::make_shared<testsupport::FakeDeviceInfoSource>()));
+    QCoro::waitFor(mgr.init());
+    QCoro::waitFor(mgr.showMyNotification(notification("n3")));
+    QCoro::waitFor(mgr.showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker")));
+    ASSERT_EQ(server.notified.size(), 2);
+
+    // Another program's toast is not ours to follow.
+    server.click(server.notified.at(1).id + 100);
+    server.click(server.notified.at(0).id);
+    ASSERT_TRUE(waitFor([&] { return probe.screen() == QStringLiteral("NotificationDetailsView"); }, 3000));
+    EXPECT_EQ(probe.location(), QStringLiteral("/notifications/n3?type=simpletext&unlockDevice=false&isUserAction=true"));
+
+    server.click(server.notified.at(1).id);
+    ASSERT_TRUE(waitFor([&] { return probe.location() == QStringLiteral("/systemstatus"); }, 3000));
+}
+
+TEST(SystemNotificationsWithoutServerTest, InitialisingAnswersFalseWhenNoServerAnswers)
+{
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "no D-Bus session bus";
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.interface()->isServiceRegistered(FreedesktopNotifications::serviceName))
+        GTEST_SKIP() << "a notification server runs on this bus";
+    FreedesktopNotifications service(bus);
+    EXPECT_FALSE(QCoro::waitFor(service.initialize(QStringLiteral("Korimba"), {})));
+    // Later calls still go out and fail quietly.
+    QCoro::waitFor(service.show(200, QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("/home")));
+    QCoro::waitFor(service.cancel(200));
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace testsupport {
+
+// A freedesktop notification server (org.freedesktop.Notifications) on its
+// own connection to the session bus: records what it is asked and emits the
+// signals a real server sends when the user clicks or a toast closes.
+class FakeNotificationServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Notification
+    {
+        QString appName;
+        uint replacesId = 0;
+        QString summary;
+        QString body;
+        QStringList actions;
+        // The id the server answered.
+        uint id = 0;
+    };
+
+    FakeNotificationServer();
+    ~FakeNotificationServer() override;
+
+    // Takes the service name on the session bus; an empty text when it did,
+    // else why not (no bus, or another server has the name).
+    QString registerOnSessionBus();
+
+    // As when the user clicks the toast.
+    void click(uint id) { emit ActionInvoked(id, QStringLiteral("default")); }
+
+    QList<Notification> notified;
+    QList<uint> closed;
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup")};
+
+public slots:
+    uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
+                const QString &body, const QStringList &actions, const QVariantMap &hints, int expireTimeout);
+    void CloseNotification(uint id);
+    QStringList GetCapabilities() const { return capabilities; }
+    QString GetServerInformation(QString &vendor, QString &version, QString &specVersion) const;
+
+signals:
+    void ActionInvoked(uint id, const QString &actionKey);
+    void NotificationClosed(uint id, uint reason);
+
+private:
+    QString _connectionName;
+    uint _nextId = 1;
+    bool _registered = false;
+};
+
+} // namespace testsupport
+
+// Skips a test that needs a private session bus where there is none (CI
+// runs every test under dbus-run-session and sets KORIMBA_REQUIRE_SESSION_BUS=1
+// so a missing bus fails instead).
+#define KORIMBA_SKIP_WITHOUT_NOTIFICATION_BUS(server)                                     \
+    do {                                                                                  \
+        const QString why = (server).registerOnSessionBus();                              \
+        if (!why.isEmpty()) {                                                             \
+            if (qEnvironmentVariableIntValue("KORIMBA_REQUIRE_SESSION_BUS") == 1)         \
+                FAIL() << why.toStdString();                                              \
+            GTEST_SKIP() << why.toStdString();                                            \
+        }                                                                                 \
+    } while (false)
