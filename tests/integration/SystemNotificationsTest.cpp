@@ -14,7 +14,6 @@
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
-#include <QDBusConnectionInterface>
 #include <gtest/gtest.h>
 
 using testsupport::FakeNotificationServer;
@@ -34,13 +33,15 @@ MyNotificationDto notification(const std::string &id, std::optional<std::string>
     return n;
 }
 
-// The toasts of the program at a fake notification server on the session bus.
+// The toasts of the program at a fake notification server on a private bus.
 class SystemNotificationsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         KORIMBA_SKIP_WITHOUT_NOTIFICATION_BUS(server);
+        service = std::make_shared<FreedesktopNotifications>(server.clientBus());
+        mgr = std::make_unique<LocalNotificationMgr>(std::make_shared<LocalNotificationPluginWrapper>(service));
         ASSERT_TRUE(QCoro::waitFor(service->initialize(QStringLiteral("Korimba"), {})));
     }
 
@@ -52,14 +53,13 @@ protected:
     }
 
     FakeNotificationServer server;
-    std::shared_ptr<FreedesktopNotifications> service =
-        std::make_shared<FreedesktopNotifications>(QDBusConnection::sessionBus());
-    LocalNotificationMgr mgr{std::make_shared<LocalNotificationPluginWrapper>(service)};
+    std::shared_ptr<FreedesktopNotifications> service;
+    std::unique_ptr<LocalNotificationMgr> mgr;
 };
 
 TEST_F(SystemNotificationsTest, ShowsReplacesByIdAndWithdrawsByIdAndAll)
 {
-    QCoro::waitFor(mgr.showMyNotification(notification("n1", "Ann <b>& Bo</b>")));
+    QCoro::waitFor(mgr->showMyNotification(notification("n1", "Ann <b>& Bo</b>")));
     ASSERT_EQ(server.notified.size(), 1);
     const auto shown = server.notified.at(0);
     EXPECT_EQ(shown.appName, QStringLiteral("Korimba"));
@@ -71,10 +71,10 @@ TEST_F(SystemNotificationsTest, ShowsReplacesByIdAndWithdrawsByIdAndAll)
 
     const ActiveNotificationItemModel item({.id = QStringLiteral("n1"), .title = QStringLiteral("Call n1"),
                                             .locationName = QStringLiteral("Room 4")});
-    QCoro::waitFor(mgr.showReminderNotification(item));
-    QCoro::waitFor(mgr.showReminderNotification(item));
-    QCoro::waitFor(mgr.showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker")));
-    QCoro::waitFor(mgr.showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker again")));
+    QCoro::waitFor(mgr->showReminderNotification(item));
+    QCoro::waitFor(mgr->showReminderNotification(item));
+    QCoro::waitFor(mgr->showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker")));
+    QCoro::waitFor(mgr->showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker again")));
     ASSERT_EQ(server.notified.size(), 5);
     const uint reminder = server.notified.at(1).id;
     EXPECT_EQ(server.notified.at(1).summary, QStringLiteral("Reminder: Call n1"));
@@ -82,24 +82,24 @@ TEST_F(SystemNotificationsTest, ShowsReplacesByIdAndWithdrawsByIdAndAll)
     EXPECT_EQ(server.notified.at(4).replacesId, server.notified.at(3).id);
 
     // Withdrawn a moment after showing: the toast is held as long again first.
-    QCoro::waitFor(mgr.cancelMyNotification(QStringLiteral("n1")));
+    QCoro::waitFor(mgr->cancelMyNotification(QStringLiteral("n1")));
     EXPECT_EQ(closedOnce(2), (QList<uint>{shown.id, reminder}));
-    QCoro::waitFor(mgr.cancelMyNotification(QStringLiteral("n1")));
+    QCoro::waitFor(mgr->cancelMyNotification(QStringLiteral("n1")));
     EXPECT_EQ(server.closed.size(), 2);
 
-    QCoro::waitFor(mgr.cancelAllNotifications());
+    QCoro::waitFor(mgr->cancelAllNotifications());
     EXPECT_EQ(closedOnce(3), (QList<uint>{shown.id, reminder, server.notified.at(3).id}));
 
     // A new show after the withdrawal is a new toast.
-    QCoro::waitFor(mgr.showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker")));
+    QCoro::waitFor(mgr->showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker")));
     EXPECT_EQ(server.notified.last().replacesId, 0u);
 }
 
 TEST_F(SystemNotificationsTest, AWithdrawalRightAfterTheShowIsNotOvertakenByIt)
 {
     // Both started without waiting, as the notifier and a quick accept would.
-    auto show = mgr.showMyNotification(notification("n2"));
-    auto withdraw = mgr.cancelMyNotification(QStringLiteral("n2"));
+    auto show = mgr->showMyNotification(notification("n2"));
+    auto withdraw = mgr->cancelMyNotification(QStringLiteral("n2"));
     ASSERT_TRUE(waitFor([&] { return server.closed.size() == 1; }, 3000));
     ASSERT_EQ(server.notified.size(), 1);
     EXPECT_EQ(server.closed.at(0), server.notified.at(0).id);
@@ -111,9 +111,9 @@ TEST_F(SystemNotificationsTest, ATapOpensTheRouteItsToastCarries)
     testsupport::RouterProbe probe(navigation.router());
     ServiceLocator::registerSingleton<HardwareServiceFactory>(
         std::make_shared<HardwareServiceFactory>(std::make_shared<testsupport::FakeDeviceInfoSource>()));
-    QCoro::waitFor(mgr.init());
-    QCoro::waitFor(mgr.showMyNotification(notification("n3")));
-    QCoro::waitFor(mgr.showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker")));
+    QCoro::waitFor(mgr->init());
+    QCoro::waitFor(mgr->showMyNotification(notification("n3")));
+    QCoro::waitFor(mgr->showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker")));
     ASSERT_EQ(server.notified.size(), 2);
 
     // Another program's toast is not ours to follow.
@@ -128,16 +128,16 @@ TEST_F(SystemNotificationsTest, ATapOpensTheRouteItsToastCarries)
 
 TEST(SystemNotificationsWithoutServerTest, InitialisingAnswersFalseWhenNoServerAnswers)
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        GTEST_SKIP() << "no D-Bus session bus";
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.interface()->isServiceRegistered(FreedesktopNotifications::serviceName))
-        GTEST_SKIP() << "a notification server runs on this bus";
-    FreedesktopNotifications service(bus);
+    FakeNotificationServer bus;
+    KORIMBA_SKIP_WITHOUT_NOTIFICATION_BUS(bus);
+    // The bus stays, its one notification server leaves.
+    bus.release();
+    FreedesktopNotifications service(bus.clientBus());
     EXPECT_FALSE(QCoro::waitFor(service.initialize(QStringLiteral("Korimba"), {})));
     // Later calls still go out and fail quietly.
     QCoro::waitFor(service.show(200, QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("/home")));
     QCoro::waitFor(service.cancel(200));
+    EXPECT_TRUE(bus.notified.isEmpty());
 }
 
 } // namespace

@@ -14,26 +14,57 @@ const QString path = QStringLiteral("/org/freedesktop/Notifications");
 FakeNotificationServer::FakeNotificationServer()
 {
     static int made = 0;
-    _connectionName = QStringLiteral("korimba-fake-notification-server-%1").arg(++made);
+    ++made;
+    _connectionName = QStringLiteral("korimba-fake-notification-server-%1").arg(made);
+    _clientConnectionName = QStringLiteral("korimba-fake-notification-client-%1").arg(made);
 }
 
 FakeNotificationServer::~FakeNotificationServer()
 {
-    if (_registered) {
-        QDBusConnection bus(_connectionName);
-        bus.unregisterObject(path);
-        bus.unregisterService(service);
-    }
+    release();
+    QDBusConnection::disconnectFromBus(_clientConnectionName);
     QDBusConnection::disconnectFromBus(_connectionName);
+    if (_daemon.state() != QProcess::NotRunning) {
+        _daemon.terminate();
+        if (!_daemon.waitForFinished(2000))
+            _daemon.kill();
+        _daemon.waitForFinished(1000);
+    }
 }
 
-QString FakeNotificationServer::registerOnSessionBus()
+void FakeNotificationServer::release()
 {
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return QStringLiteral("no D-Bus session bus");
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, _connectionName);
-    if (!bus.isConnected())
-        return QStringLiteral("cannot connect to the D-Bus session bus");
+    if (!_registered)
+        return;
+    _registered = false;
+    QDBusConnection bus(_connectionName);
+    bus.unregisterObject(path);
+    bus.unregisterService(service);
+}
+
+QDBusConnection FakeNotificationServer::clientBus() const
+{
+    return QDBusConnection(_clientConnectionName);
+}
+
+QString FakeNotificationServer::start()
+{
+    _daemon.setProgram(QStringLiteral("dbus-daemon"));
+    _daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    _daemon.setProcessChannelMode(QProcess::SeparateChannels);
+    _daemon.start(QIODevice::ReadOnly);
+    if (!_daemon.waitForStarted(3000))
+        return QStringLiteral("cannot start dbus-daemon");
+    QByteArray address;
+    while (!address.contains('\n') && _daemon.waitForReadyRead(3000))
+        address += _daemon.readAllStandardOutput();
+    address = address.trimmed();
+    if (address.isEmpty())
+        return QStringLiteral("dbus-daemon told no address");
+    QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(address), _connectionName);
+    const QDBusConnection client = QDBusConnection::connectToBus(QString::fromUtf8(address), _clientConnectionName);
+    if (!bus.isConnected() || !client.isConnected())
+        return QStringLiteral("cannot connect to the private bus");
     if (!bus.registerService(service))
         return QStringLiteral("another notification server owns %1 on this bus").arg(service);
     if (!bus.registerObject(path, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals))

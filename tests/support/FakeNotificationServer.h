@@ -3,15 +3,17 @@
 #include <QDBusConnection>
 #include <QList>
 #include <QObject>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 namespace testsupport {
 
-// A freedesktop notification server (org.freedesktop.Notifications) on its
-// own connection to the session bus: records what it is asked and emits the
-// signals a real server sends when the user clicks or a toast closes.
+// A freedesktop notification server (org.freedesktop.Notifications) on a
+// private session bus of its own (a dbus-daemon it starts, so tests running
+// side by side never meet): records what it is asked and emits the signals a
+// real server sends when the user clicks or a toast closes.
 class FakeNotificationServer : public QObject
 {
     Q_OBJECT
@@ -32,9 +34,13 @@ public:
     FakeNotificationServer();
     ~FakeNotificationServer() override;
 
-    // Takes the service name on the session bus; an empty text when it did,
-    // else why not (no bus, or another server has the name).
-    QString registerOnSessionBus();
+    // Starts the bus and takes the service name on it; an empty text when
+    // it did, else why not.
+    QString start();
+    // Gives the service name up, as a server that quits.
+    void release();
+    // A connection of the program's side to that bus.
+    QDBusConnection clientBus() const;
 
     // As when the user clicks the toast.
     void click(uint id) { emit ActionInvoked(id, QStringLiteral("default")); }
@@ -56,18 +62,19 @@ signals:
 
 private:
     QString _connectionName;
+    QString _clientConnectionName;
+    QProcess _daemon;
     uint _nextId = 1;
     bool _registered = false;
 };
 
 } // namespace testsupport
 
-// Skips a test that needs a private session bus where there is none (CI
-// runs every test under dbus-run-session and sets KORIMBA_REQUIRE_SESSION_BUS=1
-// so a missing bus fails instead).
+// Skips a test whose private bus cannot be started here (CI sets
+// KORIMBA_REQUIRE_SESSION_BUS=1 so that fails instead).
 #define KORIMBA_SKIP_WITHOUT_NOTIFICATION_BUS(server)                                     \
     do {                                                                                  \
-        const QString why = (server).registerOnSessionBus();                              \
+        const QString why = (server).start();                              \
         if (!why.isEmpty()) {                                                             \
             if (qEnvironmentVariableIntValue("KORIMBA_REQUIRE_SESSION_BUS") == 1)         \
                 FAIL() << why.toStdString();                                              \
