@@ -1,27 +1,27 @@
 import QtQuick
 import Korimba
 
-// The product name in large bold white text with a black shadow.
+// The product name in large bold white text with a solid black shadow.
 Item {
-    implicitWidth: name.implicitWidth + 2
-    implicitHeight: name.implicitHeight + 2
+    implicitWidth: name.implicitWidth + 3
+    implicitHeight: name.implicitHeight + 3
 
     Text {
-        x: 2
-        y: 2
+        objectName: "appNameShadow"
+        x: 3
+        y: 3
         text: name.text
         textFormat: Text.PlainText
         font: name.font
         color: "black"
-        opacity: 0.6
     }
     Text {
         id: name
         objectName: "appNameText"
         text: AppStrings.appTitle
         textFormat: Text.PlainText
-        font.family: MyTheme.displayFamily
-        font.pixelSize: 48
+        font.family: "Helvetica"
+        font.pixelSize: 44
         font.bold: true
         color: "white"
     }

@@ -3,9 +3,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Korimba
 
-// A message in an error-coloured box with an error icon and a close button;
-// closing hides it until it is given another message. Coloured by the current
-// scheme unless given one (the login screen keeps its own).
+// A message in bold on the error colour, in a box edged with the
+// error-container colour, with an error icon and a close button; closing
+// hides it (it then takes no space) until it is given another message.
+// Coloured by the current scheme unless given one (the login screen keeps
+// its own).
 Rectangle {
     id: box
 
@@ -21,7 +23,9 @@ Rectangle {
     implicitWidth: 320
     implicitHeight: row.implicitHeight + 16
     radius: 8
-    color: box.colors.errorContainer
+    color: box.colors.error
+    border.width: 2
+    border.color: box.colors.errorContainer
 
     RowLayout {
         id: row
@@ -30,8 +34,8 @@ Rectangle {
         spacing: 8
 
         MyIcon {
-            name: "error"
-            color: box.colors.error
+            name: "error_outline"
+            color: box.colors.onError
         }
         Label {
             objectName: "errorBoxText"
@@ -39,8 +43,10 @@ Rectangle {
             text: box.message
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font: MyTheme.bodyMedium
-            color: box.colors.onErrorContainer
+            font.family: MyTheme.bodyFamily
+            font.pixelSize: MyTheme.bodyMedium.pixelSize
+            font.bold: true
+            color: box.colors.onError
         }
         ToolButton {
             objectName: "errorBoxClose"
@@ -48,7 +54,7 @@ Rectangle {
             contentItem: MyIcon {
                 name: "close"
                 size: 20
-                color: box.colors.onErrorContainer
+                color: box.colors.onError
             }
             onClicked: box._closed = true
         }

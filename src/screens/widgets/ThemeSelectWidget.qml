@@ -8,9 +8,12 @@ RowLayout {
     spacing: 12
 
     Label {
+        objectName: "themeSelectLabel"
         text: AppStrings.appearance + ":"
         textFormat: Text.PlainText
-        font: MyTheme.bodyLarge
+        font.family: MyTheme.bodyFamily
+        font.pixelSize: 18
+        font.weight: Font.Medium
         color: MyTheme.colors.onSurface
     }
     ComboBox {
@@ -18,11 +21,43 @@ RowLayout {
         objectName: "themeSelect"
         textRole: "text"
         valueRole: "mode"
+        implicitContentWidthPolicy: ComboBox.WidestTextWhenCompleted
         model: [
-            { text: AppStrings.themeModeSystem, mode: ThemeModeProvider.System },
-            { text: AppStrings.themeModeLight, mode: ThemeModeProvider.Light },
-            { text: AppStrings.themeModeDark, mode: ThemeModeProvider.Dark }
+            { text: AppStrings.themeModeSystem, mode: ThemeModeProvider.System, icon: "settings" },
+            { text: AppStrings.themeModeLight, mode: ThemeModeProvider.Light, icon: "wb_sunny" },
+            { text: AppStrings.themeModeDark, mode: ThemeModeProvider.Dark, icon: "nights_stay" }
         ]
+        delegate: ItemDelegate {
+            required property var modelData
+            required property int index
+            width: select.width
+            highlighted: select.highlightedIndex === index
+            contentItem: RowLayout {
+                spacing: 8
+                MyIcon { name: modelData.icon; size: 20 }
+                Label {
+                    Layout.fillWidth: true
+                    text: modelData.text
+                    textFormat: Text.PlainText
+                    color: MyTheme.colors.onSurface
+                }
+            }
+        }
+        contentItem: RowLayout {
+            spacing: 8
+            MyIcon {
+                Layout.leftMargin: 12
+                name: select.currentIndex >= 0 ? select.model[select.currentIndex].icon : ""
+                size: 20
+            }
+            Label {
+                Layout.fillWidth: true
+                text: select.displayText
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: MyTheme.colors.onSurface
+            }
+        }
         Component.onCompleted: currentIndex = indexOfValue(ThemeModeProvider.themeMode)
         onActivated: ThemeModeProvider.setThemeMode(currentValue)
         Connections {
