@@ -89,6 +89,7 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 visible: handler._hasRetry
                 padding: handler.isCompact ? 1 : 12
+                Material.elevation: 0
                 Material.background: MyTheme.colors.secondaryContainer
                 Material.foreground: MyTheme.colors.onSecondaryContainer
                 contentItem: Column {
