@@ -1,0 +1,157 @@
+#include "api/mqtt/NotificationMqttClient.h"
+#include "core/ResourceMgr.h"
+#include "pipeline/NotificationPipelineConnectionStatusMgr.h"
+#include "pipeline/NotificationServiceMgr.h"
+#include "pipeline/PublicAnnouncementSubscriptionMgr.h"
+#include "support/BrokerLauncher.h"
+#include "support/EventLoopFlush.h"
+#include "support/MqttTestClient.h"
+#include "support/ServerBackedApp.h"
+#include "support/UserNotificationsAnswer.h"
+#include "support/WaitFor.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::FakeAnswer;
+using testsupport::waitFor;
+
+const QString repoKey = QStringLiteral("UserNotificationsRepo");
+const QString announcementTopic = QStringLiteral("public/locations/3/u1");
+
+// A restored session against the fake back end and, unless a test says
+// otherwise, a real broker.
+class NotificationServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+        ASSERT_TRUE(app.backend.listen());
+        app.backend.on("GET", "/notifications/my", FakeAnswer::json(testsupport::userNotificationsAnswer({"a1"})));
+        app.backend.on("GET", "/topology/myannouncements", FakeAnswer::json(R"([{"id":"u1","type":3}])"));
+    }
+
+    // A restored session: the start-up itself starts the service.
+    void startApp(const QString &mqttUrl)
+    {
+        ASSERT_TRUE(app.rememberServer(mqttUrl));
+        auto &entries = app.env.memoryStore->entries;
+        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
+        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
+        entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("nurse.one"));
+        ASSERT_TRUE(app.env.start().ok());
+    }
+    QString brokerUrl() const { return QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port()); }
+
+    NotificationServiceMgr &mgr() const { return NotificationServiceMgr::instance(); }
+    NotificationService &service() const { return dynamic_cast<NotificationService &>(mgr().notificationService()); }
+    CoreNotificationService &core() const { return service().core(); }
+
+    testsupport::BrokerLauncher broker;
+    testsupport::ServerBackedApp app;
+};
+
+TEST_F(NotificationServiceTest, ASessionBuildsItsPartsAndTheStopTakesThemDownWithoutTellingTheBroker)
+{
+    startApp(brokerUrl());
+    ASSERT_TRUE(mgr().isRunning());
+    ASSERT_NE(core().client(), nullptr);
+    EXPECT_NE(core().connectionStatusMgr(), nullptr);
+    EXPECT_NE(service().ringtoneVibrationMgr(), nullptr);
+    EXPECT_EQ(ResourceMgr::instance().countOf(repoKey), 1);
+    ASSERT_TRUE(broker.waitForSubscription(announcementTopic));
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("conn_status")));
+
+    QCoro::waitFor(mgr().stop());
+    EXPECT_FALSE(mgr().isRunning());
+    EXPECT_FALSE(core().client()->isStarted()) << "kept, stopped, until the next start";
+    EXPECT_EQ(core().connectionStatusMgr(), nullptr);
+    EXPECT_EQ(core().publicAnnouncementSubscriptionMgr(), nullptr);
+    EXPECT_EQ(ResourceMgr::instance().countOf(repoKey), 0);
+    EXPECT_EQ(service().ringtoneVibrationMgr(), nullptr);
+    ASSERT_TRUE(broker.waitForLog(QStringLiteral("disconnected")));
+    EXPECT_FALSE(broker.logText().contains(QStringLiteral("Received UNSUBSCRIBE")))
+        << "the stopped client only forgets its topics";
+
+    // Stopping a stopped service does nothing.
+    QCoro::waitFor(mgr().stop());
+    EXPECT_FALSE(mgr().isRunning());
+}
+
+TEST_F(NotificationServiceTest, ASecondSessionGetsNewPartsOnTheSameStreams)
+{
+    startApp(brokerUrl());
+    ASSERT_TRUE(mgr().isRunning());
+    bool announced = false;
+    const StreamSubscription announcements = mgr().notificationService().onPublicAnnouncement().listen(
+        [&](const PublicAnnouncementTopicData &) { announced = true; });
+    ASSERT_TRUE(broker.waitForSubscription(announcementTopic));
+    const NotificationMqttClient *firstClient = core().client();
+    const NotificationPipelineConnectionStatusMgr *firstStatus = core().connectionStatusMgr();
+    QCoro::waitFor(mgr().stop());
+    QCoro::waitFor(mgr().start());
+    EXPECT_NE(core().client(), firstClient);
+    EXPECT_NE(core().connectionStatusMgr(), firstStatus);
+    EXPECT_EQ(ResourceMgr::instance().countOf(repoKey), 1);
+    EXPECT_EQ(app.backend.count("GET", "/topology/myannouncements"), 2);
+    // Subscribed again by the new client.
+    const QRegularExpression granted(QStringLiteral("^\\d+: \\S+ [0-2] %1$").arg(announcementTopic),
+                                     QRegularExpression::MultilineOption);
+    ASSERT_TRUE(waitFor([&] { return broker.logText().count(granted) >= 2; }));
+
+    // A second start while running holds nothing twice.
+    QCoro::waitFor(mgr().start());
+    EXPECT_EQ(ResourceMgr::instance().countOf(repoKey), 1);
+    EXPECT_EQ(core().client()->isStarted(), true);
+
+    testsupport::MqttTestClient publisher;
+    ASSERT_TRUE(publisher.connectAndWait(broker));
+    // The second session's client feeds the streams listened to before it.
+    ASSERT_TRUE(publisher.publishAndWait(announcementTopic,
+                                         QByteArray::fromStdString(testsupport::myNotification("p2").dump())));
+    EXPECT_TRUE(waitFor([&] { return announced; }));
+    QCoro::waitFor(mgr().stop());
+}
+
+TEST_F(NotificationServiceTest, WithTheBrokerUnreachableTheStartReturnsAfterAboutASecondAndTheStatusShowsIt)
+{
+    startApp(QStringLiteral("tcp://127.0.0.1:1"));
+    QCoro::waitFor(mgr().stop());
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::waitFor(mgr().start());
+    const qint64 took = clock.elapsed();
+    EXPECT_GE(took, 900);
+    EXPECT_LT(took, 2500);
+    EXPECT_TRUE(mgr().isRunning());
+    EXPECT_EQ(ResourceMgr::instance().countOf(repoKey), 1) << "the lists load through REST all the same";
+    EXPECT_TRUE(waitFor([&] {
+        return mgr().notificationService().connectionStateListenable().value().disconnectedServices.contains(
+            SystemServiceType::mqtt);
+    }));
+    QCoro::waitFor(mgr().stop());
+}
+
+TEST_F(NotificationServiceTest, AStopDuringTheStartWaitsForItThenUndoesIt)
+{
+    startApp(QStringLiteral("tcp://127.0.0.1:1"));
+    QCoro::waitFor(mgr().stop());
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::Task<void> starting = mgr().start();
+    EXPECT_TRUE(mgr().isRunning());
+    QCoro::waitFor(mgr().stop());
+    EXPECT_GE(clock.elapsed(), 900) << "the stop waited for the start";
+    QCoro::waitFor(std::move(starting));
+    EXPECT_FALSE(mgr().isRunning());
+    EXPECT_EQ(ResourceMgr::instance().countOf(repoKey), 0);
+    EXPECT_EQ(core().connectionStatusMgr(), nullptr);
+    EXPECT_FALSE(core().client()->isStarted());
+}
+
+} // namespace
