@@ -95,33 +95,8 @@ protected:
         ASSERT_TRUE(publisher.connectAndWait(broker));
     }
 
-    // Unsubscribe requests the broker logged for exactly this topic.
-    int unsubscribesOf(const QString &topic) const
-    {
-        const QRegularExpression line(
-            QStringLiteral("^\\d+: Received UNSUBSCRIBE from \\S+\\n\\d+: \\t%1$").arg(QRegularExpression::escape(topic)),
-            QRegularExpression::MultilineOption);
-        int count = 0;
-        auto it = line.globalMatch(broker.logText());
-        while (it.hasNext()) {
-            it.next();
-            ++count;
-        }
-        return count;
-    }
-    int subscribesOf(const QString &topic) const
-    {
-        const QRegularExpression line(
-            QStringLiteral("^\\d+: \\S+ [0-2] %1$").arg(QRegularExpression::escape(topic)),
-            QRegularExpression::MultilineOption);
-        int count = 0;
-        auto it = line.globalMatch(broker.logText());
-        while (it.hasNext()) {
-            it.next();
-            ++count;
-        }
-        return count;
-    }
+    int unsubscribesOf(const QString &topic) const { return broker.unsubscribeCount(topic); }
+    int subscribesOf(const QString &topic) const { return broker.subscriptionCount(topic); }
     bool waitForUnsubscribe(const QString &topic) const
     {
         return waitFor([&] { return unsubscribesOf(topic) > 0; }, 3000);

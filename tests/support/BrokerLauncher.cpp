@@ -29,6 +29,15 @@ bool writeFile(const QString &path, const QByteArray &content)
     return f.write(content) == content.size();
 }
 
+int countLines(const QString &pattern, const QString &text)
+{
+    const QRegularExpression line(pattern, QRegularExpression::MultilineOption);
+    int count = 0;
+    for (auto it = line.globalMatch(text); it.hasNext(); it.next())
+        ++count;
+    return count;
+}
+
 } // namespace
 
 BrokerLauncher::BrokerLauncher()
@@ -77,11 +86,21 @@ bool BrokerLauncher::waitForLog(const QString &text, int timeoutMs) const
 
 bool BrokerLauncher::hasSubscription(const QString &topicFilter) const
 {
+    return subscriptionCount(topicFilter) > 0;
+}
+
+int BrokerLauncher::subscriptionCount(const QString &topicFilter) const
+{
     // With log_type all each granted subscription is logged as
     // "<time>: <client id> <qos> <topic filter>".
-    const QRegularExpression line(QStringLiteral("^\\d+: \\S+ [0-2] %1$").arg(QRegularExpression::escape(topicFilter)),
-                                  QRegularExpression::MultilineOption);
-    return line.match(logText()).hasMatch();
+    return countLines(QStringLiteral("^\\d+: \\S+ [0-2] %1$").arg(QRegularExpression::escape(topicFilter)), logText());
+}
+
+int BrokerLauncher::unsubscribeCount(const QString &topicFilter) const
+{
+    return countLines(QStringLiteral("^\\d+: Received UNSUBSCRIBE from \\S+\\n\\d+: \\t%1$")
+                          .arg(QRegularExpression::escape(topicFilter)),
+                      logText());
 }
 
 bool BrokerLauncher::waitForSubscription(const QString &topicFilter, int timeoutMs) const

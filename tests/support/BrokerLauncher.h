@@ -63,6 +63,10 @@ public:
     // True once the broker has logged a subscription to exactly this topic
     // filter, by any client.
     bool hasSubscription(const QString &topicFilter) const;
+    // How often the broker has granted, or been asked to drop, exactly this
+    // topic filter, by any client.
+    int subscriptionCount(const QString &topicFilter) const;
+    int unsubscribeCount(const QString &topicFilter) const;
     bool waitForSubscription(const QString &topicFilter, int timeoutMs = 3000) const;
     QString errorString() const { return _error; }
 
