@@ -12,7 +12,6 @@
 
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,11 +97,10 @@ TEST_F(NotificationServiceTest, ASecondSessionGetsNewPartsOnTheSameStreams)
     EXPECT_NE(core().client(), firstClient);
     EXPECT_NE(core().connectionStatusMgr(), firstStatus);
     EXPECT_EQ(ResourceMgr::instance().countOf(repoKey), 1);
-    EXPECT_EQ(app.backend.count("GET", "/topology/myannouncements"), 2);
-    // Subscribed again by the new client.
-    const QRegularExpression granted(QStringLiteral("^\\d+: \\S+ [0-2] %1$").arg(announcementTopic),
-                                     QRegularExpression::MultilineOption);
-    ASSERT_TRUE(waitFor([&] { return broker.logText().count(granted) >= 2; }));
+    // The new session loads its announcement locations again (not awaited by
+    // the start) and its client subscribes them anew.
+    EXPECT_TRUE(waitFor([&] { return app.backend.count("GET", "/topology/myannouncements") == 2; }));
+    ASSERT_TRUE(waitFor([&] { return broker.subscriptionCount(announcementTopic) >= 2; }));
 
     // A second start while running holds nothing twice.
     QCoro::waitFor(mgr().start());
