@@ -9,7 +9,7 @@
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
 #include "core/UriHelper.h"
-#include "screens/alertsettings/NotificationAlertSettingsView.h"
+#include "screens/widgets/PlaceholderPage.h"
 
 #include <QCoroSignal>
 
@@ -203,7 +203,9 @@ QCoro::Task<> NavigationMgr::goToNotificationProfileCategorySettings(qreal windo
                                                                      QString categoryId)
 {
     if (windowWidth > 600) {
-        router().openDialog(NotificationAlertSettingsView::route(profileId, categoryId));
+        router().openDialog(PlaceholderPage::page(
+            QStringLiteral("NotificationAlertSettingsView"),
+            {{QStringLiteral("profileId"), profileId}, {QStringLiteral("categoryId"), categoryId}}));
         return _done();
     }
     return goTo(UriHelper::constructPath(QStringLiteral("/config/notificationprofiles/:profileId/categories/:categoryId"),

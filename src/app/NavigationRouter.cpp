@@ -1,37 +1,16 @@
 #include "app/NavigationRouter.h"
 
+#include "api/wire/NotificationServiceEnums.h"
 #include "app/AppRouter.h"
 #include "core/LocalizationInitializer.h"
-#include "screens/alertsettings/NotificationAlertSettingsView.h"
-#include "screens/announcements/CreatePublicAnnouncementView.h"
-#include "screens/categories/AllCustomCategoriesView.h"
-#include "screens/categories/CustomCategorySettingsView.h"
-#include "screens/codealert/CreateCodeAlertView.h"
 #include "screens/config/ConfigNavigationShell.h"
 #include "screens/config/LocationSelectConfigView.h"
-#include "screens/fullscreen/FullscreenNotificationView.h"
-#include "screens/home/HomeDashboardView.h"
 #include "screens/hostnameconfig/HostnameConfigView.h"
-#include "screens/locationdetails/EnterpriseDetailsView.h"
-#include "screens/locationdetails/FacilityDetailsView.h"
-#include "screens/locationdetails/UnitDetailsView.h"
-#include "screens/locationsettings/LocationNotificationSettingsView.h"
 #include "screens/login/UserLoginView.h"
 #include "screens/mainshell/MainAuthenticatedAppShell.h"
 #include "screens/notfound/PageNotFoundScreen.h"
-#include "screens/notificationdetails/NotificationDetailsView.h"
-#include "screens/notifications/ActiveNotificationsView.h"
-#include "screens/profiles/AllNotificationProfilesConfigView.h"
-#include "screens/profiles/NotificationProfileDetailsView.h"
-#include "screens/reports/NotificationReportsView.h"
-#include "screens/room/RoomDetailsView.h"
-#include "screens/sounds/AllSoundsConfigView.h"
-#include "screens/sounds/SoundViewerView.h"
-#include "screens/systemsettings/NotificationSystemSettingsView.h"
-#include "screens/systemsettings/UserManagementSettingsView.h"
-#include "screens/systemstatus/SystemStatusView.h"
-#include "screens/topology/MyTopologyView.h"
 #include "screens/userprofile/UserProfileView.h"
+#include "screens/widgets/PlaceholderPage.h"
 
 #include <QRegularExpression>
 
@@ -85,6 +64,23 @@ std::optional<qint64> wholeNumber(const QString &text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+using Names = std::initializer_list<const char *>;
+
+// The route builder of a screen not built yet (PlaceholderPage::route).
+RouteNode::PageBuilder placeholder(const char *screen, Names pathValues = {}, Names queryValues = {},
+                                   std::initializer_list<std::pair<const char *, QVariant>> fixed = {})
+{
+    auto names = [](Names list) {
+        QStringList out;
+        for (const char *name : list)
+            out << QString::fromLatin1(name);
+        return out;
+    };
+    QVariantMap fixedArguments;
+    for (const auto &[name, value] : fixed)
+        fixedArguments.insert(QString::fromLatin1(name), value);
+    return PlaceholderPage::route(QString::fromLatin1(screen), names(pathValues), names(queryValues), fixedArguments);
+}
 
 } // namespace
 
@@ -113,53 +109,11 @@ void NavigationRouter::_setupRouter()
     _router->go(QUrl(QStringLiteral("/")));
 }
 
-RouteNode NavigationRouter::_roomDetailsRoute()
-{
-    return RouteNode::page(QStringLiteral("/room/:roomId"), [](const RouteState &s) {
-        return withPathValue(s, QStringLiteral("roomId"), [&](const QString &id) {
-            const auto name = s.queryParameter(QStringLiteral("roomName"));
-            return described(RoomDetailsView::route(id, name),
-                             {{QStringLiteral("roomId"), id}, {QStringLiteral("roomName"), opt(name)}});
-        });
-    });
-}
-
-RouteNode NavigationRouter::_unitDetailsRoute()
-{
-    return RouteNode::page(QStringLiteral("/unit/:unitId"), [](const RouteState &s) {
-        return withPathValue(s, QStringLiteral("unitId"), [&](const QString &id) {
-            const auto name = s.queryParameter(QStringLiteral("unitName"));
-            return described(UnitDetailsView::route(id, name),
-                             {{QStringLiteral("unitId"), id}, {QStringLiteral("unitName"), opt(name)}});
-        });
-    });
-}
-
-RouteNode NavigationRouter::_facilityDetailsRoute()
-{
-    return RouteNode::page(QStringLiteral("/facility/:facilityId"), [](const RouteState &s) {
-        return withPathValue(s, QStringLiteral("facilityId"), [&](const QString &id) {
-            const auto name = s.queryParameter(QStringLiteral("facilityName"));
-            return described(FacilityDetailsView::route(id, name),
-                             {{QStringLiteral("facilityId"), id}, {QStringLiteral("facilityName"), opt(name)}});
-        });
-    });
-}
-
-RouteNode NavigationRouter::_entrepriseDetailsRoute()
-{
-    return RouteNode::page(QStringLiteral("/enterprise/:enterpriseId"), [](const RouteState &s) {
-        return withPathValue(s, QStringLiteral("enterpriseId"), [&](const QString &id) {
-            const auto name = s.queryParameter(QStringLiteral("enterpriseName"));
-            return described(EnterpriseDetailsView::route(id, name),
-                             {{QStringLiteral("enterpriseId"), id}, {QStringLiteral("enterpriseName"), opt(name)}});
-        });
-    });
-}
-
 std::vector<RouteNode> NavigationRouter::routeTable()
 {
     using S = const RouteState &;
+    const QString none;
+    const QVariant noValue;
     std::vector<RouteNode> routes;
 
     routes.push_back(RouteNode::page(QStringLiteral("/login"), [](S s) {
@@ -168,23 +122,27 @@ std::vector<RouteNode> NavigationRouter::routeTable()
     }));
     routes.push_back(RouteNode::page(QStringLiteral("/setup"), [](S) { return HostnameConfigView::route(); }));
 
+    // The location screens, at the root and stacked over home.
+    auto locationRoutes = [] {
+        std::vector<RouteNode> out;
+        out.push_back(RouteNode::page(QStringLiteral("/room/:roomId"),
+                                      placeholder("RoomDetailsView", {"roomId"}, {"roomName"})));
+        out.push_back(RouteNode::page(QStringLiteral("/unit/:unitId"),
+                                      placeholder("UnitDetailsView", {"unitId"}, {"unitName"})));
+        out.push_back(RouteNode::page(QStringLiteral("/facility/:facilityId"),
+                                      placeholder("FacilityDetailsView", {"facilityId"}, {"facilityName"})));
+        out.push_back(RouteNode::page(QStringLiteral("/enterprise/:enterpriseId"),
+                                      placeholder("EnterpriseDetailsView", {"enterpriseId"}, {"enterpriseName"})));
+        return out;
+    };
+
     // Main shell: home (with its location screens stacked over it),
     // notifications, profile.
     {
         std::vector<RouteNode> home;
-        home.push_back(RouteNode::page(
-            QStringLiteral("/home"), [](S) { return HomeDashboardView::route(); },
-            [] {
-                std::vector<RouteNode> children;
-                children.push_back(_roomDetailsRoute());
-                children.push_back(_unitDetailsRoute());
-                children.push_back(_facilityDetailsRoute());
-                children.push_back(_entrepriseDetailsRoute());
-                return children;
-            }()));
+        home.push_back(RouteNode::page(QStringLiteral("/home"), placeholder("HomeDashboardView"), locationRoutes()));
         std::vector<RouteNode> notifications;
-        notifications.push_back(
-            RouteNode::page(QStringLiteral("/notifications"), [](S) { return ActiveNotificationsView::route(); }));
+        notifications.push_back(RouteNode::page(QStringLiteral("/notifications"), placeholder("ActiveNotificationsView")));
         std::vector<RouteNode> profile;
         profile.push_back(RouteNode::page(QStringLiteral("/userprofile"), [](S) {
             return described(UserProfileView::route(false), {{QStringLiteral("isConfig"), false}});
@@ -202,15 +160,15 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         };
         std::vector<std::vector<RouteNode>> branches;
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/usermanagement"),
-                                               [](S) { return UserManagementSettingsView::route(); })));
+                                               placeholder("UserManagementSettingsView"))));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/globalnotification"),
-                                               [](S) { return NotificationSystemSettingsView::route(); })));
+                                               placeholder("NotificationSystemSettingsView"))));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationprofiles"),
-                                               [](S) { return AllNotificationProfilesConfigView::route(); })));
+                                               placeholder("AllNotificationProfilesConfigView"))));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationsettings"),
                                                [](S) { return LocationSelectConfigView::page(); })));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationcategories"),
-                                               [](S) { return AllCustomCategoriesView::route(); })));
+                                               placeholder("AllCustomCategoriesView"))));
         {
             std::vector<RouteNode> soundChildren;
             soundChildren.push_back(RouteNode::page(QStringLiteral("/:soundId"), [](S s) {
@@ -218,99 +176,59 @@ std::vector<RouteNode> NavigationRouter::routeTable()
                     const auto id = wholeNumber(raw);
                     if (!id)
                         return PageNotFoundScreen::page(strings().invalidSoundId(raw));
-                    return described(SoundViewerView::route(*id), {{QStringLiteral("soundId"), *id}});
+                    return PlaceholderPage::page(QStringLiteral("SoundViewerView"), {{QStringLiteral("soundId"), *id}});
                 });
             }));
-            branches.push_back(one(RouteNode::page(
-                QStringLiteral("/config/sounds"), [](S) { return AllSoundsConfigView::route(); },
-                std::move(soundChildren))));
+            branches.push_back(one(RouteNode::page(QStringLiteral("/config/sounds"), placeholder("AllSoundsConfigView"),
+                                                   std::move(soundChildren))));
         }
-        branches.push_back(
-            one(RouteNode::page(QStringLiteral("/config/reports"), [](S) { return NotificationReportsView::route(); })));
+        branches.push_back(one(RouteNode::page(QStringLiteral("/config/reports"), placeholder("NotificationReportsView"))));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/profile"), [](S) {
             return described(UserProfileView::route(true), {{QStringLiteral("isConfig"), true}});
         })));
         routes.push_back(RouteNode::shell(QStringLiteral("config"), &ConfigNavigationShell::route, std::move(branches)));
     }
 
-    routes.push_back(
-        RouteNode::page(QStringLiteral("/fullscreen"), [](S) { return FullscreenNotificationView::route(); }));
-    routes.push_back(RouteNode::page(QStringLiteral("/mytopology"), [](S) {
-        return described(MyTopologyView::page(), {{QStringLiteral("facilityId"), {}}, {QStringLiteral("unitId"), {}}});
-    }));
-    routes.push_back(RouteNode::page(QStringLiteral("/myfacility/:facilityId"), [](S s) {
-        return withPathValue(s, QStringLiteral("facilityId"), [](const QString &id) {
-            return described(MyTopologyView::page(id, std::nullopt),
-                             {{QStringLiteral("facilityId"), id}, {QStringLiteral("unitId"), {}}});
-        });
-    }));
-    routes.push_back(RouteNode::page(QStringLiteral("/myunit/:unitId"), [](S s) {
-        return withPathValue(s, QStringLiteral("unitId"), [](const QString &id) {
-            return described(MyTopologyView::page(std::nullopt, id),
-                             {{QStringLiteral("facilityId"), {}}, {QStringLiteral("unitId"), id}});
-        });
-    }));
+    routes.push_back(RouteNode::page(QStringLiteral("/fullscreen"), placeholder("FullscreenNotificationView")));
+    routes.push_back(RouteNode::page(QStringLiteral("/mytopology"),
+                                     placeholder("MyTopologyView", {}, {}, {{"facilityId", noValue}, {"unitId", noValue}})));
+    routes.push_back(RouteNode::page(QStringLiteral("/myfacility/:facilityId"),
+                                     placeholder("MyTopologyView", {"facilityId"}, {}, {{"unitId", noValue}})));
+    routes.push_back(RouteNode::page(QStringLiteral("/myunit/:unitId"),
+                                     placeholder("MyTopologyView", {"unitId"}, {}, {{"facilityId", noValue}})));
     routes.push_back(RouteNode::page(QStringLiteral("/notifications/:notificationId"), [](S s) {
         return withPathValue(s, QStringLiteral("notificationId"), [&](const QString &id) {
-            NotificationDetailsArgs args;
-            args.notificationId = id;
+            QVariant type;
             if (const auto typeName = s.queryParameter(QStringLiteral("type"))) {
-                args.type = notificationTypeByName(*typeName);
-                if (!args.type)
+                if (!notificationTypeByName(*typeName))
                     return PageNotFoundScreen::page(strings().invalidNotificationType(*typeName));
+                type = *typeName;
             }
             const auto isUserAction = s.queryParameter(QStringLiteral("isUserAction"));
-            args.isUserAction = isUserAction && isUserAction->toLower() == QStringLiteral("true");
-            args.popOnClose = true;
-            return described(
-                NotificationDetailsView::route(args),
-                {{QStringLiteral("notificationId"), args.notificationId},
-                 {QStringLiteral("type"), args.type ? QVariant(QString::fromStdString(
-                                                          WireEnum<NotificationType>::memberName(*args.type)))
-                                                    : QVariant()},
-                 {QStringLiteral("isUserAction"), args.isUserAction},
-                 {QStringLiteral("popOnClose"), args.popOnClose}});
+            return PlaceholderPage::page(
+                QStringLiteral("NotificationDetailsView"),
+                {{QStringLiteral("notificationId"), id},
+                 {QStringLiteral("type"), type},
+                 {QStringLiteral("isUserAction"), isUserAction && isUserAction->toLower() == QStringLiteral("true")},
+                 {QStringLiteral("popOnClose"), true}});
         });
     }));
-    routes.push_back(RouteNode::page(QStringLiteral("/config/notificationsettings/location/:locationId"), [](S s) {
-        return withPathValue(s, QStringLiteral("locationId"), [&](const QString &id) {
-            const auto name = s.queryParameter(QStringLiteral("locationName"));
-            return described(LocationNotificationSettingsView::route(id, name),
-                             {{QStringLiteral("locationId"), id}, {QStringLiteral("locationName"), opt(name)}});
-        });
-    }));
-    routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId"), [](S s) {
-        return withPathValue(s, QStringLiteral("profileId"), [](const QString &id) {
-            return described(NotificationProfileDetailsView::route(id), {{QStringLiteral("profileId"), id}});
-        });
-    }));
-    routes.push_back(
-        RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId/categories/:categoryId"), [](S s) {
-            const auto profileId = s.pathParameter(QStringLiteral("profileId"));
-            const auto categoryId = s.pathParameter(QStringLiteral("categoryId"));
-            if (!profileId || !categoryId)
-                return PageNotFoundScreen::page();
-            return described(NotificationAlertSettingsView::route(*profileId, *categoryId),
-                             {{QStringLiteral("profileId"), *profileId}, {QStringLiteral("categoryId"), *categoryId}});
-        }));
-    routes.push_back(RouteNode::page(QStringLiteral("/systemstatus"), [](S) { return SystemStatusView::route(); }));
-    routes.push_back(_roomDetailsRoute());
-    routes.push_back(_unitDetailsRoute());
-    routes.push_back(_facilityDetailsRoute());
-    routes.push_back(_entrepriseDetailsRoute());
-    routes.push_back(RouteNode::page(QStringLiteral("/codealert"), [](S) { return CreateCodeAlertView::route(); }));
-    routes.push_back(RouteNode::page(QStringLiteral("/create-announcement/:locationId"), [](S s) {
-        return withPathValue(s, QStringLiteral("locationId"), [](const QString &id) {
-            return described(CreatePublicAnnouncementView::route(id), {{QStringLiteral("locationId"), id}});
-        });
-    }));
-    routes.push_back(RouteNode::page(QStringLiteral("/config/customcategory/:categoryId"), [](S s) {
-        return withPathValue(s, QStringLiteral("categoryId"), [](const QString &id) {
-            return described(CustomCategorySettingsView::route(id), {{QStringLiteral("categoryId"), id}});
-        });
-    }));
-    routes.push_back(RouteNode::page(QStringLiteral("/config/customcategory"), [](S) {
-        return described(CustomCategorySettingsView::route(QString()), {{QStringLiteral("categoryId"), QString()}});
-    }));
+    routes.push_back(RouteNode::page(QStringLiteral("/config/notificationsettings/location/:locationId"),
+                                     placeholder("LocationNotificationSettingsView", {"locationId"}, {"locationName"})));
+    routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId"),
+                                     placeholder("NotificationProfileDetailsView", {"profileId"})));
+    routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId/categories/:categoryId"),
+                                     placeholder("NotificationAlertSettingsView", {"profileId", "categoryId"})));
+    routes.push_back(RouteNode::page(QStringLiteral("/systemstatus"), placeholder("SystemStatusView")));
+    for (RouteNode &route : locationRoutes())
+        routes.push_back(std::move(route));
+    routes.push_back(RouteNode::page(QStringLiteral("/codealert"), placeholder("CreateCodeAlertView")));
+    routes.push_back(RouteNode::page(QStringLiteral("/create-announcement/:locationId"),
+                                     placeholder("CreatePublicAnnouncementView", {"locationId"})));
+    routes.push_back(RouteNode::page(QStringLiteral("/config/customcategory/:categoryId"),
+                                     placeholder("CustomCategorySettingsView", {"categoryId"})));
+    // The form for a new category.
+    routes.push_back(RouteNode::page(QStringLiteral("/config/customcategory"),
+                                     placeholder("CustomCategorySettingsView", {}, {}, {{"categoryId", none}})));
     return routes;
 }

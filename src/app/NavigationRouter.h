@@ -27,10 +27,6 @@ public:
 
 private:
     void _setupRouter();
-    static RouteNode _roomDetailsRoute();
-    static RouteNode _unitDetailsRoute();
-    static RouteNode _facilityDetailsRoute();
-    static RouteNode _entrepriseDetailsRoute();
 
     std::unique_ptr<AppRouter> _router;
     RedirectHelper _redirectHelper;

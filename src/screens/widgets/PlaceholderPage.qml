@@ -3,9 +3,10 @@ import QtQuick.Controls
 import Korimba
 
 // Stands in for a screen that is not built yet: its name and the arguments
-// the route gave it.
+// the route gave it. Found by the screen's name, as the screen will be.
 Page {
     id: page
+    objectName: page.screen
 
     property string screen
     property var arguments: ({})

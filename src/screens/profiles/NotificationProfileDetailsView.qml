@@ -1,8 +1,0 @@
-import QtQuick
-import Korimba
-
-// Placeholder until the screen is built.
-PlaceholderPage {
-    objectName: "NotificationProfileDetailsView"
-    screen: "NotificationProfileDetailsView"
-}

@@ -1,8 +1,0 @@
-#include "screens/systemsettings/UserManagementSettingsView.h"
-
-RoutePage UserManagementSettingsView::route()
-{
-    const QVariantMap arguments = QVariantMap();
-    return RoutePage(QStringLiteral("UserManagementSettingsView"), RoutePage::qml(QStringLiteral("screens/systemsettings/UserManagementSettingsView.qml")),
-                     {{QStringLiteral("arguments"), arguments}});
-}
