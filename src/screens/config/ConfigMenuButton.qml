@@ -11,7 +11,7 @@ ToolButton {
 
     // The nearest enclosing configuration shell: it provides the view model
     // and owns the drawer.
-    readonly property Item configShell: {
+    readonly property ConfigNavigationShell configShell: {
         for (let p = parent; p; p = p.parent) {
             if (p instanceof ConfigNavigationShell)
                 return p

@@ -137,7 +137,7 @@ Page {
         Loader {
             id: inlineRail
             Layout.fillHeight: true
-            Layout.preferredWidth: active && item ? item.implicitWidth : 0
+            Layout.preferredWidth: active && item ? (item as Item).implicitWidth : 0
             active: shellPage.wide
             sourceComponent: Rail { extended: shellPage.railExtended }
         }
@@ -152,7 +152,7 @@ Page {
         id: drawer
         objectName: "configDrawer"
         edge: Qt.LeftEdge
-        width: drawerRail.item ? drawerRail.item.implicitWidth : 256
+        width: drawerRail.item ? (drawerRail.item as Item).implicitWidth : 256
         height: shellPage.height
         interactive: !shellPage.wide
         padding: 0

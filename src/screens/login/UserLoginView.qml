@@ -50,6 +50,7 @@ Page {
         Repeater {
             model: 5
             Rectangle {
+                id: line
                 required property int index
                 anchors.centerIn: parent
                 width: spinner.width * (1 - index * 0.15)
@@ -57,9 +58,9 @@ Page {
                 radius: 1.5
                 color: "white"
                 NumberAnimation on rotation {
-                    from: index * 36
-                    to: index * 36 + 360
-                    duration: 1100 + index * 230
+                    from: line.index * 36
+                    to: line.index * 36 + 360
+                    duration: 1100 + line.index * 230
                     loops: Animation.Infinite
                     running: spinner.visible
                 }

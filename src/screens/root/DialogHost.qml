@@ -37,9 +37,10 @@ Item {
                 id: card
                 anchors.centerIn: parent
                 // A page that says it fits its content gets a card of its
-                // own size; any other page a large one.
-                readonly property Item page: entryHost.page
-                readonly property bool fits: page !== null && page.fitsContent === true
+                // own size; any other page a large one. Untyped, as only
+                // some pages have the property.
+                readonly property var page: entryHost.page
+                readonly property bool fits: !!page && page.fitsContent === true
                 width: Math.min(parent.width - 48, fits ? page.implicitWidth + 16 : 720)
                 height: Math.min(parent.height - 48, fits ? page.implicitHeight + 16 : 720)
                 radius: 16

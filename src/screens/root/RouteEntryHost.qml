@@ -19,7 +19,7 @@ Item {
         if (!entry)
             return
         entry.attachView()
-        if (entry.component.toString() !== "")
+        if (String(entry.component) !== "")
             loader.setSource(entry.component, entry.properties)
     }
     Component.onDestruction: {

@@ -29,14 +29,15 @@ Page {
     }
 
     component TonalButton: Button {
+        id: tonal
         property string iconName
         flat: false
         icon.width: 0
         contentItem: RowLayout {
             spacing: 8
-            MyIcon { name: parent.parent.iconName; color: MyTheme.colors.onSecondaryContainer }
+            MyIcon { name: tonal.iconName; color: MyTheme.colors.onSecondaryContainer }
             Label {
-                text: parent.parent.text
+                text: tonal.text
                 textFormat: Text.PlainText
                 font: MyTheme.labelLarge
                 color: MyTheme.colors.onSecondaryContainer
@@ -45,7 +46,7 @@ Page {
         background: Rectangle {
             implicitHeight: 40
             radius: 20
-            color: parent.down ? Qt.darker(MyTheme.colors.secondaryContainer, 1.1) : MyTheme.colors.secondaryContainer
+            color: tonal.down ? Qt.darker(MyTheme.colors.secondaryContainer, 1.1) : MyTheme.colors.secondaryContainer
         }
     }
 

@@ -48,7 +48,7 @@ Item {
             Layout.fillHeight: true
             visible: status === Loader.Ready
             Component.onCompleted: {
-                if (dialog.vm.contentComponent.toString() !== "")
+                if (String(dialog.vm.contentComponent) !== "")
                     setSource(dialog.vm.contentComponent, dialog.vm.contentProperties)
             }
         }

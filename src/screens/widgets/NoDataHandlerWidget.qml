@@ -108,7 +108,11 @@ Item {
                         color: MyTheme.colors.onSecondaryContainer
                     }
                 }
-                onClicked: handler.retryAction()
+                onClicked: {
+                    // A function handed in through a var property.
+                    const retry = handler.retryAction
+                    retry()
+                }
             }
         }
     }

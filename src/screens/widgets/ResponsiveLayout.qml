@@ -11,7 +11,7 @@ Item {
     property real breakpoint: 800
 
     readonly property bool isWide: width > breakpoint
-    readonly property Item _current: isWide ? wide.item : narrow.item
+    readonly property Item _current: (isWide ? wide.item : narrow.item) as Item
 
     implicitWidth: _current ? _current.implicitWidth : 0
     implicitHeight: _current ? _current.implicitHeight : 0

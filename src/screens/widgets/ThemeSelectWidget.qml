@@ -28,16 +28,17 @@ RowLayout {
             { text: AppStrings.themeModeDark, mode: ThemeModeProvider.Dark, icon: "nights_stay" }
         ]
         delegate: ItemDelegate {
+            id: option
             required property var modelData
             required property int index
             width: select.width
             highlighted: select.highlightedIndex === index
             contentItem: RowLayout {
                 spacing: 8
-                MyIcon { name: modelData.icon; size: 20 }
+                MyIcon { name: option.modelData.icon; size: 20 }
                 Label {
                     Layout.fillWidth: true
-                    text: modelData.text
+                    text: option.modelData.text
                     textFormat: Text.PlainText
                     color: MyTheme.colors.onSurface
                 }
