@@ -269,18 +269,50 @@ TEST_F(NotificationMqttClientTest, DeliversEachKindOfMessageToItsStream)
     EXPECT_EQ(apiUpdates, (QList<ApiDataUpdateNotification>{{QStringLiteral("api/sounds"), std::nullopt}}));
 }
 
-TEST_F(NotificationMqttClientTest, TlsTrustsTheTestCa)
+TEST_F(NotificationMqttClientTest, EveryTlsSchemeConnectsOverTlsTrustingTheTestCa)
 {
     BrokerLauncher::Options options;
     options.tls = true;
     BrokerLauncher broker(options);
     ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
     MqttConnection::setTestCaFile(broker.caFile());
-    auto &c = makeClient(address(QStringLiteral("tls"), QStringLiteral("localhost"), broker.port()));
-    QCoro::waitFor(c.start());
-    ASSERT_TRUE(waitForUpdates(1));
-    EXPECT_EQ(updates.first(), connectedUpdate);
-    EXPECT_TRUE(broker.waitForSubscription(QStringLiteral("conn_status")));
+    for (const QString &scheme : {QStringLiteral("tls"), QStringLiteral("ssl"), QStringLiteral("mqtts")}) {
+        SCOPED_TRACE(scheme.toStdString());
+        updates.clear();
+        auto &c = makeClient(address(scheme, QStringLiteral("localhost"), broker.port()));
+        auto started = c.start();
+        ASSERT_TRUE(waitForUpdates(1));
+        EXPECT_EQ(updates.first(), connectedUpdate);
+        c.stop();
+        QCoro::waitFor(started);
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return countInLog(broker, QStringLiteral("Received SUBSCRIBE from device-1")) == 3; }, 3000));
+}
+
+TEST_F(NotificationMqttClientTest, AnUnknownSchemeIsAFailedConnectAndNothingIsSent)
+{
+    // A plain broker, which a plain connection would reach.
+    BrokerLauncher broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    auto &c = makeClient(address(QStringLiteral("tsl"), broker.host(), broker.port()));
+    auto started = c.start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return countLogged(QStringLiteral("NotificationMqttClient >> Failed to connect")) >= 2; }, 5000));
+    c.stop();
+    QCoro::waitFor(started);
+
+    EXPECT_EQ(updates, QList<ServiceConnectionUpdates>{disconnectedUpdate});
+    EXPECT_EQ(countInLog(broker, QStringLiteral("New client connected")), 0);
+    bool schemeNamed = false;
+    for (const auto &e : logger->errors) {
+        if (e.message == QStringLiteral("NotificationMqttClient >> Failed to connect"))
+            schemeNamed = schemeNamed || e.error.contains(QStringLiteral("\"tsl\""));
+        EXPECT_FALSE(e.error.contains(tokens.accessToken.value()));
+    }
+    EXPECT_TRUE(schemeNamed);
+    for (const auto &r : logger->records)
+        EXPECT_FALSE((r.message + r.messageArgs.join(u' ')).contains(tokens.accessToken.value())) << r.message.toStdString();
 }
 
 TEST_F(NotificationMqttClientTest, ReportsTheFirstFailureOnceAndConnectsWhenTheBrokerComes)
