@@ -2,6 +2,7 @@
 
 #include "support/BrokerLauncher.h"
 #include "support/MqttTestClient.h"
+#include "support/ScriptedMqttBroker.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -11,6 +12,7 @@
 
 using testsupport::BrokerLauncher;
 using testsupport::MqttTestClient;
+using testsupport::ScriptedMqttBroker;
 
 namespace {
 
@@ -80,6 +82,43 @@ TEST(MqttConnection, SubscribesReceivesInOrderAndDisconnects)
     EXPECT_EQ(disconnected.count(), 1);
     EXPECT_EQ(connection.state(), MqttConnection::State::disconnected);
     EXPECT_TRUE(broker.waitForLog(QStringLiteral("Received DISCONNECT from device-1")));
+}
+
+TEST(MqttConnection, OnlyTheAnswerToATopicsLatestRequestCountsAndIsReported)
+{
+    // The scripted broker can refuse a topic; mosquitto grants every one.
+    ScriptedMqttBroker broker;
+    ASSERT_TRUE(broker.listen());
+    broker.setRefusedTopics({QStringLiteral("k/denied")});
+    MqttConnection connection(QStringLiteral("127.0.0.1"), broker.port(), QStringLiteral("device-6"), false);
+    ASSERT_TRUE(connectNow(connection).isConnected());
+    QStringList subscribed, failed, unsubscribed;
+    QObject::connect(&connection, &MqttConnection::subscribed, [&](const QString &t) { subscribed << t; });
+    QObject::connect(&connection, &MqttConnection::subscribeFailed, [&](const QString &t) { failed << t; });
+    QObject::connect(&connection, &MqttConnection::unsubscribed, [&](const QString &t) { unsubscribed << t; });
+
+    // All sent before any answer is read.
+    const QString denied = QStringLiteral("k/denied");
+    const QString again = QStringLiteral("k/again");
+    connection.subscribe({denied, again});
+    connection.unsubscribe({denied, again});
+    connection.subscribe({again});
+    EXPECT_FALSE(connection.isSubscribedOrSubscribing(denied));
+    EXPECT_TRUE(connection.isSubscribedOrSubscribing(again));
+
+    // Answered in order: the last SUBACK comes after the others.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !subscribed.isEmpty(); }, 3000));
+    EXPECT_EQ(subscribed, QStringList{again});
+    EXPECT_EQ(unsubscribed, QStringList{denied});
+    EXPECT_TRUE(failed.isEmpty()) << failed.join(u' ').toStdString();
+    EXPECT_FALSE(connection.isSubscribedOrSubscribing(denied));
+    EXPECT_TRUE(connection.isSubscribedOrSubscribing(again));
+
+    // A refusal that is the latest answer leaves the topic unsubscribed.
+    connection.subscribe({denied});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failed.isEmpty(); }, 3000));
+    EXPECT_EQ(failed, QStringList{denied});
+    EXPECT_FALSE(connection.isSubscribedOrSubscribing(denied));
 }
 
 TEST(MqttConnection, ReportsTheLossOfAnEstablishedConnection)

@@ -269,18 +269,50 @@ TEST_F(NotificationMqttClientTest, DeliversEachKindOfMessageToItsStream)
     EXPECT_EQ(apiUpdates, (QList<ApiDataUpdateNotification>{{QStringLiteral("api/sounds"), std::nullopt}}));
 }
 
-TEST_F(NotificationMqttClientTest, TlsTrustsTheTestCa)
+TEST_F(NotificationMqttClientTest, EveryTlsSchemeConnectsOverTlsTrustingTheTestCa)
 {
     BrokerLauncher::Options options;
     options.tls = true;
     BrokerLauncher broker(options);
     ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
     MqttConnection::setTestCaFile(broker.caFile());
-    auto &c = makeClient(address(QStringLiteral("tls"), QStringLiteral("localhost"), broker.port()));
-    QCoro::waitFor(c.start());
-    ASSERT_TRUE(waitForUpdates(1));
-    EXPECT_EQ(updates.first(), connectedUpdate);
-    EXPECT_TRUE(broker.waitForSubscription(QStringLiteral("conn_status")));
+    for (const QString &scheme : {QStringLiteral("tls"), QStringLiteral("ssl"), QStringLiteral("mqtts")}) {
+        SCOPED_TRACE(scheme.toStdString());
+        updates.clear();
+        auto &c = makeClient(address(scheme, QStringLiteral("localhost"), broker.port()));
+        auto started = c.start();
+        ASSERT_TRUE(waitForUpdates(1));
+        EXPECT_EQ(updates.first(), connectedUpdate);
+        c.stop();
+        QCoro::waitFor(started);
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return countInLog(broker, QStringLiteral("Received SUBSCRIBE from device-1")) == 3; }, 3000));
+}
+
+TEST_F(NotificationMqttClientTest, AnUnknownSchemeIsAFailedConnectAndNothingIsSent)
+{
+    // A plain broker, which a plain connection would reach.
+    BrokerLauncher broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    auto &c = makeClient(address(QStringLiteral("tsl"), broker.host(), broker.port()));
+    auto started = c.start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return countLogged(QStringLiteral("NotificationMqttClient >> Failed to connect")) >= 2; }, 5000));
+    c.stop();
+    QCoro::waitFor(started);
+
+    EXPECT_EQ(updates, QList<ServiceConnectionUpdates>{disconnectedUpdate});
+    EXPECT_EQ(countInLog(broker, QStringLiteral("New client connected")), 0);
+    bool schemeNamed = false;
+    for (const auto &e : logger->errors) {
+        if (e.message == QStringLiteral("NotificationMqttClient >> Failed to connect"))
+            schemeNamed = schemeNamed || e.error.contains(QStringLiteral("\"tsl\""));
+        EXPECT_FALSE(e.error.contains(tokens.accessToken.value()));
+    }
+    EXPECT_TRUE(schemeNamed);
+    for (const auto &r : logger->records)
+        EXPECT_FALSE((r.message + r.messageArgs.join(u' ')).contains(tokens.accessToken.value())) << r.message.toStdString();
 }
 
 TEST_F(NotificationMqttClientTest, ReportsTheFirstFailureOnceAndConnectsWhenTheBrokerComes)
@@ -493,4 +525,130 @@ TEST_F(NotificationMqttClientTest, ASilentBrokerIsDroppedWithinTheKeepAliveWindo
     ASSERT_TRUE(broker.resume());
     ASSERT_TRUE(waitForUpdates(3, 8000));
     EXPECT_EQ(updates.last(), connectedUpdate);
+}
+
+// One owner's requests for a location topic, and when the broker's answers
+// reach the client: 's' subscribe, 'u' unsubscribe, '.' every answer to what
+// was sent so far arrives. Requests made together go out before any answer
+// is read, so "su" has the unsubscribe sent while the subscribe is unanswered.
+struct InterleavingCase
+{
+    const char *name;
+    const char *steps;
+    bool delivered;
+};
+
+static void PrintTo(const InterleavingCase &c, std::ostream *out)
+{
+    *out << c.name << " (" << c.steps << ")";
+}
+
+class SubscriptionInterleaving : public NotificationMqttClientTest,
+                                 public ::testing::WithParamInterface<InterleavingCase>
+{
+protected:
+    // A round trip through the broker: it answers in order, so once the
+    // client has the answer for a new probe topic it has every earlier one.
+    void answersArrive()
+    {
+        const QString probe = QStringLiteral("api/probe/%1").arg(++probes);
+        client->subscribe({probe});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return countLogged(QStringLiteral("NotificationMqttClient >> Subscribed to ") + probe) == 1; },
+            3000));
+    }
+
+    // Whether a message published on the topic reaches the client: the probe
+    // published after it comes through the same broker queue behind it.
+    bool isDelivered(MqttTestClient &server, const QString &topic)
+    {
+        const QString probe = QStringLiteral("api/probe/%1").arg(probes);
+        apiUpdates.clear();
+        EXPECT_TRUE(server.publishAndWait(topic, QByteArray()));
+        EXPECT_TRUE(server.publishAndWait(probe, QByteArray()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return apiUpdates.contains(probe); }, 3000));
+        return apiUpdates.contains(topic);
+    }
+
+    int probes = 0;
+    QStringList apiUpdates;
+};
+
+TEST_P(SubscriptionInterleaving, TheBrokerAndTheClientAgreeOnTheTopic)
+{
+    const InterleavingCase &p = GetParam();
+    const QString topic = QStringLiteral("api/locations/4/R1");
+    BrokerLauncher broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    auto &c = makeClient(address(broker));
+    group.add(c.onApiUpdate().listen([this](const ApiDataUpdateNotification &u) { apiUpdates << u.topic; }));
+    QCoro::waitFor(c.start());
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("conn_status")));
+    MqttTestClient server;
+    ASSERT_TRUE(server.connectAndWait(broker));
+
+    for (const char *step = p.steps; *step; ++step) {
+        if (*step == 's')
+            c.subscribe({topic});
+        else if (*step == 'u')
+            c.unsubscribe({topic});
+        else
+            answersArrive();
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_EQ(isDelivered(server, topic), p.delivered);
+
+    // The next owner of the topic gets its messages, whatever came before.
+    c.subscribe({topic});
+    answersArrive();
+    EXPECT_TRUE(isDelivered(server, topic));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubscriptionInterleaving,
+    ::testing::Values(InterleavingCase{"answersBeforeEachRequest", "s.u.s.", true},
+                      InterleavingCase{"firstAnswerBeforeTheUnsubscribe", "s.us.", true},
+                      InterleavingCase{"bothAnswersBeforeTheResubscribe", "su.s.", true},
+                      InterleavingCase{"everyAnswerAfterTheResubscribe", "sus.", true},
+                      InterleavingCase{"unsubscribedWhileSubscribing", "su.", false},
+                      InterleavingCase{"unsubscribedAfterTheAnswer", "s.u.", false},
+                      InterleavingCase{"unsubscribedAgainWhileResubscribing", "s.usu.", false},
+                      InterleavingCase{"everyAnswerAfterTheSecondUnsubscribe", "susu.", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(NotificationMqttClientTest, RequestsInFlightWhenTheConnectionIsLostLeaveTheRememberedTopicsToTheNextOne)
+{
+    BrokerLauncher broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    auto &c = makeClient(address(broker));
+    QStringList apiUpdates;
+    group.add(c.onApiUpdate().listen([&](const ApiDataUpdateNotification &u) { apiUpdates << u.topic; }));
+    QCoro::waitFor(c.start());
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("conn_status")));
+
+    const QString dropped = QStringLiteral("api/locations/4/A");
+    const QString kept = QStringLiteral("api/locations/4/B");
+    const QString answeredOnTheNewConnection = QStringLiteral("NotificationMqttClient >> Subscribed to conn_status");
+    c.subscribe({dropped, kept});
+    c.unsubscribe({dropped, kept});
+    c.subscribe({kept});
+    ASSERT_TRUE(broker.restart()) << broker.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countLogged(answeredOnTheNewConnection) == 2; }, 5000));
+
+    MqttTestClient server;
+    ASSERT_TRUE(server.connectAndWait(broker));
+    ASSERT_TRUE(server.publishAndWait(dropped, QByteArray()));
+    ASSERT_TRUE(server.publishAndWait(kept, QByteArray()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return apiUpdates.contains(kept); }, 3000));
+    EXPECT_EQ(apiUpdates, QStringList{kept});
+
+    // The new connection holds no trace of the old one's requests.
+    const QString answered = QStringLiteral("NotificationMqttClient >> Subscribed to ") + dropped;
+    const int answersBefore = countLogged(answered);
+    c.subscribe({dropped});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countLogged(answered) == answersBefore + 1; }, 3000));
+    apiUpdates.clear();
+    ASSERT_TRUE(server.publishAndWait(dropped, QByteArray()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return apiUpdates == QStringList{dropped}; }, 3000));
 }

@@ -13,6 +13,8 @@ QString MqttConnectResult::describe() const
         return QStringLiteral("socket error: %1").arg(error);
     case Kind::noAcknowledgement:
         return QStringLiteral("no connection acknowledgement: %1").arg(error);
+    case Kind::badAddress:
+        return QStringLiteral("unusable broker address: %1").arg(error);
     case Kind::aborted:
         break;
     }

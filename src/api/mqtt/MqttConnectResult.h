@@ -15,6 +15,8 @@ struct MqttConnectResult
         noAcknowledgement,
         // The connection was disconnected or destroyed while the call ran.
         aborted,
+        // Nothing was sent: the broker address cannot be used as it stands.
+        badAddress,
     };
 
     Kind kind = Kind::aborted;
@@ -27,10 +29,15 @@ struct MqttConnectResult
     static MqttConnectResult socketFailure(QString error) { return {Kind::socketError, 0, std::move(error)}; }
     static MqttConnectResult unacknowledged(QString error) { return {Kind::noAcknowledgement, 0, std::move(error)}; }
     static MqttConnectResult abortedCall() { return {Kind::aborted, 0, {}}; }
+    static MqttConnectResult unusableAddress(QString error) { return {Kind::badAddress, 0, std::move(error)}; }
 
     bool isConnected() const { return kind == Kind::connected; }
     // The outcomes that count as a thrown connect failure.
-    bool isFailure() const { return kind == Kind::refused || kind == Kind::socketError || kind == Kind::noAcknowledgement; }
+    bool isFailure() const
+    {
+        return kind == Kind::refused || kind == Kind::socketError || kind == Kind::noAcknowledgement
+            || kind == Kind::badAddress;
+    }
 
     // For logs: "connection refused by the broker (reason code 0x86: Bad user name or password)".
     QString describe() const;

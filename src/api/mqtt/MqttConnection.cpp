@@ -300,9 +300,7 @@ void MqttConnection::subscribe(const QStringList &topics)
         postProcessEvents();
         return;
     }
-    _pendingSubscribes.insert(mid, topics);
-    for (const QString &topic : topics)
-        ++_subscribing[topic];
+    _pendingSubscribes.insert(mid, Request{recordRequest(topics, TopicState::Phase::subscribing), topics});
     syncNotifiers();
 }
 
@@ -315,17 +313,29 @@ void MqttConnection::unsubscribe(const QStringList &topics)
     const int rc = mosquitto_unsubscribe_multiple(_mosq, &mid, array.count(), array.pointers(), nullptr);
     if (rc != MOSQ_ERR_SUCCESS)
         return;
-    _pendingUnsubscribes.insert(mid, topics);
-    for (const QString &topic : topics) {
-        _subscribed.remove(topic);
-        _subscribing.remove(topic);
-    }
+    _pendingUnsubscribes.insert(mid, Request{recordRequest(topics, TopicState::Phase::unsubscribing), topics});
     syncNotifiers();
+}
+
+quint64 MqttConnection::recordRequest(const QStringList &topics, TopicState::Phase phase)
+{
+    const quint64 number = ++_requestsSent;
+    for (const QString &topic : topics)
+        _topicStates.insert(topic, TopicState{number, phase});
+    return number;
+}
+
+MqttConnection::TopicState *MqttConnection::latestState(const QString &topic, quint64 request)
+{
+    const auto it = _topicStates.find(topic);
+    return it != _topicStates.end() && it->request == request ? &it.value() : nullptr;
 }
 
 bool MqttConnection::isSubscribedOrSubscribing(const QString &topic) const
 {
-    return _subscribed.contains(topic) || _subscribing.contains(topic);
+    const auto it = _topicStates.constFind(topic);
+    return it != _topicStates.constEnd()
+        && (it->phase == TopicState::Phase::subscribing || it->phase == TopicState::Phase::subscribed);
 }
 
 // --- libmosquitto callbacks: record only, never throw ---
@@ -475,8 +485,7 @@ void MqttConnection::retireHandle()
     std::erase_if(_events, [](const Event &e) { return e.kind != Event::Kind::subscribeRefused; });
     _pendingSubscribes.clear();
     _pendingUnsubscribes.clear();
-    _subscribed.clear();
-    _subscribing.clear();
+    _topicStates.clear();
 }
 
 void MqttConnection::postProcessEvents()
@@ -536,26 +545,30 @@ void MqttConnection::processEvents()
             }
             break;
         case Event::Kind::suback: {
-            const QStringList topics = _pendingSubscribes.take(event.mid);
-            for (int i = 0; i < topics.size() && guard; ++i) {
-                const QString &topic = topics.at(i);
-                if (auto it = _subscribing.find(topic); it != _subscribing.end() && --it.value() <= 0)
-                    _subscribing.erase(it);
+            const Request request = _pendingSubscribes.take(event.mid);
+            for (int i = 0; i < request.topics.size() && guard; ++i) {
+                const QString &topic = request.topics.at(i);
+                // Unsubscribed or subscribed again since: that request decides.
+                TopicState *state = latestState(topic, request.number);
+                if (!state)
+                    continue;
                 const bool granted = i < int(event.granted.size()) && event.granted[size_t(i)] < 0x80;
-                if (granted) {
-                    _subscribed.insert(topic);
+                state->phase = granted ? TopicState::Phase::subscribed : TopicState::Phase::refused;
+                if (granted)
                     emit subscribed(topic);
-                } else {
+                else
                     emit subscribeFailed(topic);
-                }
             }
             break;
         }
         case Event::Kind::unsuback: {
-            const QStringList topics = _pendingUnsubscribes.take(event.mid);
-            for (const QString &topic : topics) {
+            const Request request = _pendingUnsubscribes.take(event.mid);
+            for (const QString &topic : request.topics) {
                 if (!guard)
                     break;
+                if (!latestState(topic, request.number))
+                    continue;
+                _topicStates.remove(topic);
                 emit unsubscribed(topic);
             }
             break;

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -75,9 +74,16 @@ public:
     // messages sent at subscription); each entry ends in subscribed() or
     // subscribeFailed(). Only while connected; the topics must be valid
     // filters (see isValidTopicFilter).
+    //
+    // The broker handles a connection's requests in the order sent, so the
+    // latest SUBSCRIBE or UNSUBSCRIBE sent for a topic decides its state; the
+    // answer to an earlier one that comes after it changes nothing and is
+    // not reported.
     void subscribe(const QStringList &topics);
     // One UNSUBSCRIBE; each topic ends in unsubscribed().
     void unsubscribe(const QStringList &topics);
+    // True when the latest request sent for the topic is a SUBSCRIBE that
+    // has not been refused.
     bool isSubscribedOrSubscribing(const QString &topic) const;
 
     // A filter libmosquitto will put into a SUBSCRIBE.
@@ -161,13 +167,31 @@ private:
     bool _processing = false;
     bool _processPosted = false;
 
-    QHash<int, QStringList> _pendingSubscribes;
-    QHash<int, QStringList> _pendingUnsubscribes;
-    QSet<QString> _subscribed;
-    QHash<QString, int> _subscribing;
+    // A SUBSCRIBE or UNSUBSCRIBE in flight; numbered in the order sent.
+    struct Request
+    {
+        quint64 number = 0;
+        QStringList topics;
+    };
+    struct TopicState
+    {
+        enum class Phase { subscribing, subscribed, refused, unsubscribing };
+        // The latest request sent for the topic.
+        quint64 request = 0;
+        Phase phase = Phase::subscribing;
+    };
+    quint64 recordRequest(const QStringList &topics, TopicState::Phase phase);
+    // The topic's state when `request` is still the latest one sent for it.
+    TopicState *latestState(const QString &topic, quint64 request);
+
+    quint64 _requestsSent = 0;
+    QHash<int, Request> _pendingSubscribes;
+    QHash<int, Request> _pendingUnsubscribes;
+    // Topics with no entry are not subscribed.
+    QHash<QString, TopicState> _topicStates;
 };
 
 // The connection object of the notification client: host and port of the
-// broker URL, the device id as client identifier, TLS for the "tls" scheme.
+// broker URL, the device id as client identifier, TLS as the URL's scheme asks.
 std::unique_ptr<MqttConnection> createMqttClientForPlatform(const QString &host, quint16 port,
                                                             const QString &clientId, bool tls);

@@ -17,6 +17,19 @@ constexpr int badUserNameOrPassword = 0x86;
 
 } // namespace
 
+std::optional<NotificationMqttClient::BrokerTransport> NotificationMqttClient::transportForScheme(const QString &scheme)
+{
+    for (const QLatin1String tls : {QLatin1String("tls"), QLatin1String("ssl"), QLatin1String("mqtts")}) {
+        if (scheme.compare(tls, Qt::CaseInsensitive) == 0)
+            return BrokerTransport::tls;
+    }
+    for (const QLatin1String plain : {QLatin1String("tcp"), QLatin1String("mqtt")}) {
+        if (scheme.compare(plain, Qt::CaseInsensitive) == 0)
+            return BrokerTransport::plainTcp;
+    }
+    return std::nullopt;
+}
+
 NotificationMqttClient::NotificationMqttClient(QString brokerAddress, QString deviceId, QString uniqueName,
                                                AbstractTokenSecureMgr *tokenSource,
                                                RefreshAccessToken refreshAccessToken, QObject *parent)
@@ -136,7 +149,12 @@ QCoro::Task<void> NotificationMqttClient::_tryToConnect()
         }
 
         MqttConnection *connection = _createNewClient();
-        const MqttConnectResult result = co_await connection->connect(*token);
+        MqttConnectResult result;
+        if (connection)
+            result = co_await connection->connect(*token);
+        else
+            result = MqttConnectResult::unusableAddress(
+                QStringLiteral("unsupported scheme \"%1\"").arg(QUrl(_brokerAddress).scheme()));
         if (!running())
             break;
 
@@ -194,8 +212,17 @@ MqttConnection *NotificationMqttClient::_createNewClient()
     _disposeClient();
     const QString urlText = _brokerAddress + QStringLiteral("/mqtt");
     const QUrl url(urlText);
+    const std::optional<BrokerTransport> transport = transportForScheme(url.scheme());
+    if (!transport) {
+        // The scheme only, never the address: it could carry credentials.
+        if (!std::exchange(_refusedSchemeLogged, true))
+            _logger->log(QStringLiteral("NotificationMqttClient >> Refused the broker address with the scheme {scheme}: "
+                                        "use tls, ssl or mqtts for TLS, tcp or mqtt for plain TCP"),
+                         {url.scheme()}, AppLogLevel::error);
+        return nullptr;
+    }
     _logger->log(QStringLiteral("Using tcp on ") + urlText, {}, AppLogLevel::verbose);
-    const bool tls = url.scheme() == QStringLiteral("tls");
+    const bool tls = *transport == BrokerTransport::tls;
     std::unique_ptr<MqttConnection> connection =
         createMqttClientForPlatform(url.host(), quint16(url.port(tls ? 8883 : 1883)), _deviceId, tls);
     connection->setKeepAlivePeriod(keepAliveSeconds);

@@ -76,6 +76,12 @@ public:
 
     bool isStarted() const { return _started; }
 
+    enum class BrokerTransport { plainTcp, tls };
+    // What a broker address's scheme asks for: "tls", "ssl" and "mqtts" TLS,
+    // "tcp" and "mqtt" plain TCP; none for any other scheme, which is never
+    // connected to, as a misspelt TLS scheme would send the token in clear.
+    static std::optional<BrokerTransport> transportForScheme(const QString &scheme);
+
     // Tests only: the wait after a failed attempt (7 seconds).
     void setRetryDelay(std::chrono::milliseconds delay) { _retryDelay = delay; }
 
@@ -84,6 +90,7 @@ public:
 private:
     QCoro::Task<void> _connectAndMaintain();
     QCoro::Task<void> _tryToConnect();
+    // None when the broker address's scheme is refused.
     MqttConnection *_createNewClient();
     void _disposeClient();
     void _onConnected();
@@ -109,6 +116,7 @@ private:
     bool _connecting = false;
     bool _firstAttempt = true;
     bool _disposed = false;
+    bool _refusedSchemeLogged = false;
     // Set when a fixed topic was refused: the next loop waits before connecting.
     bool _delayNextAttempt = false;
     // Bumped by stop(), so a loop still waiting from before never runs on.
