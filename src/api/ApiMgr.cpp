@@ -6,6 +6,7 @@
 #include "api/HostnameHelper.h"
 #include "api/mqtt/NotificationMqttClient.h"
 #include "api/rest/ApiClientFactoryBase.h"
+#include "api/rest/NetworkErrorKind.h"
 #include "api/wire/WireJson.h"
 #include "core/ConsoleLogger.h"
 #include "core/Logger.h"
@@ -50,20 +51,16 @@ ApiSetupError badAnswer(const QString &message)
 ApiSetupError transportError(const QNetworkReply &reply)
 {
     const QString text = reply.errorString();
-    switch (reply.error()) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
+    switch (networkErrorKind(reply.error())) {
+    case NetworkErrorKind::socket:
         return ApiSetupError{ApiSetupError::Kind::socket, text, text};
-    case QNetworkReply::SslHandshakeFailedError:
+    case NetworkErrorKind::tls:
         return ApiSetupError{ApiSetupError::Kind::tls, text, std::nullopt};
-    default:
-        return ApiSetupError{ApiSetupError::Kind::other, text, std::nullopt};
+    case NetworkErrorKind::none:
+    case NetworkErrorKind::other:
+        break;
     }
+    return ApiSetupError{ApiSetupError::Kind::other, text, std::nullopt};
 }
 
 std::shared_ptr<Logger> loggerFromLocator()
