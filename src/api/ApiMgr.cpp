@@ -4,9 +4,10 @@
 #include "api/ApiAccessTokenInjector.h"
 #include "api/ApiAuthenticator.h"
 #include "api/HostnameHelper.h"
+#include "api/SetupAnswer.h"
 #include "api/mqtt/NotificationMqttClient.h"
 #include "api/rest/ApiClientFactoryBase.h"
-#include "api/wire/WireJson.h"
+#include "api/rest/NetworkErrorKind.h"
 #include "core/ConsoleLogger.h"
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
@@ -20,7 +21,6 @@
 #include <QUrl>
 
 #include <array>
-#include <limits>
 
 namespace {
 
@@ -35,35 +35,22 @@ struct DeleteLater
     }
 };
 
-// The keys of the set-up answer, in the order they are read and installed.
-constexpr std::array<const char *, 10> kAddressKeys{
-    "mqttBrokerUrl", "loggingApiUrl",  "notificationApiUrl", "unifiedConsumerUrl",   "userManagementUrl",
-    "topologyUrl",   "historyUrl",     "resourceUrl",        "patientManagementUrl", "healthMonitorUrl",
-};
-constexpr std::size_t kUnifiedConsumerIndex = 3;
-
-ApiSetupError badAnswer(const QString &message)
-{
-    return ApiSetupError{ApiSetupError::Kind::badAnswer, message, std::nullopt};
-}
+// A set-up answer is small; a larger one is not read to its end.
+constexpr qint64 kLargestAnswer = 1024 * 1024;
 
 ApiSetupError transportError(const QNetworkReply &reply)
 {
     const QString text = reply.errorString();
-    switch (reply.error()) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
+    switch (networkErrorKind(reply.error())) {
+    case NetworkErrorKind::socket:
         return ApiSetupError{ApiSetupError::Kind::socket, text, text};
-    case QNetworkReply::SslHandshakeFailedError:
+    case NetworkErrorKind::tls:
         return ApiSetupError{ApiSetupError::Kind::tls, text, std::nullopt};
-    default:
-        return ApiSetupError{ApiSetupError::Kind::other, text, std::nullopt};
+    case NetworkErrorKind::none:
+    case NetworkErrorKind::other:
+        break;
     }
+    return ApiSetupError{ApiSetupError::Kind::other, text, std::nullopt};
 }
 
 std::shared_ptr<Logger> loggerFromLocator()
@@ -83,6 +70,19 @@ ApiSetupResult failedSetup(ApiSetupError error)
 }
 
 } // namespace
+
+// What one GET of a set-up address brought back.
+struct ApiMgr::FetchedAnswer
+{
+    // 0 when no answer arrived.
+    int statusCode = 0;
+    // Why the answer could not be read; none for an answer whose status is
+    // not 200, which says enough.
+    std::optional<ApiSetupError> error;
+    QByteArray body;
+    // The answer came over HTTPS.
+    bool overHttps = false;
+};
 
 struct ApiMgr::Discovery
 {
@@ -191,6 +191,28 @@ QCoro::Task<ApiSetupResult> ApiMgr::_tryEndpoint(std::shared_ptr<Discovery> disc
         co_return result;
     }
 
+    FetchedAnswer fetched = co_await _fetch(discovery, url);
+    result.statusCode = fetched.statusCode;
+    if (fetched.error) {
+        result.error = std::move(fetched.error);
+        co_return result;
+    }
+    if (result.statusCode != 200) {
+        result.code = ApiResultCode::serverError;
+        co_return result;
+    }
+
+    SetupAnswer answer = SetupAnswer::read(fetched.body, host, fetched.overHttps);
+    if (answer.apiVersion)
+        _apiVersion = *answer.apiVersion;
+    result.code = answer.code;
+    result.error = std::move(answer.error);
+    result.connectionInfo = std::move(answer.connectionInfo);
+    co_return result;
+}
+
+QCoro::Task<ApiMgr::FetchedAnswer> ApiMgr::_fetch(std::shared_ptr<Discovery> discovery, QUrl url)
+{
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -199,113 +221,54 @@ QCoro::Task<ApiSetupResult> ApiMgr::_tryEndpoint(std::shared_ptr<Discovery> disc
     std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
     discovery->replies << reply;
 
-    // The limit covers the whole exchange: connection, answer and body.
-    bool timedOut = false;
+    // The first limit reached ends the exchange at once.
+    std::optional<ApiSetupError::Kind> stopped;
+    const auto stop = [reply, &stopped](ApiSetupError::Kind why) {
+        if (stopped)
+            return;
+        stopped = why;
+        reply->abort();
+    };
+    // The time limit covers the whole exchange: connection, answer and body.
     QTimer limit;
     limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, reply, [reply, &timedOut] {
-        timedOut = true;
-        reply->abort();
+    QObject::connect(&limit, &QTimer::timeout, reply, [&stop] { stop(ApiSetupError::Kind::timeout); });
+    // The size is known from the announced length, else from what came so far.
+    QObject watcher;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &watcher, [reply, &stop] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > kLargestAnswer)
+            stop(ApiSetupError::Kind::tooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &watcher, [reply, &stop] {
+        if (reply->bytesAvailable() > kLargestAnswer)
+            stop(ApiSetupError::Kind::tooLarge);
     });
     limit.start(_probeTimeLimit);
     co_await reply;
     limit.stop();
 
+    FetchedAnswer fetched;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid())
-        result.statusCode = status.toInt();
-    if (timedOut) {
-        result.error = ApiSetupError{ApiSetupError::Kind::timeout, QStringLiteral("Request timed out"), std::nullopt};
-        co_return result;
+        fetched.statusCode = status.toInt();
+    if (stopped == ApiSetupError::Kind::timeout) {
+        fetched.error = ApiSetupError{ApiSetupError::Kind::timeout, QStringLiteral("Request timed out"), std::nullopt};
+    } else if (fetched.statusCode == 0) {
+        fetched.error = transportError(*reply);
+    } else if (fetched.statusCode != 200) {
+        // Its status decides; the body is not needed.
+    } else if (stopped == ApiSetupError::Kind::tooLarge) {
+        fetched.error = ApiSetupError{ApiSetupError::Kind::tooLarge,
+                                      QStringLiteral("The set-up answer is larger than %1 bytes").arg(kLargestAnswer),
+                                      std::nullopt};
+    } else if (reply->error() != QNetworkReply::NoError) {
+        fetched.error = transportError(*reply);
+    } else {
+        fetched.body = reply->readAll();
+        fetched.overHttps = reply->url().scheme() == QLatin1String("https");
     }
-    if (result.statusCode == 0) {
-        result.error = transportError(*reply);
-        co_return result;
-    }
-    if (result.statusCode != 200) {
-        result.code = ApiResultCode::serverError;
-        co_return result;
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        result.error = transportError(*reply);
-        co_return result;
-    }
-
-    const QByteArray body = reply->readAll();
-    auto parsed = WireJson::parse(std::string_view(body.constData(), std::size_t(body.size())));
-    if (!parsed.ok() || !parsed->is_object()) {
-        result.error = badAnswer(QStringLiteral("The set-up answer is not a JSON object"));
-        co_return result;
-    }
-    const nlohmann::ordered_json &answer = *parsed;
-
-    std::int64_t version = 0;
-    if (const auto it = answer.find("apiVersion"); it != answer.end() && !it->is_null()) {
-        if (!it->is_number_integer()) {
-            result.error = badAnswer(QStringLiteral("apiVersion is not an integer"));
-            co_return result;
-        }
-        // A value too large for an int64 is unsupported all the same.
-        version = it->is_number_unsigned() && it->get<std::uint64_t>() > std::uint64_t(INT64_MAX)
-                      ? INT64_MAX
-                      : it->get<std::int64_t>();
-    }
-    _apiVersion = int(std::clamp<std::int64_t>(version, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
-    if (version > 1 || version == 0) {
-        result.code = ApiResultCode::serverVersionNotSupported;
-        co_return result;
-    }
-
-    std::array<QString, kAddressKeys.size()> addresses;
-    for (std::size_t i = 0; i < kAddressKeys.size(); ++i) {
-        const auto it = answer.find(kAddressKeys[i]);
-        if (it == answer.end() || it->is_null())
-            continue;
-        if (!it->is_string()) {
-            result.error = badAnswer(QStringLiteral("%1 is not a text").arg(QLatin1String(kAddressKeys[i])));
-            co_return result;
-        }
-        addresses[i] = QString::fromStdString(it->get_ref<const std::string &>());
-    }
-    for (std::size_t i = 0; i < addresses.size(); ++i) {
-        if (i != kUnifiedConsumerIndex && addresses[i].isEmpty()) {
-            result.code = ApiResultCode::missingRequiredUrls;
-            co_return result;
-        }
-    }
-
-    bool isDevelopment = false;
-    if (const auto it = answer.find("isDevelopment"); it != answer.end() && !it->is_null()) {
-        if (!it->is_boolean()) {
-            result.error = badAnswer(QStringLiteral("isDevelopment is not a boolean"));
-            co_return result;
-        }
-        isDevelopment = it->get<bool>();
-    }
-    if (isDevelopment) {
-        // "localhost" names a host, so it is replaced by the host alone: a
-        // port typed with the host would clash with the address's own.
-        const QString hostOnly = HostnameHelper::withoutPort(host);
-        for (QString &address : addresses)
-            address.replace(QStringLiteral("localhost"), hostOnly);
-    }
-
-    result.code = ApiResultCode::success;
-    result.connectionInfo = ConnectionInfo{
-        .hostname = host,
-        .mqttUrl = addresses[0],
-        .loggingUrl = addresses[1],
-        .notificationUrl = addresses[2],
-        .unifiedConsumerUrl = addresses[3],
-        .authenticationUrl = addresses[4],
-        .topologyUrl = addresses[5],
-        .historyUrl = addresses[6],
-        .resourceUrl = addresses[7],
-        .patientManagementUrl = addresses[8],
-        .healthMonitorUrl = addresses[9],
-    };
-    co_return result;
+    co_return fetched;
 }
 
 void ApiMgr::_onProbeResult(const std::shared_ptr<Discovery> &discovery, ApiSetupResult result)

@@ -17,6 +17,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QUrl>
 
 #include <chrono>
 #include <memory>
@@ -69,7 +70,9 @@ public:
     // returned: probes that end later install nothing, and a newer discovery
     // ends this one at once with `exception` (superseded). Text that is not a
     // host with an optional port ends with `exception` (invalidHost) before
-    // anything is sent. Never fails.
+    // anything is sent. An answer larger than 1 MB is not read to its end
+    // (tooLarge), and one that came over HTTPS must not name a plain-HTTP
+    // address (insecureAddress). Never fails.
     QCoro::Task<ApiSetupResult> trySetupApis(QString host);
 
     // Runs a discovery of the current host name unless it is blank or a
@@ -101,6 +104,7 @@ private:
     {
     };
     struct Discovery;
+    struct FetchedAnswer;
 
 public:
     explicit ApiMgr(InternalTag);
@@ -110,6 +114,7 @@ private:
 
     QCoro::Task<void> _runProbe(std::shared_ptr<Discovery> discovery, QString endpoint, QString host);
     QCoro::Task<ApiSetupResult> _tryEndpoint(std::shared_ptr<Discovery> discovery, QString endpoint, QString host);
+    QCoro::Task<FetchedAnswer> _fetch(std::shared_ptr<Discovery> discovery, QUrl url);
     void _onProbeResult(const std::shared_ptr<Discovery> &discovery, ApiSetupResult result);
     void _endDiscovery(const std::shared_ptr<Discovery> &discovery, ApiSetupResult result);
     void _install(const ConnectionInfo &info);

@@ -7,12 +7,14 @@
 struct ApiSetupError
 {
     enum class Kind {
-        socket,      // the connection could not be made or broke
-        timeout,     // the exchange took longer than its limit
-        tls,         // the TLS handshake or the certificate check failed
-        badAnswer,   // a 200 answer whose body is not a valid set-up answer
-        invalidHost, // the entered text is not a host name (nothing was sent)
-        superseded,  // a newer discovery started before this one ended
+        socket,          // the connection could not be made or broke
+        timeout,         // the exchange took longer than its limit
+        tls,             // the TLS handshake or the certificate check failed
+        badAnswer,       // a 200 answer whose body is not a valid set-up answer
+        tooLarge,        // an answer larger than a set-up answer can be; not read further
+        insecureAddress, // an answer over HTTPS that names a plain-HTTP address
+        invalidHost,     // the entered text is not a host name (nothing was sent)
+        superseded,      // a newer discovery started before this one ended
         other,
     };
 

@@ -6,6 +6,7 @@
 #include "support/LoopbackHost.h"
 #include "support/RecordingLogger.h"
 #include "support/SetupConfigurationAnswer.h"
+#include "support/TestCertificates.h"
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
@@ -219,6 +220,148 @@ INSTANTIATE_TEST_SUITE_P(
                   200, 8080, 1},
         ProbeCase{"EmptyMqttUrl", FakeAnswer::json(setupAnswer([](auto &j) { j["mqttBrokerUrl"] = ""; })),
                   std::nullopt, ApiResultCode::missingRequiredUrls, 200, 8080, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The size rules, at the plain-HTTP candidate 8080; the others are refused.
+constexpr qsizetype kLargestAnswer = 1024 * 1024;
+
+// A complete set-up answer of exactly this many bytes.
+QByteArray answerOfSize(qsizetype size)
+{
+    const auto padded = [](std::size_t padding) {
+        return setupAnswer([padding](auto &j) { j["padding"] = std::string(padding, ' '); });
+    };
+    return padded(std::size_t(size - padded(0).size()));
+}
+
+struct SizeCase
+{
+    const char *name;
+    FakeAnswer answer;
+    ApiResultCode code;
+    int statusCode;
+    std::optional<ApiSetupError::Kind> errorKind = std::nullopt;
+};
+
+void PrintTo(const SizeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ApiDiscoverySizeTest : public ApiDiscoveryTest, public ::testing::WithParamInterface<SizeCase>
+{
+};
+
+TEST_P(ApiDiscoverySizeTest, ReadsNoAnswerLargerThanAMegabyte)
+{
+    const SizeCase &c = GetParam();
+    mgr->setProbeTimeLimit(5s);
+    listen(at8080, 8080);
+    at8080.on("GET", kSetupPath.toByteArray(), c.answer);
+
+    const ApiSetupResult result = discover(host);
+
+    EXPECT_EQ(toString(result.code), toString(c.code));
+    EXPECT_EQ(result.statusCode, c.statusCode);
+    EXPECT_EQ(result.endpoint, endpoint(8080, false));
+    if (c.errorKind) {
+        ASSERT_TRUE(result.error.has_value());
+        EXPECT_EQ(result.error->kind, *c.errorKind) << result.error->message.toStdString();
+    } else {
+        EXPECT_FALSE(result.error.has_value()) << result.error->message.toStdString();
+    }
+    if (c.code == ApiResultCode::success) {
+        ASSERT_TRUE(result.connectionInfo.has_value());
+        EXPECT_EQ(mgr->connectionInfo(), *result.connectionInfo);
+    } else {
+        expectNothingInstalled();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limit, ApiDiscoverySizeTest,
+    ::testing::Values(
+        SizeCase{"ExactlyAMegabyte", FakeAnswer::json(answerOfSize(kLargestAnswer)), ApiResultCode::success, 200},
+        SizeCase{"ExactlyAMegabyteInChunks", FakeAnswer::json(answerOfSize(kLargestAnswer)).inChunks(),
+                 ApiResultCode::success, 200},
+        SizeCase{"OneByteMore", FakeAnswer::json(answerOfSize(kLargestAnswer + 1)), ApiResultCode::exception, 200,
+                 ApiSetupError::Kind::tooLarge},
+        SizeCase{"OneByteMoreInChunks", FakeAnswer::json(answerOfSize(kLargestAnswer + 1)).inChunks(),
+                 ApiResultCode::exception, 200, ApiSetupError::Kind::tooLarge},
+        SizeCase{"TenMegabytes", FakeAnswer::json(answerOfSize(10 * kLargestAnswer)), ApiResultCode::exception, 200,
+                 ApiSetupError::Kind::tooLarge},
+        // Ended as soon as the size is known, long before the time limit.
+        SizeCase{"TenMegabytesAnnouncedButNotSent",
+                 FakeAnswer::json(R"({"apiVersion": 1, )").withHeader("Content-Length", "10485760"),
+                 ApiResultCode::exception, 200, ApiSetupError::Kind::tooLarge},
+        SizeCase{"ChunksWithoutEnd", FakeAnswer::json(QByteArray(kLargestAnswer + 1, ' ')).inChunks(true),
+                 ApiResultCode::exception, 200, ApiSetupError::Kind::tooLarge},
+        // The status alone decides an answer other than 200.
+        SizeCase{"A404WithALargeBody", FakeAnswer::text(QByteArray(2 * kLargestAnswer, 'x'), 404),
+                 ApiResultCode::serverError, 404}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The HTTPS candidate 443 answers with a certificate of the test CA; nothing
+// else listens.
+struct HttpsCase
+{
+    const char *name;
+    std::function<void(nlohmann::ordered_json &)> edit;
+    ApiResultCode code;
+    std::optional<ApiSetupError::Kind> errorKind = std::nullopt;
+};
+
+void PrintTo(const HttpsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ApiDiscoveryHttpsTest : public ApiDiscoveryTest, public ::testing::WithParamInterface<HttpsCase>
+{
+};
+
+TEST_P(ApiDiscoveryHttpsTest, AnAnswerOverHttpsNamesNoPlainHttpAddress)
+{
+    const HttpsCase &c = GetParam();
+    testsupport::TestCertificates certificates({host});
+    ASSERT_TRUE(certificates.isValid()) << certificates.errorString().toStdString();
+    testsupport::ScopedTrustedCa trusted(certificates.ca());
+    FakeBackend at443;
+    at443.useTls(certificates.serverConfiguration());
+    listen(at443, 443);
+    at443.on("GET", kSetupPath.toByteArray(), FakeAnswer::json(setupAnswer([&](auto &j) {
+                 for (auto &value : j) {
+                     if (value.is_string() && value.template get<std::string>().starts_with("http:"))
+                         value = "https:" + value.template get<std::string>().substr(5);
+                 }
+                 j["mqttBrokerUrl"] = "mqtts://localhost:8883";
+                 c.edit(j);
+             })));
+
+    const ApiSetupResult result = discover(host);
+
+    EXPECT_EQ(toString(result.code), toString(c.code));
+    EXPECT_EQ(result.statusCode, 200);
+    EXPECT_EQ(result.endpoint, endpoint(443, true));
+    ASSERT_EQ(at443.requests().size(), 1);
+    if (c.errorKind) {
+        ASSERT_TRUE(result.error.has_value());
+        EXPECT_EQ(result.error->kind, *c.errorKind) << result.error->message.toStdString();
+        expectNothingInstalled();
+    } else {
+        ASSERT_FALSE(result.error.has_value()) << result.error->message.toStdString();
+        ASSERT_TRUE(result.connectionInfo.has_value());
+        EXPECT_EQ(result.connectionInfo->authenticationUrl, QStringLiteral("https://localhost:9004/um"));
+        EXPECT_EQ(mgr->connectionInfo(), *result.connectionInfo);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Downgrade, ApiDiscoveryHttpsTest,
+    ::testing::Values(HttpsCase{"EncryptedAddressesAreInstalled", [](auto &) {}, ApiResultCode::success},
+                      HttpsCase{"APlainHttpSignInIsRefused",
+                                [](auto &j) { j["userManagementUrl"] = "http://localhost:9004/um"; },
+                                ApiResultCode::exception, ApiSetupError::Kind::insecureAddress}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ApiDiscoveryTest, AllProbesRunIntoTheTimeLimit)

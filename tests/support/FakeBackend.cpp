@@ -1,6 +1,7 @@
 #include "FakeBackend.h"
 
 #include <QPointer>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -10,6 +11,7 @@ namespace testsupport {
 namespace {
 
 constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+constexpr qsizetype kChunkBytes = 64 * 1024;
 
 QByteArray reasonPhrase(int status)
 {
@@ -112,11 +114,30 @@ FakeAnswer &FakeAnswer::after(int ms)
     return *this;
 }
 
+FakeAnswer &FakeAnswer::inChunks(bool endless)
+{
+    chunked = true;
+    unfinished = endless;
+    return *this;
+}
+
 FakeBackend::FakeBackend(QObject *parent)
-    : QObject(parent)
+    : QObject(parent),
+      _server(std::make_unique<QTcpServer>())
 {
     qRegisterMetaType<testsupport::FakeRequest>();
-    connect(&_server, &QTcpServer::newConnection, this, &FakeBackend::onNewConnection);
+    connect(_server.get(), &QTcpServer::newConnection, this, &FakeBackend::onNewConnection);
+}
+
+void FakeBackend::useTls(const QSslConfiguration &configuration)
+{
+    stop();
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(configuration);
+    // A TLS connection is handed over once its handshake is done.
+    connect(server.get(), &QTcpServer::pendingConnectionAvailable, this, &FakeBackend::onNewConnection);
+    _server = std::move(server);
+    _tls = true;
 }
 
 FakeBackend::~FakeBackend()
@@ -130,23 +151,23 @@ bool FakeBackend::listen(const QHostAddress &address, quint16 port)
     // Tests talk to loopback only.
     if (!address.isLoopback())
         return false;
-    if (!_server.listen(address, port))
+    if (!_server->listen(address, port))
         return false;
     _address = address;
-    _port = _server.serverPort();
+    _port = _server->serverPort();
     return true;
 }
 
 bool FakeBackend::start()
 {
-    if (_server.isListening())
+    if (_server->isListening())
         return true;
-    return _server.listen(_address, _port);
+    return _server->listen(_address, _port);
 }
 
 void FakeBackend::stop()
 {
-    _server.close();
+    _server->close();
     const auto sockets = _connections.keys();
     _connections.clear();
     for (QTcpSocket *s : sockets) {
@@ -161,7 +182,7 @@ QString FakeBackend::baseUrl() const
     const QString host = _address.protocol() == QAbstractSocket::IPv6Protocol
                              ? QStringLiteral("[%1]").arg(_address.toString())
                              : _address.toString();
-    return QStringLiteral("http://%1:%2").arg(host).arg(_port);
+    return QStringLiteral("%1://%2:%3").arg(_tls ? "https" : "http", host).arg(_port);
 }
 
 QUrl FakeBackend::url(const QString &pathAndQuery) const
@@ -238,7 +259,7 @@ FakeAnswer FakeBackend::answerFor(const FakeRequest &request)
 
 void FakeBackend::onNewConnection()
 {
-    while (QTcpSocket *socket = _server.nextPendingConnection()) {
+    while (QTcpSocket *socket = _server->nextPendingConnection()) {
         _connections.insert(socket, Connection{});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { forget(socket); });
@@ -423,12 +444,28 @@ void FakeBackend::sendFront(QTcpSocket *socket)
             out += name + ": " + value + "\r\n";
         }
         const bool withBody = bodyAllowed(a.status, p.head);
-        if (!hasLength && (withBody || p.head))
+        const bool chunked = a.chunked && withBody;
+        if (chunked)
+            out += "Transfer-Encoding: chunked\r\n";
+        else if (!hasLength && (withBody || p.head))
             out += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
         out += p.keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
         out += "\r\n";
-        if (withBody)
+        if (chunked) {
+            for (qsizetype at = 0; at < a.body.size(); at += kChunkBytes) {
+                const QByteArray chunk = a.body.mid(at, kChunkBytes);
+                out += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+            }
+            if (a.unfinished) {
+                // The rest never comes, and nothing else goes out on this connection.
+                it->sending = true;
+                socket->write(out);
+                return;
+            }
+            out += "0\r\n\r\n";
+        } else if (withBody) {
             out += a.body;
+        }
         socket->write(out);
         if (!p.keepAlive) {
             close(socket);

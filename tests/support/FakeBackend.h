@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -38,10 +39,12 @@ struct FakeRequest
 struct FakeAnswer
 {
     int status = 200;
-    HttpHeaders headers; // Content-Length is added unless given
+    HttpHeaders headers; // Content-Length is added unless given or chunked
     QByteArray body;
-    int delayMs = 0;      // answered from a timer; the event loop keeps running
-    bool drop = false;    // close the connection without answering
+    int delayMs = 0;         // answered from a timer; the event loop keeps running
+    bool drop = false;       // close the connection without answering
+    bool chunked = false;    // body in the chunked transfer coding, without Content-Length
+    bool unfinished = false; // chunked only: the last chunk never comes, the answer stays open
 
     static FakeAnswer json(const QByteArray &body, int status = 200);
     static FakeAnswer text(const QByteArray &body, int status = 200);
@@ -49,6 +52,7 @@ struct FakeAnswer
     static FakeAnswer dropConnection();
     FakeAnswer &withHeader(const QByteArray &name, const QByteArray &value);
     FakeAnswer &after(int ms);
+    FakeAnswer &inChunks(bool endless = false);
 };
 
 // A real HTTP/1.1 server on loopback for the program's REST clients. Tests
@@ -65,17 +69,21 @@ public:
     explicit FakeBackend(QObject *parent = nullptr);
     ~FakeBackend() override;
 
+    // From the next listen on, connections speak TLS with the configuration's
+    // certificate and key, and the base address says "https".
+    void useTls(const QSslConfiguration &configuration);
+
     // Any 127.x.y.z (or ::1); port 0 picks a free one.
     bool listen(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0);
     // Closes the listening socket and every open connection.
     void stop();
     // Listens again on the address and port used before.
     bool start();
-    bool isListening() const { return _server.isListening(); }
+    bool isListening() const { return _server->isListening(); }
 
     QHostAddress address() const { return _address; }
     quint16 port() const { return _port; }
-    // "http://<address>:<port>" followed by pathAndQuery as given.
+    // "http://<address>:<port>" (https with TLS) followed by pathAndQuery as given.
     QUrl url(const QString &pathAndQuery = {}) const;
     QString baseUrl() const;
 
@@ -127,7 +135,8 @@ private:
     FakeAnswer answerFor(const FakeRequest &request);
     static QByteArray routeKey(const QByteArray &method, const QByteArray &path);
 
-    QTcpServer _server;
+    std::unique_ptr<QTcpServer> _server;
+    bool _tls = false;
     QHostAddress _address = QHostAddress(QHostAddress::LocalHost);
     quint16 _port = 0;
     QHash<QByteArray, Handler> _routes;

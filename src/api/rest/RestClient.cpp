@@ -1,5 +1,7 @@
 #include "api/rest/RestClient.h"
 
+#include "api/rest/NetworkErrorKind.h"
+
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -47,26 +49,6 @@ QString decodeAnswer(const QByteArray &raw, const QByteArray &contentType)
     if (type == "application/json" || type == "application/vnd.api+json")
         return QString::fromUtf8(raw);
     return QString::fromLatin1(raw);
-}
-
-bool isSocketError(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-        return true;
-    default:
-        return false;
-    }
 }
 
 constexpr int kSuccessMin = 200;
@@ -213,13 +195,11 @@ QCoro::Task<std::variant<RestHttpResponse, RestFailure>> RestClient::_httpCall(R
         co_return RestFailure::other(QStringLiteral("HTTP request failed. Client is already closed."));
     reply->deleteLater();
 
-    const QNetworkReply::NetworkError error = reply->error();
+    const NetworkErrorKind errorKind = networkErrorKind(reply->error());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool transportFailure = error >= QNetworkReply::ConnectionRefusedError
-                                  && error < QNetworkReply::ContentAccessDenied;
-    if (transportFailure || !status.isValid()) {
+    if (errorKind != NetworkErrorKind::none || !status.isValid()) {
         const QString message = reply->errorString();
-        co_return isSocketError(error) ? RestFailure::socket(message) : RestFailure::other(message);
+        co_return errorKind == NetworkErrorKind::socket ? RestFailure::socket(message) : RestFailure::other(message);
     }
 
     RestHttpResponse http;

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A CA made for the test and a server certificate it signed for the given
+// loopback addresses, for TLS peers such as FakeBackend::useTls. Made with
+// the openssl tool when constructed.
+class TestCertificates
+{
+public:
+    explicit TestCertificates(const QStringList &ipAddresses);
+
+    bool isValid() const { return _error.isEmpty(); }
+    QString errorString() const { return _error; }
+
+    QSslCertificate ca() const { return _ca; }
+    // The server side: the certificate and its private key.
+    QSslConfiguration serverConfiguration() const;
+
+private:
+    bool make(const QStringList &ipAddresses);
+
+    QTemporaryDir _dir;
+    QSslCertificate _ca;
+    QString _error;
+};
+
+// Adds the CA to Qt's default TLS configuration, which every request of the
+// program starts from, and restores the previous configuration on
+// destruction: the program's HTTPS clients trust the test's peers only
+// while it lives.
+class ScopedTrustedCa
+{
+public:
+    explicit ScopedTrustedCa(const QSslCertificate &ca);
+    ~ScopedTrustedCa();
+    ScopedTrustedCa(const ScopedTrustedCa &) = delete;
+    ScopedTrustedCa &operator=(const ScopedTrustedCa &) = delete;
+
+private:
+    QSslConfiguration _previous;
+};
+
+} // namespace testsupport
