@@ -9,10 +9,10 @@
 #include "app/DesktopWindowMgr.h"
 #include "app/LicenseRegistry.h"
 #include "app/StorageMgr.h"
-#include "core/DeviceInfoMgr.h"
 #include "core/LocalizationInitializer.h"
 #include "core/ServiceLocator.h"
 #include "pipeline/LocalNotificationMgr.h"
+#include "platform/DeviceInfoMgr.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

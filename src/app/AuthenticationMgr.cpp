@@ -7,13 +7,13 @@
 #include "app/JwtDecoder.h"
 #include "app/LogMgr.h"
 #include "app/NavigationMgr.h"
-#include "core/DeviceInfoMgr.h"
 #include "core/LocalizationInitializer.h"
-#include "core/SecureStorageMgr.h"
 #include "core/ServiceLocator.h"
 #include "pipeline/AudioMgr.h"
 #include "pipeline/LocalNotificationMgr.h"
 #include "pipeline/NotificationServiceMgr.h"
+#include "platform/DeviceInfoMgr.h"
+#include "platform/SecureStorageMgr.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #include "app/ConnectionInfoStorage.h"
 
-#include "app/KeyValueStore.h"
-#include "app/KeyValueTable.h"
+#include "core/KeyValueStore.h"
+#include "core/KeyValueTable.h"
 #include "core/ServiceLocator.h"
 
 const QString ConnectionInfoStorage::tableName = QStringLiteral("connection_info");

@@ -1,7 +1,6 @@
 #include "app/DependencySetupHelperImpl.h"
 
 #include "app/AuthenticationMgr.h"
-#include "app/HardwareServiceFactory.h"
 #include "app/LogMgr.h"
 #include "app/NavigationMgr.h"
 #include "app/NavigationRouter.h"
@@ -13,6 +12,7 @@
 #include "pipeline/MainFullScreenNotificationDisplayer.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "pipeline/RingtoneVibrationMgrImpl.h"
+#include "platform/HardwareServiceFactory.h"
 #include "platform/PathProviderMgrImpl.h"
 
 void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)

@@ -1,6 +1,6 @@
 #include "app/KeyValueCodec.h"
 
-#include "app/KeyValueRecordAdapter.h"
+#include "core/KeyValueRecordAdapter.h"
 
 #include <QStringList>
 #include <limits>

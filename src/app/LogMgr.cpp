@@ -1,10 +1,10 @@
 #include "app/LogMgr.h"
 
 #include "api/ApiMgr.h"
-#include "app/HardwareServiceFactory.h"
 #include "core/ConsoleLogger.h"
-#include "core/DeviceInfoMgr.h"
 #include "core/ServiceLocator.h"
+#include "platform/DeviceInfoMgr.h"
+#include "platform/HardwareServiceFactory.h"
 
 #include <QMetaObject>
 #include <QtDebug>

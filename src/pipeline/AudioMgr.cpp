@@ -1,7 +1,7 @@
 #include "pipeline/AudioMgr.h"
 
-#include "app/HardwareServiceFactory.h"
 #include "app/LogMgr.h"
+#include "platform/HardwareServiceFactory.h"
 
 #include <QMetaEnum>
 #include <QTimer>

@@ -4,9 +4,9 @@
 #include "api/mqtt/NotificationMqttClient.h"
 #include "app/AuthenticationMgr.h"
 #include "app/LogMgr.h"
-#include "core/DeviceInfoMgr.h"
 #include "pipeline/NotificationPipelineConnectionStatusMgr.h"
 #include "pipeline/PublicAnnouncementSubscriptionMgr.h"
+#include "platform/DeviceInfoMgr.h"
 
 #include <QTimer>
 

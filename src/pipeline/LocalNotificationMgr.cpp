@@ -2,17 +2,17 @@
 
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/wire/NotificationRecords.h"
-#include "app/HardwareServiceFactory.h"
 #include "app/LogMgr.h"
 #include "app/NavigationMgr.h"
 #include "core/LocalizationInitializer.h"
 #include "core/NullableStringExtensions.h"
 #include "core/ServiceLocator.h"
 #include "core/UriHelper.h"
-#include "pipeline/LocalNotificationPluginWrapper.h"
+#include "pipeline/ActiveNotificationItemModel.h"
 #include "pipeline/NotificationIdHelper.h"
+#include "platform/HardwareServiceFactory.h"
+#include "platform/LocalNotificationPluginWrapper.h"
 #include "platform/PackageInfoSource.h"
-#include "repositories/ActiveNotificationItemModel.h"
 
 #include <QCoroTimer>
 #include <chrono>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/InsertionOrderedMap.h"
-#include "pipeline/LocalNotificationDetails.h"
 #include "pipeline/LocalNotificationItem.h"
+#include "platform/LocalNotificationDetails.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>

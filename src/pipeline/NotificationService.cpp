@@ -1,10 +1,10 @@
 #include "pipeline/NotificationService.h"
 
 #include "app/AuthenticationMgr.h"
-#include "core/DeviceInfoMgr.h"
 #include "core/LocalizationInitializer.h"
 #include "pipeline/ApiUpdateSubscriber.h"
 #include "pipeline/RingtoneVibrationMgrImpl.h"
+#include "platform/DeviceInfoMgr.h"
 #include "repositories/UserNotificationsRepo.h"
 
 #include <QPointer>

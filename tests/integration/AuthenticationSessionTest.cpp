@@ -6,7 +6,7 @@
 #include "app/DesktopWindowMgr.h"
 #include "app/NavigationMgr.h"
 #include "app/AppRouter.h"
-#include "core/DeviceInfoMgr.h"
+#include "platform/DeviceInfoMgr.h"
 #include "core/ServiceLocator.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "platform/KeychainSecureStore.h"

@@ -4,10 +4,10 @@
 #include "app/AuthenticationMgr.h"
 #include "app/DependencySetupHelperImpl.h"
 #include "app/DesktopWindowMgr.h"
-#include "app/HardwareServiceFactory.h"
 #include "core/PathProviderMgr.h"
 #include "core/ServiceLocator.h"
 #include "pipeline/NotificationServiceMgr.h"
+#include "platform/HardwareServiceFactory.h"
 #include "support/FixedPathProviderMgr.h"
 
 #include <QCoroTask>

@@ -2,14 +2,14 @@
 
 #include "api/ApiMgr.h"
 #include "app/AuthenticationMgr.h"
-#include "app/HardwareServiceFactory.h"
 #include "app/NavigationMgr.h"
 #include "core/AppStrings.h"
-#include "core/DeviceInfoMgr.h"
 #include "core/LocalizationHelper.h"
 #include "core/LocalizationInitializer.h"
 #include "core/ServiceLocator.h"
-#include "pipeline/LocalNotificationPluginWrapper.h"
+#include "platform/DeviceInfoMgr.h"
+#include "platform/HardwareServiceFactory.h"
+#include "platform/LocalNotificationPluginWrapper.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "repositories/ActiveNotificationItemModel.h"
+#include "pipeline/ActiveNotificationItemModel.h"
 
 ActiveNotificationItemModel::ActiveNotificationItemModel(Fields fields)
     : NotificationItemModel(std::move(fields.id), fields.notificationType, fields.itemType),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/wire/NotificationServiceEnums.h"
-#include "repositories/ItemModelType.h"
+#include "pipeline/ItemModelType.h"
 
 #include <QString>
 #include <typeinfo>

@@ -1,11 +1,11 @@
-#include "core/DeviceInfoMgr.h"
+#include "platform/DeviceInfoMgr.h"
 
-#include "app/HardwareServiceFactory.h"
 #include "app/LogMgr.h"
 #include "core/Logger.h"
 #include "core/NullableStringExtensions.h"
 #include "core/ServiceLocator.h"
 #include "platform/DeviceInfoSource.h"
+#include "platform/HardwareServiceFactory.h"
 
 #include <QUuid>
 

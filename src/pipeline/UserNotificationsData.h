@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/InsertionOrderedMap.h"
-#include "repositories/ActiveNotificationItemModel.h"
+#include "pipeline/ActiveNotificationItemModel.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repositories/NotificationItemModel.h"
+#include "pipeline/NotificationItemModel.h"
 
 #include <QDateTime>
 #include <QString>

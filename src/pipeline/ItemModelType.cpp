@@ -1,4 +1,4 @@
-#include "repositories/ItemModelType.h"
+#include "pipeline/ItemModelType.h"
 
 QString toString(ItemModelType type)
 {

@@ -1,11 +1,11 @@
-#include "app/HardwareServiceFactory.h"
+#include "platform/HardwareServiceFactory.h"
 
 #include "core/ServiceLocator.h"
-#include "pipeline/LocalNotificationPluginWrapper.h"
-#include "pipeline/VibrationWrapper.h"
 #include "platform/BuiltPackageInfoSource.h"
 #include "platform/LinuxDeviceInfoSource.h"
+#include "platform/LocalNotificationPluginWrapper.h"
 #include "platform/QtAudioPlayer.h"
+#include "platform/VibrationWrapper.h"
 
 HardwareServiceFactory &HardwareServiceFactory::instance()
 {

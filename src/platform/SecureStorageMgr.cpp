@@ -1,4 +1,4 @@
-#include "core/SecureStorageMgr.h"
+#include "platform/SecureStorageMgr.h"
 
 #include "core/SecureStore.h"
 #include "core/ServiceLocator.h"

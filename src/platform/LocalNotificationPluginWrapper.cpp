@@ -1,4 +1,4 @@
-#include "pipeline/LocalNotificationPluginWrapper.h"
+#include "platform/LocalNotificationPluginWrapper.h"
 
 #include "platform/FreedesktopNotifications.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pipeline/LocalNotificationDetails.h"
-#include "pipeline/LocalNotificationSettings.h"
+#include "platform/LocalNotificationDetails.h"
+#include "platform/LocalNotificationSettings.h"
 
 #include <QCoroTask>
 #include <QString>
