@@ -2,7 +2,7 @@
 
 #include "api/wire/PatientRecords.h"
 #include "api/wire/TopologyRecords.h"
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "core/Logger.h"
 
 namespace {

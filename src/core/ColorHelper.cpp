@@ -1,6 +1,6 @@
 #include "core/ColorHelper.h"
 
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "core/CategoryHelper.h"
 #include "core/Logger.h"
 

@@ -1,6 +1,6 @@
 #include "core/ResourceMgr.h"
 
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
 

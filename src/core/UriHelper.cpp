@@ -1,6 +1,6 @@
 #include "core/UriHelper.h"
 
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "core/Logger.h"
 
 static QString encoded(const QString &value)

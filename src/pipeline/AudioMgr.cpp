@@ -1,6 +1,6 @@
 #include "pipeline/AudioMgr.h"
 
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "platform/HardwareServiceFactory.h"
 
 #include <QMetaEnum>

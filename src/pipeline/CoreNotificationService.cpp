@@ -2,8 +2,8 @@
 
 #include "api/ApiMgr.h"
 #include "api/mqtt/NotificationMqttClient.h"
-#include "app/AuthenticationMgr.h"
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
+#include "app/session/AuthenticationMgr.h"
 #include "pipeline/NotificationPipelineConnectionStatusMgr.h"
 #include "pipeline/PublicAnnouncementSubscriptionMgr.h"
 #include "platform/DeviceInfoMgr.h"

@@ -2,8 +2,8 @@
 
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/wire/NotificationRecords.h"
-#include "app/LogMgr.h"
-#include "app/NavigationMgr.h"
+#include "app/logging/LogMgr.h"
+#include "app/routing/NavigationMgr.h"
 #include "core/LocalizationInitializer.h"
 #include "core/NullableStringExtensions.h"
 #include "core/ServiceLocator.h"

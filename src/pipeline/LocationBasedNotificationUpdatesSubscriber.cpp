@@ -1,7 +1,7 @@
 #include "pipeline/LocationBasedNotificationUpdatesSubscriber.h"
 
 #include "api/MqttTopicHelper.h"
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "pipeline/ApiUpdateSubscriber.h"
 #include "pipeline/NotificationServiceMgr.h"
 

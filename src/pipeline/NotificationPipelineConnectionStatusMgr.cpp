@@ -1,6 +1,6 @@
 #include "pipeline/NotificationPipelineConnectionStatusMgr.h"
 
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "core/QtSingleShotTimer.h"
 
 NotificationPipelineConnectionStatusMgr::NotificationPipelineConnectionStatusMgr(

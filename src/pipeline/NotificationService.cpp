@@ -1,6 +1,6 @@
 #include "pipeline/NotificationService.h"
 
-#include "app/AuthenticationMgr.h"
+#include "app/session/AuthenticationMgr.h"
 #include "core/LocalizationInitializer.h"
 #include "pipeline/ApiUpdateSubscriber.h"
 #include "pipeline/RingtoneVibrationMgrImpl.h"

@@ -1,7 +1,7 @@
 #include "pipeline/ViewedNotificationsMgr.h"
 
 #include "api/ApiMgr.h"
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "core/ServiceLocator.h"
 #include "pipeline/ViewedItemsStorage.h"
 

@@ -1,6 +1,6 @@
 #include "platform/DeviceInfoMgr.h"
 
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "core/Logger.h"
 #include "core/NullableStringExtensions.h"
 #include "core/ServiceLocator.h"

@@ -1,6 +1,6 @@
 #include "platform/FreedesktopNotifications.h"
 
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 
 #include <QCoroDBusPendingCall>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/wire/NotificationRecords.h"
-#include "app/LicenseRegistry.h"
+#include "app/startup/LicenseRegistry.h"
 #include "pipeline/ActiveNotificationItemModel.h"
 #include "pipeline/LocalNotificationMgr.h"
 #include "pipeline/NotificationIdHelper.h"

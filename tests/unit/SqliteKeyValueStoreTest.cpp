@@ -1,4 +1,4 @@
-#include "app/SqliteKeyValueStore.h"
+#include "app/storage/SqliteKeyValueStore.h"
 #include "core/KeyValueTable.h"
 #include "pipeline/NotificationSoundMetadata.h"
 #include "pipeline/NotificationSoundMetadataAdapter.h"

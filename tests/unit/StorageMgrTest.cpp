@@ -1,6 +1,6 @@
 #include "api/ConnectionInfo.h"
-#include "app/ConnectionInfoStorage.h"
-#include "app/StorageMgr.h"
+#include "app/startup/StorageMgr.h"
+#include "app/storage/ConnectionInfoStorage.h"
 #include "core/KeyValueStore.h"
 #include "core/KeyValueTable.h"
 #include "core/PathProviderMgr.h"

@@ -3,7 +3,7 @@
 #include "api/AbstractTokenSecureMgr.h"
 #include "api/MqttTopicHelper.h"
 #include "api/mqtt/MqttConnection.h"
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "core/Logger.h"
 
 #include <QCoroTimer>

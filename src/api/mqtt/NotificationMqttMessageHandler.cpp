@@ -1,7 +1,7 @@
 #include "api/mqtt/NotificationMqttMessageHandler.h"
 
 #include "api/MqttTopicHelper.h"
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "core/Logger.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "api/mqtt/NotificationMqttPayloadParser.h"
 
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "core/Logger.h"
 
 #include <cstring>

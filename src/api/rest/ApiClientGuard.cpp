@@ -1,6 +1,6 @@
 #include "api/rest/ApiClientGuard.h"
 
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "core/Logger.h"
 
 QString ApiClientGuard::_failureText(const RestFailure &failure, FailureLog failureLog)

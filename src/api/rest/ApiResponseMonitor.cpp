@@ -1,6 +1,6 @@
 #include "api/rest/ApiResponseMonitor.h"
 
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "core/Logger.h"
 
 ApiResponseMonitor &ApiResponseMonitor::instance()

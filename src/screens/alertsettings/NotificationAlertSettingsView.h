@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RoutePage.h"
+#include "app/routing/RoutePage.h"
 
 // The alert settings of a category in a profile (a page or a dialog).
 // Placeholder until the screen is built.

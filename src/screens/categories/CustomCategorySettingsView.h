@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RoutePage.h"
+#include "app/routing/RoutePage.h"
 
 // One custom category; the empty id opens the screen for a new one.
 // Placeholder until the screen is built.

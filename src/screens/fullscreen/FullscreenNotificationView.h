@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RoutePage.h"
+#include "app/routing/RoutePage.h"
 
 // The full-screen view of the notifications that await a response.
 // Placeholder until the screen is built.

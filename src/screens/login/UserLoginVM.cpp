@@ -1,8 +1,8 @@
 #include "screens/login/UserLoginVM.h"
 
 #include "api/ApiMgr.h"
-#include "app/AuthenticationMgr.h"
-#include "app/NavigationMgr.h"
+#include "app/routing/NavigationMgr.h"
+#include "app/session/AuthenticationMgr.h"
 #include "core/AppStrings.h"
 #include "core/LocalizationHelper.h"
 #include "core/LocalizationInitializer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RoutePage.h"
+#include "app/routing/RoutePage.h"
 #include "screens/notificationdetails/NotificationDetailsArgs.h"
 
 // The notification details screen. Placeholder until the screen is built.

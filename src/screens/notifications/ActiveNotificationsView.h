@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RoutePage.h"
+#include "app/routing/RoutePage.h"
 
 // The user's notification list.
 // Placeholder until the screen is built.
