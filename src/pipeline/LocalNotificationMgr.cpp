@@ -2,9 +2,9 @@
 
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/wire/NotificationRecords.h"
-#include "app/logging/LogMgr.h"
 #include "app/routing/NavigationMgr.h"
 #include "core/LocalizationInitializer.h"
+#include "core/Logger.h"
 #include "core/NullableStringExtensions.h"
 #include "core/ServiceLocator.h"
 #include "core/UriHelper.h"
@@ -78,7 +78,7 @@ QCoro::Task<void> LocalNotificationMgr::init()
     };
     const bool initialised = co_await _wrapper->initialize(settings, std::move(onTap));
     if (!initialised)
-        LogMgr::instance().logError(QStringLiteral("initialization refused"),
+        Logger::instance().logError(QStringLiteral("initialization refused"),
                                     QStringLiteral("LocalNotificationMgr >> Failed to initialize local notifications"));
 }
 
@@ -134,7 +134,7 @@ QCoro::Task<void> LocalNotificationMgr::cancelMyNotification(QString id)
     const std::optional<LocalNotificationItem> notification = _notifications.take(id);
     const std::optional<LocalNotificationItem> reminder = _reminders.take(id);
     if (!notification && !reminder) {
-        LogMgr::instance().log(QStringLiteral("LocalNotificationMgr >> No notification to cancel for id: {id}"), {id},
+        Logger::instance().log(QStringLiteral("LocalNotificationMgr >> No notification to cancel for id: {id}"), {id},
                                AppLogLevel::verbose);
         co_return;
     }
@@ -167,7 +167,7 @@ QCoro::Task<void> LocalNotificationMgr::_withdraw(LocalNotificationItem item)
 
 void LocalNotificationMgr::_onNotificationTapped(std::optional<QString> payload)
 {
-    LogMgr::instance().log(QStringLiteral("LocalNotificationMgr >> Foreground local notification handled"), {},
+    Logger::instance().log(QStringLiteral("LocalNotificationMgr >> Foreground local notification handled"), {},
                            AppLogLevel::verbose);
     if (payload && !payload->isEmpty())
         NavigationMgr::instance().goToPath(*payload, true);

@@ -1,6 +1,5 @@
 #include "platform/DeviceInfoMgr.h"
 
-#include "app/logging/LogMgr.h"
 #include "core/Logger.h"
 #include "core/NullableStringExtensions.h"
 #include "core/ServiceLocator.h"
@@ -28,7 +27,7 @@ QCoro::Task<void> DeviceInfoMgr::init()
     std::optional<QString> id;
     const auto platform = co_await _deviceInfo->deviceIdentifier();
     if (!platform.ok()) {
-        LogMgr::logInternal(QStringLiteral("Failed to get device ID: ") + platform.error().value_or(QString()),
+        Logger::logInternal(QStringLiteral("Failed to get device ID: ") + platform.error().value_or(QString()),
                             AppLogLevel::warning);
     } else if (!NullableStringExtensions::isNullOrWhitespace(platform.value())) {
         // A blank identifier is no identifier: it would be an empty MQTT
@@ -46,7 +45,7 @@ QCoro::Task<void> DeviceInfoMgr::init()
         const QString generated = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const auto saved = co_await _storage.saveDeviceInfo(generated);
         if (!saved.ok()) {
-            LogMgr::logInternal(QStringLiteral("Failed to save device ID: ") + saved.error().value_or(QString()),
+            Logger::logInternal(QStringLiteral("Failed to save device ID: ") + saved.error().value_or(QString()),
                                 AppLogLevel::warning);
         }
         id = generated;
@@ -62,7 +61,7 @@ QCoro::Task<void> DeviceInfoMgr::logAuthentication(QString username)
 
     const auto info = co_await _deviceInfo->deviceInfo();
     if (!info.ok()) {
-        LogMgr::logInternal(QStringLiteral("Failed to get device info: ") + info.error().value_or(QString()),
+        Logger::logInternal(QStringLiteral("Failed to get device info: ") + info.error().value_or(QString()),
                             AppLogLevel::warning);
     } else {
         QStringList names;
@@ -76,5 +75,5 @@ QCoro::Task<void> DeviceInfoMgr::logAuthentication(QString username)
             message += QLatin1Char('{') + names.join(QStringLiteral("} | {")) + QLatin1Char('}');
     }
 
-    LogMgr::instance().log(message, args, AppLogLevel::info);
+    Logger::instance().log(message, args, AppLogLevel::info);
 }

@@ -1,13 +1,11 @@
 #include "app/logging/LogMgr.h"
 
 #include "api/ApiMgr.h"
-#include "core/ConsoleLogger.h"
 #include "core/ServiceLocator.h"
 #include "platform/DeviceInfoMgr.h"
 #include "platform/HardwareServiceFactory.h"
 
 #include <QMetaObject>
-#include <QtDebug>
 
 namespace {
 
@@ -67,28 +65,6 @@ TelemetryLogDto LogMgr::toTelemetryLogDto(const Record &record)
     return TelemetryLogDto{.message = record.message.toStdString(),
                            .messageArgs = std::move(args),
                            .logLevel = telemetryLevelOf(record.level)};
-}
-
-Logger &LogMgr::instance()
-{
-    if (!ServiceLocator::isRegistered<Logger>()) {
-        static ConsoleLogger console;
-        return console;
-    }
-    return ServiceLocator::readOnce<Logger>();
-}
-
-void LogMgr::logInternal(const QString &message, AppLogLevel level)
-{
-    if (level == AppLogLevel::verbose)
-        return;
-    const QString line = toString(level) + QStringLiteral(": ") + message;
-    if (level == AppLogLevel::info)
-        qInfo().noquote() << line;
-    else if (level == AppLogLevel::warning)
-        qWarning().noquote() << line;
-    else
-        qCritical().noquote() << line;
 }
 
 LogMgr::LogMgr() : LogMgr(deviceIdOfThisDevice, uploadThroughLoggingClient) {}

@@ -23,6 +23,9 @@
 // that failure, for instance) go straight to the resend queue instead of
 // being uploaded, so a server that is down cannot make the logger upload its
 // own failures without end.
+//
+// Start-up registers it as the Logger; code reaches it through
+// Logger::instance() (LogMgr::instance() is the same call).
 class LogMgr : public Logger
 {
 public:
@@ -50,13 +53,6 @@ public:
     static LogLevel telemetryLevelOf(AppLogLevel level);
     // The wire form of a record, as the logging client sends it.
     static TelemetryLogDto toTelemetryLogDto(const Record &record);
-
-    // The Logger registered with the service locator, read once and kept; a
-    // console logger while none is registered.
-    static Logger &instance();
-
-    // Console only: "AppLogLevel.<level>: <message>"; nothing for verbose.
-    static void logInternal(const QString &message, AppLogLevel level);
 
     // The device id of DeviceInfoMgr and the logging client of ApiMgr.
     LogMgr();
