@@ -2,7 +2,6 @@
 
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/wire/NotificationRecords.h"
-#include "app/routing/NavigationMgr.h"
 #include "core/LocalizationInitializer.h"
 #include "core/Logger.h"
 #include "core/NullableStringExtensions.h"
@@ -170,7 +169,7 @@ void LocalNotificationMgr::_onNotificationTapped(std::optional<QString> payload)
     Logger::instance().log(QStringLiteral("LocalNotificationMgr >> Foreground local notification handled"), {},
                            AppLogLevel::verbose);
     if (payload && !payload->isEmpty())
-        NavigationMgr::instance().goToPath(*payload, true);
+        _tapped.add(*payload);
 }
 
 QString LocalNotificationMgr::locationMessage(const QString &location, const std::optional<QString> &name)

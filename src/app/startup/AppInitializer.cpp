@@ -1,6 +1,7 @@
 #include "app/startup/AppInitializer.h"
 
 #include "api/ApiMgr.h"
+#include "app/routing/NavigationMgr.h"
 #include "app/session/AuthenticationMgr.h"
 #include "app/startup/AppErrorGuard.h"
 #include "app/startup/DependencySetupHelper.h"
@@ -60,6 +61,7 @@ QCoro::Task<Outcome<>> AppInitializer::init(bool isMainInstance)
     if (!api.ok())
         co_return failedStep(QStringLiteral("Cannot set up server access"), api);
 
+    followNotificationTaps(LocalNotificationMgr::instance());
     co_await LocalNotificationMgr::instance().init();
 
     const auto session = co_await AuthenticationMgr::instance().init(isMainInstance);
@@ -75,6 +77,12 @@ QCoro::Task<Outcome<>> AppInitializer::init(bool isMainInstance)
         }
     }
     co_return Outcome<>::success();
+}
+
+StreamSubscription AppInitializer::followNotificationTaps(LocalNotificationMgr &mgr)
+{
+    return mgr.onNotificationTapped().listen(
+        [](const QString &path) { NavigationMgr::instance().goToPath(path, true); });
 }
 
 QCoro::Task<void> runAppWithBindings(QQmlApplicationEngine &engine)

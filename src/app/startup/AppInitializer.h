@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/Outcome.h"
+#include "core/StreamSubscription.h"
 
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
 
+class LocalNotificationMgr;
 class QQmlApplicationEngine;
 
 // The start-up sequence, run once per process before any screen is shown.
@@ -23,6 +25,10 @@ public:
     // sequence with its error. The registration of DependencySetupHelper must
     // come first.
     static QCoro::Task<Outcome<>> init(bool isMainInstance);
+
+    // A tapped toast of `mgr` opens the route it carries, pushed. init
+    // follows the taps of the program's toasts for the life of the process.
+    static StreamSubscription followNotificationTaps(LocalNotificationMgr &mgr);
 };
 
 // The program: registers the dependency set-up, runs the start-up sequence of
