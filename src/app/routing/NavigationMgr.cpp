@@ -5,11 +5,10 @@
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationCompletion.h"
 #include "app/routing/RoutePath.h"
-#include "app/startup/NavigationRouter.h"
+#include "app/routing/RouteTable.h"
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
 #include "core/UriHelper.h"
-#include "screens/alertsettings/NotificationAlertSettingsView.h"
 
 #include <QCoroSignal>
 
@@ -28,8 +27,8 @@ QString boolText(bool value)
 
 } // namespace
 
-NavigationMgr::NavigationMgr(std::shared_ptr<NavigationRouter> navigationRouter, bool isMainInstance)
-    : _navigationRouter(std::move(navigationRouter)), _isMainInstance(isMainInstance)
+NavigationMgr::NavigationMgr(std::shared_ptr<RouteTable> routeTable, bool isMainInstance)
+    : _routeTable(std::move(routeTable)), _isMainInstance(isMainInstance)
 {
 }
 
@@ -42,7 +41,7 @@ NavigationMgr &NavigationMgr::instance()
 
 AppRouter &NavigationMgr::router() const
 {
-    return _navigationRouter->router();
+    return _routeTable->router();
 }
 
 QCoro::Task<> NavigationMgr::_done()
@@ -203,7 +202,7 @@ QCoro::Task<> NavigationMgr::goToNotificationProfileCategorySettings(qreal windo
                                                                      QString categoryId)
 {
     if (windowWidth > 600) {
-        router().openDialog(NotificationAlertSettingsView::route(profileId, categoryId));
+        router().openDialog(_routeTable->alertSettingsDialog(profileId, categoryId));
         return _done();
     }
     return goTo(UriHelper::constructPath(QStringLiteral("/config/notificationprofiles/:profileId/categories/:categoryId"),

@@ -11,7 +11,7 @@
 
 class AppRouter;
 struct MyNotificationDto;
-class NavigationRouter;
+class RouteTable;
 
 // The one way screens, view models and managers change screens. It turns a
 // request into a location of the route table and applies the go-or-push
@@ -20,13 +20,12 @@ class NavigationRouter;
 class NavigationMgr
 {
 public:
-    NavigationMgr(std::shared_ptr<NavigationRouter> navigationRouter, bool isMainInstance);
+    NavigationMgr(std::shared_ptr<RouteTable> routeTable, bool isMainInstance);
     ~NavigationMgr();
 
     // The registered instance, read from the service locator once.
     static NavigationMgr &instance();
 
-    NavigationRouter &navigationRouter() const { return *_navigationRouter; }
     // The router, built on first use.
     AppRouter &router() const;
     bool isMainInstance() const { return _isMainInstance; }
@@ -67,6 +66,6 @@ public:
 
 private:
     static QCoro::Task<> _done();
-    std::shared_ptr<NavigationRouter> _navigationRouter;
+    std::shared_ptr<RouteTable> _routeTable;
     const bool _isMainInstance;
 };

@@ -102,6 +102,11 @@ AppRouter &NavigationRouter::router()
     return *_router;
 }
 
+RoutePage NavigationRouter::alertSettingsDialog(const QString &profileId, const QString &categoryId) const
+{
+    return NotificationAlertSettingsView::route(profileId, categoryId);
+}
+
 void NavigationRouter::_setupRouter()
 {
     AppRouter::Config config;
