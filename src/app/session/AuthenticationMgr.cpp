@@ -6,18 +6,12 @@
 #include "app/messages/BannerStatusHelper.h"
 #include "app/routing/NavigationMgr.h"
 #include "app/session/JwtDecoder.h"
+#include "app/session/SessionPipeline.h"
 #include "app/window/DesktopWindowMgr.h"
 #include "core/LocalizationInitializer.h"
 #include "core/ServiceLocator.h"
-#include "pipeline/AudioMgr.h"
-#include "pipeline/LocalNotificationMgr.h"
-#include "pipeline/NotificationServiceMgr.h"
 #include "platform/DeviceInfoMgr.h"
 #include "platform/SecureStorageMgr.h"
-
-#include <QTimer>
-
-const QString AuthenticationMgr::disconnectSoundName = QStringLiteral("disconnected.wav");
 
 namespace {
 
@@ -172,14 +166,14 @@ QCoro::Task<void> AuthenticationMgr::logout(std::optional<QString> logoffReason,
     ++_sessionGeneration;
     _setCurrentUser(UserDetails{});
     co_await _removeSessionTokens();
-    co_await LocalNotificationMgr::instance().cancelAllNotifications();
+    co_await SessionPipeline::instance().cancelAllNotifications();
     BannerStatusHelper::instance().isConnectionLost.setValue(false);
     _setSignedIn(false);
 
     if (isServerReqest)
-        _playDisconnectSound();
+        SessionPipeline::instance().playDisconnectSound();
 
-    co_await NotificationServiceMgr::instance().stop();
+    co_await SessionPipeline::instance().stopNotificationService();
 
     _logoutDone.reset();
     done->complete(true);
@@ -241,7 +235,7 @@ QCoro::Task<void> AuthenticationMgr::_removeSessionTokens()
 QCoro::Task<void> AuthenticationMgr::_startNotificationService()
 {
     DesktopWindowMgr::instance().setPreventClose(true);
-    co_await NotificationServiceMgr::instance().start();
+    co_await SessionPipeline::instance().startNotificationService();
 }
 
 QCoro::Task<void> AuthenticationMgr::_tellServer()
@@ -260,28 +254,6 @@ QCoro::Task<void> AuthenticationMgr::_tellServer()
                                {QString::number(answer.statusCode), textOrNull(answer.error)},
                                AppLogLevel::info);
     }
-}
-
-QCoro::Task<void> AuthenticationMgr::_playDisconnectSound()
-{
-    const auto audio = std::make_shared<AudioMgr>();
-    co_await audio->init();
-
-    const auto ended = std::make_shared<Completer<bool>>();
-    // Completed from the event loop, not from inside the stream's delivery,
-    // which the disposal below closes.
-    StreamSubscription subscription = audio->audioStateStream().listen([ended](const AudioStreamState &state) {
-        if (state == AudioStreamState::stopped || state == AudioStreamState::error)
-            QTimer::singleShot(0, [ended] { ended->complete(true); });
-    });
-    co_await audio->playByAssetName(disconnectSoundName);
-    QTimer::singleShot(disconnectSoundLimitMs, [ended] { ended->complete(false); });
-    if (!co_await ended->future()) {
-        LogMgr::instance().logError(QStringLiteral("TimeoutException"),
-                                    QStringLiteral("Failed to play disconnect sound. Timeout reached."));
-    }
-    subscription.cancel();
-    co_await audio->dispose();
 }
 
 QCoro::Task<Outcome<std::optional<QString>>> AuthenticationMgr::_readToken(CachedToken AuthenticationMgr::*token,

@@ -69,9 +69,6 @@ public:
     // refresh that finishes after a logout cannot store a session again.
     QCoro::Task<Outcome<>> saveNewAccessTokens(QString refreshToken, QString accessToken) override;
 
-    static const QString disconnectSoundName;
-    static constexpr int disconnectSoundLimitMs = 6000;
-
 signals:
     void signedInChanged();
     void currentUserChanged();
@@ -96,7 +93,6 @@ private:
     QCoro::Task<void> _removeSessionTokens();
     QCoro::Task<void> _startNotificationService();
     QCoro::Task<void> _tellServer();
-    QCoro::Task<void> _playDisconnectSound();
     QCoro::Task<Outcome<std::optional<QString>>> _readToken(CachedToken AuthenticationMgr::*token, StorageKey key);
     QCoro::Task<Outcome<>> _writeToken(CachedToken AuthenticationMgr::*token, StorageKey key, QString value);
     void _setCurrentUser(UserDetails user);

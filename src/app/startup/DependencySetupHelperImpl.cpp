@@ -12,6 +12,7 @@
 #include "pipeline/MainFullScreenNotificationDisplayer.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "pipeline/RingtoneVibrationMgrImpl.h"
+#include "pipeline/SessionPipelineImpl.h"
 #include "platform/HardwareServiceFactory.h"
 #include "platform/PathProviderMgrImpl.h"
 
@@ -25,6 +26,7 @@ void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)
     ServiceLocator::registerLazySingleton<Win32Mgr>([] { return getWindowsHelperForPlatform(); });
     ServiceLocator::registerLazySingleton<NotificationServiceMgr>(
         [] { return std::make_shared<NotificationServiceMgr>(); });
+    ServiceLocator::registerLazySingleton<SessionPipeline>([] { return std::make_shared<SessionPipelineImpl>(); });
     ServiceLocator::registerLazySingleton<HardwareServiceFactory>(
         [] { return std::make_shared<HardwareServiceFactory>(); });
     // The redirect guard reads the session's signed-in flag whenever

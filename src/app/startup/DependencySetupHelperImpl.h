@@ -4,7 +4,7 @@
 
 // The program's registrations, in this order: PathProviderMgr,
 // RingtoneVibrationMgr, Logger (LogMgr), Win32Mgr, NotificationServiceMgr,
-// HardwareServiceFactory, NavigationMgr, FullScreenNotificationDisplayer.
+// SessionPipeline, HardwareServiceFactory, NavigationMgr, FullScreenNotificationDisplayer.
 // All are lazy (built on the first request) except NavigationMgr.
 class DependencySetupHelperImpl : public DependencySetupHelper
 {
