@@ -15,6 +15,20 @@
 #include "pipeline/SessionPipelineImpl.h"
 #include "platform/HardwareServiceFactory.h"
 #include "platform/PathProviderMgrImpl.h"
+#include "repositories/UserNotificationsRepo.h"
+
+namespace {
+
+NotificationService::SessionNotifications acquireUserNotifications()
+{
+    auto repo = UserNotificationsRepo::acquire();
+    return {.onNotificationRemoved = repo->onNotificationRemoved(),
+            .onNotificationAccepted = repo->onNotificationAccepted(),
+            .onNotificationReminder = repo->onNotificationReminder(),
+            .release = [repo] { repo->release(); }};
+}
+
+} // namespace
 
 void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)
 {
@@ -25,7 +39,7 @@ void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)
     ServiceLocator::registerLazySingleton<Logger>([] { return std::make_shared<LogMgr>(); });
     ServiceLocator::registerLazySingleton<Win32Mgr>([] { return getWindowsHelperForPlatform(); });
     ServiceLocator::registerLazySingleton<NotificationServiceMgr>(
-        [] { return std::make_shared<NotificationServiceMgr>(); });
+        [] { return std::make_shared<NotificationServiceMgr>(acquireUserNotifications); });
     ServiceLocator::registerLazySingleton<SessionPipeline>([] { return std::make_shared<SessionPipelineImpl>(); });
     ServiceLocator::registerLazySingleton<HardwareServiceFactory>(
         [] { return std::make_shared<HardwareServiceFactory>(); });
