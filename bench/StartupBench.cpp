@@ -6,8 +6,8 @@
 // (runAppWithBindings) and printing one line when the root window has shown
 // its first frame. The parent's clock runs from just before the process is
 // started to the arrival of that line. Budget: 500 ms.
-#include "app/AppErrorGuard.h"
-#include "app/AppInitializer.h"
+#include "app/startup/AppErrorGuard.h"
+#include "app/startup/AppInitializer.h"
 #include "core/SecureStore.h"
 #include "core/ServiceLocator.h"
 #include "platform/KeychainSecureStore.h"

@@ -1,7 +1,7 @@
-#include "app/AppErrorGuard.h"
-#include "app/AppInitializer.h"
-#include "app/AppRouter.h"
-#include "app/NavigationMgr.h"
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
+#include "app/startup/AppErrorGuard.h"
+#include "app/startup/AppInitializer.h"
 #include "core/ServiceLocator.h"
 
 #include <QQmlApplicationEngine>

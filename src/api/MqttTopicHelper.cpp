@@ -2,7 +2,6 @@
 
 #include "api/wire/PatientRecords.h"
 #include "api/wire/TopologyRecords.h"
-#include "app/LogMgr.h"
 #include "core/Logger.h"
 
 namespace {
@@ -187,7 +186,7 @@ std::optional<QString> MqttTopicHelper::toTopic(const QStringList &segments)
     if (safe)
         return topic;
     topic.replace(QChar(u'\0'), QStringLiteral("\\0"));
-    LogMgr::instance().log(QStringLiteral("MqttTopicHelper >> Refused a topic with an unsafe segment: {topic}"),
+    Logger::instance().log(QStringLiteral("MqttTopicHelper >> Refused a topic with an unsafe segment: {topic}"),
                            {topic}, AppLogLevel::error);
     return std::nullopt;
 }

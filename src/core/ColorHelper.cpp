@@ -1,6 +1,5 @@
 #include "core/ColorHelper.h"
 
-#include "app/LogMgr.h"
 #include "core/CategoryHelper.h"
 #include "core/Logger.h"
 
@@ -45,7 +44,7 @@ std::optional<QColor> ColorHelper::fromHex(const QString &text)
     for (const QChar c : digits)
         ok = ok && ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'));
     if (!ok) {
-        LogMgr::instance().log(QStringLiteral("ColorHelper >> Not a hex colour: {text}"), {text}, AppLogLevel::warning);
+        Logger::instance().log(QStringLiteral("ColorHelper >> Not a hex colour: {text}"), {text}, AppLogLevel::warning);
         return std::nullopt;
     }
     return QColor::fromRgba(QRgb(digits.toUInt(nullptr, 16)));

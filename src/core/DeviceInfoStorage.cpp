@@ -1,7 +1,7 @@
 #include "core/DeviceInfoStorage.h"
 
-#include "app/KeyValueStore.h"
-#include "app/KeyValueTable.h"
+#include "core/KeyValueStore.h"
+#include "core/KeyValueTable.h"
 #include "core/ServiceLocator.h"
 
 const QString DeviceInfoStorage::tableName = QStringLiteral("device_info");

@@ -14,6 +14,13 @@
 class Logger
 {
 public:
+    // The Logger registered with the service locator (LogMgr, from start-up),
+    // read once and kept; a console logger while none is registered.
+    static Logger &instance();
+
+    // Console only: "AppLogLevel.<level>: <message>"; nothing for verbose.
+    static void logInternal(const QString &message, AppLogLevel level);
+
     virtual ~Logger() = default;
 
     virtual void log(const QString &message, const QStringList &messageArgs = {},

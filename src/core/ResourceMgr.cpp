@@ -1,6 +1,5 @@
 #include "core/ResourceMgr.h"
 
-#include "app/LogMgr.h"
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
 
@@ -31,7 +30,7 @@ void ResourceMgr::_unsubscribe(SharedRes &resource)
     // A holder of an object already disposed and replaced under the same key
     // must not release the new one.
     if (it == _resources.end() || it->object.get() != &resource) {
-        LogMgr::instance().log(
+        Logger::instance().log(
             QStringLiteral("Unsubscribing repository does not exist but is expected to. {repoKey} {repoType}"),
             {key, TypeNameHelper::name(typeid(resource))}, AppLogLevel::error);
         return;

@@ -1,6 +1,5 @@
 #include "core/UriHelper.h"
 
-#include "app/LogMgr.h"
 #include "core/Logger.h"
 
 static QString encoded(const QString &value)
@@ -63,7 +62,7 @@ QUrl UriHelper::toPublicAnnouncementUri(LocationType locationType, const QString
         break;
     case LocationType::room:
     case LocationType::swaggerGeneratedUnknown:
-        LogMgr::instance().log(QStringLiteral("Unsupported public announcement location type: {locationType} {locationId}"),
+        Logger::instance().log(QStringLiteral("Unsupported public announcement location type: {locationType} {locationId}"),
                                {QString::fromStdString(WireEnum<LocationType>::memberName(locationType)), locationId},
                                AppLogLevel::error);
         return constructPath(QStringLiteral("/home"), {});

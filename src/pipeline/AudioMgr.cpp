@@ -1,7 +1,7 @@
 #include "pipeline/AudioMgr.h"
 
-#include "app/HardwareServiceFactory.h"
-#include "app/LogMgr.h"
+#include "core/Logger.h"
+#include "platform/HardwareServiceFactory.h"
 
 #include <QMetaEnum>
 #include <QTimer>
@@ -42,7 +42,7 @@ QCoro::Task<void> AudioMgr::playByAssetName(std::optional<QString> name)
     const auto started = co_await _start(soundFolder + *name);
     if (alive.expired() || started.ok())
         co_return;
-    LogMgr::instance().logError(started.error().value_or(QString()),
+    Logger::instance().logError(started.error().value_or(QString()),
                                 QStringLiteral("RingtoneMgr >> Failed to play custom ringtone"));
     co_await playDefaultSound();
 }
@@ -53,7 +53,7 @@ QCoro::Task<void> AudioMgr::playDefaultSound()
     const auto started = co_await _start(soundFolder + defaultSoundName);
     if (alive.expired() || started.ok())
         co_return;
-    LogMgr::instance().logError(started.error().value_or(QString()),
+    Logger::instance().logError(started.error().value_or(QString()),
                                 QStringLiteral("RingtoneMgr >> Failed to play default ringtone"));
     _state.setValue(AudioStreamState::error);
 }
@@ -112,7 +112,7 @@ QCoro::Task<Outcome<>> AudioMgr::_start(QString assetPath)
 
 void AudioMgr::_onPlayerState(AudioPlayer::PlayerState state)
 {
-    LogMgr::instance().log(QStringLiteral("RingtoneMgr >> Player state changed: ") +
+    Logger::instance().log(QStringLiteral("RingtoneMgr >> Player state changed: ") +
                                QString::fromLatin1(QMetaEnum::fromType<AudioPlayer::PlayerState>().valueToKey(int(state))),
                            {}, AppLogLevel::verbose);
     if (state == AudioPlayer::PlayerState::stopped || state == AudioPlayer::PlayerState::completed)

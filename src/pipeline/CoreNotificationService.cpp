@@ -2,11 +2,11 @@
 
 #include "api/ApiMgr.h"
 #include "api/mqtt/NotificationMqttClient.h"
-#include "app/AuthenticationMgr.h"
-#include "app/LogMgr.h"
-#include "core/DeviceInfoMgr.h"
+#include "app/session/AuthenticationMgr.h"
+#include "core/Logger.h"
 #include "pipeline/NotificationPipelineConnectionStatusMgr.h"
 #include "pipeline/PublicAnnouncementSubscriptionMgr.h"
+#include "platform/DeviceInfoMgr.h"
 
 #include <QTimer>
 
@@ -94,7 +94,7 @@ QCoro::Task<void> CoreNotificationService::stopService()
 void CoreNotificationService::subscribeToTopics(const QStringList &topics)
 {
     if (!_client) {
-        LogMgr::instance().log(QStringLiteral("NotificationService >> subscribeToTopics >> Notification client is "
+        Logger::instance().log(QStringLiteral("NotificationService >> subscribeToTopics >> Notification client is "
                                               "null. Make sure the service is started. {topics}"),
                                {topics.join(QStringLiteral(", "))}, AppLogLevel::error);
         return;
@@ -105,7 +105,7 @@ void CoreNotificationService::subscribeToTopics(const QStringList &topics)
 void CoreNotificationService::unsubscribeFromTopics(const QStringList &topics)
 {
     if (!_client) {
-        LogMgr::instance().log(QStringLiteral("NotificationService >> unsubscribeFromTopics >> Notification client "
+        Logger::instance().log(QStringLiteral("NotificationService >> unsubscribeFromTopics >> Notification client "
                                               "is null. Make sure the service is started."),
                                {}, AppLogLevel::error);
         return;

@@ -2,17 +2,16 @@
 
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/wire/NotificationRecords.h"
-#include "app/HardwareServiceFactory.h"
-#include "app/LogMgr.h"
-#include "app/NavigationMgr.h"
 #include "core/LocalizationInitializer.h"
+#include "core/Logger.h"
 #include "core/NullableStringExtensions.h"
 #include "core/ServiceLocator.h"
 #include "core/UriHelper.h"
-#include "pipeline/LocalNotificationPluginWrapper.h"
+#include "pipeline/ActiveNotificationItemModel.h"
 #include "pipeline/NotificationIdHelper.h"
+#include "platform/HardwareServiceFactory.h"
+#include "platform/LocalNotificationPluginWrapper.h"
 #include "platform/PackageInfoSource.h"
-#include "repositories/ActiveNotificationItemModel.h"
 
 #include <QCoroTimer>
 #include <chrono>
@@ -78,7 +77,7 @@ QCoro::Task<void> LocalNotificationMgr::init()
     };
     const bool initialised = co_await _wrapper->initialize(settings, std::move(onTap));
     if (!initialised)
-        LogMgr::instance().logError(QStringLiteral("initialization refused"),
+        Logger::instance().logError(QStringLiteral("initialization refused"),
                                     QStringLiteral("LocalNotificationMgr >> Failed to initialize local notifications"));
 }
 
@@ -134,7 +133,7 @@ QCoro::Task<void> LocalNotificationMgr::cancelMyNotification(QString id)
     const std::optional<LocalNotificationItem> notification = _notifications.take(id);
     const std::optional<LocalNotificationItem> reminder = _reminders.take(id);
     if (!notification && !reminder) {
-        LogMgr::instance().log(QStringLiteral("LocalNotificationMgr >> No notification to cancel for id: {id}"), {id},
+        Logger::instance().log(QStringLiteral("LocalNotificationMgr >> No notification to cancel for id: {id}"), {id},
                                AppLogLevel::verbose);
         co_return;
     }
@@ -167,10 +166,10 @@ QCoro::Task<void> LocalNotificationMgr::_withdraw(LocalNotificationItem item)
 
 void LocalNotificationMgr::_onNotificationTapped(std::optional<QString> payload)
 {
-    LogMgr::instance().log(QStringLiteral("LocalNotificationMgr >> Foreground local notification handled"), {},
+    Logger::instance().log(QStringLiteral("LocalNotificationMgr >> Foreground local notification handled"), {},
                            AppLogLevel::verbose);
     if (payload && !payload->isEmpty())
-        NavigationMgr::instance().goToPath(*payload, true);
+        _tapped.add(*payload);
 }
 
 QString LocalNotificationMgr::locationMessage(const QString &location, const std::optional<QString> &name)

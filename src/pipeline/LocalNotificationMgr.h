@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/InsertionOrderedMap.h"
-#include "pipeline/LocalNotificationDetails.h"
+#include "core/MyStreamController.h"
 #include "pipeline/LocalNotificationItem.h"
+#include "platform/LocalNotificationDetails.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -18,7 +19,7 @@ struct PublicAnnouncementTopicData;
 // The program's system notifications (toasts): one per new notification,
 // reminder and announcement, and one for the lost connection. It remembers
 // which toast belongs to which notification so that it can be withdrawn, and
-// opens the toast's route when the user taps it.
+// publishes the toast's route when the user taps it (start-up opens it).
 class LocalNotificationMgr
 {
 public:
@@ -51,6 +52,9 @@ public:
     // Forgets the notifications shown and withdraws every toast of the program.
     QCoro::Task<void> cancelAllNotifications();
 
+    // The route a tapped toast carries, for every tap on one of the program's.
+    Stream<QString> onNotificationTapped() const { return _tapped.stream(); }
+
     // The location text, then ": " and the name when there is one.
     static QString locationMessage(const QString &location, const std::optional<QString> &name);
 
@@ -66,6 +70,7 @@ private:
     QElapsedTimer _stopwatch;
     const LocalNotificationDetails _notificationDetails{QStringLiteral("notifications")};
     const LocalNotificationDetails _otherDetails{QStringLiteral("other")};
+    MyStreamController<QString> _tapped;
     // Expires with this object, so a withdrawal still waiting does nothing after.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

@@ -1,7 +1,7 @@
 #include "pipeline/LocationBasedNotificationUpdatesSubscriber.h"
 
 #include "api/MqttTopicHelper.h"
-#include "app/LogMgr.h"
+#include "core/Logger.h"
 #include "pipeline/ApiUpdateSubscriber.h"
 #include "pipeline/NotificationServiceMgr.h"
 
@@ -11,13 +11,13 @@ LocationBasedNotificationUpdatesSubscriber::LocationBasedNotificationUpdatesSubs
 {
     _subscriptions.add(_apiUpdateSubscriber->onUpdate().listen([this](const ApiDataUpdateNotification &message) {
         if (!message.payload) {
-            LogMgr::instance().log(QStringLiteral("Notification update payload is null. Topic: {topic}"),
+            Logger::instance().log(QStringLiteral("Notification update payload is null. Topic: {topic}"),
                                    {message.topic}, AppLogLevel::error);
             return;
         }
         WireResult<MyNotificationUpdateDto> update = MyNotificationUpdateDto::fromJsonText(message.payload->toStdString());
         if (!update.ok()) {
-            LogMgr::instance().log(
+            Logger::instance().log(
                 QStringLiteral("Failed to parse notification update. Topic: {topic}, Payload: {payload} Error: {error}"),
                 {message.topic, *message.payload, QString::fromStdString(update.error().describe())},
                 AppLogLevel::error);

@@ -1,6 +1,6 @@
 #include "pipeline/NotificationPipelineConnectionStatusMgr.h"
 
-#include "app/LogMgr.h"
+#include "core/Logger.h"
 #include "core/QtSingleShotTimer.h"
 
 NotificationPipelineConnectionStatusMgr::NotificationPipelineConnectionStatusMgr(
@@ -34,7 +34,7 @@ void NotificationPipelineConnectionStatusMgr::_onReport(const ServiceConnectionU
     ServiceConnectionUpdates changes;
     for (const ServiceConnectionUpdate &update : report) {
         if (update.serviceType == SystemServiceType::swaggerGeneratedUnknown) {
-            LogMgr::instance().log(QStringLiteral("NotificationServiceConnectionStatusMgr >> Unknown service type"), {},
+            Logger::instance().log(QStringLiteral("NotificationServiceConnectionStatusMgr >> Unknown service type"), {},
                                    AppLogLevel::error);
             continue;
         }
@@ -73,7 +73,7 @@ void NotificationPipelineConnectionStatusMgr::_updateAlarmTimer()
         return;
     _alarmArmed = true;
     _alarmTimer->start(disconnectAlarmDelay, [this] {
-        LogMgr::instance().log(QStringLiteral("NotificationMqttClient >> Generating disconnect alarm"), {},
+        Logger::instance().log(QStringLiteral("NotificationMqttClient >> Generating disconnect alarm"), {},
                                AppLogLevel::verbose);
         _disconnectAlarm.add({});
     });

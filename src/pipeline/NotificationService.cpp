@@ -1,11 +1,10 @@
 #include "pipeline/NotificationService.h"
 
-#include "app/AuthenticationMgr.h"
-#include "core/DeviceInfoMgr.h"
+#include "app/session/AuthenticationMgr.h"
 #include "core/LocalizationInitializer.h"
 #include "pipeline/ApiUpdateSubscriber.h"
 #include "pipeline/RingtoneVibrationMgrImpl.h"
-#include "repositories/UserNotificationsRepo.h"
+#include "platform/DeviceInfoMgr.h"
 
 #include <QPointer>
 #include <utility>
@@ -13,7 +12,8 @@
 // The session's alerting (the notifier) receives the handlers' events once it
 // exists; until then, and between sessions, the handlers do nothing.
 
-NotificationService::NotificationService()
+NotificationService::NotificationService(AcquireSessionNotifications acquireSessionNotifications)
+    : _acquireSessionNotifications(std::move(acquireSessionNotifications))
 {
     _coreSubscriptions.add(_core.onNotification().listen(
         this, [this](const MyNotificationDto &notification) { _onNotificationReceived(notification); }));
@@ -57,13 +57,15 @@ QCoro::Task<void> NotificationService::startService()
     _ringtoneVibrationMgr = std::make_unique<RingtoneVibrationMgrImpl>();
 
     // The user's subscriptions are acquired before the notifications.
-    _userNotificationsRepo = UserNotificationsRepo::acquire();
-    _sessionSubscriptions.add(_userNotificationsRepo->onNotificationRemoved().listen(
-        this, [this](const QString &id) { _onNotificationRemoved(id); }));
-    _sessionSubscriptions.add(_userNotificationsRepo->onNotificationAccepted().listen(
-        this, [this](const QString &id) { _onNotificationRemoved(id); }));
-    _sessionSubscriptions.add(_userNotificationsRepo->onNotificationReminder().listen(
-        this, [this](const ActiveNotificationItemModel &item) { _onNotificationReminder(item); }));
+    if (_acquireSessionNotifications) {
+        _sessionNotifications = _acquireSessionNotifications();
+        _sessionSubscriptions.add(_sessionNotifications->onNotificationRemoved.listen(
+            this, [this](const QString &id) { _onNotificationRemoved(id); }));
+        _sessionSubscriptions.add(_sessionNotifications->onNotificationAccepted.listen(
+            this, [this](const QString &id) { _onNotificationRemoved(id); }));
+        _sessionSubscriptions.add(_sessionNotifications->onNotificationReminder.listen(
+            this, [this](const ActiveNotificationItemModel &item) { _onNotificationReminder(item); }));
+    }
 
     _startCompletion.reset();
     completion->complete(true);
@@ -86,8 +88,8 @@ QCoro::Task<void> NotificationService::stopService()
     if (!self)
         co_return;
 
-    if (const auto repo = std::exchange(_userNotificationsRepo, nullptr))
-        repo->release();
+    if (auto held = std::exchange(_sessionNotifications, std::nullopt))
+        held->release();
     // The user's subscriptions are released here, after the notifications.
 
     // The queue is cleared and disposed here once it can ring.

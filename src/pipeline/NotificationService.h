@@ -2,17 +2,18 @@
 
 #include "core/Completer.h"
 #include "core/SubscriptionGroup.h"
+#include "pipeline/ActiveNotificationItemModel.h"
 #include "pipeline/CoreNotificationService.h"
 #include "pipeline/NotificationServiceInterface.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
-class ActiveNotificationItemModel;
 class RingtoneVibrationMgrImpl;
-class UserNotificationsRepo;
 
 // The notification service of the signed-in user: started at every sign-in
 // and stopped at every sign-out, it runs the core (the MQTT connection and
@@ -24,7 +25,20 @@ class NotificationService : public QObject, public NotificationServiceInterface
     Q_OBJECT
 
 public:
-    NotificationService();
+    // The user's notifications as a session holds them: what the service
+    // hears of them, and how it gives its hold back at the session's end.
+    struct SessionNotifications
+    {
+        Stream<QString> onNotificationRemoved;
+        Stream<QString> onNotificationAccepted;
+        Stream<ActiveNotificationItemModel> onNotificationReminder;
+        std::function<void()> release;
+    };
+    // Called at every start. The user's notifications live above the
+    // pipeline, so start-up hands this in; without it a session holds none.
+    using AcquireSessionNotifications = std::function<SessionNotifications()>;
+
+    explicit NotificationService(AcquireSessionNotifications acquireSessionNotifications = {});
     ~NotificationService() override;
 
     // Nothing while a session runs or is starting.
@@ -65,7 +79,8 @@ private:
     CoreNotificationService _core;
     bool _sessionActive = false;
     std::unique_ptr<RingtoneVibrationMgrImpl> _ringtoneVibrationMgr;
-    std::shared_ptr<UserNotificationsRepo> _userNotificationsRepo;
+    AcquireSessionNotifications _acquireSessionNotifications;
+    std::optional<SessionNotifications> _sessionNotifications;
     std::shared_ptr<Completer<bool>> _startCompletion;
     SubscriptionGroup _coreSubscriptions;
     MyValueNotifier<SystemConnectionStatusData>::ListenerId _statusListener = 0;

@@ -7,7 +7,10 @@ NotificationServiceMgr &NotificationServiceMgr::instance()
     return ServiceLocator::readOnce<NotificationServiceMgr>();
 }
 
-NotificationServiceMgr::NotificationServiceMgr() = default;
+NotificationServiceMgr::NotificationServiceMgr(NotificationService::AcquireSessionNotifications acquireSessionNotifications)
+    : _nativeService(std::move(acquireSessionNotifications))
+{
+}
 
 QCoro::Task<void> NotificationServiceMgr::start()
 {

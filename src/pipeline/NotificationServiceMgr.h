@@ -16,7 +16,8 @@ class NotificationServiceMgr : public QObject
 public:
     static NotificationServiceMgr &instance();
 
-    NotificationServiceMgr();
+    // `acquireSessionNotifications` goes to the service, called at every start.
+    explicit NotificationServiceMgr(NotificationService::AcquireSessionNotifications acquireSessionNotifications = {});
 
     // Completes when the start has run (at most about a second of waiting
     // for the broker).

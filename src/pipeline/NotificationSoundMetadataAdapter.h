@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KeyValueRecordAdapter.h"
+#include "core/KeyValueRecordAdapter.h"
 
 // Stores NotificationSoundMetadata as {"id", "name", "version", "isLocked"}
 // under type id 0.

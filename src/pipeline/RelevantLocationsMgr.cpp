@@ -1,7 +1,7 @@
 #include "pipeline/RelevantLocationsMgr.h"
 
 #include "core/ServiceLocator.h"
-#include "repositories/UserNotificationsData.h"
+#include "pipeline/UserNotificationsData.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "pipeline/SoundStorage.h"
 
-#include "app/KeyValueStore.h"
+#include "core/KeyValueStore.h"
 #include "core/ServiceLocator.h"
 
 const QString SoundStorage::collectionName = QStringLiteral("SoundStorage");

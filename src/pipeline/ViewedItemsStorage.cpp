@@ -1,8 +1,8 @@
 #include "pipeline/ViewedItemsStorage.h"
 
-#include "app/KeyValueStore.h"
-#include "app/KeyValueTable.h"
 #include "core/DateTimeHelper.h"
+#include "core/KeyValueStore.h"
+#include "core/KeyValueTable.h"
 #include "core/ServiceLocator.h"
 
 const QString ViewedItemsStorage::collectionName = QStringLiteral("ReadItemsStorage");

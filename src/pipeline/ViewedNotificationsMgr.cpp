@@ -1,7 +1,7 @@
 #include "pipeline/ViewedNotificationsMgr.h"
 
 #include "api/ApiMgr.h"
-#include "app/LogMgr.h"
+#include "core/Logger.h"
 #include "core/ServiceLocator.h"
 #include "pipeline/ViewedItemsStorage.h"
 
@@ -14,7 +14,7 @@ QCoro::Task<void> record(QString id)
     const QDateTime now = QDateTime::currentDateTime();
     const auto stored = co_await ViewedItemsStorage::instance().setViewed(id, now);
     if (!stored.ok())
-        LogMgr::instance().log(QStringLiteral("ViewedNotificationsMgr >> Failed to store viewed notification {id}: {error}"),
+        Logger::instance().log(QStringLiteral("ViewedNotificationsMgr >> Failed to store viewed notification {id}: {error}"),
                                {id, stored.error().value_or(QString())}, AppLogLevel::error);
 }
 

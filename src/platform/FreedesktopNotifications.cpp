@@ -1,6 +1,6 @@
 #include "platform/FreedesktopNotifications.h"
 
-#include "app/LogMgr.h"
+#include "core/Logger.h"
 
 #include <QCoroDBusPendingCall>
 #include <QDBusMessage>
@@ -150,7 +150,7 @@ void FreedesktopNotifications::_finish(int id, const std::shared_ptr<Completer<b
 
 void FreedesktopNotifications::_logFailure(const QString &operation, const QString &error) const
 {
-    LogMgr::instance().log(QStringLiteral("FreedesktopNotifications >> {operation} failed: {error}"),
+    Logger::instance().log(QStringLiteral("FreedesktopNotifications >> {operation} failed: {error}"),
                            {operation, error}, AppLogLevel::error);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/wire/NotificationRecords.h"
-#include "repositories/ActiveNotificationItemModel.h"
+#include "pipeline/ActiveNotificationItemModel.h"
 
 // The list items made from the notification records.
 class NotificationConverter

@@ -1,7 +1,7 @@
 #include "repositories/UserNotificationsRepo.h"
 
 #include "api/ApiMgr.h"
-#include "app/AuthenticationMgr.h"
+#include "app/session/AuthenticationMgr.h"
 #include "core/ResourceMgr.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "pipeline/RelevantLocationsMgr.h"

@@ -7,7 +7,7 @@
 #include "core/MyValueNotifier.h"
 #include "core/SharedRes.h"
 #include "core/SubscriptionGroup.h"
-#include "repositories/UserNotificationsData.h"
+#include "pipeline/UserNotificationsData.h"
 
 #include <QCoroTask>
 #include <QObject>

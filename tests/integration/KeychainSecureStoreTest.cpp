@@ -1,5 +1,5 @@
-#include "core/SecureStorageMgr.h"
 #include "platform/KeychainSecureStore.h"
+#include "platform/SecureStorageMgr.h"
 
 #include "support/SecretServiceCheck.h"
 

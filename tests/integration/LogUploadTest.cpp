@@ -1,5 +1,5 @@
-#include "app/ConnectionInfoStorage.h"
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
+#include "app/storage/ConnectionInfoStorage.h"
 #include "support/AppTestEnvironment.h"
 #include "support/FakeBackend.h"
 #include "support/WaitFor.h"

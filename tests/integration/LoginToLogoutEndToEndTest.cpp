@@ -1,8 +1,8 @@
 #include "SandboxServer.h"
 
-#include "app/AppRouter.h"
-#include "app/AuthenticationMgr.h"
-#include "app/NavigationMgr.h"
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
+#include "app/session/AuthenticationMgr.h"
 #include "support/AppTestEnvironment.h"
 #include "support/LoopbackHost.h"
 #include "support/ScreenTester.h"

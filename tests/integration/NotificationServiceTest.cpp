@@ -12,6 +12,7 @@
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,12 +91,15 @@ TEST_F(NotificationServiceTest, ASecondSessionGetsNewPartsOnTheSameStreams)
     const StreamSubscription announcements = mgr().notificationService().onPublicAnnouncement().listen(
         [&](const PublicAnnouncementTopicData &) { announced = true; });
     ASSERT_TRUE(broker.waitForSubscription(announcementTopic));
-    const NotificationMqttClient *firstClient = core().client();
-    const NotificationPipelineConnectionStatusMgr *firstStatus = core().connectionStatusMgr();
+    // Addresses of parts already destroyed may come back, so the old parts are
+    // watched (the client) or seen gone (the status) rather than compared.
+    const QPointer<NotificationMqttClient> firstClient = core().client();
     QCoro::waitFor(mgr().stop());
+    ASSERT_EQ(core().connectionStatusMgr(), nullptr);
     QCoro::waitFor(mgr().start());
-    EXPECT_NE(core().client(), firstClient);
-    EXPECT_NE(core().connectionStatusMgr(), firstStatus);
+    ASSERT_NE(core().client(), nullptr);
+    EXPECT_NE(core().client(), firstClient.data());
+    EXPECT_NE(core().connectionStatusMgr(), nullptr);
     EXPECT_EQ(ResourceMgr::instance().countOf(repoKey), 1);
     // The new session loads its announcement locations again (not awaited by
     // the start) and its client subscribes them anew.

@@ -1,11 +1,12 @@
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/wire/NotificationRecords.h"
-#include "app/HardwareServiceFactory.h"
+#include "app/startup/AppInitializer.h"
 #include "core/ServiceLocator.h"
+#include "pipeline/ActiveNotificationItemModel.h"
 #include "pipeline/LocalNotificationMgr.h"
-#include "pipeline/LocalNotificationPluginWrapper.h"
 #include "platform/FreedesktopNotifications.h"
-#include "repositories/ActiveNotificationItemModel.h"
+#include "platform/HardwareServiceFactory.h"
+#include "platform/LocalNotificationPluginWrapper.h"
 #include "support/FakeDeviceInfoSource.h"
 #include "support/FakeNotificationServer.h"
 #include "support/QtPrinters.h"
@@ -111,6 +112,7 @@ TEST_F(SystemNotificationsTest, ATapOpensTheRouteItsToastCarries)
     testsupport::RouterProbe probe(navigation.router());
     ServiceLocator::registerSingleton<HardwareServiceFactory>(
         std::make_shared<HardwareServiceFactory>(std::make_shared<testsupport::FakeDeviceInfoSource>()));
+    const StreamSubscription taps = AppInitializer::followNotificationTaps(*mgr);
     QCoro::waitFor(mgr->init());
     QCoro::waitFor(mgr->showMyNotification(notification("n3")));
     QCoro::waitFor(mgr->showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker")));

@@ -1,5 +1,5 @@
 #include "api/ConnectionInfo.h"
-#include "app/ConnectionInfoStorage.h"
+#include "app/storage/ConnectionInfoStorage.h"
 #include "core/ResourceMgr.h"
 #include "core/SubscriptionGroup.h"
 #include "pipeline/NotificationServiceMgr.h"

@@ -1,6 +1,6 @@
-#include "app/KeyValueStore.h"
-#include "app/KeyValueTable.h"
 #include "core/DateTimeHelper.h"
+#include "core/KeyValueStore.h"
+#include "core/KeyValueTable.h"
 #include "core/ServiceLocator.h"
 #include "pipeline/ViewedItemsStorage.h"
 #include "pipeline/ViewedNotificationsMgr.h"

@@ -1,6 +1,6 @@
-#include "app/HardwareServiceFactory.h"
 #include "core/Completer.h"
 #include "core/ServiceLocator.h"
+#include "platform/HardwareServiceFactory.h"
 #include "platform/PackageInfoSource.h"
 #include "support/FakeDeviceInfoSource.h"
 #include "support/FakeLocalNotificationPluginWrapper.h"

@@ -1,5 +1,5 @@
-#include "app/AppRouter.h"
-#include "app/NavigationMgr.h"
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
 #include "support/ScopedNavigation.h"
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"

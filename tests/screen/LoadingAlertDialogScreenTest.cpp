@@ -1,5 +1,5 @@
-#include "app/AppRouter.h"
-#include "app/NavigationMgr.h"
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
 #include "core/Completer.h"
 #include "screens/widgets/LoadingAlertDialogVM.h"
 #include "support/QtPrinters.h"

@@ -1,4 +1,4 @@
-#include "app/DesktopWindowMgr.h"
+#include "app/window/DesktopWindowMgr.h"
 #include "support/ScopedNavigation.h"
 #include "support/ScreenTester.h"
 

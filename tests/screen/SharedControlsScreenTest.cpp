@@ -1,5 +1,5 @@
-#include "app/MyTheme.h"
-#include "app/ThemeModeProvider.h"
+#include "app/theme/MyTheme.h"
+#include "app/theme/ThemeModeProvider.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenTester.h"
 

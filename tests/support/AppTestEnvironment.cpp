@@ -1,13 +1,13 @@
 #include "support/AppTestEnvironment.h"
 
-#include "app/AppInitializer.h"
-#include "app/AuthenticationMgr.h"
-#include "app/DependencySetupHelperImpl.h"
-#include "app/DesktopWindowMgr.h"
-#include "app/HardwareServiceFactory.h"
+#include "app/session/AuthenticationMgr.h"
+#include "app/startup/AppInitializer.h"
+#include "app/startup/DependencySetupHelperImpl.h"
+#include "app/window/DesktopWindowMgr.h"
 #include "core/PathProviderMgr.h"
 #include "core/ServiceLocator.h"
 #include "pipeline/NotificationServiceMgr.h"
+#include "platform/HardwareServiceFactory.h"
 #include "support/FixedPathProviderMgr.h"
 
 #include <QCoroTask>

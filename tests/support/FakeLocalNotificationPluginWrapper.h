@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pipeline/LocalNotificationPluginWrapper.h"
+#include "platform/LocalNotificationPluginWrapper.h"
 
 #include <QList>
 

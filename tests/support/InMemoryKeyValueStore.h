@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KeyValueStore.h"
+#include "core/KeyValueStore.h"
 #include "support/InMemoryKeyValueTable.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KeyValueTable.h"
+#include "core/KeyValueTable.h"
 
 #include <QMap>
 

@@ -1,9 +1,9 @@
 #include "support/RouterProbe.h"
 
-#include "app/AppRouter.h"
-#include "app/NavigationShell.h"
-#include "app/PageStack.h"
-#include "app/RouteEntry.h"
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationShell.h"
+#include "app/routing/PageStack.h"
+#include "app/routing/RouteEntry.h"
 
 namespace testsupport {
 

@@ -1,8 +1,8 @@
 #include "support/ScopedNavigation.h"
 
-#include "app/AppRouter.h"
-#include "app/NavigationMgr.h"
-#include "app/NavigationRouter.h"
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
+#include "app/startup/NavigationRouter.h"
 #include "core/ServiceLocator.h"
 #include "pipeline/NotificationServiceMgr.h"
 

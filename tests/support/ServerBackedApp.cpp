@@ -1,7 +1,7 @@
 #include "support/AllServicesAt.h"
 #include "support/ServerBackedApp.h"
 
-#include "app/ConnectionInfoStorage.h"
+#include "app/storage/ConnectionInfoStorage.h"
 
 #include <QCoroTask>
 

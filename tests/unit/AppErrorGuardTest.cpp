@@ -1,4 +1,4 @@
-#include "app/AppErrorGuard.h"
+#include "app/startup/AppErrorGuard.h"
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
 #include "support/ConsoleCapture.h"

@@ -1,4 +1,4 @@
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "core/ColorHelper.h"
 #include "core/ColorUtils.h"
 #include "core/ServiceLocator.h"

@@ -1,5 +1,5 @@
-#include "app/DesktopWindowMgr.h"
-#include "app/PreventCloseWindowMixin.h"
+#include "app/window/DesktopWindowMgr.h"
+#include "app/window/PreventCloseWindowMixin.h"
 
 #include <QCoroTask>
 #include <QQuickWindow>

@@ -1,4 +1,4 @@
-#include "app/LogMgr.h"
+#include "app/logging/LogMgr.h"
 #include "core/ServiceLocator.h"
 #include "support/ConsoleCapture.h"
 #include "support/EventLoopFlush.h"

@@ -1,4 +1,4 @@
-#include "app/MyTheme.h"
+#include "app/theme/MyTheme.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>

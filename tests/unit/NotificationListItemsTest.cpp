@@ -1,4 +1,4 @@
-#include "repositories/ActiveNotificationItemModel.h"
+#include "pipeline/ActiveNotificationItemModel.h"
 #include "repositories/NotificationConverter.h"
 #include "support/UserNotificationsAnswer.h"
 

@@ -1,5 +1,5 @@
-#include "core/SecureStorageMgr.h"
 #include "core/ServiceLocator.h"
+#include "platform/SecureStorageMgr.h"
 #include "support/InMemorySecureStore.h"
 
 #include <QCoroTask>

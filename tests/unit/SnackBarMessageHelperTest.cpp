@@ -1,4 +1,4 @@
-#include "app/SnackBarMessageHelper.h"
+#include "app/messages/SnackBarMessageHelper.h"
 #include "core/AppStrings.h"
 #include "support/EventLoopFlush.h"
 #include "support/ManualTimer.h"

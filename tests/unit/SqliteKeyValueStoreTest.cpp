@@ -1,5 +1,5 @@
-#include "app/KeyValueTable.h"
-#include "app/SqliteKeyValueStore.h"
+#include "app/storage/SqliteKeyValueStore.h"
+#include "core/KeyValueTable.h"
 #include "pipeline/NotificationSoundMetadata.h"
 #include "pipeline/NotificationSoundMetadataAdapter.h"
 

@@ -3,7 +3,6 @@
 #include "api/AbstractTokenSecureMgr.h"
 #include "api/MqttTopicHelper.h"
 #include "api/mqtt/MqttConnection.h"
-#include "app/LogMgr.h"
 #include "core/Logger.h"
 
 #include <QCoroTimer>
@@ -39,7 +38,7 @@ NotificationMqttClient::NotificationMqttClient(QString brokerAddress, QString de
     , _uniqueName(std::move(uniqueName))
     , _tokenSource(tokenSource)
     , _refreshAccessToken(std::move(refreshAccessToken))
-    , _logger(&LogMgr::instance())
+    , _logger(&Logger::instance())
     , _handler(std::make_unique<NotificationMqttMessageHandler>(_uniqueName))
 {
     // A unique name that is not a safe segment gets no user topics (logged);

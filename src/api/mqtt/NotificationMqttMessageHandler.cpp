@@ -1,7 +1,6 @@
 #include "api/mqtt/NotificationMqttMessageHandler.h"
 
 #include "api/MqttTopicHelper.h"
-#include "app/LogMgr.h"
 #include "core/Logger.h"
 
 namespace {
@@ -21,7 +20,7 @@ NotificationMqttMessageHandler::NotificationMqttMessageHandler(QString uniqueNam
     : _uniqueName(std::move(uniqueName))
     , _notificationTopic(safeTopic(MqttTopicHelper::getUserNotificationTopic(_uniqueName)))
     , _logoutTopic(safeTopic(MqttTopicHelper::getUserLogoutTopic(_uniqueName)))
-    , _logger(&LogMgr::instance())
+    , _logger(&Logger::instance())
 {
 }
 

@@ -1,6 +1,5 @@
 #include "api/mqtt/NotificationMqttPayloadParser.h"
 
-#include "app/LogMgr.h"
 #include "core/Logger.h"
 
 #include <cstring>
@@ -15,7 +14,7 @@ std::string_view bytesOf(const QByteArray &payload)
 } // namespace
 
 NotificationMqttPayloadParser::NotificationMqttPayloadParser()
-    : _logger(&LogMgr::instance())
+    : _logger(&Logger::instance())
 {
 }
 

@@ -1,6 +1,5 @@
 #include "api/rest/ApiClientGuard.h"
 
-#include "app/LogMgr.h"
 #include "core/Logger.h"
 
 QString ApiClientGuard::_failureText(const RestFailure &failure, FailureLog failureLog)
@@ -8,8 +7,8 @@ QString ApiClientGuard::_failureText(const RestFailure &failure, FailureLog fail
     if (failure.kind == RestFailure::Kind::state)
         return disposedText();
     if (failureLog == FailureLog::console)
-        LogMgr::logInternal(failure.message, AppLogLevel::error);
+        Logger::logInternal(failure.message, AppLogLevel::error);
     else
-        LogMgr::instance().logError(failure.message, std::nullopt, {}, std::nullopt, AppLogLevel::error);
+        Logger::instance().logError(failure.message, std::nullopt, {}, std::nullopt, AppLogLevel::error);
     return QStringLiteral("Service unavailable: ") + failure.message;
 }

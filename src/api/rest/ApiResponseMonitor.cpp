@@ -1,6 +1,5 @@
 #include "api/rest/ApiResponseMonitor.h"
 
-#include "app/LogMgr.h"
 #include "core/Logger.h"
 
 ApiResponseMonitor &ApiResponseMonitor::instance()
@@ -17,7 +16,7 @@ void ApiResponseMonitor::observeResponse(const RestResponse<std::any> &response,
     const QString endpoint = request.url().toString(QUrl::FullyEncoded);
     const QString statusCode = QString::number(status);
     const QString error = response.error().value_or(QString());
-    Logger &logger = LogMgr::instance();
+    Logger &logger = Logger::instance();
     switch (status) {
     case 400:
         logger.logError(error, QStringLiteral("Bad request: {endpoint}. Request: {request}"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RoutePage.h"
+#include "app/routing/RoutePage.h"
 
 // The location list of the configuration area; no view model.
 class LocationSelectConfigView

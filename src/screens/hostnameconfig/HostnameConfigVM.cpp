@@ -2,8 +2,8 @@
 
 #include "api/ApiMgr.h"
 #include "api/ApiSetupResult.h"
-#include "app/LogMgr.h"
-#include "app/NavigationMgr.h"
+#include "app/logging/LogMgr.h"
+#include "app/routing/NavigationMgr.h"
 #include "core/AppStrings.h"
 #include "core/LocalizationInitializer.h"
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "app/ConnectionInfoStorage.h"
+#include "app/storage/ConnectionInfoStorage.h"
 #include "core/DataState.h"
 #include "core/MyValueNotifier.h"
 

@@ -1,15 +1,15 @@
 #include "screens/login/UserLoginVM.h"
 
 #include "api/ApiMgr.h"
-#include "app/AuthenticationMgr.h"
-#include "app/HardwareServiceFactory.h"
-#include "app/NavigationMgr.h"
+#include "app/routing/NavigationMgr.h"
+#include "app/session/AuthenticationMgr.h"
 #include "core/AppStrings.h"
-#include "core/DeviceInfoMgr.h"
 #include "core/LocalizationHelper.h"
 #include "core/LocalizationInitializer.h"
 #include "core/ServiceLocator.h"
-#include "pipeline/LocalNotificationPluginWrapper.h"
+#include "platform/DeviceInfoMgr.h"
+#include "platform/HardwareServiceFactory.h"
+#include "platform/LocalNotificationPluginWrapper.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "screens/userprofile/UserProfileVM.h"
 
-#include "app/AuthenticationMgr.h"
+#include "app/session/AuthenticationMgr.h"
 
 UserProfileVM::UserProfileVM(QObject *parent) : QObject(parent)
 {

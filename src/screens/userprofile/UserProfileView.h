@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RoutePage.h"
+#include "app/routing/RoutePage.h"
 
 // The user profile, in the main application or (isConfig) in the configuration area.
 class UserProfileView

@@ -1,7 +1,7 @@
 #include "screens/widgets/AppVersionInfo.h"
 
-#include "app/HardwareServiceFactory.h"
 #include "core/ServiceLocator.h"
+#include "platform/HardwareServiceFactory.h"
 #include "platform/PackageInfoSource.h"
 
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "screens/widgets/LoadingAlertDialogVM.h"
 
-#include "app/AppRouter.h"
-#include "app/NavigationMgr.h"
-#include "app/RouteEntry.h"
-#include "app/SnackBarMessageHelper.h"
+#include "app/messages/SnackBarMessageHelper.h"
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
+#include "app/routing/RouteEntry.h"
 #include "core/LocalizationInitializer.h"
 
 RoutePage LoadingAlertDialogVM::route(Options options)

@@ -1,8 +1,0 @@
-#include "app/BannerStatusHelper.h"
-
-#include "core/ServiceLocator.h"
-
-BannerStatusHelper &BannerStatusHelper::instance()
-{
-    return ServiceLocator::processWide<BannerStatusHelper>([] { return std::make_shared<BannerStatusHelper>(); });
-}

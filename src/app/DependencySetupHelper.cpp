@@ -1,8 +1,0 @@
-#include "app/DependencySetupHelper.h"
-
-#include "core/ServiceLocator.h"
-
-DependencySetupHelper &DependencySetupHelper::instance()
-{
-    return ServiceLocator::readOnce<DependencySetupHelper>();
-}

@@ -1,6 +1,0 @@
-#include "app/Win32MgrUniversal.h"
-
-std::unique_ptr<Win32Mgr> getWindowsHelperForPlatform()
-{
-    return std::make_unique<Win32MgrUniversal>();
-}

@@ -1,0 +1,295 @@
+#include "app/session/AuthenticationMgr.h"
+
+#include "api/ApiMgr.h"
+#include "api/wire/UserManagementRecords.h"
+#include "app/logging/LogMgr.h"
+#include "app/messages/BannerStatusHelper.h"
+#include "app/routing/NavigationMgr.h"
+#include "app/session/JwtDecoder.h"
+#include "app/session/SessionPipeline.h"
+#include "app/window/DesktopWindowMgr.h"
+#include "core/LocalizationInitializer.h"
+#include "core/ServiceLocator.h"
+#include "platform/DeviceInfoMgr.h"
+#include "platform/SecureStorageMgr.h"
+
+namespace {
+
+const QString invalidTokenText = QStringLiteral("Invalid access token received. Token must contain username.");
+
+QString textOrNull(const std::optional<QString> &text)
+{
+    return text ? *text : QStringLiteral("null");
+}
+
+// The session's calls to the user-management service.
+QCoro::Task<NetworkResponse<AuthResultDto>> loginOnServer(QString username, QString password, QString deviceId)
+{
+    co_return NetworkResponse<AuthResultDto>::from(
+        co_await ApiMgr::instance().userManagementApiClient.login(username, password, deviceId));
+}
+
+QCoro::Task<NetworkResponse<void>> logoffOnServer(QString refreshToken, QString uniqueName)
+{
+    co_return NetworkResponse<void>::from(
+        co_await ApiMgr::instance().userManagementApiClient.logout(refreshToken, uniqueName));
+}
+
+} // namespace
+
+AuthenticationMgr &AuthenticationMgr::instance()
+{
+    return ServiceLocator::processWide<AuthenticationMgr>(
+        [] { return std::make_shared<AuthenticationMgr>(InternalTag{}); });
+}
+
+std::shared_ptr<AuthenticationMgr> AuthenticationMgr::sharedInstance()
+{
+    return instance().shared_from_this();
+}
+
+AuthenticationMgr::AuthenticationMgr(InternalTag) : _secureStorageMgr(SecureStorageMgr::instance())
+{
+    _subscriptions.add(ApiMgr::instance().logoutRequired.stream().listen(this, [this](const std::monostate &) {
+        logout(LocalizationInitializer::instance().appStrings().sessionExpired(), true);
+    }));
+}
+
+AuthenticationMgr::~AuthenticationMgr() = default;
+
+QCoro::Task<Outcome<>> AuthenticationMgr::init(bool isMainInstance)
+{
+    const auto refreshToken = co_await _readToken(&AuthenticationMgr::_refreshToken, StorageKey::refreshToken);
+    if (!refreshToken.ok())
+        co_return Outcome<>::failure(QStringLiteral("Cannot read the session: ") + refreshToken.error().value_or(QString()));
+    const auto username = co_await _secureStorageMgr.read(StorageKey::username);
+    if (!username.ok())
+        co_return Outcome<>::failure(QStringLiteral("Cannot read the session: ") + username.error().value_or(QString()));
+    const auto displayName = co_await _secureStorageMgr.read(StorageKey::userDisplayName);
+    if (!displayName.ok())
+        co_return Outcome<>::failure(QStringLiteral("Cannot read the session: ") +
+                                     displayName.error().value_or(QString()));
+
+    _setCurrentUser(UserDetails{username.value().value_or(QString()), displayName.value().value_or(QString())});
+    _setSignedIn(refreshToken.value().has_value());
+    if (_isSignedIn && isMainInstance)
+        co_await _startNotificationService();
+    co_return Outcome<>::success();
+}
+
+QCoro::Task<NetworkResponse<void>> AuthenticationMgr::authenticate(QString username, QString password)
+{
+    // A sign-in right after a logout waits until that logout has finished,
+    // so its clean-up cannot undo the new session.
+    if (const auto running = _logoutDone)
+        co_await running->future();
+
+    auto answer = co_await loginOnServer(username, password, DeviceInfoMgr::instance().deviceId());
+    if (!answer.success) {
+        LogMgr::instance().log(QStringLiteral("Failed to authenticate user. {username} {statusCode} {message}"),
+                               {username, QString::number(answer.statusCode), textOrNull(answer.error)},
+                               AppLogLevel::info);
+        co_return NetworkResponse<void>(false, answer.statusCode, answer.error);
+    }
+
+    if (!answer.body) {
+        LogMgr::instance().log(QStringLiteral("Failed to authenticate user. The answer has no body"), {},
+                               AppLogLevel::critical);
+        co_return NetworkResponse<void>(false, 0, invalidTokenText);
+    }
+    const auto uniqueName =
+        JwtDecoder::textClaim(QString::fromStdString(answer.body->accessToken), "unique_name");
+    if (!uniqueName || uniqueName->isEmpty()) {
+        LogMgr::instance().log(QStringLiteral("Failed to get username from token"), {}, AppLogLevel::critical);
+        co_return NetworkResponse<void>(false, 0, invalidTokenText);
+    }
+
+    const auto signedIn = co_await _signIn(std::move(*answer.body), *uniqueName);
+    if (!signedIn.ok())
+        co_return NetworkResponse<void>(false, 0, signedIn.error());
+    co_return NetworkResponse<void>(true, 0);
+}
+
+QCoro::Task<Outcome<>> AuthenticationMgr::_signIn(AuthResultDto answer, QString uniqueName)
+{
+    ++_sessionGeneration;
+    const QString displayName = QString::fromStdString(answer.displayName);
+    const std::pair<StorageKey, QString> entries[] = {
+        {StorageKey::refreshToken, QString::fromStdString(answer.refreshToken)},
+        {StorageKey::accessToken, QString::fromStdString(answer.accessToken)},
+        {StorageKey::username, uniqueName},
+        {StorageKey::userDisplayName, displayName},
+    };
+    for (const auto &[key, value] : entries) {
+        Outcome<> written;
+        if (key == StorageKey::refreshToken)
+            written = co_await _writeToken(&AuthenticationMgr::_refreshToken, key, value);
+        else if (key == StorageKey::accessToken)
+            written = co_await _writeToken(&AuthenticationMgr::_accessToken, key, value);
+        else
+            written = co_await _secureStorageMgr.write(key, value);
+        if (!written.ok()) {
+            const QString error = written.error().value_or(QString());
+            LogMgr::instance().logError(error, QStringLiteral("Failed to store the session"));
+            // No half-stored session: the next start must not count as signed in.
+            co_await _removeSessionTokens();
+            co_return Outcome<>::failure(QStringLiteral("Failed to store the session: ") + error);
+        }
+    }
+
+    _userSettingsMgr.changeRelativeTime(answer.settings.isRelativeTime);
+    _setCurrentUser(UserDetails{uniqueName, displayName});
+    _setSignedIn(true);
+    co_await _startNotificationService();
+    co_return Outcome<>::success();
+}
+
+QCoro::Task<void> AuthenticationMgr::logout(std::optional<QString> logoffReason, bool isServerReqest)
+{
+    if (!_isSignedIn)
+        co_return;
+    // One logout at a time: a second one (a forced logout while the user logs
+    // off, say) ends with the first.
+    if (const auto running = _logoutDone) {
+        co_await running->future();
+        co_return;
+    }
+    const auto done = std::make_shared<Completer<bool>>();
+    _logoutDone = done;
+
+    if (!isServerReqest)
+        co_await _tellServer();
+
+    co_await NavigationMgr::instance().goToLogin(logoffReason);
+    DesktopWindowMgr::instance().setPreventClose(false);
+
+    ++_sessionGeneration;
+    _setCurrentUser(UserDetails{});
+    co_await _removeSessionTokens();
+    co_await SessionPipeline::instance().cancelAllNotifications();
+    BannerStatusHelper::instance().isConnectionLost.setValue(false);
+    _setSignedIn(false);
+
+    if (isServerReqest)
+        SessionPipeline::instance().playDisconnectSound();
+
+    co_await SessionPipeline::instance().stopNotificationService();
+
+    _logoutDone.reset();
+    done->complete(true);
+}
+
+QCoro::Task<Outcome<std::optional<QString>>> AuthenticationMgr::getCurrentAccessToken()
+{
+    co_return co_await _readToken(&AuthenticationMgr::_accessToken, StorageKey::accessToken);
+}
+
+QCoro::Task<Outcome<AbstractTokenSecureMgr::RefreshTokenAndUsername>>
+AuthenticationMgr::getCurrentRefreshTokenAndUsername()
+{
+    using Result = Outcome<RefreshTokenAndUsername>;
+    const QString uniqueName = _currentUser.uniqueName;
+    _refreshReadInSession = _sessionGeneration;
+    const auto refreshToken = co_await _readToken(&AuthenticationMgr::_refreshToken, StorageKey::refreshToken);
+    if (!refreshToken.ok())
+        co_return Result::failure(refreshToken.error().value_or(QString()));
+    co_return Result::success(RefreshTokenAndUsername{refreshToken.value(), uniqueName});
+}
+
+QCoro::Task<Outcome<>> AuthenticationMgr::saveNewAccessTokens(QString refreshToken, QString accessToken)
+{
+    const quint64 session = _sessionGeneration;
+    const auto sessionEnded = [this, session] {
+        return !_isSignedIn || _logoutDone || _sessionGeneration != session || _refreshReadInSession != session;
+    };
+    if (sessionEnded())
+        co_return Outcome<>::failure(QStringLiteral("The session has ended"));
+
+    // Memory takes the new pair even when the store fails: the old refresh
+    // token is spent, so these are the only ones that still work.
+    const auto refreshWritten =
+        co_await _writeToken(&AuthenticationMgr::_refreshToken, StorageKey::refreshToken, refreshToken);
+    if (sessionEnded())
+        co_return Outcome<>::failure(QStringLiteral("The session has ended"));
+    const auto accessWritten =
+        co_await _writeToken(&AuthenticationMgr::_accessToken, StorageKey::accessToken, accessToken);
+    if (!refreshWritten.ok())
+        co_return refreshWritten;
+    co_return accessWritten;
+}
+
+QCoro::Task<void> AuthenticationMgr::_removeSessionTokens()
+{
+    for (const StorageKey key : {StorageKey::refreshToken, StorageKey::accessToken}) {
+        CachedToken AuthenticationMgr::*token =
+            key == StorageKey::refreshToken ? &AuthenticationMgr::_refreshToken : &AuthenticationMgr::_accessToken;
+        this->*token = CachedToken{true, std::nullopt};
+        const auto removed = co_await _secureStorageMgr.remove(key);
+        if (!removed.ok()) {
+            LogMgr::instance().logError(removed.error().value_or(QString()),
+                                        QStringLiteral("Failed to delete {key}"), {storageKeyName(key)});
+        }
+    }
+}
+
+QCoro::Task<void> AuthenticationMgr::_startNotificationService()
+{
+    DesktopWindowMgr::instance().setPreventClose(true);
+    co_await SessionPipeline::instance().startNotificationService();
+}
+
+QCoro::Task<void> AuthenticationMgr::_tellServer()
+{
+    const auto pair = co_await getCurrentRefreshTokenAndUsername();
+    if (!pair.ok()) {
+        LogMgr::instance().logError(pair.error().value_or(QString()), QStringLiteral("Failed to log off user"));
+        co_return;
+    }
+    const auto &[refreshToken, uniqueName] = pair.value();
+    if (!refreshToken)
+        co_return;
+    const auto answer = co_await logoffOnServer(*refreshToken, uniqueName.value_or(QString()));
+    if (!answer.success) {
+        LogMgr::instance().log(QStringLiteral("Failed to log off user. {statusCode} {message}"),
+                               {QString::number(answer.statusCode), textOrNull(answer.error)},
+                               AppLogLevel::info);
+    }
+}
+
+QCoro::Task<Outcome<std::optional<QString>>> AuthenticationMgr::_readToken(CachedToken AuthenticationMgr::*token,
+                                                                          StorageKey key)
+{
+    using Result = Outcome<std::optional<QString>>;
+    if ((this->*token).known)
+        co_return Result::success((this->*token).value);
+    const auto read = co_await _secureStorageMgr.read(key);
+    // A write or removal that came while the store was read is newer.
+    if ((this->*token).known)
+        co_return Result::success((this->*token).value);
+    if (read.ok())
+        this->*token = CachedToken{true, read.value()};
+    co_return read;
+}
+
+QCoro::Task<Outcome<>> AuthenticationMgr::_writeToken(CachedToken AuthenticationMgr::*token, StorageKey key,
+                                                     QString value)
+{
+    this->*token = CachedToken{true, value};
+    co_return co_await _secureStorageMgr.write(key, std::move(value));
+}
+
+void AuthenticationMgr::_setCurrentUser(UserDetails user)
+{
+    if (_currentUser == user)
+        return;
+    _currentUser = std::move(user);
+    emit currentUserChanged();
+}
+
+void AuthenticationMgr::_setSignedIn(bool signedIn)
+{
+    if (_isSignedIn == signedIn)
+        return;
+    _isSignedIn = signedIn;
+    emit signedInChanged();
+}

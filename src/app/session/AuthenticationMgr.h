@@ -1,0 +1,115 @@
+#pragma once
+
+#include "api/AbstractTokenSecureMgr.h"
+#include "app/session/UserDetails.h"
+#include "app/session/UserSettingsMgr.h"
+#include "core/Completer.h"
+#include "core/NetworkResponse.h"
+#include "core/Outcome.h"
+#include "core/StorageKey.h"
+#include "core/SubscriptionGroup.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class SecureStorageMgr;
+struct AuthResultDto;
+
+// The signed-in state of the whole process: who is signed in, whether anyone
+// is, and the session's tokens. Signs a user in against the user-management
+// service, ends the session (the user logs off, the server forces a logout,
+// the access token cannot be refreshed) and is the token source of server
+// access.
+//
+// The tokens are kept in memory once read and written through to the secure
+// store, so a request never waits for the keyring once the session runs.
+class AuthenticationMgr : public QObject,
+                          public AbstractTokenSecureMgr,
+                          public std::enable_shared_from_this<AuthenticationMgr>
+{
+    Q_OBJECT
+
+public:
+    static AuthenticationMgr &instance();
+    // The same object, for the holders that share it (ApiMgr).
+    static std::shared_ptr<AuthenticationMgr> sharedInstance();
+
+    ~AuthenticationMgr() override;
+
+    UserSettingsMgr &userSettingsMgr() { return _userSettingsMgr; }
+    // The empty user while nobody is signed in; after a logout or a restart
+    // signed out, the last user's names.
+    const UserDetails &currentUser() const { return _currentUser; }
+    bool isSignedIn() const { return _isSignedIn; }
+
+    // Restores the state at start-up: signed in exactly when a refresh token
+    // is stored. In the main instance a restored session switches close
+    // prevention on and starts the notification service. A secure store that
+    // cannot be read fails the start-up.
+    QCoro::Task<Outcome<>> init(bool isMainInstance);
+
+    // Signs in with the user name and password. A success answers status 0;
+    // every failure answers a failed response (the server's status and error,
+    // or status 0 with a text), and nothing of the session is left stored.
+    QCoro::Task<NetworkResponse<void>> authenticate(QString username, QString password);
+
+    // Ends the session; nothing when nobody is signed in. Without
+    // `isServerReqest` (the user asked) the server is told first; with it the
+    // disconnect sound is played. `logoffReason` is shown by the login screen.
+    QCoro::Task<void> logout(std::optional<QString> logoffReason = std::nullopt, bool isServerReqest = false);
+
+    QCoro::Task<Outcome<std::optional<QString>>> getCurrentAccessToken() override;
+    // The refresh token (none while signed out) and the current user's unique
+    // name, taken before the store is read.
+    QCoro::Task<Outcome<RefreshTokenAndUsername>> getCurrentRefreshTokenAndUsername() override;
+    // Refused once the session that read the refresh token has ended, so a
+    // refresh that finishes after a logout cannot store a session again.
+    QCoro::Task<Outcome<>> saveNewAccessTokens(QString refreshToken, QString accessToken) override;
+
+signals:
+    void signedInChanged();
+    void currentUserChanged();
+
+private:
+    struct InternalTag
+    {
+    };
+
+public:
+    explicit AuthenticationMgr(InternalTag);
+
+private:
+    // A token as known to memory: unknown until read or written.
+    struct CachedToken
+    {
+        bool known = false;
+        std::optional<QString> value;
+    };
+
+    QCoro::Task<Outcome<>> _signIn(AuthResultDto answer, QString uniqueName);
+    QCoro::Task<void> _removeSessionTokens();
+    QCoro::Task<void> _startNotificationService();
+    QCoro::Task<void> _tellServer();
+    QCoro::Task<Outcome<std::optional<QString>>> _readToken(CachedToken AuthenticationMgr::*token, StorageKey key);
+    QCoro::Task<Outcome<>> _writeToken(CachedToken AuthenticationMgr::*token, StorageKey key, QString value);
+    void _setCurrentUser(UserDetails user);
+    void _setSignedIn(bool signedIn);
+
+    UserSettingsMgr _userSettingsMgr;
+    UserDetails _currentUser;
+    bool _isSignedIn = false;
+    SecureStorageMgr &_secureStorageMgr;
+    SubscriptionGroup _subscriptions;
+
+    CachedToken _refreshToken;
+    CachedToken _accessToken;
+    // Bumped at every sign-in and logout; a token refresh may store its
+    // tokens only in the session in which it read the refresh token.
+    quint64 _sessionGeneration = 0;
+    quint64 _refreshReadInSession = 0;
+    // Set while a logout runs: a second logout and a sign-in wait for it.
+    std::shared_ptr<Completer<bool>> _logoutDone;
+};

@@ -1,0 +1,8 @@
+#include "app/session/SessionPipeline.h"
+
+#include "core/ServiceLocator.h"
+
+SessionPipeline &SessionPipeline::instance()
+{
+    return ServiceLocator::readOnce<SessionPipeline>();
+}

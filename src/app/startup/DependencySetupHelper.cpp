@@ -1,0 +1,8 @@
+#include "app/startup/DependencySetupHelper.h"
+
+#include "core/ServiceLocator.h"
+
+DependencySetupHelper &DependencySetupHelper::instance()
+{
+    return ServiceLocator::readOnce<DependencySetupHelper>();
+}

@@ -1,0 +1,58 @@
+#include "app/startup/DependencySetupHelperImpl.h"
+
+#include "app/logging/LogMgr.h"
+#include "app/routing/NavigationMgr.h"
+#include "app/session/AuthenticationMgr.h"
+#include "app/startup/NavigationRouter.h"
+#include "app/window/Win32MgrUniversal.h"
+#include "core/Logger.h"
+#include "core/PathProviderMgr.h"
+#include "core/ServiceLocator.h"
+#include "pipeline/AndroidBackgroundFullScreenNotificationDisplayer.h"
+#include "pipeline/MainFullScreenNotificationDisplayer.h"
+#include "pipeline/NotificationServiceMgr.h"
+#include "pipeline/RingtoneVibrationMgrImpl.h"
+#include "pipeline/SessionPipelineImpl.h"
+#include "platform/HardwareServiceFactory.h"
+#include "platform/PathProviderMgrImpl.h"
+#include "repositories/UserNotificationsRepo.h"
+
+namespace {
+
+NotificationService::SessionNotifications acquireUserNotifications()
+{
+    auto repo = UserNotificationsRepo::acquire();
+    return {.onNotificationRemoved = repo->onNotificationRemoved(),
+            .onNotificationAccepted = repo->onNotificationAccepted(),
+            .onNotificationReminder = repo->onNotificationReminder(),
+            .release = [repo] { repo->release(); }};
+}
+
+} // namespace
+
+void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)
+{
+    ServiceLocator::registerLazySingleton<PathProviderMgr>([] { return std::make_shared<PathProviderMgrImpl>(); });
+    // Never requested: the notification service builds its own at each start.
+    ServiceLocator::registerLazySingleton<RingtoneVibrationMgr>(
+        [] { return std::make_shared<RingtoneVibrationMgrImpl>(); });
+    ServiceLocator::registerLazySingleton<Logger>([] { return std::make_shared<LogMgr>(); });
+    ServiceLocator::registerLazySingleton<Win32Mgr>([] { return getWindowsHelperForPlatform(); });
+    ServiceLocator::registerLazySingleton<NotificationServiceMgr>(
+        [] { return std::make_shared<NotificationServiceMgr>(acquireUserNotifications); });
+    ServiceLocator::registerLazySingleton<SessionPipeline>([] { return std::make_shared<SessionPipelineImpl>(); });
+    ServiceLocator::registerLazySingleton<HardwareServiceFactory>(
+        [] { return std::make_shared<HardwareServiceFactory>(); });
+    // The redirect guard reads the session's signed-in flag whenever
+    // something navigates (never before start-up has ended).
+    ServiceLocator::registerSingleton<NavigationMgr>(std::make_shared<NavigationMgr>(
+        std::make_shared<NavigationRouter>([] { return AuthenticationMgr::instance().isSignedIn(); }),
+        isMainInstance));
+    if (isMainInstance) {
+        ServiceLocator::registerLazySingleton<FullScreenNotificationDisplayer>(
+            [] { return std::make_shared<MainFullScreenNotificationDisplayer>(); });
+    } else {
+        ServiceLocator::registerLazySingleton<FullScreenNotificationDisplayer>(
+            [] { return std::make_shared<AndroidBackgroundFullScreenNotificationDisplayer>(); });
+    }
+}

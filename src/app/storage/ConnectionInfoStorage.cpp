@@ -1,0 +1,43 @@
+#include "app/storage/ConnectionInfoStorage.h"
+
+#include "core/KeyValueStore.h"
+#include "core/KeyValueTable.h"
+#include "core/ServiceLocator.h"
+
+const QString ConnectionInfoStorage::tableName = QStringLiteral("connection_info");
+
+namespace {
+
+KeyValueTable *connectionInfoTable()
+{
+    auto store = ServiceLocator::tryGet<KeyValueStore>();
+    return store ? store->table(ConnectionInfoStorage::tableName) : nullptr;
+}
+
+} // namespace
+
+ConnectionInfo ConnectionInfoStorage::connectionInfo() const
+{
+    ConnectionInfo info;
+    const KeyValueTable *table = connectionInfoTable();
+    if (!table)
+        return info;
+    for (const auto &[key, member] : ConnectionInfo::fields) {
+        const auto value = table->get(QLatin1String(key));
+        // Only texts are ever written here; anything else counts as absent.
+        if (value && value->metaType().id() == QMetaType::QString)
+            info.*member = value->toString();
+    }
+    return info;
+}
+
+QCoro::Task<Outcome<>> ConnectionInfoStorage::saveConnectionInfo(ConnectionInfo info) const
+{
+    KeyValueTable *table = connectionInfoTable();
+    if (!table)
+        co_return Outcome<>::failure(QStringLiteral("the table \"connection_info\" is not open"));
+    KeyValueTable::Entries entries;
+    for (const auto &[key, member] : ConnectionInfo::fields)
+        entries.append({QLatin1String(key), info.*member});
+    co_return co_await table->putAll(std::move(entries));
+}

@@ -1,0 +1,174 @@
+#include "app/theme/MyTheme.h"
+
+#include "app/logging/LogMgr.h"
+#include "app/theme/ThemeModeProvider.h"
+#include "core/Logger.h"
+#include "core/ServiceLocator.h"
+
+#include <QDirIterator>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQmlEngine>
+
+namespace {
+
+// Watches the application for a change of the platform palette.
+class PaletteWatch : public QObject
+{
+public:
+    PaletteWatch(QObject *parent, std::function<void()> onChange) : QObject(parent), _onChange(std::move(onChange))
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+            _onChange();
+        return false;
+    }
+
+private:
+    std::function<void()> _onChange;
+};
+
+QString familyOrSystem(const QString &family)
+{
+    if (QFontDatabase::families().contains(family))
+        return family;
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+} // namespace
+
+MyTheme &MyTheme::instance()
+{
+    return ServiceLocator::processWide<MyTheme>([] { return std::shared_ptr<MyTheme>(new MyTheme()); });
+}
+
+MyTheme *MyTheme::create(QQmlEngine *, QJSEngine *)
+{
+    MyTheme *t = &instance();
+    QQmlEngine::setObjectOwnership(t, QQmlEngine::CppOwnership);
+    return t;
+}
+
+QStringList MyTheme::loadFonts()
+{
+    static const QStringList loaded = [] {
+        QStringList families;
+        QDirIterator it(QStringLiteral(":/assets/font"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf"),
+                                                          QStringLiteral("*.woff"), QStringLiteral("*.woff2")},
+                        QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const int id = QFontDatabase::addApplicationFont(path);
+            if (id < 0) {
+                LogMgr::instance().log(QStringLiteral("MyTheme >> Font {font} could not be loaded"), {path},
+                                       AppLogLevel::warning);
+                continue;
+            }
+            for (const QString &family : QFontDatabase::applicationFontFamilies(id)) {
+                if (!families.contains(family))
+                    families.append(family);
+            }
+        }
+        for (const QString &family : {displayFontFamily, bodyFontFamily, iconFontFamily}) {
+            if (!families.contains(family))
+                LogMgr::instance().log(QStringLiteral("MyTheme >> Font family {family} is not available; the system font serves"),
+                                       {family}, AppLogLevel::warning);
+        }
+        return families;
+    }();
+    return loaded;
+}
+
+bool MyTheme::isSystemDark()
+{
+    const QPalette palette = QGuiApplication::palette();
+    return palette.color(QPalette::WindowText).lightness() > palette.color(QPalette::Window).lightness();
+}
+
+MyTheme::MyTheme()
+    : _light(new ColorScheme(ColorScheme::lightColors(), false, this)),
+      _dark(new ColorScheme(ColorScheme::darkColors(), true, this)),
+      _login(new ColorScheme(ColorScheme::loginColors(), false, this)),
+      _colors(new ColorScheme(ColorScheme::lightColors(), false, this))
+{
+    const QStringList loaded = loadFonts();
+    _displayFamily = familyOrSystem(displayFontFamily);
+    _bodyFamily = familyOrSystem(bodyFontFamily);
+    _iconFamily = loaded.contains(iconFontFamily) ? iconFontFamily : QString();
+
+    _fade = new QVariantAnimation(QCoreApplication::instance());
+    _fade->setDuration(themeAnimationMs);
+    _fade->setStartValue(0.0);
+    _fade->setEndValue(1.0);
+    _fade->setEasingCurve(QEasingCurve::Linear);
+    connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const qreal t = value.toReal();
+        const ColorScheme::Colors &to = (_isDark ? _dark : _light)->colors();
+        ColorScheme::Colors mixed;
+        for (std::size_t i = 0; i < mixed.size(); ++i) {
+            const QColor &a = _from[i];
+            const QColor &b = to[i];
+            mixed[i] = QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                                        float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                                        float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                                        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+        }
+        _colors->set(t >= 1.0 ? to : mixed, _isDark);
+    });
+
+    ThemeModeProvider::instance().themeMode.addListener(this, [this] { update(); });
+    new PaletteWatch(this, [this] { update(); });
+    update();
+    settle();
+}
+
+void MyTheme::update()
+{
+    const auto mode = ThemeModeProvider::instance().themeMode.value();
+    const bool dark = mode == ThemeModeProvider::ThemeMode::Dark
+                      || (mode == ThemeModeProvider::ThemeMode::System && isSystemDark());
+    if (dark == _isDark)
+        return;
+    _isDark = dark;
+    _from = _colors->colors();
+    if (_fade) {
+        _fade->stop();
+        _fade->start();
+    } else {
+        settle();
+    }
+    emit isDarkChanged();
+}
+
+void MyTheme::settle()
+{
+    if (_fade)
+        _fade->stop();
+    _colors->set((_isDark ? _dark : _light)->colors(), _isDark);
+}
+
+QFont MyTheme::display(int pixelSize, qreal spacing, QFont::Weight weight) const
+{
+    QFont f(_displayFamily);
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return f;
+}
+
+QFont MyTheme::body(int pixelSize, qreal spacing, QFont::Weight weight) const
+{
+    QFont f(_bodyFamily);
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return f;
+}

@@ -1,0 +1,36 @@
+#include "platform/HardwareServiceFactory.h"
+
+#include "core/ServiceLocator.h"
+#include "platform/BuiltPackageInfoSource.h"
+#include "platform/LinuxDeviceInfoSource.h"
+#include "platform/LocalNotificationPluginWrapper.h"
+#include "platform/QtAudioPlayer.h"
+#include "platform/VibrationWrapper.h"
+
+HardwareServiceFactory &HardwareServiceFactory::instance()
+{
+    return ServiceLocator::readOnce<HardwareServiceFactory>();
+}
+
+HardwareServiceFactory::HardwareServiceFactory() : HardwareServiceFactory(std::make_shared<LinuxDeviceInfoSource>()) {}
+
+HardwareServiceFactory::HardwareServiceFactory(std::shared_ptr<DeviceInfoSource> deviceInfo,
+                                               AudioPlayerFactory audioPlayers,
+                                               std::shared_ptr<LocalNotificationPluginWrapper> localNotifications,
+                                               std::shared_ptr<PackageInfoSource> packageInfo)
+    : _localNotificationPluginWrapper(localNotifications ? std::move(localNotifications)
+                                                         : std::make_shared<LocalNotificationPluginWrapper>()),
+      _deviceInfo(deviceInfo ? std::move(deviceInfo) : std::make_shared<LinuxDeviceInfoSource>()),
+      _vibrationWrapper(std::make_shared<VibrationWrapper>()),
+      _audioPlayers(audioPlayers ? std::move(audioPlayers)
+                                 : AudioPlayerFactory([] { return std::make_unique<QtAudioPlayer>(); })),
+      _packageInfo(packageInfo ? std::move(packageInfo) : std::make_shared<BuiltPackageInfoSource>())
+{
+}
+
+HardwareServiceFactory::~HardwareServiceFactory() = default;
+
+std::unique_ptr<AudioPlayer> HardwareServiceFactory::createAudioPlayer() const
+{
+    return _audioPlayers();
+}

@@ -1,0 +1,3 @@
+#pragma once
+#include "api/wire/NotificationRecords.h"
+#include "app/logging/LogMgr.h"
