@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RouteNode.h"
+#include "app/routing/RouteNode.h"
 
 #include <QStringList>
 #include <QVariantMap>
