@@ -15,12 +15,14 @@
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
 using testsupport::FakeAnswer;
 using testsupport::waitFor;
+using S = HistoryNotificationStatus;
 
 const QByteArray listPath = "/notifications/my";
 const QString repoKey = QStringLiteral("UserNotificationsRepo");
@@ -202,12 +204,11 @@ TEST_F(UserNotificationsRepoTest, RefreshesDuringALoadAddUpToExactlyOneMoreLoad)
         repo->queueNotificationRefresh();
     EXPECT_TRUE(repo.state().isLoading());
 
-    // The first load was asked for before the refreshes: its answer is never
-    // shown, the queued load's is.
-    ASSERT_TRUE(repo.waitForData());
+    // The running load's answer is shown, then the one queued load corrects it.
+    ASSERT_TRUE(waitFor([&] { return publishedCounts.size() == 5; }));
     ASSERT_TRUE(testsupport::flushQueuedCalls());
     EXPECT_EQ(listRequests(), 2);
-    EXPECT_EQ(publishedCounts, QList<qsizetype>({-1, -1, -1, 3}));
+    EXPECT_EQ(publishedCounts, QList<qsizetype>({-1, -1, -1, 1, 3}));
 
     // Idle: a refresh loads at once and shows progress meanwhile.
     repo->queueNotificationRefresh();
@@ -215,6 +216,36 @@ TEST_F(UserNotificationsRepoTest, RefreshesDuringALoadAddUpToExactlyOneMoreLoad)
     EXPECT_FALSE(repo.state().hasData());
     ASSERT_TRUE(repo.waitForData());
     EXPECT_EQ(listRequests(), 3);
+}
+
+TEST_F(UserNotificationsRepoTest, UpdatesKeepComingDuringSlowLoadsAndTheListsStillShowAfterTheFirstAnswer)
+{
+    answerList({"a1"}, {}, 300);
+    HeldRepo repo;
+    QList<qsizetype> published;
+    repo->notificationsState.addListener([&] {
+        if (repo.state().hasData())
+            published << repo.data().activeNotifications.size();
+    });
+    ASSERT_TRUE(waitFor([&] { return listRequests() == 1; }));
+    answerList({"a1", "a2"}, {}, 300);
+
+    // An update every 50 ms for a second, through both answers: those that
+    // find no lists each ask for a reload.
+    int sent = 0;
+    QTimer updates;
+    QObject::connect(&updates, &QTimer::timeout, [&] {
+        repo->handleNotificationUpdate(update(QStringLiteral("gone%1").arg(++sent), S::ended));
+    });
+    updates.start(50);
+    ASSERT_TRUE(waitFor([&] { return sent >= 20; }));
+    updates.stop();
+    ASSERT_TRUE(waitFor([&] { return published.size() >= 2; }, 2000)) << "lists published: " << published.size();
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+
+    // The first answer, then the one load queued behind it.
+    EXPECT_EQ(published, QList<qsizetype>({1, 2}));
+    EXPECT_EQ(listRequests(), 2);
 }
 
 TEST_F(UserNotificationsRepoTest, ARepositoryGoneDuringItsLoadIgnoresTheAnswer)
@@ -335,7 +366,7 @@ TEST_F(UserNotificationsRepoTest, WithoutListsUpdatesStillEmitTheirEventsAndQueu
     EXPECT_TRUE(events.reminders.isEmpty());
     // The first starts a reload, the others during it add up to one more;
     // the lists shown are the server's, not patched.
-    EXPECT_EQ(listRequests(), 3);
+    EXPECT_TRUE(waitFor([&] { return listRequests() == 3; }));
     EXPECT_EQ(idsOf(repo.data().activeNotifications), QStringList({"a1"}));
 }
 
