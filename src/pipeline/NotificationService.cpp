@@ -4,6 +4,7 @@
 #include "core/DeviceInfoMgr.h"
 #include "core/LocalizationInitializer.h"
 #include "pipeline/ApiUpdateSubscriber.h"
+#include "pipeline/RelevantLocationsMgr.h"
 #include "pipeline/RingtoneVibrationMgrImpl.h"
 #include "repositories/UserNotificationsRepo.h"
 
@@ -89,6 +90,8 @@ QCoro::Task<void> NotificationService::stopService()
     if (const auto repo = std::exchange(_userNotificationsRepo, nullptr))
         repo->release();
     // The user's subscriptions are released here, after the notifications.
+    // The next session, maybe another user's, follows only its own locations.
+    RelevantLocationsMgr::instance().clear();
 
     // The queue is cleared and disposed here once it can ring.
     _ringtoneVibrationMgr.reset();

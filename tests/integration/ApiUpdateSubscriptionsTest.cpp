@@ -10,11 +10,14 @@
 #include "support/BrokerLauncher.h"
 #include "support/EventLoopFlush.h"
 #include "support/MqttTestClient.h"
+#include "support/QtPrinters.h"
 #include "support/ServerBackedApp.h"
 #include "support/UserNotificationsAnswer.h"
 #include "support/WaitFor.h"
 
+#include <QCoroTask>
 #include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -266,6 +269,61 @@ TEST_F(ApiUpdateSubscriptionsTest, TheUsersListsDecideWhichLocationsAreFollowed)
     }));
     repo->release();
 }
+
+struct NextSessionCase
+{
+    const char *name;
+    // The next session's answer to its list load.
+    FakeAnswer list;
+    bool loads;
+};
+
+void PrintTo(const NextSessionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class NextSessionLocationsTest : public ApiUpdateSubscriptionsTest,
+                                 public ::testing::WithParamInterface<NextSessionCase>
+{
+};
+
+TEST_P(NextSessionLocationsTest, TheNextSessionFollowsNoneOfThePreviousSessionsLocations)
+{
+    app.backend.on("GET", "/notifications/my", FakeAnswer::json(listAt({{"n1", {"a"}}})));
+    startSession();
+    ASSERT_TRUE(broker.waitForSubscription(locationTopic("a")));
+    QCoro::waitFor(NotificationServiceMgr::instance().stop());
+    EXPECT_TRUE(RelevantLocationsMgr::instance().relevantLocations.value().isEmpty());
+
+    app.backend.on("GET", "/notifications/my", GetParam().list);
+    QCoro::waitFor(NotificationServiceMgr::instance().start());
+    ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
+    auto repo = UserNotificationsRepo::acquire();
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("GET", "/notifications/my") == 2; }));
+    if (!GetParam().loads) {
+        ASSERT_TRUE(waitFor([&] { return repo->notificationsState.value().hasError(); }));
+    }
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(subscribesOf(locationTopic("a")), 1) << "asked for again by the next session";
+    EXPECT_TRUE(RelevantLocationsMgr::instance().relevantLocations.value().isEmpty());
+
+    if (GetParam().loads) {
+        ASSERT_TRUE(broker.waitForSubscription(locationTopic("b")));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(subscribesOf(locationTopic("a")), 1);
+        EXPECT_EQ(RelevantLocationsMgr::instance().relevantLocations.value(), (QSet<QString>{"b"}));
+    }
+    repo->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, NextSessionLocationsTest,
+    ::testing::Values(NextSessionCase{.name = "listFails", .list = FakeAnswer::text("down", 500), .loads = false},
+                      NextSessionCase{.name = "listSlow",
+                                      .list = FakeAnswer::json(listAt({{"n2", {"b"}}})).after(1500),
+                                      .loads = true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ApiUpdateSubscriptionsTest, AnnouncementTopicsComeFromTheBackEndAndReloadWhenTopologyStarts)
 {
