@@ -325,6 +325,31 @@ INSTANTIATE_TEST_SUITE_P(
                                       .loads = true}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(ApiUpdateSubscriptionsTest, AnAnnouncementLoadAnsweredLateGivesWayToTheOneStartedAfterIt)
+{
+    const QByteArray path = "/topology/myannouncements";
+    const int firstAnswerMs = 2500;
+    app.backend.on("GET", path, FakeAnswer::json(announcementLocations({"u1"})).after(firstAnswerMs));
+    startSession();
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("GET", path) == 1; }));
+
+    // Topology starts while the first load still waits for its answer.
+    app.backend.on("GET", path, FakeAnswer::json(announcementLocations({"u2"})));
+    ASSERT_TRUE(publish(QStringLiteral("system"), R"({"service":5,"updateType":0})"));
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("public/locations/3/u2")));
+    ASSERT_EQ(subscribesOf(QStringLiteral("public/locations/3/u1")), 0) << "the first answer came too soon";
+
+    // The first answer comes after the second.
+    auto &service = dynamic_cast<NotificationService &>(NotificationServiceMgr::instance().notificationService());
+    const PublicAnnouncementSubscriptionMgr *announcements = service.core().publicAnnouncementSubscriptionMgr();
+    ASSERT_NE(announcements, nullptr);
+    QTest::qWait(firstAnswerMs + 200);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(announcements->topics(), QStringList({"public/locations/3/u2"}));
+    EXPECT_EQ(subscribesOf(QStringLiteral("public/locations/3/u1")), 0);
+    EXPECT_EQ(unsubscribesOf(QStringLiteral("public/locations/3/u2")), 0);
+}
+
 TEST_F(ApiUpdateSubscriptionsTest, AnnouncementTopicsComeFromTheBackEndAndReloadWhenTopologyStarts)
 {
     app.backend.on("GET", "/topology/myannouncements", FakeAnswer::json(announcementLocations({"u1", "u2"})));
