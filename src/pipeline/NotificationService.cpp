@@ -3,14 +3,15 @@
 #include "app/session/AuthenticationMgr.h"
 #include "core/LocalizationInitializer.h"
 #include "pipeline/ApiUpdateSubscriber.h"
+#include "pipeline/RelevantLocationsMgr.h"
 #include "pipeline/RingtoneVibrationMgrImpl.h"
 #include "platform/DeviceInfoMgr.h"
 
 #include <QPointer>
 #include <utility>
 
-// The session's alerting (the notifier) receives the handlers' events once it
-// exists; until then, and between sessions, the handlers do nothing.
+// Not built yet: the notifier that alerts on what the handlers below
+// receive; until it is, they do nothing.
 
 NotificationService::NotificationService(AcquireSessionNotifications acquireSessionNotifications)
     : _acquireSessionNotifications(std::move(acquireSessionNotifications))
@@ -38,8 +39,8 @@ QCoro::Task<void> NotificationService::startService()
         co_await starting->future();
         co_return;
     }
-    // A second start would hold the user's repositories twice and never give
-    // one hold back.
+    // A second start would acquire the user's notifications twice and never
+    // release one.
     if (_sessionActive)
         co_return;
     _sessionActive = true;
@@ -52,11 +53,12 @@ QCoro::Task<void> NotificationService::startService()
         co_return;
     }
 
-    // The queue's init is awaited here once it has one; the notifier is made
-    // next, on the queue, the system notifications and an empty pending set.
+    // Not built yet: the queue's init, to be awaited here, and the notifier
+    // on the queue, the system notifications and an empty pending set.
     _ringtoneVibrationMgr = std::make_unique<RingtoneVibrationMgrImpl>();
 
-    // The user's subscriptions are acquired before the notifications.
+    // Not built yet: the user's subscriptions, to be acquired here, before
+    // the notifications.
     if (_acquireSessionNotifications) {
         _sessionNotifications = _acquireSessionNotifications();
         _sessionSubscriptions.add(_sessionNotifications->onNotificationRemoved.listen(
@@ -90,9 +92,12 @@ QCoro::Task<void> NotificationService::stopService()
 
     if (auto held = std::exchange(_sessionNotifications, std::nullopt))
         held->release();
-    // The user's subscriptions are released here, after the notifications.
+    // Not built yet: the user's subscriptions, to be released here, after the
+    // notifications.
+    // The next session, maybe another user's, follows only its own locations.
+    RelevantLocationsMgr::instance().clear();
 
-    // The queue is cleared and disposed here once it can ring.
+    // Not built yet: clearing the queue before it goes; it cannot ring yet.
     _ringtoneVibrationMgr.reset();
 }
 

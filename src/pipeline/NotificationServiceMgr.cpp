@@ -19,8 +19,8 @@ QCoro::Task<void> NotificationServiceMgr::start()
     co_await _nativeService.startService();
     if (!self)
         co_return;
-    // The main instance holds the custom categories here for the session, so
-    // they are loaded and kept current.
+    // Not built yet: the custom categories, which the main instance is to
+    // hold here for the session so that they are loaded and kept current.
     if (!wasRunning && isRunning())
         emit runningChanged();
 }
@@ -32,7 +32,7 @@ QCoro::Task<void> NotificationServiceMgr::stop()
     co_await _nativeService.stopService();
     if (!self)
         co_return;
-    // The custom categories held by the start are released here.
+    // Not built yet: the custom categories, to be released here.
     if (wasRunning && !isRunning())
         emit runningChanged();
 }

@@ -32,6 +32,7 @@ void PublicAnnouncementSubscriptionMgr::dispose()
 QCoro::Task<void> PublicAnnouncementSubscriptionMgr::_load()
 {
     const std::shared_ptr<bool> alive = _alive;
+    const quint64 load = ++_loadsStarted;
     const auto response = co_await ApiMgr::instance().topologyApiClient.getPublicAnnouncementLocations();
     if (!*alive)
         co_return;
@@ -39,6 +40,11 @@ QCoro::Task<void> PublicAnnouncementSubscriptionMgr::_load()
     // again.
     if (!response.isSuccessful() || !response.body())
         co_return;
+    // A load started later has answered already: this answer may be out of
+    // date.
+    if (load < _topicsLoad)
+        co_return;
+    _topicsLoad = load;
     QStringList topics;
     for (const LocationIdAndTypeDto &location : *response.body()) {
         if (const std::optional<QString> topic =

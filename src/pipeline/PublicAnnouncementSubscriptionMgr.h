@@ -31,6 +31,10 @@ private:
 
     CoreNotificationService &_core;
     QStringList _topics;
+    // Loads are numbered as they start; an answer older than the one the
+    // topics came from is dropped.
+    quint64 _loadsStarted = 0;
+    quint64 _topicsLoad = 0;
     std::unique_ptr<ApiUpdateSubscriber> _apiUpdateSubscriber;
     SubscriptionGroup _subscriptions;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

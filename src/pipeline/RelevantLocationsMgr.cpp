@@ -33,6 +33,13 @@ void RelevantLocationsMgr::setUserNotifications(const UserNotificationsData &dat
     _update();
 }
 
+void RelevantLocationsMgr::clear()
+{
+    _subscribedLocations.clear();
+    _notificationLocations.clear();
+    _update();
+}
+
 void RelevantLocationsMgr::_update()
 {
     relevantLocations.setValue(_subscribedLocations | _notificationLocations);

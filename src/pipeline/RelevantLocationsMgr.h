@@ -9,8 +9,8 @@
 class UserNotificationsData;
 
 // The locations that concern the signed-in user: those the user subscribed
-// to and those of the notifications in the user's lists. Process-wide; the
-// sets carry over into the next session until its repositories publish.
+// to and those of the notifications in the user's lists. Process-wide, but
+// emptied when a session stops: the next user never follows this one's.
 class RelevantLocationsMgr
 {
 public:
@@ -28,10 +28,14 @@ public:
     // The current location, else the location, of every item of both lists.
     void setUserNotifications(const UserNotificationsData &data);
 
+    // Empties both sets; called when a session stops.
+    void clear();
+
 private:
     void _update();
 
-    // Filled from the user's role subscriptions by their repository.
+    // Not built yet: the user's subscriptions repository that fills this set
+    // from the user's role subscriptions; it stays empty until then.
     QSet<QString> _subscribedLocations;
     QSet<QString> _notificationLocations;
 };

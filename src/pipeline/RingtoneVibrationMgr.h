@@ -1,7 +1,8 @@
 #pragma once
 
-// The ringtone and vibration queue of a session. The notification service
-// builds its own at every start.
+// The ringtone and vibration queue of a session; the notification service
+// makes one at every start. Not built yet: the queue itself, so nothing rings
+// or vibrates.
 class RingtoneVibrationMgr
 {
 public:

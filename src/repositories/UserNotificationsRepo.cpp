@@ -50,7 +50,7 @@ UserNotificationsRepo::UserNotificationsRepo(InternalTag)
         if (state.hasData())
             _relevantLocationsMgr->setUserNotifications(*state.data());
     });
-    _refreshNotifications();
+    _reload.request();
 }
 
 UserNotificationsRepo::~UserNotificationsRepo() = default;
@@ -60,6 +60,7 @@ void UserNotificationsRepo::dispose()
     if (_disposed)
         return;
     _disposed = true;
+    _reload.dispose();
     notificationsState.removeListener(_stateListener);
     notificationsState.dispose();
     if (const auto subscriber = std::exchange(_userNotificationsSubscriber, nullptr))
@@ -74,27 +75,14 @@ void UserNotificationsRepo::queueNotificationRefresh()
 {
     if (_disposed)
         return;
-    // No stale lists while the reload runs.
+    // No stale lists until the next answer.
     notificationsState.setValue(State::loading());
-    if (_refreshInProgress) {
-        _refreshQueued = true;
-        return;
-    }
-    _refreshNotifications();
+    _reload.request();
 }
 
 QCoro::Task<void> UserNotificationsRepo::_refreshNotifications()
 {
-    QPointer<UserNotificationsRepo> self(this);
-    _refreshInProgress = true;
     co_await _getAllUserNotifications();
-    if (!self)
-        co_return;
-    _refreshInProgress = false;
-    if (_refreshQueued && !_disposed) {
-        _refreshQueued = false;
-        _refreshNotifications();
-    }
 }
 
 QCoro::Task<bool> UserNotificationsRepo::_getAllUserNotifications()
@@ -104,10 +92,6 @@ QCoro::Task<bool> UserNotificationsRepo::_getAllUserNotifications()
         co_await ApiMgr::instance().notificationServiceApiClient.getUserNotifications();
     if (!self || _disposed)
         co_return false;
-    // Asked for before a refresh was requested: the queued load answers
-    // instead, and the lists stay hidden until it does.
-    if (_refreshQueued)
-        co_return response.isSuccessful();
     if (!response.isSuccessful() || !response.body()) {
         notificationsState.setValue(State::withError(errorOf(response), response.statusCode()));
         co_return false;

@@ -8,6 +8,7 @@
 #include "core/SharedRes.h"
 #include "core/SubscriptionGroup.h"
 #include "pipeline/UserNotificationsData.h"
+#include "repositories/QueuedReload.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -40,8 +41,8 @@ public:
     ~UserNotificationsRepo() override;
 
     // Loading until the first load ends, then data or the load's error; a
-    // new data state after every change, a loading state while a refresh
-    // runs.
+    // new data state after every change; a loading state when a refresh is
+    // asked for, until the next load answers.
     MyValueNotifier<DataState<UserNotificationsData>> notificationsState{DataState<UserNotificationsData>::loading()};
 
     // Ids that left the user's lists (or would have, had they been loaded).
@@ -51,9 +52,11 @@ public:
     // Reminders for notifications in the user's lists.
     Stream<ActiveNotificationItemModel> onNotificationReminder() const { return _onNotificationReminder.stream(); }
 
-    // Reloads both lists. While a load runs, however many calls come, exactly
-    // one more load follows it. Also the reaction to a reconnect after an
-    // outage, when updates may have been lost.
+    // Reloads both lists, showing progress until a load answers. While a
+    // load runs, however many calls come, exactly one more load follows it:
+    // the running load's answer is shown when it comes, and the next one
+    // corrects it. Also the reaction to a reconnect after an outage, when
+    // updates may have been lost.
     void queueNotificationRefresh();
 
     // One decoded update of a notification at one of the user's locations.
@@ -64,6 +67,7 @@ public:
 
 private:
     void _onNotificationReceived(const MyNotificationDto &notification);
+    // One reload for _reload: a load whose result is not needed.
     QCoro::Task<void> _refreshNotifications();
     QCoro::Task<bool> _getAllUserNotifications();
     void _removeNotification(const QString &id);
@@ -78,8 +82,7 @@ private:
     MyStreamController<QString> _onNotificationRemoved;
     MyStreamController<QString> _onNotificationAccepted;
     MyStreamController<ActiveNotificationItemModel> _onNotificationReminder;
-    bool _refreshInProgress = false;
-    bool _refreshQueued = false;
+    QueuedReload _reload{[this] { return _refreshNotifications(); }};
     bool _disposed = false;
     SubscriptionGroup _subscriptions;
 };

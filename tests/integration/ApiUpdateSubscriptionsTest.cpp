@@ -10,11 +10,14 @@
 #include "support/BrokerLauncher.h"
 #include "support/EventLoopFlush.h"
 #include "support/MqttTestClient.h"
+#include "support/QtPrinters.h"
 #include "support/ServerBackedApp.h"
 #include "support/UserNotificationsAnswer.h"
 #include "support/WaitFor.h"
 
+#include <QCoroTask>
 #include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -265,6 +268,86 @@ TEST_F(ApiUpdateSubscriptionsTest, TheUsersListsDecideWhichLocationsAreFollowed)
         return state.hasData() && !state.data()->activeNotifications.contains("n3");
     }));
     repo->release();
+}
+
+struct NextSessionCase
+{
+    const char *name;
+    // The next session's answer to its list load.
+    FakeAnswer list;
+    bool loads;
+};
+
+void PrintTo(const NextSessionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class NextSessionLocationsTest : public ApiUpdateSubscriptionsTest,
+                                 public ::testing::WithParamInterface<NextSessionCase>
+{
+};
+
+TEST_P(NextSessionLocationsTest, TheNextSessionFollowsNoneOfThePreviousSessionsLocations)
+{
+    app.backend.on("GET", "/notifications/my", FakeAnswer::json(listAt({{"n1", {"a"}}})));
+    startSession();
+    ASSERT_TRUE(broker.waitForSubscription(locationTopic("a")));
+    QCoro::waitFor(NotificationServiceMgr::instance().stop());
+    EXPECT_TRUE(RelevantLocationsMgr::instance().relevantLocations.value().isEmpty());
+
+    app.backend.on("GET", "/notifications/my", GetParam().list);
+    QCoro::waitFor(NotificationServiceMgr::instance().start());
+    ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
+    auto repo = UserNotificationsRepo::acquire();
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("GET", "/notifications/my") == 2; }));
+    if (!GetParam().loads) {
+        ASSERT_TRUE(waitFor([&] { return repo->notificationsState.value().hasError(); }));
+    }
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(subscribesOf(locationTopic("a")), 1) << "asked for again by the next session";
+    EXPECT_TRUE(RelevantLocationsMgr::instance().relevantLocations.value().isEmpty());
+
+    if (GetParam().loads) {
+        ASSERT_TRUE(broker.waitForSubscription(locationTopic("b")));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(subscribesOf(locationTopic("a")), 1);
+        EXPECT_EQ(RelevantLocationsMgr::instance().relevantLocations.value(), (QSet<QString>{"b"}));
+    }
+    repo->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, NextSessionLocationsTest,
+    ::testing::Values(NextSessionCase{.name = "listFails", .list = FakeAnswer::text("down", 500), .loads = false},
+                      NextSessionCase{.name = "listSlow",
+                                      .list = FakeAnswer::json(listAt({{"n2", {"b"}}})).after(1500),
+                                      .loads = true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ApiUpdateSubscriptionsTest, AnAnnouncementLoadAnsweredLateGivesWayToTheOneStartedAfterIt)
+{
+    const QByteArray path = "/topology/myannouncements";
+    const int firstAnswerMs = 2500;
+    app.backend.on("GET", path, FakeAnswer::json(announcementLocations({"u1"})).after(firstAnswerMs));
+    startSession();
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("GET", path) == 1; }));
+
+    // Topology starts while the first load still waits for its answer.
+    app.backend.on("GET", path, FakeAnswer::json(announcementLocations({"u2"})));
+    ASSERT_TRUE(publish(QStringLiteral("system"), R"({"service":5,"updateType":0})"));
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("public/locations/3/u2")));
+    ASSERT_EQ(subscribesOf(QStringLiteral("public/locations/3/u1")), 0) << "the first answer came too soon";
+
+    // The first answer comes after the second.
+    auto &service = dynamic_cast<NotificationService &>(NotificationServiceMgr::instance().notificationService());
+    const PublicAnnouncementSubscriptionMgr *announcements = service.core().publicAnnouncementSubscriptionMgr();
+    ASSERT_NE(announcements, nullptr);
+    QTest::qWait(firstAnswerMs + 200);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(announcements->topics(), QStringList({"public/locations/3/u2"}));
+    EXPECT_EQ(subscribesOf(QStringLiteral("public/locations/3/u1")), 0);
+    EXPECT_EQ(unsubscribesOf(QStringLiteral("public/locations/3/u2")), 0);
 }
 
 TEST_F(ApiUpdateSubscriptionsTest, AnnouncementTopicsComeFromTheBackEndAndReloadWhenTopologyStarts)

@@ -15,12 +15,14 @@
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
 using testsupport::FakeAnswer;
 using testsupport::waitFor;
+using S = HistoryNotificationStatus;
 
 const QByteArray listPath = "/notifications/my";
 const QString repoKey = QStringLiteral("UserNotificationsRepo");
@@ -202,12 +204,11 @@ TEST_F(UserNotificationsRepoTest, RefreshesDuringALoadAddUpToExactlyOneMoreLoad)
         repo->queueNotificationRefresh();
     EXPECT_TRUE(repo.state().isLoading());
 
-    // The first load was asked for before the refreshes: its answer is never
-    // shown, the queued load's is.
-    ASSERT_TRUE(repo.waitForData());
+    // The running load's answer is shown, then the one queued load corrects it.
+    ASSERT_TRUE(waitFor([&] { return publishedCounts.size() == 5; }));
     ASSERT_TRUE(testsupport::flushQueuedCalls());
     EXPECT_EQ(listRequests(), 2);
-    EXPECT_EQ(publishedCounts, QList<qsizetype>({-1, -1, -1, 3}));
+    EXPECT_EQ(publishedCounts, QList<qsizetype>({-1, -1, -1, 1, 3}));
 
     // Idle: a refresh loads at once and shows progress meanwhile.
     repo->queueNotificationRefresh();
@@ -215,6 +216,36 @@ TEST_F(UserNotificationsRepoTest, RefreshesDuringALoadAddUpToExactlyOneMoreLoad)
     EXPECT_FALSE(repo.state().hasData());
     ASSERT_TRUE(repo.waitForData());
     EXPECT_EQ(listRequests(), 3);
+}
+
+TEST_F(UserNotificationsRepoTest, UpdatesKeepComingDuringSlowLoadsAndTheListsStillShowAfterTheFirstAnswer)
+{
+    answerList({"a1"}, {}, 300);
+    HeldRepo repo;
+    QList<qsizetype> published;
+    repo->notificationsState.addListener([&] {
+        if (repo.state().hasData())
+            published << repo.data().activeNotifications.size();
+    });
+    ASSERT_TRUE(waitFor([&] { return listRequests() == 1; }));
+    answerList({"a1", "a2"}, {}, 300);
+
+    // An update every 50 ms for a second, through both answers: those that
+    // find no lists each ask for a reload.
+    int sent = 0;
+    QTimer updates;
+    QObject::connect(&updates, &QTimer::timeout, [&] {
+        repo->handleNotificationUpdate(update(QStringLiteral("gone%1").arg(++sent), S::ended));
+    });
+    updates.start(50);
+    ASSERT_TRUE(waitFor([&] { return sent >= 20; }));
+    updates.stop();
+    ASSERT_TRUE(waitFor([&] { return published.size() >= 2; }, 2000)) << "lists published: " << published.size();
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+
+    // The first answer, then the one load queued behind it.
+    EXPECT_EQ(published, QList<qsizetype>({1, 2}));
+    EXPECT_EQ(listRequests(), 2);
 }
 
 TEST_F(UserNotificationsRepoTest, ARepositoryGoneDuringItsLoadIgnoresTheAnswer)
@@ -233,19 +264,24 @@ TEST_F(UserNotificationsRepoTest, ARepositoryGoneDuringItsLoadIgnoresTheAnswer)
     EXPECT_EQ(listRequests(), 2);
 }
 
+const QStringList loadedActive{"a1", "a2"};
+const QStringList loadedAccepted{"b1"};
+
+// One update of the loaded lists and what it leads to; the lists are as
+// loaded and no event comes unless a case says otherwise.
 struct UpdateCase
 {
     const char *name;
     QString id;
     HistoryNotificationStatus status;
-    std::optional<QString> sourceId;
-    QStringList active;
-    QStringList accepted;
-    QStringList removedEvents;
-    QStringList acceptedEvents;
-    QStringList reminderEvents;
-    bool publishes;
-    bool reloads;
+    std::optional<QString> sourceId = std::nullopt;
+    QStringList active = loadedActive;
+    QStringList accepted = loadedAccepted;
+    QStringList removedEvents = {};
+    QStringList acceptedEvents = {};
+    QStringList reminderEvents = {};
+    bool publishes = false;
+    bool reloads = false;
 };
 
 void PrintTo(const UpdateCase &c, std::ostream *os)
@@ -284,35 +320,33 @@ TEST_P(UserNotificationsRepoUpdateTest, AnUpdateChangesTheListsByItsStatus)
         EXPECT_EQ(item.itemType, ItemModelType::acceptedNotification) << item.id.toStdString();
 }
 
-using S = HistoryNotificationStatus;
-const QStringList loadedActive{"a1", "a2"};
-const QStringList loadedAccepted{"b1"};
-
 INSTANTIATE_TEST_SUITE_P(
     Statuses, UserNotificationsRepoUpdateTest,
     ::testing::Values(
-        UpdateCase{"endedActive", "a1", S::ended, {}, {"a2"}, loadedAccepted, {"a1"}, {}, {}, true, false},
-        UpdateCase{"expiredAccepted", "b1", S::expired, {}, loadedActive, {}, {"b1"}, {}, {}, true, false},
-        UpdateCase{"completedInNeither", "x9", S::completed, {}, loadedActive, loadedAccepted, {"x9"}, {}, {},
-                   false, false},
-        UpdateCase{"acceptedByThisUser", "a1", S::accepted, me, {"a2"}, {"b1", "a1"}, {}, {"a1"}, {}, true, false},
-        UpdateCase{"acceptedByThisUserAlreadyAccepted", "b1", S::accepted, me, loadedActive, loadedAccepted, {},
-                   {"b1"}, {}, false, true},
-        UpdateCase{"acceptedByThisUserInNeither", "x9", S::accepted, me, loadedActive, loadedAccepted, {}, {"x9"},
-                   {}, false, true},
-        UpdateCase{"acceptedWithoutSource", "a1", S::accepted, std::nullopt, {"a2"}, loadedAccepted, {"a1"}, {},
-                   {}, true, false},
-        UpdateCase{"acceptedByAnotherUser", "a2", S::accepted, QStringLiteral("nurse.two"), {"a1"},
-                   loadedAccepted, {"a2"}, {}, {}, true, false},
-        UpdateCase{"resetActive", "a1", S::reset, {}, loadedActive, loadedAccepted, {}, {}, {}, false, false},
-        UpdateCase{"resetAccepted", "b1", S::reset, {}, loadedActive, {}, {"b1"}, {}, {}, true, false},
-        UpdateCase{"reminderAccepted", "b1", S::reminder, {}, loadedActive, loadedAccepted, {}, {}, {"b1"}, false,
-                   false},
-        UpdateCase{"reminderActive", "a2", S::reminder, {}, loadedActive, loadedAccepted, {}, {}, {"a2"}, false,
-                   false},
-        UpdateCase{"reminderInNeither", "x9", S::reminder, {}, loadedActive, loadedAccepted, {}, {}, {}, false,
-                   false},
-        UpdateCase{"otherStatus", "a1", S::delivered, {}, loadedActive, loadedAccepted, {}, {}, {}, false, false}),
+        UpdateCase{.name = "endedActive", .id = "a1", .status = S::ended,
+                   .active = {"a2"}, .removedEvents = {"a1"}, .publishes = true},
+        UpdateCase{.name = "expiredAccepted", .id = "b1", .status = S::expired,
+                   .accepted = {}, .removedEvents = {"b1"}, .publishes = true},
+        UpdateCase{.name = "completedInNeither", .id = "x9", .status = S::completed,
+                   .removedEvents = {"x9"}},
+        UpdateCase{.name = "acceptedByThisUser", .id = "a1", .status = S::accepted, .sourceId = me,
+                   .active = {"a2"}, .accepted = {"b1", "a1"}, .acceptedEvents = {"a1"}, .publishes = true},
+        UpdateCase{.name = "acceptedByThisUserAlreadyAccepted", .id = "b1", .status = S::accepted, .sourceId = me,
+                   .acceptedEvents = {"b1"}, .reloads = true},
+        UpdateCase{.name = "acceptedByThisUserInNeither", .id = "x9", .status = S::accepted, .sourceId = me,
+                   .acceptedEvents = {"x9"}, .reloads = true},
+        UpdateCase{.name = "acceptedWithoutSource", .id = "a1", .status = S::accepted,
+                   .active = {"a2"}, .removedEvents = {"a1"}, .publishes = true},
+        UpdateCase{.name = "acceptedByAnotherUser", .id = "a2", .status = S::accepted,
+                   .sourceId = QStringLiteral("nurse.two"), .active = {"a1"}, .removedEvents = {"a2"},
+                   .publishes = true},
+        UpdateCase{.name = "resetActive", .id = "a1", .status = S::reset},
+        UpdateCase{.name = "resetAccepted", .id = "b1", .status = S::reset,
+                   .accepted = {}, .removedEvents = {"b1"}, .publishes = true},
+        UpdateCase{.name = "reminderAccepted", .id = "b1", .status = S::reminder, .reminderEvents = {"b1"}},
+        UpdateCase{.name = "reminderActive", .id = "a2", .status = S::reminder, .reminderEvents = {"a2"}},
+        UpdateCase{.name = "reminderInNeither", .id = "x9", .status = S::reminder},
+        UpdateCase{.name = "otherStatus", .id = "a1", .status = S::delivered}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(UserNotificationsRepoTest, WithoutListsUpdatesStillEmitTheirEventsAndQueueAReload)
@@ -335,7 +369,7 @@ TEST_F(UserNotificationsRepoTest, WithoutListsUpdatesStillEmitTheirEventsAndQueu
     EXPECT_TRUE(events.reminders.isEmpty());
     // The first starts a reload, the others during it add up to one more;
     // the lists shown are the server's, not patched.
-    EXPECT_EQ(listRequests(), 3);
+    EXPECT_TRUE(waitFor([&] { return listRequests() == 3; }));
     EXPECT_EQ(idsOf(repo.data().activeNotifications), QStringList({"a1"}));
 }
 
