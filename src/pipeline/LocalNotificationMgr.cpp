@@ -5,8 +5,10 @@
 #include "app/HardwareServiceFactory.h"
 #include "app/LogMgr.h"
 #include "app/NavigationMgr.h"
+#include "core/Completer.h"
 #include "core/LocalizationInitializer.h"
 #include "core/NullableStringExtensions.h"
+#include "core/QtSingleShotTimer.h"
 #include "core/ServiceLocator.h"
 #include "core/UriHelper.h"
 #include "pipeline/LocalNotificationPluginWrapper.h"
@@ -14,7 +16,8 @@
 #include "platform/PackageInfoSource.h"
 #include "repositories/ActiveNotificationItemModel.h"
 
-#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <chrono>
 
 const QString LocalNotificationMgr::appName = QStringLiteral("Korimba");
@@ -46,10 +49,16 @@ LocalNotificationMgr &LocalNotificationMgr::instance()
     });
 }
 
-LocalNotificationMgr::LocalNotificationMgr(std::shared_ptr<LocalNotificationPluginWrapper> wrapper)
-    : _wrapper(std::move(wrapper))
+LocalNotificationMgr::LocalNotificationMgr(std::shared_ptr<LocalNotificationPluginWrapper> wrapper, Clock clock)
+    : _wrapper(std::move(wrapper)), _clock(std::move(clock))
 {
-    _stopwatch.start();
+    if (!_clock.elapsedMs) {
+        auto stopwatch = std::make_shared<QElapsedTimer>();
+        stopwatch->start();
+        _clock.elapsedMs = [stopwatch] { return stopwatch->elapsed(); };
+    }
+    if (!_clock.newTimer)
+        _clock.newTimer = [] { return std::make_unique<QtSingleShotTimer>(); };
 }
 
 LocalNotificationMgr::~LocalNotificationMgr() = default;
@@ -86,7 +95,7 @@ QCoro::Task<void> LocalNotificationMgr::showMyNotification(MyNotificationDto not
 {
     // Taken before anything is awaited: toasts shown together never share an id.
     const int id = _takeNextId();
-    _notifications.insert(text(notification.id), LocalNotificationItem{id, _stopwatch.elapsed()});
+    _notifications.insert(text(notification.id), LocalNotificationItem{id, _clock.elapsedMs()});
     const QString title = text(notification.title);
     const QString body = locationMessage(text(notification.loc), text(notification.name));
     const QString payload = pathOf(UriHelper::toNotificationUri(notification));
@@ -99,7 +108,7 @@ QCoro::Task<void> LocalNotificationMgr::showReminderNotification(ActiveNotificat
     if (const LocalNotificationItem *known = _reminders.find(item.id)) {
         reminder = *known;
     } else {
-        reminder = LocalNotificationItem{_takeNextId(), _stopwatch.elapsed()};
+        reminder = LocalNotificationItem{_takeNextId(), _clock.elapsedMs()};
         _reminders.insert(item.id, reminder);
     }
     const QString title =
@@ -153,12 +162,18 @@ QCoro::Task<void> LocalNotificationMgr::cancelAllNotifications()
 
 QCoro::Task<void> LocalNotificationMgr::_withdraw(LocalNotificationItem item)
 {
-    const qint64 elapsed = _stopwatch.elapsed() - item.showTimeMs;
+    const qint64 elapsed = _clock.elapsedMs() - item.showTimeMs;
     // A toast withdrawn within a second of its showing is given as long
     // again before it goes.
     if (elapsed > 0 && elapsed < 1000) {
         std::weak_ptr<bool> alive = _alive;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(elapsed));
+        const std::unique_ptr<SingleShotTimer> timer = _clock.newTimer();
+        const auto due = std::make_shared<Completer<bool>>();
+        // Resumed from the event loop, not inside the timer's own callback:
+        // the timer goes with this frame.
+        timer->start(std::chrono::milliseconds(elapsed),
+                     [due] { QTimer::singleShot(0, [due] { due->complete(true); }); });
+        co_await due->future();
         if (alive.expired())
             co_return;
     }

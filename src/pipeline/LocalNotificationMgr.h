@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/InsertionOrderedMap.h"
+#include "core/SingleShotTimer.h"
 #include "pipeline/LocalNotificationDetails.h"
 #include "pipeline/LocalNotificationItem.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,10 +29,18 @@ public:
     static constexpr int connectionNotificationId = 100;
     static constexpr int firstNotificationId = 200;
 
+    // Show times and the waits before a withdrawal; a stopwatch started at
+    // construction and Qt timers where not given.
+    struct Clock
+    {
+        std::function<qint64()> elapsedMs;
+        std::function<std::unique_ptr<SingleShotTimer>()> newTimer;
+    };
+
     // Over the wrapper of HardwareServiceFactory.
     static LocalNotificationMgr &instance();
 
-    explicit LocalNotificationMgr(std::shared_ptr<LocalNotificationPluginWrapper> wrapper);
+    explicit LocalNotificationMgr(std::shared_ptr<LocalNotificationPluginWrapper> wrapper, Clock clock = {});
     ~LocalNotificationMgr();
 
     // "Tessaront.Korimba.Windows.<version>".
@@ -63,7 +72,7 @@ private:
     int _nextId = firstNotificationId;
     InsertionOrderedMap<QString, LocalNotificationItem> _notifications;
     InsertionOrderedMap<QString, LocalNotificationItem> _reminders;
-    QElapsedTimer _stopwatch;
+    Clock _clock;
     const LocalNotificationDetails _notificationDetails{QStringLiteral("notifications")};
     const LocalNotificationDetails _otherDetails{QStringLiteral("other")};
     // Expires with this object, so a withdrawal still waiting does nothing after.
