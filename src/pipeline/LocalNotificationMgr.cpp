@@ -95,7 +95,11 @@ QCoro::Task<void> LocalNotificationMgr::showMyNotification(MyNotificationDto not
 {
     // Taken before anything is awaited: toasts shown together never share an id.
     const int id = _takeNextId();
-    _notifications.insert(text(notification.id), LocalNotificationItem{id, _clock.elapsedMs()});
+    const QString key = text(notification.id);
+    const QList<LocalNotificationItem> *shown = _notifications.find(key);
+    QList<LocalNotificationItem> toasts = shown ? *shown : QList<LocalNotificationItem>();
+    toasts.append(LocalNotificationItem{id, _clock.elapsedMs()});
+    _notifications.insert(key, std::move(toasts));
     const QString title = text(notification.title);
     const QString body = locationMessage(text(notification.loc), text(notification.name));
     const QString payload = pathOf(UriHelper::toNotificationUri(notification));
@@ -140,7 +144,7 @@ QCoro::Task<void> LocalNotificationMgr::showConnectionStateNotification(QString 
 
 QCoro::Task<void> LocalNotificationMgr::cancelMyNotification(QString id)
 {
-    const std::optional<LocalNotificationItem> notification = _notifications.take(id);
+    const std::optional<QList<LocalNotificationItem>> notification = _notifications.take(id);
     const std::optional<LocalNotificationItem> reminder = _reminders.take(id);
     if (!notification && !reminder) {
         LogMgr::instance().log(QStringLiteral("LocalNotificationMgr >> No notification to cancel for id: {id}"), {id},
@@ -148,9 +152,14 @@ QCoro::Task<void> LocalNotificationMgr::cancelMyNotification(QString id)
         co_return;
     }
     std::weak_ptr<bool> alive = _alive;
-    if (notification)
-        co_await _withdraw(*notification);
-    if (reminder && !alive.expired())
+    if (notification) {
+        for (const LocalNotificationItem &toast : *notification) {
+            co_await _withdraw(toast);
+            if (alive.expired())
+                co_return;
+        }
+    }
+    if (reminder)
         co_await _withdraw(*reminder);
 }
 

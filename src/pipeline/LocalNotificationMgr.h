@@ -6,6 +6,7 @@
 #include "pipeline/LocalNotificationItem.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -18,8 +19,8 @@ struct PublicAnnouncementTopicData;
 
 // The program's system notifications (toasts): one per new notification,
 // reminder and announcement, and one for the lost connection. It remembers
-// which toast belongs to which notification so that it can be withdrawn, and
-// opens the toast's route when the user taps it.
+// which toasts belong to which notification so that they can be withdrawn,
+// and opens the toast's route when the user taps it.
 class LocalNotificationMgr
 {
 public:
@@ -50,12 +51,14 @@ public:
     // later calls still go to the service.
     QCoro::Task<void> init();
 
+    // A notification shown again (its next escalation level) gets a toast of
+    // its own; every toast of the notification is kept for its withdrawal.
     QCoro::Task<void> showMyNotification(MyNotificationDto notification);
     // A later reminder of the same notification replaces this one's toast.
     QCoro::Task<void> showReminderNotification(ActiveNotificationItemModel item);
     QCoro::Task<void> showPublicAnnouncement(PublicAnnouncementTopicData announcement);
     QCoro::Task<void> showConnectionStateNotification(QString title, QString text);
-    // Withdraws the notification's toast and its reminder toast.
+    // Withdraws the notification's toasts, oldest first, then its reminder toast.
     QCoro::Task<void> cancelMyNotification(QString id);
     // Forgets the notifications shown and withdraws every toast of the program.
     QCoro::Task<void> cancelAllNotifications();
@@ -70,7 +73,7 @@ private:
 
     std::shared_ptr<LocalNotificationPluginWrapper> _wrapper;
     int _nextId = firstNotificationId;
-    InsertionOrderedMap<QString, LocalNotificationItem> _notifications;
+    InsertionOrderedMap<QString, QList<LocalNotificationItem>> _notifications;
     InsertionOrderedMap<QString, LocalNotificationItem> _reminders;
     Clock _clock;
     const LocalNotificationDetails _notificationDetails{QStringLiteral("notifications")};
