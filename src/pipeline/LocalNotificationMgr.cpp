@@ -2,9 +2,11 @@
 
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/wire/NotificationRecords.h"
+#include "core/Completer.h"
 #include "core/LocalizationInitializer.h"
 #include "core/Logger.h"
 #include "core/NullableStringExtensions.h"
+#include "core/QtSingleShotTimer.h"
 #include "core/ServiceLocator.h"
 #include "core/UriHelper.h"
 #include "pipeline/ActiveNotificationItemModel.h"
@@ -13,7 +15,8 @@
 #include "platform/LocalNotificationPluginWrapper.h"
 #include "platform/PackageInfoSource.h"
 
-#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <chrono>
 
 const QString LocalNotificationMgr::appName = QStringLiteral("Korimba");
@@ -45,10 +48,16 @@ LocalNotificationMgr &LocalNotificationMgr::instance()
     });
 }
 
-LocalNotificationMgr::LocalNotificationMgr(std::shared_ptr<LocalNotificationPluginWrapper> wrapper)
-    : _wrapper(std::move(wrapper))
+LocalNotificationMgr::LocalNotificationMgr(std::shared_ptr<LocalNotificationPluginWrapper> wrapper, Clock clock)
+    : _wrapper(std::move(wrapper)), _clock(std::move(clock))
 {
-    _stopwatch.start();
+    if (!_clock.elapsedMs) {
+        auto stopwatch = std::make_shared<QElapsedTimer>();
+        stopwatch->start();
+        _clock.elapsedMs = [stopwatch] { return stopwatch->elapsed(); };
+    }
+    if (!_clock.newTimer)
+        _clock.newTimer = [] { return std::make_unique<QtSingleShotTimer>(); };
 }
 
 LocalNotificationMgr::~LocalNotificationMgr() = default;
@@ -85,7 +94,11 @@ QCoro::Task<void> LocalNotificationMgr::showMyNotification(MyNotificationDto not
 {
     // Taken before anything is awaited: toasts shown together never share an id.
     const int id = _takeNextId();
-    _notifications.insert(text(notification.id), LocalNotificationItem{id, _stopwatch.elapsed()});
+    const QString key = text(notification.id);
+    const QList<LocalNotificationItem> *shown = _notifications.find(key);
+    QList<LocalNotificationItem> toasts = shown ? *shown : QList<LocalNotificationItem>();
+    toasts.append(LocalNotificationItem{id, _clock.elapsedMs()});
+    _notifications.insert(key, std::move(toasts));
     const QString title = text(notification.title);
     const QString body = locationMessage(text(notification.loc), text(notification.name));
     const QString payload = pathOf(UriHelper::toNotificationUri(notification));
@@ -98,7 +111,7 @@ QCoro::Task<void> LocalNotificationMgr::showReminderNotification(ActiveNotificat
     if (const LocalNotificationItem *known = _reminders.find(item.id)) {
         reminder = *known;
     } else {
-        reminder = LocalNotificationItem{_takeNextId(), _stopwatch.elapsed()};
+        reminder = LocalNotificationItem{_takeNextId(), _clock.elapsedMs()};
         _reminders.insert(item.id, reminder);
     }
     const QString title =
@@ -130,7 +143,7 @@ QCoro::Task<void> LocalNotificationMgr::showConnectionStateNotification(QString 
 
 QCoro::Task<void> LocalNotificationMgr::cancelMyNotification(QString id)
 {
-    const std::optional<LocalNotificationItem> notification = _notifications.take(id);
+    const std::optional<QList<LocalNotificationItem>> notification = _notifications.take(id);
     const std::optional<LocalNotificationItem> reminder = _reminders.take(id);
     if (!notification && !reminder) {
         Logger::instance().log(QStringLiteral("LocalNotificationMgr >> No notification to cancel for id: {id}"), {id},
@@ -138,9 +151,14 @@ QCoro::Task<void> LocalNotificationMgr::cancelMyNotification(QString id)
         co_return;
     }
     std::weak_ptr<bool> alive = _alive;
-    if (notification)
-        co_await _withdraw(*notification);
-    if (reminder && !alive.expired())
+    if (notification) {
+        for (const LocalNotificationItem &toast : *notification) {
+            co_await _withdraw(toast);
+            if (alive.expired())
+                co_return;
+        }
+    }
+    if (reminder)
         co_await _withdraw(*reminder);
 }
 
@@ -152,12 +170,18 @@ QCoro::Task<void> LocalNotificationMgr::cancelAllNotifications()
 
 QCoro::Task<void> LocalNotificationMgr::_withdraw(LocalNotificationItem item)
 {
-    const qint64 elapsed = _stopwatch.elapsed() - item.showTimeMs;
+    const qint64 elapsed = _clock.elapsedMs() - item.showTimeMs;
     // A toast withdrawn within a second of its showing is given as long
     // again before it goes.
     if (elapsed > 0 && elapsed < 1000) {
         std::weak_ptr<bool> alive = _alive;
-        co_await QCoro::sleepFor(std::chrono::milliseconds(elapsed));
+        const std::unique_ptr<SingleShotTimer> timer = _clock.newTimer();
+        const auto due = std::make_shared<Completer<bool>>();
+        // Resumed from the event loop, not inside the timer's own callback:
+        // the timer goes with this frame.
+        timer->start(std::chrono::milliseconds(elapsed),
+                     [due] { QTimer::singleShot(0, [due] { due->complete(true); }); });
+        co_await due->future();
         if (alive.expired())
             co_return;
     }

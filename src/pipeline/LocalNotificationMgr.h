@@ -2,12 +2,14 @@
 
 #include "core/InsertionOrderedMap.h"
 #include "core/MyStreamController.h"
+#include "core/SingleShotTimer.h"
 #include "pipeline/LocalNotificationItem.h"
 #include "platform/LocalNotificationDetails.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
+#include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,8 +20,8 @@ struct PublicAnnouncementTopicData;
 
 // The program's system notifications (toasts): one per new notification,
 // reminder and announcement, and one for the lost connection. It remembers
-// which toast belongs to which notification so that it can be withdrawn, and
-// publishes the toast's route when the user taps it (start-up opens it).
+// which toasts belong to which notification so that they can be withdrawn,
+// and publishes the toast's route when the user taps it (start-up opens it).
 class LocalNotificationMgr
 {
 public:
@@ -29,10 +31,18 @@ public:
     static constexpr int connectionNotificationId = 100;
     static constexpr int firstNotificationId = 200;
 
+    // Show times and the waits before a withdrawal; a stopwatch started at
+    // construction and Qt timers where not given.
+    struct Clock
+    {
+        std::function<qint64()> elapsedMs;
+        std::function<std::unique_ptr<SingleShotTimer>()> newTimer;
+    };
+
     // Over the wrapper of HardwareServiceFactory.
     static LocalNotificationMgr &instance();
 
-    explicit LocalNotificationMgr(std::shared_ptr<LocalNotificationPluginWrapper> wrapper);
+    explicit LocalNotificationMgr(std::shared_ptr<LocalNotificationPluginWrapper> wrapper, Clock clock = {});
     ~LocalNotificationMgr();
 
     // "Tessaront.Korimba.Windows.<version>".
@@ -42,12 +52,14 @@ public:
     // later calls still go to the service.
     QCoro::Task<void> init();
 
+    // A notification shown again (its next escalation level) gets a toast of
+    // its own; every toast of the notification is kept for its withdrawal.
     QCoro::Task<void> showMyNotification(MyNotificationDto notification);
     // A later reminder of the same notification replaces this one's toast.
     QCoro::Task<void> showReminderNotification(ActiveNotificationItemModel item);
     QCoro::Task<void> showPublicAnnouncement(PublicAnnouncementTopicData announcement);
     QCoro::Task<void> showConnectionStateNotification(QString title, QString text);
-    // Withdraws the notification's toast and its reminder toast.
+    // Withdraws the notification's toasts, oldest first, then its reminder toast.
     QCoro::Task<void> cancelMyNotification(QString id);
     // Forgets the notifications shown and withdraws every toast of the program.
     QCoro::Task<void> cancelAllNotifications();
@@ -65,9 +77,9 @@ private:
 
     std::shared_ptr<LocalNotificationPluginWrapper> _wrapper;
     int _nextId = firstNotificationId;
-    InsertionOrderedMap<QString, LocalNotificationItem> _notifications;
+    InsertionOrderedMap<QString, QList<LocalNotificationItem>> _notifications;
     InsertionOrderedMap<QString, LocalNotificationItem> _reminders;
-    QElapsedTimer _stopwatch;
+    Clock _clock;
     const LocalNotificationDetails _notificationDetails{QStringLiteral("notifications")};
     const LocalNotificationDetails _otherDetails{QStringLiteral("other")};
     MyStreamController<QString> _tapped;

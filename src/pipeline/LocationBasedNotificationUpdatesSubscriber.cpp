@@ -17,9 +17,11 @@ LocationBasedNotificationUpdatesSubscriber::LocationBasedNotificationUpdatesSubs
         }
         WireResult<MyNotificationUpdateDto> update = MyNotificationUpdateDto::fromJsonText(message.payload->toStdString());
         if (!update.ok()) {
+            // Never the payload's text: it can name a patient, and logs are uploaded.
             Logger::instance().log(
-                QStringLiteral("Failed to parse notification update. Topic: {topic}, Payload: {payload} Error: {error}"),
-                {message.topic, *message.payload, QString::fromStdString(update.error().describe())},
+                QStringLiteral("Failed to parse notification update. Topic: {topic}, size: {size} bytes, Error: {error}"),
+                {message.topic, QString::number(message.payload->toUtf8().size()),
+                 QString::fromStdString(update.error().describe())},
                 AppLogLevel::error);
             return;
         }

@@ -3,6 +3,7 @@
 #include "api/wire/WireDateTime.h"
 #include "core/SubscriptionGroup.h"
 #include "pipeline/ApiUpdateSubscriber.h"
+#include "pipeline/LocationBasedNotificationUpdatesSubscriber.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "pipeline/PublicAnnouncementSubscriptionMgr.h"
 #include "pipeline/RelevantLocationsMgr.h"
@@ -18,6 +19,7 @@
 #include <QCoroTask>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -348,6 +350,34 @@ TEST_F(ApiUpdateSubscriptionsTest, AnAnnouncementLoadAnsweredLateGivesWayToTheOn
     EXPECT_EQ(announcements->topics(), QStringList({"public/locations/3/u2"}));
     EXPECT_EQ(subscribesOf(QStringLiteral("public/locations/3/u1")), 0);
     EXPECT_EQ(unsubscribesOf(QStringLiteral("public/locations/3/u2")), 0);
+}
+
+TEST_F(ApiUpdateSubscriptionsTest, AnUpdateThatFailsToParseIsLoggedWithoutItsText)
+{
+    startSession();
+    LocationBasedNotificationUpdatesSubscriber updates;
+    updates.addLocations({QStringLiteral("L9")});
+    ASSERT_TRUE(broker.waitForSubscription(locationTopic("L9")));
+    const QByteArray payload = R"({"id":"n1","status":4,"time":"Ann Lee","source":0,"sourceId":"ann.lee"})";
+    ASSERT_TRUE(publish(locationTopic("L9"), payload));
+
+    const auto &records = app.env.logger->records;
+    const auto failure = [&] {
+        return std::find_if(records.begin(), records.end(), [](const auto &r) {
+            return r.message.startsWith(QLatin1String("Failed to parse notification update"));
+        });
+    };
+    ASSERT_TRUE(waitFor([&] { return failure() != records.end(); }));
+    EXPECT_EQ(failure()->level, AppLogLevel::error);
+    const QStringList args = failure()->messageArgs;
+    ASSERT_EQ(args.size(), 3);
+    EXPECT_EQ(args.mid(0, 2), (QStringList{locationTopic("L9"), QString::number(payload.size())}));
+    EXPECT_TRUE(args.at(2).contains(QLatin1String("at time"))) << args.at(2).toStdString();
+    for (const auto &r : records) {
+        for (const QString &text : QStringList{r.message} + r.messageArgs)
+            EXPECT_FALSE(text.contains(QLatin1String("Ann")) || text.contains(QLatin1String("ann.lee")))
+                << text.toStdString();
+    }
 }
 
 TEST_F(ApiUpdateSubscriptionsTest, AnnouncementTopicsComeFromTheBackEndAndReloadWhenTopologyStarts)

@@ -405,6 +405,89 @@ TEST_F(AuthenticationSessionTest, AForcedLogoutOfAnotherDeviceOrWithoutADeviceEn
     EXPECT_EQ(env.audioPlayersMade(), 0);
 }
 
+enum class LogoutCause
+{
+    user,
+    forced,
+    expired,
+};
+
+struct OverlapCase
+{
+    const char *name;
+    LogoutCause first;
+    LogoutCause second;
+};
+
+void PrintTo(const OverlapCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// A second logout that starts while the first still runs.
+class OverlappingLogoutTest : public AuthenticationSessionTest, public ::testing::WithParamInterface<OverlapCase>
+{
+protected:
+    std::optional<QCoro::Task<void>> begin(LogoutCause cause)
+    {
+        switch (cause) {
+        case LogoutCause::user:
+            return AuthenticationMgr::instance().logout();
+        case LogoutCause::forced:
+            // What the forced-logout topic of this device calls.
+            dynamic_cast<NotificationService &>(NotificationServiceMgr::instance().notificationService())
+                ._onForcedLogout(testsupport::AppTestEnvironment::deviceId);
+            break;
+        case LogoutCause::expired:
+            ApiMgr::instance().logoutRequired.add({});
+            break;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_P(OverlappingLogoutTest, EndsTheSessionOnceWithOneDisconnectSound)
+{
+    const OverlapCase &c = GetParam();
+    startSignedIn();
+    // The first logout is held where a second can still come: at the
+    // server's log-off, or at withdrawing the toasts.
+    testsupport::FakeAnswer slowLogoff = testsupport::FakeAnswer::statusOnly(200);
+    slowLogoff.delayMs = 800;
+    backend.on("POST", "/auth/logoff", slowLogoff);
+    env.localNotifications->cancelAllDelayMs = 500;
+    env.memoryStore->calls.clear();
+
+    auto first = begin(c.first);
+    if (c.first == LogoutCause::user)
+        ASSERT_TRUE(waitFor([&] { return backend.count("POST", "/auth/logoff") == 1; }));
+    else
+        ASSERT_TRUE(waitFor([&] { return env.localNotifications->cancelAlls == 1; }));
+    ASSERT_TRUE(AuthenticationMgr::instance().isSignedIn());
+    auto second = begin(c.second);
+
+    ASSERT_TRUE(waitForLogoutEnd());
+    if (first)
+        QCoro::waitFor(std::move(*first));
+    if (second)
+        QCoro::waitFor(std::move(*second));
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+
+    expectSessionEndedKeepingTheNames();
+    EXPECT_EQ(env.memoryStore->calls.filter(QStringLiteral("remove ")).size(), 2) << "each token removed once";
+    EXPECT_EQ(backend.count("POST", "/auth/logoff"), c.first == LogoutCause::user ? 1 : 0);
+    expectDisconnectSound();
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+    EXPECT_EQ(env.audioPlayersMade(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlaps, OverlappingLogoutTest,
+    ::testing::Values(OverlapCase{"ForcedWhileTheUserLogsOff", LogoutCause::user, LogoutCause::forced},
+                      OverlapCase{"TheUserLogsOffWhileAForcedLogoutRuns", LogoutCause::forced, LogoutCause::user},
+                      OverlapCase{"ExpiredWhileAForcedLogoutRuns", LogoutCause::forced, LogoutCause::expired}),
+    [](const ::testing::TestParamInfo<OverlapCase> &info) { return std::string(info.param.name); });
+
 TEST_F(AuthenticationSessionTest, ARefusedTokenRefreshEndsTheSessionAsExpired)
 {
     startSignedIn();

@@ -15,6 +15,7 @@
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using testsupport::FakeNotificationServer;
@@ -104,6 +105,29 @@ TEST_F(SystemNotificationsTest, AWithdrawalRightAfterTheShowIsNotOvertakenByIt)
     ASSERT_TRUE(waitFor([&] { return server.closed.size() == 1; }, 3000));
     ASSERT_EQ(server.notified.size(), 1);
     EXPECT_EQ(server.closed.at(0), server.notified.at(0).id);
+}
+
+TEST_F(SystemNotificationsTest, ANotificationShownAgainLeavesNoToastBehindWhenItEnds)
+{
+    // The next escalation level brings the same notification again.
+    QCoro::waitFor(mgr->showMyNotification(notification("n4")));
+    QCoro::waitFor(mgr->showMyNotification(notification("n5")));
+    QCoro::waitFor(mgr->showMyNotification(notification("n4")));
+    QCoro::waitFor(mgr->cancelMyNotification(QStringLiteral("n4")));
+
+    // What the server still shows: every id it answered, less those closed.
+    const auto onDesk = [&] {
+        QStringList summaries;
+        QList<uint> seen;
+        for (const auto &n : server.notified) {
+            if (!seen.contains(n.id) && !server.closed.contains(n.id))
+                summaries << n.summary;
+            seen << n.id;
+        }
+        return summaries;
+    };
+    EXPECT_TRUE(waitFor([&] { return onDesk() == QStringList{QStringLiteral("Call n5")}; }, 3000)) << onDesk().join(", ").toStdString();
+    EXPECT_EQ(QSet<uint>(server.closed.cbegin(), server.closed.cend()).size(), server.closed.size()) << "none closed twice";
 }
 
 TEST_F(SystemNotificationsTest, ATapOpensTheRouteItsToastCarries)

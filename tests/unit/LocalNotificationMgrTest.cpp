@@ -5,7 +5,9 @@
 #include "pipeline/LocalNotificationMgr.h"
 #include "pipeline/NotificationIdHelper.h"
 #include "support/AppTestEnvironment.h"
+#include "support/EventLoopFlush.h"
 #include "support/FakeLocalNotificationPluginWrapper.h"
+#include "support/ManualTimer.h"
 #include "support/QtPrinters.h"
 
 #include <QCoroTask>
@@ -105,6 +107,108 @@ TEST_F(LocalNotificationMgrTest, TextsAndRoutesOfTheToasts)
     EXPECT_EQ(toasts->cancelAlls, 1);
     QCoro::waitFor(mgr.cancelMyNotification(QStringLiteral("n2")));
     EXPECT_EQ(toasts->cancelled.size(), 2);
+}
+
+// A manager whose show times and withdrawal waits run on a manual clock.
+class WithdrawalDelayTest : public ::testing::Test
+{
+protected:
+    // A timer the test can still reach after the manager has dropped it.
+    class SharedTimer : public SingleShotTimer
+    {
+    public:
+        explicit SharedTimer(std::shared_ptr<testsupport::ManualTimer> timer) : _timer(std::move(timer)) {}
+        void start(std::chrono::milliseconds delay, std::function<void()> callback) override
+        {
+            _timer->start(delay, std::move(callback));
+        }
+        void cancel() override { _timer->cancel(); }
+        bool isActive() const override { return _timer->isActive(); }
+
+    private:
+        std::shared_ptr<testsupport::ManualTimer> _timer;
+    };
+
+    LocalNotificationMgr::Clock manualClock()
+    {
+        return {[this] { return qint64(clock->now.count()); },
+                [this]() -> std::unique_ptr<SingleShotTimer> {
+                    timers.push_back(std::make_shared<testsupport::ManualTimer>(clock));
+                    return std::make_unique<SharedTimer>(timers.back());
+                }};
+    }
+
+    // Moves the clock on by `ms`, through the newest wait when one runs.
+    void advance(int ms)
+    {
+        if (timers.empty())
+            clock->now += std::chrono::milliseconds(ms);
+        else
+            timers.back()->advance(std::chrono::milliseconds(ms));
+        ASSERT_TRUE(testsupport::flushQueuedCalls());
+    }
+
+    std::shared_ptr<testsupport::ManualClock> clock = std::make_shared<testsupport::ManualClock>();
+    std::vector<std::shared_ptr<testsupport::ManualTimer>> timers;
+    std::shared_ptr<testsupport::FakeLocalNotificationPluginWrapper> toasts =
+        std::make_shared<testsupport::FakeLocalNotificationPluginWrapper>();
+    LocalNotificationMgr mgr{toasts, manualClock()};
+};
+
+TEST_F(WithdrawalDelayTest, AToastWithdrawnWithinASecondOfItsShowWaitsAsLongAgain)
+{
+    struct Case
+    {
+        int afterShowMs;
+        int waitMs; // 0: withdrawn at once
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {300, 300}, {999, 999}, {1000, 0}, {2000, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.afterShowMs);
+        toasts->cancelled.clear();
+        timers.clear();
+        QCoro::waitFor(mgr.showMyNotification(notification("n1")));
+        const int id = toasts->shown.last().id;
+        advance(c.afterShowMs);
+
+        auto withdrawing = mgr.cancelMyNotification(QStringLiteral("n1"));
+        ASSERT_TRUE(testsupport::flushQueuedCalls());
+        if (c.waitMs == 0) {
+            EXPECT_TRUE(timers.empty());
+            EXPECT_EQ(toasts->cancelled, QList<int>{id});
+        } else {
+            ASSERT_EQ(timers.size(), 1u);
+            EXPECT_EQ(timers[0]->lastDelay(), std::chrono::milliseconds(c.waitMs));
+            advance(c.waitMs - 1);
+            EXPECT_TRUE(toasts->cancelled.isEmpty());
+            advance(1);
+            EXPECT_EQ(toasts->cancelled, QList<int>{id});
+        }
+        QCoro::waitFor(std::move(withdrawing));
+    }
+}
+
+TEST_F(WithdrawalDelayTest, TheReminderToastWaitsForItsOwnShowTimeAfterTheNotificationsToast)
+{
+    QCoro::waitFor(mgr.showMyNotification(notification("n1")));
+    advance(500);
+    const ActiveNotificationItemModel item({.id = QStringLiteral("n1"), .title = QStringLiteral("Alarm")});
+    QCoro::waitFor(mgr.showReminderNotification(item));
+    advance(200);
+
+    auto withdrawing = mgr.cancelMyNotification(QStringLiteral("n1"));
+    advance(699);
+    EXPECT_TRUE(toasts->cancelled.isEmpty());
+    advance(1);
+    EXPECT_EQ(toasts->cancelled, QList<int>{200});
+    // Shown at 500, now 1400: 900 ms more.
+    ASSERT_EQ(timers.size(), 2u);
+    EXPECT_EQ(timers[1]->lastDelay(), std::chrono::milliseconds(900));
+    advance(899);
+    EXPECT_EQ(toasts->cancelled.size(), 1);
+    advance(1);
+    EXPECT_EQ(toasts->cancelled, (QList<int>{200, 201}));
+    QCoro::waitFor(std::move(withdrawing));
 }
 
 TEST(LocalNotificationStartTest, AToastServiceThatFailsIsLoggedAndStartUpGoesOn)

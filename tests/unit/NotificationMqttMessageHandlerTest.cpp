@@ -5,8 +5,10 @@
 #include "core/ServiceLocator.h"
 #include "core/SubscriptionGroup.h"
 #include "support/EventLoopFlush.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingLogger.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::flushQueuedCalls;
@@ -191,19 +193,76 @@ TEST_F(HandlerTest, ABadMessageIsDroppedAloneAndTheRestOfItsBatchIsHandled)
                         }));
     QStringList errors;
     QStringList errorArgs;
+    QStringList why;
     for (const auto &e : logger->errors) {
         errors << e.message.value_or(QString());
         errorArgs << e.messageArgs.join(QLatin1Char(','));
+        why << e.error;
         EXPECT_EQ(e.level, AppLogLevel::error);
     }
     EXPECT_EQ(errors, (QStringList{
-                          QStringLiteral("NotificationMqttDataParser >> Failed to decode message: {message}"),
+                          QStringLiteral("NotificationMqttDataParser >> Failed to decode message. Topic: {topic}, size: {size} bytes"),
                           QStringLiteral("NotificationMqttClient >> Caught an error"),
-                          QStringLiteral("NotificationMqttDataParser >> Failed to parse service update message: {message}"),
-                          QStringLiteral("NotificationMqttDataParser >> Failed to decode message: {message}"),
+                          QStringLiteral("NotificationMqttDataParser >> Failed to parse service update message. Topic: {topic}, size: {size} bytes"),
+                          QStringLiteral("NotificationMqttDataParser >> Failed to decode message. Topic: {topic}, size: {size} bytes"),
                       }));
-    // The failing text is the argument; bytes that are not text show as null.
-    EXPECT_EQ(errorArgs, (QStringList{QStringLiteral("{broken"), QString(), QStringLiteral("null"), QStringLiteral("null")}));
+    // The topic and the size are the arguments, never the payload.
+    EXPECT_EQ(errorArgs, (QStringList{QStringLiteral("public/locations/3/U1,7"), QString(), QStringLiteral("system,2"),
+                                      notificationTopic + QStringLiteral(",2")}));
+    EXPECT_EQ(why, (QStringList{QStringLiteral("invalid JSON: expected a key at byte 1"),
+                                QStringLiteral("logout payload is not valid UTF-8"),
+                                QStringLiteral("payload is not valid UTF-8"), QStringLiteral("payload is not valid UTF-8")}));
+}
+
+TEST_F(HandlerTest, AFailedPayloadIsLoggedByTopicSizeAndWhereItFailedNeverByItsText)
+{
+    const QByteArray patient = "Ann Lee";
+    const auto withPatient = [&](const std::string &id, const std::function<void(nlohmann::ordered_json &)> &spoil) {
+        nlohmann::ordered_json json = nlohmann::ordered_json::parse(notificationJson(id).toStdString());
+        json["name"] = patient.toStdString();
+        spoil(json);
+        return QByteArray::fromStdString(json.dump());
+    };
+    struct Case
+    {
+        QString topic;
+        QByteArray payload;
+        QString where;
+    };
+    const Case cases[] = {
+        {notificationTopic, withPatient("n1", [](auto &j) { j["alert"]["priority"] = "Ann Lee"; }),
+         QStringLiteral("type failure at alert.priority")},
+        {notificationTopic, withPatient("n2", [](auto &j) { j["time"] = "Ann Lee"; }),
+         QStringLiteral("format failure at time")},
+        {QStringLiteral("public/locations/3/U1"), withPatient("n3", [](auto &j) { j.erase("title"); }),
+         QStringLiteral("type failure at title")},
+        {notificationTopic, withPatient("n4", [](auto &) {}).chopped(1), QStringLiteral("invalid JSON")},
+        {QStringLiteral("system"), R"(["Ann Lee"])", QStringLiteral("expected an object")},
+        {QStringLiteral("conn_status"), R"({"serviceStatuses":"Ann Lee"})",
+         QStringLiteral("type failure at serviceStatuses")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.topic.toStdString() + " " + c.payload.toStdString());
+        ASSERT_TRUE(c.payload.contains(patient));
+        logger->errors.clear();
+        logger->records.clear();
+        handle({message(c.topic, c.payload)});
+        ASSERT_EQ(logger->errors.size(), 1);
+        const auto &e = logger->errors[0];
+        EXPECT_EQ(e.level, AppLogLevel::error);
+        EXPECT_EQ(e.messageArgs, (QStringList{c.topic, QString::number(c.payload.size())}));
+        EXPECT_TRUE(e.error.contains(c.where)) << e.error.toStdString();
+        // Nothing of the payload's text in any record.
+        QStringList texts{e.error, e.message.value_or(QString())};
+        texts << e.messageArgs;
+        for (const auto &r : logger->records)
+            texts << r.message << r.messageArgs;
+        for (const QString &text : texts)
+            EXPECT_FALSE(text.contains(QLatin1String("Ann"))) << text.toStdString();
+    }
+    EXPECT_TRUE(notifications.isEmpty());
+    EXPECT_TRUE(announcements.isEmpty());
+    EXPECT_TRUE(serviceUpdates.isEmpty());
 }
 
 TEST_F(HandlerTest, EdgesOfTheServiceTopics)
@@ -247,7 +306,7 @@ TEST_F(HandlerTest, EmptyPayloads)
     EXPECT_TRUE(notifications.isEmpty());
     // Only the notification's empty payload is a failure.
     ASSERT_EQ(logger->errors.size(), 1);
-    EXPECT_EQ(logger->errors[0].messageArgs, QStringList{QString()});
+    EXPECT_EQ(logger->errors[0].messageArgs, (QStringList{notificationTopic, QStringLiteral("0")}));
     EXPECT_TRUE(logged().isEmpty());
 }
 

@@ -78,29 +78,36 @@ std::optional<QString> NotificationMqttPayloadParser::decodeUtf8(const QByteArra
     return QString::fromUtf8(bytes);
 }
 
+void NotificationMqttPayloadParser::_logFailure(const QString &why, const QString &failureTemplate,
+                                                const MqttReceivedMessage &message) const
+{
+    // Payloads carry patients' names and values and logs are uploaded: the
+    // topic, the size and where it failed, never the text.
+    _logger->logError(why, failureTemplate + QStringLiteral(". Topic: {topic}, size: {size} bytes"),
+                      {message.topic, QString::number(message.payload.size())});
+}
+
 template <class T>
 std::optional<T> NotificationMqttPayloadParser::parseRecord(const MqttReceivedMessage &message,
                                                             const QString &failureTemplate) const
 {
     const std::string_view bytes = bytesOf(message.payload);
-    const bool utf8 = isValidUtf8(bytes);
-    if (utf8) {
-        auto record = T::fromJsonText(bytes);
-        if (record)
-            return std::move(record).value();
-        _logger->logError(QString::fromStdString(record.error().describe()), failureTemplate,
-                          {QString::fromUtf8(message.payload)});
+    if (!isValidUtf8(bytes)) {
+        _logFailure(QStringLiteral("payload is not valid UTF-8"), failureTemplate, message);
         return std::nullopt;
     }
-    // Not text at all: logged like a JSON failure, with no text to show.
-    _logger->logError(QStringLiteral("payload is not valid UTF-8"), failureTemplate, {QStringLiteral("null")});
+    auto record = T::fromJsonText(bytes);
+    if (record)
+        return std::move(record).value();
+    // The failure names the field path and the kind of fault, not the value.
+    _logFailure(QString::fromStdString(record.error().describe()), failureTemplate, message);
     return std::nullopt;
 }
 
 std::optional<MyNotificationDto> NotificationMqttPayloadParser::parseNotification(const MqttReceivedMessage &message) const
 {
     return parseRecord<MyNotificationDto>(message,
-                                          QStringLiteral("NotificationMqttDataParser >> Failed to decode message: {message}"));
+                                          QStringLiteral("NotificationMqttDataParser >> Failed to decode message"));
 }
 
 std::optional<ApiDataUpdateNotification> NotificationMqttPayloadParser::parseApiUpdate(const MqttReceivedMessage &message) const
@@ -109,9 +116,8 @@ std::optional<ApiDataUpdateNotification> NotificationMqttPayloadParser::parseApi
         return ApiDataUpdateNotification{message.topic, std::nullopt};
     auto text = decodeUtf8(message.payload);
     if (!text) {
-        _logger->logError(QStringLiteral("payload is not valid UTF-8"),
-                          QStringLiteral("NotificationMqttDataParser >> Failed to decode api update message: {message}"),
-                          {QStringLiteral("null")});
+        _logFailure(QStringLiteral("payload is not valid UTF-8"),
+                    QStringLiteral("NotificationMqttDataParser >> Failed to decode api update message"), message);
         return std::nullopt;
     }
     return ApiDataUpdateNotification{message.topic, std::move(text)};
@@ -125,7 +131,7 @@ std::optional<ServiceStatusUpdateDto> NotificationMqttPayloadParser::parseServic
         return std::nullopt;
     }
     return parseRecord<ServiceStatusUpdateDto>(
-        message, QStringLiteral("NotificationMqttDataParser >> Failed to parse service update message: {message}"));
+        message, QStringLiteral("NotificationMqttDataParser >> Failed to parse service update message"));
 }
 
 std::optional<NotificationPipelineStatusDto> NotificationMqttPayloadParser::parseServiceConnectionState(
@@ -137,5 +143,5 @@ std::optional<NotificationPipelineStatusDto> NotificationMqttPayloadParser::pars
         return std::nullopt;
     }
     return parseRecord<NotificationPipelineStatusDto>(
-        message, QStringLiteral("NotificationMqttDataParser >> Failed to parse connection state message: {message}"));
+        message, QStringLiteral("NotificationMqttDataParser >> Failed to parse connection state message"));
 }

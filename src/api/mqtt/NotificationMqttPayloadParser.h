@@ -33,6 +33,7 @@ public:
 private:
     template <class T>
     std::optional<T> parseRecord(const MqttReceivedMessage &message, const QString &failureTemplate) const;
+    void _logFailure(const QString &why, const QString &failureTemplate, const MqttReceivedMessage &message) const;
 
     Logger *_logger;
 };

@@ -149,13 +149,17 @@ QCoro::Task<void> AuthenticationMgr::logout(std::optional<QString> logoffReason,
     if (!_isSignedIn)
         co_return;
     // One logout at a time: a second one (a forced logout while the user logs
-    // off, say) ends with the first.
+    // off, say) ends with the first. A server's logout that joins still gets
+    // its disconnect sound, played once by the running logout.
     if (const auto running = _logoutDone) {
+        if (isServerReqest)
+            _serverLogoutJoined = true;
         co_await running->future();
         co_return;
     }
     const auto done = std::make_shared<Completer<bool>>();
     _logoutDone = done;
+    _serverLogoutJoined = false;
 
     if (!isServerReqest)
         co_await _tellServer();
@@ -170,7 +174,8 @@ QCoro::Task<void> AuthenticationMgr::logout(std::optional<QString> logoffReason,
     BannerStatusHelper::instance().isConnectionLost.setValue(false);
     _setSignedIn(false);
 
-    if (isServerReqest)
+    // Signed out now: no later logout joins this one.
+    if (isServerReqest || _serverLogoutJoined)
         SessionPipeline::instance().playDisconnectSound();
 
     co_await SessionPipeline::instance().stopNotificationService();

@@ -58,7 +58,8 @@ public:
 
     // Ends the session; nothing when nobody is signed in. Without
     // `isServerReqest` (the user asked) the server is told first; with it the
-    // disconnect sound is played. `logoffReason` is shown by the login screen.
+    // disconnect sound is played, once, also when it comes while another
+    // logout runs. `logoffReason` is shown by the login screen.
     QCoro::Task<void> logout(std::optional<QString> logoffReason = std::nullopt, bool isServerReqest = false);
 
     QCoro::Task<Outcome<std::optional<QString>>> getCurrentAccessToken() override;
@@ -112,4 +113,6 @@ private:
     quint64 _refreshReadInSession = 0;
     // Set while a logout runs: a second logout and a sign-in wait for it.
     std::shared_ptr<Completer<bool>> _logoutDone;
+    // A logout the user did not ask for came while another one ran.
+    bool _serverLogoutJoined = false;
 };
