@@ -2,7 +2,6 @@
 #include "api/ConnectionInfo.h"
 #include "app/AuthenticationMgr.h"
 #include "app/BannerStatusHelper.h"
-#include "app/ConnectionInfoStorage.h"
 #include "app/DesktopWindowMgr.h"
 #include "app/NavigationMgr.h"
 #include "app/AppRouter.h"
@@ -76,10 +75,7 @@ protected:
     {
         ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
         ASSERT_TRUE(backend.listen());
-        // A first start, so the store remembers the server.
-        ASSERT_TRUE(env.start().ok());
-        ASSERT_TRUE(QCoro::waitFor(ConnectionInfoStorage().saveConnectionInfo(serverInfo())).ok());
-        env.shutDown();
+        ASSERT_TRUE(env.rememberServer(serverInfo()));
     }
 
     ConnectionInfo serverInfo() const

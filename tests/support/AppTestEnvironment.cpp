@@ -2,6 +2,7 @@
 
 #include "app/AppInitializer.h"
 #include "app/AuthenticationMgr.h"
+#include "app/ConnectionInfoStorage.h"
 #include "app/DependencySetupHelperImpl.h"
 #include "app/DesktopWindowMgr.h"
 #include "app/HardwareServiceFactory.h"
@@ -84,6 +85,15 @@ void AppTestEnvironment::shutDown()
         QCoro::waitFor(NotificationServiceMgr::instance().stop());
     QCoro::waitFor(DesktopWindowMgr::instance().setPreventClose(false));
     ServiceLocator::reset();
+}
+
+bool AppTestEnvironment::rememberServer(const ConnectionInfo &server)
+{
+    if (!start().ok())
+        return false;
+    const bool saved = QCoro::waitFor(ConnectionInfoStorage().saveConnectionInfo(server)).ok();
+    shutDown();
+    return saved;
 }
 
 } // namespace testsupport
