@@ -149,7 +149,7 @@ struct FailedRefreshCase
     bool logout;
     const char *log;
     AppLogLevel level;
-    QStringList logArgs;
+    QStringList logArgs = {};
 };
 
 void PrintTo(const FailedRefreshCase &c, std::ostream *os)
@@ -189,15 +189,27 @@ TEST_P(ApiFailedRefreshTest, TheCallerGetsTheFirst401)
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ApiFailedRefreshTest,
     ::testing::Values(
-        FailedRefreshCase{"Refused401", FakeAnswer::text("expired", 401), true,
-                          "Refresh token is not valid. Probably expired. Logging off.", AppLogLevel::info, {}},
-        FailedRefreshCase{"Refused403", FakeAnswer::text("revoked", 403), true,
-                          "Refresh token is not valid. Probably expired. Logging off.", AppLogLevel::info, {}},
-        FailedRefreshCase{"ServerError500", FakeAnswer::text("boom", 500), false,
-                          "Failed to refresh access token. {statusCode} {message}", AppLogLevel::warning,
-                          {"500", "boom"}},
-        FailedRefreshCase{"NoStoredRefreshToken", std::nullopt, true, "We don't have an existing refresh token",
-                          AppLogLevel::warning, {}}),
+        FailedRefreshCase{.name = "Refused401",
+                          .refreshAnswer = FakeAnswer::text("expired", 401),
+                          .logout = true,
+                          .log = "Refresh token is not valid. Probably expired. Logging off.",
+                          .level = AppLogLevel::info},
+        FailedRefreshCase{.name = "Refused403",
+                          .refreshAnswer = FakeAnswer::text("revoked", 403),
+                          .logout = true,
+                          .log = "Refresh token is not valid. Probably expired. Logging off.",
+                          .level = AppLogLevel::info},
+        FailedRefreshCase{.name = "ServerError500",
+                          .refreshAnswer = FakeAnswer::text("boom", 500),
+                          .logout = false,
+                          .log = "Failed to refresh access token. {statusCode} {message}",
+                          .level = AppLogLevel::warning,
+                          .logArgs = {"500", "boom"}},
+        FailedRefreshCase{.name = "NoStoredRefreshToken",
+                          .refreshAnswer = std::nullopt,
+                          .logout = true,
+                          .log = "We don't have an existing refresh token",
+                          .level = AppLogLevel::warning}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ApiTokenRefreshTest, ARefreshAnswerWithEmptyTokensKeepsTheStoredOnes)

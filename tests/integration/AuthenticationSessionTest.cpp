@@ -2,7 +2,6 @@
 #include "api/ConnectionInfo.h"
 #include "app/session/AuthenticationMgr.h"
 #include "app/messages/BannerStatusHelper.h"
-#include "app/storage/ConnectionInfoStorage.h"
 #include "app/window/DesktopWindowMgr.h"
 #include "app/routing/NavigationMgr.h"
 #include "app/routing/AppRouter.h"
@@ -76,10 +75,7 @@ protected:
     {
         ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
         ASSERT_TRUE(backend.listen());
-        // A first start, so the store remembers the server.
-        ASSERT_TRUE(env.start().ok());
-        ASSERT_TRUE(QCoro::waitFor(ConnectionInfoStorage().saveConnectionInfo(serverInfo())).ok());
-        env.shutDown();
+        ASSERT_TRUE(env.rememberServer(serverInfo()));
     }
 
     ConnectionInfo serverInfo() const

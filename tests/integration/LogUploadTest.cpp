@@ -1,10 +1,9 @@
+#include "api/ConnectionInfo.h"
 #include "app/logging/LogMgr.h"
-#include "app/storage/ConnectionInfoStorage.h"
 #include "support/AppTestEnvironment.h"
 #include "support/FakeBackend.h"
 #include "support/WaitFor.h"
 
-#include <QCoroTask>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -19,11 +18,10 @@ protected:
     {
         ASSERT_TRUE(backend.listen());
         env.recordLogs = false;
-        ASSERT_TRUE(env.start().ok());
         ConnectionInfo info;
         info.hostname = QStringLiteral("127.0.0.1");
         info.loggingUrl = backend.baseUrl();
-        ASSERT_TRUE(QCoro::waitFor(ConnectionInfoStorage().saveConnectionInfo(info)).ok());
+        ASSERT_TRUE(env.rememberServer(info));
         ASSERT_TRUE(env.start().ok());
     }
 

@@ -1,9 +1,14 @@
 #include "core/Completer.h"
+#include "core/Logger.h"
 #include "core/ServiceLocator.h"
 #include "platform/HardwareServiceFactory.h"
 #include "platform/PackageInfoSource.h"
+#include "support/ConsoleCapture.h"
+#include "support/EventLoopFlush.h"
 #include "support/FakeDeviceInfoSource.h"
 #include "support/FakeLocalNotificationPluginWrapper.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingLogger.h"
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
 
@@ -98,9 +103,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AppVersionText, AWidgetGoneBeforeTheAnswerIgnoresIt)
 {
-    screen.reset();
+    auto logger = std::make_shared<testsupport::RecordingLogger>();
+    ServiceLocator::registerSingleton<Logger>(logger);
+    ASSERT_TRUE(shown("appVersionProgress"));
+    testsupport::ConsoleCapture console;
+
+    screen->unload();
     packageInfo->answer.complete(Outcome<QString>::success(QStringLiteral("2.4.1")));
-    SUCCEED();
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+
+    EXPECT_EQ(console.lines(), QStringList());
+    EXPECT_EQ(screen->errors(), QString());
+    EXPECT_TRUE(logger->records.isEmpty());
+    EXPECT_TRUE(logger->errors.isEmpty());
+    EXPECT_TRUE(screen->window()->contentItem()->childItems().isEmpty()) << "nothing is left to show";
 }
 
 } // namespace

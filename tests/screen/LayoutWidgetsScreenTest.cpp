@@ -46,6 +46,7 @@ struct LevelCase
     int fontSize;
     const char *lightTint;
     const char *darkTint;
+    friend void PrintTo(const LevelCase &c, std::ostream *os) { *os << "level " << c.locationType; }
 };
 
 class LocationLabelLevel : public InlineScreen, public ::testing::WithParamInterface<LevelCase>
@@ -79,12 +80,19 @@ TEST_P(LocationLabelLevel, iconSizesAndTintFollowTheLevelAndTheTheme)
     EXPECT_EQ(label->property("color").value<QColor>(), QColor(QString::fromLatin1(c.darkTint)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LocationLabelLevel,
-                         ::testing::Values(LevelCase{1, "business", 28, 20, "#FFAB91", "#6CFF5722"},
-                                           LevelCase{2, "apartment", 26, 19, "#B39DDB", "#7C673AB7"},
-                                           LevelCase{3, "home_work", 24, 18, "#B2DFDB", "#64009688"},
-                                           LevelCase{4, "meeting_room", 20, 16, "#9FD895", "#245023"},
-                                           LevelCase{0, "question_mark", 20, 18, "#9FD895", "#245023"}));
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LocationLabelLevel,
+    ::testing::Values(
+        LevelCase{.locationType = 1, .icon = "business", .iconSize = 28, .fontSize = 20,
+                  .lightTint = "#FFAB91", .darkTint = "#6CFF5722"},
+        LevelCase{.locationType = 2, .icon = "apartment", .iconSize = 26, .fontSize = 19,
+                  .lightTint = "#B39DDB", .darkTint = "#7C673AB7"},
+        LevelCase{.locationType = 3, .icon = "home_work", .iconSize = 24, .fontSize = 18,
+                  .lightTint = "#B2DFDB", .darkTint = "#64009688"},
+        LevelCase{.locationType = 4, .icon = "meeting_room", .iconSize = 20, .fontSize = 16,
+                  .lightTint = "#9FD895", .darkTint = "#245023"},
+        LevelCase{.locationType = 0, .icon = "question_mark", .iconSize = 20, .fontSize = 18,
+                  .lightTint = "#9FD895", .darkTint = "#245023"}));
 
 TEST_F(LocationLabelLevel, givenColourAndSizesReplaceTheLevels)
 {

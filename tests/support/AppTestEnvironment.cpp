@@ -3,7 +3,9 @@
 #include "app/session/AuthenticationMgr.h"
 #include "app/startup/AppInitializer.h"
 #include "app/startup/DependencySetupHelperImpl.h"
+#include "app/storage/ConnectionInfoStorage.h"
 #include "app/window/DesktopWindowMgr.h"
+#include "platform/HardwareServiceFactory.h"
 #include "core/PathProviderMgr.h"
 #include "core/ServiceLocator.h"
 #include "pipeline/NotificationServiceMgr.h"
@@ -84,6 +86,15 @@ void AppTestEnvironment::shutDown()
         QCoro::waitFor(NotificationServiceMgr::instance().stop());
     QCoro::waitFor(DesktopWindowMgr::instance().setPreventClose(false));
     ServiceLocator::reset();
+}
+
+bool AppTestEnvironment::rememberServer(const ConnectionInfo &server)
+{
+    if (!start().ok())
+        return false;
+    const bool saved = QCoro::waitFor(ConnectionInfoStorage().saveConnectionInfo(server)).ok();
+    shutDown();
+    return saved;
 }
 
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/ConnectionInfo.h"
 #include "core/Outcome.h"
 #include "core/SecureStore.h"
 #include "support/FakeAudioPlayer.h"
@@ -33,6 +34,9 @@ public:
     Outcome<> start(bool isMainInstance = true);
     // Stops what a start left running and forgets every process-wide object.
     void shutDown();
+    // One start that stores this server, as a host-name set-up on an earlier run
+    // would have, then its shut-down; false when the start or the save failed.
+    bool rememberServer(const ConnectionInfo &server);
 
     // The audio players made so far, in order (null once disposed of).
     std::vector<QPointer<FakeAudioPlayer>> audioPlayers;

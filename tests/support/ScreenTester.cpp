@@ -4,6 +4,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QTest>
+#include <utility>
 
 namespace testsupport {
 
@@ -57,6 +58,13 @@ bool ScreenTester::loadUrl(const QUrl &url, const QVariantMap &initialProperties
     }
     _window->show();
     return QTest::qWaitForWindowExposed(_window);
+}
+
+void ScreenTester::unload()
+{
+    if (_root == _window)
+        _window = nullptr;
+    delete std::exchange(_root, nullptr);
 }
 
 namespace {

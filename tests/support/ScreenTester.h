@@ -19,6 +19,9 @@ public:
     // Loads "qrc:/qt/qml/Korimba/<relativePath>"; initial properties are set on the root.
     bool load(const QString &relativePath, const QVariantMap &initialProperties = {});
     bool loadUrl(const QUrl &url, const QVariantMap &initialProperties = {});
+    // Destroys the loaded page, as leaving the screen would; the window that hosts an item
+    // stays open.
+    void unload();
 
     QQmlApplicationEngine &engine() { return _engine; }
     QObject *root() const { return _root; }

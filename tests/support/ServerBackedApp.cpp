@@ -1,8 +1,6 @@
 #include "support/AllServicesAt.h"
 #include "support/ServerBackedApp.h"
 
-#include "app/storage/ConnectionInfoStorage.h"
-
 #include <QCoroTask>
 
 namespace testsupport {
@@ -11,11 +9,7 @@ bool ServerBackedApp::rememberServer(const QString &mqttUrl)
 {
     if (!backend.isListening() && !backend.listen())
         return false;
-    if (!env.start().ok())
-        return false;
-    const bool saved = QCoro::waitFor(ConnectionInfoStorage().saveConnectionInfo(serverInfo(mqttUrl))).ok();
-    env.shutDown();
-    return saved;
+    return env.rememberServer(serverInfo(mqttUrl));
 }
 
 bool ServerBackedApp::start(const QString &mqttUrl)

@@ -14,8 +14,7 @@ namespace testsupport {
 class ServerBackedApp
 {
 public:
-    // Listens, then runs one start of the program to store the server, as a
-    // host-name set-up on an earlier run would have.
+    // Listens, then stores the server (AppTestEnvironment::rememberServer).
     bool rememberServer(const QString &mqttUrl = {});
     // rememberServer, then the start the user meets.
     bool start(const QString &mqttUrl = {});

@@ -7,6 +7,10 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRegularExpression>
+#include <QSet>
+#include <type_traits>
+#include <vector>
 #include <gtest/gtest.h>
 
 struct LocaleCase {
@@ -40,17 +44,105 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppStringsLookup,
                                            LocaleCase{"pt_BR", nullptr}),
                          [](const auto &info) { return std::string(info.param.locale); });
 
-TEST(AppStrings, eachLanguageHasItsOwnTexts)
+namespace {
+
+// One entry of the string table as both languages give it, and as the table writes it.
+struct GivenText
 {
-    const AppStringsEn en;
-    const AppStringsEs es;
-    EXPECT_EQ(en.add(), QStringLiteral("Add"));
-    EXPECT_EQ(es.add(), QStringLiteral("Agregar"));
-    EXPECT_EQ(en.categoryDatabaseDown(), QStringLiteral("Database Down"));
-    EXPECT_EQ(es.categoryDatabaseDown(), QStringLiteral("Base de Datos Caída"));
+    QString name;
+    // A fixed text; a count's "one" and "other" forms; a text with sample values filled in.
+    QStringList en;
+    QStringList es;
+    // The same texts with their placeholders unfilled.
+    QStringList enWritten;
+    QStringList esWritten;
+};
+
+template <typename T>
+T sampleValue()
+{
+    if constexpr (std::is_same_v<T, QString>)
+        return QStringLiteral("Ward 3");
+    else
+        return T(7);
+}
+
+template <typename... Params>
+QString withSampleValues(const AppStrings &strings, QString (AppStrings::*text)(Params...) const)
+{
+    return (strings.*text)(sampleValue<std::remove_cvref_t<Params>>()...);
+}
+
+std::vector<GivenText> everyText(const AppStrings &en, const AppStrings &es)
+{
+    std::vector<GivenText> texts;
+#define GIVEN_TEXT_(name, enText, esText) \
+    texts.push_back({#name, {en.name()}, {es.name()}, {QStringLiteral(enText)}, {QStringLiteral(esText)}});
+#define GIVEN_PLURAL_(name, enOne, enOther, esOne, esOther)                                                    \
+    texts.push_back({#name, {en.name(1), en.name(7)}, {es.name(1), es.name(7)},                                \
+                     {QStringLiteral(enOne), QStringLiteral(enOther)}, {QStringLiteral(esOne), QStringLiteral(esOther)}});
+#define GIVEN_FORMAT_(name, params, args, enText, esText)                                                      \
+    texts.push_back({#name, {withSampleValues(en, &AppStrings::name)}, {withSampleValues(es, &AppStrings::name)}, \
+                     {QStringLiteral(enText)}, {QStringLiteral(esText)}});
+    KORIMBA_APP_STRINGS(GIVEN_TEXT_, GIVEN_PLURAL_, GIVEN_FORMAT_)
+#undef GIVEN_TEXT_
+#undef GIVEN_PLURAL_
+#undef GIVEN_FORMAT_
+    return texts;
+}
+
+QSet<QString> placeholdersOf(const QStringList &texts)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\{(\\w+)\\}"));
+    QSet<QString> names;
+    for (const QString &text : texts)
+        for (const QRegularExpressionMatch &match : placeholder.globalMatch(text))
+            names.insert(match.captured(1));
+    return names;
+}
+
+} // namespace
+
+TEST(AppStrings, eachLanguageGivesEveryText)
+{
     EXPECT_EQ(AppStrings::english()->localeName(), QStringLiteral("en"));
     EXPECT_EQ(AppStrings::spanish()->localeName(), QStringLiteral("es"));
     EXPECT_EQ(AppStrings::supportedLocales().first().language(), QLocale::English);
+
+    const auto texts = everyText(*AppStrings::english(), *AppStrings::spanish());
+    ASSERT_FALSE(texts.empty());
+    for (const GivenText &text : texts) {
+        SCOPED_TRACE(text.name.toStdString());
+        for (const QString &en : text.en)
+            EXPECT_FALSE(en.trimmed().isEmpty());
+        for (const QString &es : text.es)
+            EXPECT_FALSE(es.trimmed().isEmpty());
+    }
+}
+
+TEST(AppStrings, theLanguagesDifferWhereTheyMust)
+{
+    // A name, a word both languages use, and texts that stay English in Spanish too.
+    const QSet<QString> sameInBoth = {QStringLiteral("appTitle"),
+                                      QStringLiteral("hostname"),
+                                      QStringLiteral("no"),
+                                      QStringLiteral("snackbarBacklogSkipped"),
+                                      QStringLiteral("invalidNotificationType"),
+                                      QStringLiteral("invalidSoundId")};
+
+    const auto texts = everyText(*AppStrings::english(), *AppStrings::spanish());
+    QSet<QString> names;
+    for (const GivenText &text : texts) {
+        SCOPED_TRACE(text.name.toStdString());
+        names.insert(text.name);
+        EXPECT_EQ(placeholdersOf(text.enWritten), placeholdersOf(text.esWritten));
+        if (sameInBoth.contains(text.name))
+            continue;
+        for (qsizetype form = 0; form < text.en.size(); ++form)
+            EXPECT_NE(text.en.at(form), text.es.at(form)) << "form " << form;
+    }
+    for (const QString &name : sameInBoth)
+        EXPECT_TRUE(names.contains(name)) << name.toStdString() << " is not a text of the table";
 }
 
 TEST(AppStrings, pluralsAndValues)

@@ -14,7 +14,7 @@ struct CategoryCase {
     NotificationCategoryType type;
     const char *en;
     const char *es;
-    std::optional<QRgb> colour;
+    std::optional<QRgb> colour = std::nullopt; // none: no colour of its own
     const char *icon;
     friend void PrintTo(const CategoryCase &c, std::ostream *os) { *os << '"' << c.id << '"'; }
 };
@@ -44,46 +44,70 @@ constexpr auto unknown = T::swaggerGeneratedUnknown;
 INSTANTIATE_TEST_SUITE_P(
     Known, CategoryById,
     ::testing::Values(
-        CategoryCase{"0", T::allnotifications, "All Notification", "Todas las Notificaciones", {}, "notifications_active"},
-        CategoryCase{"3", T::natsserverdown, "<50% NATS Server Down (System OK)",
-                     "<50% Servidores NATS Caídos (Sistema OK)", {}, "notifications_active"},
-        CategoryCase{"6", T::consumerendpointdown, "Consumer Endpoint Down", "Punto Final del Consumidor Caído", {},
-                     "notifications_active"},
-        CategoryCase{"10", T::patientalarms, "Patient Alarm", "Alarma de Paciente", {}, "monitor_heart"},
-        CategoryCase{"11", T::redalarms, "Red Alarm", "Alarma Roja", 0xFFF44336, "monitor_heart"},
-        CategoryCase{"12", T::yellowalarms, "Yellow Alarm", "Alarma Amarilla", 0xFFFFEB3B, "monitor_heart"},
-        CategoryCase{"13", T::inopalarms, "Inop Alarm", "Alarma Inop", 0xFF03A9F4, "monitor_heart"},
-        CategoryCase{"14", T::nursecall, "Nurse Call", "Llamada de Enfermera", 0xFF9C27B0, "notifications_active"},
-        CategoryCase{"15", T::labreport, "Lab Report", "Informe de Laboratorio", {}, "science"},
-        CategoryCase{"16", T::undelivered, "Undelivered", "No Entregado", 0xFFF44336, "cancel_schedule_send"},
-        CategoryCase{"17", T::codealerts, "Code Alert", "Alerta de Código", 0xFF9C27B0, "radio_button_checked"},
-        CategoryCase{"18", T::xtachyalarms, "xTachy Alarm", "Alarma xTachy", 0xFFF44336, "monitor_heart"},
-        CategoryCase{"19", T::codeblue, "Code Blue", "Código Azul", 0xFF2196F3, "radio_button_checked"},
-        CategoryCase{"22", T::codeorange, "Code Orange", "Código Naranja", 0xFFFF9800, "radio_button_checked"},
-        CategoryCase{"23", T::codepink, "Code Pink", "Código Rosa", 0xFFE91E63, "radio_button_checked"},
-        CategoryCase{"24", T::codebrown, "Code Brown", "Código Marrón", 0xFF795548, "radio_button_checked"},
-        CategoryCase{"25", T::codesilver, "Code Silver", "Código Plata", 0xFF9E9E9E, "radio_button_checked"},
-        CategoryCase{"26", T::codeblack, "Code Black", "Código Negro", 0xFF000000, "radio_button_checked"},
-        CategoryCase{"27", T::codegreen, "Code Green", "Código Verde", 0xFF4CAF50, "radio_button_checked"},
-        CategoryCase{"28", T::systemtimedrift, "System Time Drift", "Desviación de Tiempo del Sistema", {},
-                     "notifications_active"},
-        CategoryCase{"29", T::publicannouncement, "Public Announcement", "Anuncio Público", {}, "campaign"}));
+        CategoryCase{.id = "0", .type = T::allnotifications, .en = "All Notification", .es = "Todas las Notificaciones",
+                     .icon = "notifications_active"},
+        CategoryCase{.id = "3", .type = T::natsserverdown, .en = "<50% NATS Server Down (System OK)",
+                     .es = "<50% Servidores NATS Caídos (Sistema OK)", .icon = "notifications_active"},
+        CategoryCase{.id = "6", .type = T::consumerendpointdown, .en = "Consumer Endpoint Down",
+                     .es = "Punto Final del Consumidor Caído", .icon = "notifications_active"},
+        CategoryCase{.id = "10", .type = T::patientalarms, .en = "Patient Alarm", .es = "Alarma de Paciente",
+                     .icon = "monitor_heart"},
+        CategoryCase{.id = "11", .type = T::redalarms, .en = "Red Alarm", .es = "Alarma Roja", .colour = 0xFFF44336,
+                     .icon = "monitor_heart"},
+        CategoryCase{.id = "12", .type = T::yellowalarms, .en = "Yellow Alarm", .es = "Alarma Amarilla",
+                     .colour = 0xFFFFEB3B, .icon = "monitor_heart"},
+        CategoryCase{.id = "13", .type = T::inopalarms, .en = "Inop Alarm", .es = "Alarma Inop", .colour = 0xFF03A9F4,
+                     .icon = "monitor_heart"},
+        CategoryCase{.id = "14", .type = T::nursecall, .en = "Nurse Call", .es = "Llamada de Enfermera",
+                     .colour = 0xFF9C27B0, .icon = "notifications_active"},
+        CategoryCase{.id = "15", .type = T::labreport, .en = "Lab Report", .es = "Informe de Laboratorio",
+                     .icon = "science"},
+        CategoryCase{.id = "16", .type = T::undelivered, .en = "Undelivered", .es = "No Entregado",
+                     .colour = 0xFFF44336, .icon = "cancel_schedule_send"},
+        CategoryCase{.id = "17", .type = T::codealerts, .en = "Code Alert", .es = "Alerta de Código",
+                     .colour = 0xFF9C27B0, .icon = "radio_button_checked"},
+        CategoryCase{.id = "18", .type = T::xtachyalarms, .en = "xTachy Alarm", .es = "Alarma xTachy",
+                     .colour = 0xFFF44336, .icon = "monitor_heart"},
+        CategoryCase{.id = "19", .type = T::codeblue, .en = "Code Blue", .es = "Código Azul", .colour = 0xFF2196F3,
+                     .icon = "radio_button_checked"},
+        CategoryCase{.id = "22", .type = T::codeorange, .en = "Code Orange", .es = "Código Naranja",
+                     .colour = 0xFFFF9800, .icon = "radio_button_checked"},
+        CategoryCase{.id = "23", .type = T::codepink, .en = "Code Pink", .es = "Código Rosa", .colour = 0xFFE91E63,
+                     .icon = "radio_button_checked"},
+        CategoryCase{.id = "24", .type = T::codebrown, .en = "Code Brown", .es = "Código Marrón", .colour = 0xFF795548,
+                     .icon = "radio_button_checked"},
+        CategoryCase{.id = "25", .type = T::codesilver, .en = "Code Silver", .es = "Código Plata", .colour = 0xFF9E9E9E,
+                     .icon = "radio_button_checked"},
+        CategoryCase{.id = "26", .type = T::codeblack, .en = "Code Black", .es = "Código Negro", .colour = 0xFF000000,
+                     .icon = "radio_button_checked"},
+        CategoryCase{.id = "27", .type = T::codegreen, .en = "Code Green", .es = "Código Verde", .colour = 0xFF4CAF50,
+                     .icon = "radio_button_checked"},
+        CategoryCase{.id = "28", .type = T::systemtimedrift, .en = "System Time Drift",
+                     .es = "Desviación de Tiempo del Sistema", .icon = "notifications_active"},
+        CategoryCase{.id = "29", .type = T::publicannouncement, .en = "Public Announcement", .es = "Anuncio Público",
+                     .icon = "campaign"}));
 
 // Ids that are not the exact decimal text of a built-in category.
-INSTANTIATE_TEST_SUITE_P(
-    Unknown, CategoryById,
-    ::testing::Values(
-        CategoryCase{"4", unknown, "Unknown Category", "Categoría Desconocida", {}, "notifications_active"},
-        CategoryCase{"5", unknown, "Unknown Category", "Categoría Desconocida", {}, "notifications_active"},
-        CategoryCase{"30", unknown, "Unknown Category", "Categoría Desconocida", {}, "notifications_active"},
-        CategoryCase{"", unknown, "Unknown Category", "Categoría Desconocida", {}, "notifications_active"},
-        CategoryCase{"011", unknown, "Unknown Category", "Categoría Desconocida", {}, "notifications_active"},
-        CategoryCase{" 11", unknown, "Unknown Category", "Categoría Desconocida", {}, "notifications_active"},
-        CategoryCase{"11 ", unknown, "Unknown Category", "Categoría Desconocida", {}, "notifications_active"},
-        CategoryCase{"+11", unknown, "Unknown Category", "Categoría Desconocida", {}, "notifications_active"},
-        CategoryCase{"-1", unknown, "Unknown Category", "Categoría Desconocida", {}, "notifications_active"},
-        CategoryCase{"6f1c2a10-52d3-4d1e-9a55-0c2b1d3e4f50", unknown, "Unknown Category", "Categoría Desconocida", {},
-                     "notifications_active"}));
+static CategoryCase unknownCategory(const char *id)
+{
+    return {.id = id,
+            .type = unknown,
+            .en = "Unknown Category",
+            .es = "Categoría Desconocida",
+            .icon = "notifications_active"};
+}
+
+INSTANTIATE_TEST_SUITE_P(Unknown, CategoryById,
+                         ::testing::Values(unknownCategory("4"),
+                                           unknownCategory("5"),
+                                           unknownCategory("30"),
+                                           unknownCategory(""),
+                                           unknownCategory("011"),
+                                           unknownCategory(" 11"),
+                                           unknownCategory("11 "),
+                                           unknownCategory("+11"),
+                                           unknownCategory("-1"),
+                                           unknownCategory("6f1c2a10-52d3-4d1e-9a55-0c2b1d3e4f50")));
 
 TEST(CategoryHelper, fallbackNameOnlyForUnknownCategories)
 {

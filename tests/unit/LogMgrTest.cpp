@@ -135,19 +135,27 @@ TEST_F(LogMgrTest, ErrorsBecomeTemplatesWithTheErrorAndStackAtTheEnd)
 {
     struct Case
     {
-        std::optional<QString> message;
-        QStringList args;
-        std::optional<QString> stack;
+        std::optional<QString> message = std::nullopt;
+        QStringList args = {};
+        std::optional<QString> stack = std::nullopt;
         AppLogLevel level;
         QString expectedTemplate;
         QStringList expectedArgs;
     };
     const Case cases[] = {
-        {std::nullopt, {}, std::nullopt, AppLogLevel::error, QStringLiteral("[{DeviceId}]: {exception}"), {"D", "e"}},
-        {QStringLiteral("Failed"), {}, QStringLiteral("#0 main"), AppLogLevel::error,
-         QStringLiteral("[{DeviceId}]: Failed : {exception} - {stacktrace}"), {"D", "e", "#0 main"}},
-        {QStringLiteral("Bad {endpoint}"), {"/x"}, std::nullopt, AppLogLevel::warning,
-         QStringLiteral("[{DeviceId}]: Bad {endpoint} : {exception}"), {"D", "/x", "e"}},
+        {.level = AppLogLevel::error,
+         .expectedTemplate = QStringLiteral("[{DeviceId}]: {exception}"),
+         .expectedArgs = {"D", "e"}},
+        {.message = QStringLiteral("Failed"),
+         .stack = QStringLiteral("#0 main"),
+         .level = AppLogLevel::error,
+         .expectedTemplate = QStringLiteral("[{DeviceId}]: Failed : {exception} - {stacktrace}"),
+         .expectedArgs = {"D", "e", "#0 main"}},
+        {.message = QStringLiteral("Bad {endpoint}"),
+         .args = {"/x"},
+         .level = AppLogLevel::warning,
+         .expectedTemplate = QStringLiteral("[{DeviceId}]: Bad {endpoint} : {exception}"),
+         .expectedArgs = {"D", "/x", "e"}},
     };
     for (const auto &c : cases)
         mgr.logError(QStringLiteral("e"), c.message, c.args, c.stack, c.level);

@@ -14,8 +14,8 @@ struct StateCase
     DataState<int> state;
     bool compact;
     Display display;
-    QString message;
-    bool networkVisual;
+    QString message = {}; // empty: no message
+    bool networkVisual = false;
 };
 
 class NoDataHandlerDecision : public ::testing::TestWithParam<StateCase>
@@ -37,26 +37,59 @@ INSTANTIATE_TEST_SUITE_P(
     States, NoDataHandlerDecision,
     ::testing::Values(
         // The loading flag is not read: without data and error it is progress either way.
-        StateCase{"neitherDataNorError", DataState<int>(), false, Display::Progress, QString(), false},
-        StateCase{"loading", DataState<int>::loading(), true, Display::Progress, QString(), false},
-        StateCase{"loadingWithData", DataState<int>({.isLoading = true, .data = 1}), false, Display::Empty, QString(),
-                  false},
-        StateCase{"data", DataState<int>::withData(3), false, Display::Empty, QString(), false},
-        StateCase{"serviceUnavailable", DataState<int>::withError(QStringLiteral("x"), 503), false, Display::Error,
-                  QStringLiteral("Service Unavailable (503)"), true},
-        StateCase{"serviceUnavailableCompact", DataState<int>::withError(QStringLiteral("x"), 503), true,
-                  Display::Error, QStringLiteral("Service Unavailable (503)"), false},
-        StateCase{"clientClosed", DataState<int>::withError(QStringLiteral("x"), 499), false, Display::Error,
-                  QStringLiteral("Client Closed Request (499)"), true},
-        StateCase{"notFound", DataState<int>::withError(QStringLiteral("x"), 404), false, Display::Error,
-                  QStringLiteral("The requested resource was not found (404)"), false},
-        StateCase{"timeoutIsNoNetworkError", DataState<int>::withError(QStringLiteral("x"), 408), false,
-                  Display::Error, QStringLiteral("Request Timeout (408)"), false},
-        StateCase{"ownTextTrimmed", DataState<int>::withError(QStringLiteral("  Broken list \n")), false,
-                  Display::Error, QStringLiteral("Broken list"), false},
+        StateCase{.name = "neitherDataNorError",
+                  .state = DataState<int>(),
+                  .compact = false,
+                  .display = Display::Progress},
+        StateCase{.name = "loading", .state = DataState<int>::loading(), .compact = true, .display = Display::Progress},
+        StateCase{.name = "loadingWithData",
+                  .state = DataState<int>({.isLoading = true, .data = 1}),
+                  .compact = false,
+                  .display = Display::Empty},
+        StateCase{.name = "data", .state = DataState<int>::withData(3), .compact = false, .display = Display::Empty},
+        StateCase{.name = "serviceUnavailable",
+                  .state = DataState<int>::withError(QStringLiteral("x"), 503),
+                  .compact = false,
+                  .display = Display::Error,
+                  .message = QStringLiteral("Service Unavailable (503)"),
+                  .networkVisual = true},
+        StateCase{.name = "serviceUnavailableCompact",
+                  .state = DataState<int>::withError(QStringLiteral("x"), 503),
+                  .compact = true,
+                  .display = Display::Error,
+                  .message = QStringLiteral("Service Unavailable (503)"),
+                  .networkVisual = false},
+        StateCase{.name = "clientClosed",
+                  .state = DataState<int>::withError(QStringLiteral("x"), 499),
+                  .compact = false,
+                  .display = Display::Error,
+                  .message = QStringLiteral("Client Closed Request (499)"),
+                  .networkVisual = true},
+        StateCase{.name = "notFound",
+                  .state = DataState<int>::withError(QStringLiteral("x"), 404),
+                  .compact = false,
+                  .display = Display::Error,
+                  .message = QStringLiteral("The requested resource was not found (404)"),
+                  .networkVisual = false},
+        StateCase{.name = "timeoutIsNoNetworkError",
+                  .state = DataState<int>::withError(QStringLiteral("x"), 408),
+                  .compact = false,
+                  .display = Display::Error,
+                  .message = QStringLiteral("Request Timeout (408)"),
+                  .networkVisual = false},
+        StateCase{.name = "ownTextTrimmed",
+                  .state = DataState<int>::withError(QStringLiteral("  Broken list \n")),
+                  .compact = false,
+                  .display = Display::Error,
+                  .message = QStringLiteral("Broken list"),
+                  .networkVisual = false},
         // An error wins over data that is still held.
-        StateCase{"errorWithData", DataState<int>({.error = QStringLiteral("e"), .statusCode = 502, .data = 1}), false,
-                  Display::Error, QStringLiteral("Bad Gateway (502)"), true}),
+        StateCase{.name = "errorWithData",
+                  .state = DataState<int>({.error = QStringLiteral("e"), .statusCode = 502, .data = 1}),
+                  .compact = false,
+                  .display = Display::Error,
+                  .message = QStringLiteral("Bad Gateway (502)"),
+                  .networkVisual = true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(NoDataHandlerController, networkCodesAreExactlyTheFour)

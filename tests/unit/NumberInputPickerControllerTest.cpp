@@ -95,8 +95,8 @@ TEST_F(NumberInputPickerControllerTest, TheLimitIsKeptAndStillReported)
 struct TypingCase
 {
     const char *name;
-    int minValue;
-    QString zeroText;
+    int minValue = 0;
+    QString zeroText = {};
     QString typed;
     QString shown;
     int reportedValue;
@@ -125,13 +125,28 @@ TEST_P(NumberInputPickerTypingTest, TypedTextIsClampedAndReported)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberInputPickerTypingTest,
-    ::testing::Values(TypingCase{"AboveTheMaximum", 0, {}, QStringLiteral("999"), QStringLiteral("720"), 720},
-                      TypingCase{"ClearedWithMinimum1", 1, {}, QString(), QStringLiteral("1"), 1},
-                      TypingCase{"ClearedShowsZeroText", 0, QStringLiteral("Default"), QString(),
-                                 QStringLiteral("Default"), 0},
-                      TypingCase{"NonDigitsAreDropped", 0, {}, QStringLiteral("4a2"), QStringLiteral("42"), 42},
-                      TypingCase{"HugeNumber", 0, {}, QStringLiteral("99999999999999999999"), QStringLiteral("720"),
-                                 720}),
+    ::testing::Values(TypingCase{.name = "AboveTheMaximum",
+                                 .typed = QStringLiteral("999"),
+                                 .shown = QStringLiteral("720"),
+                                 .reportedValue = 720},
+                      TypingCase{.name = "ClearedWithMinimum1",
+                                 .minValue = 1,
+                                 .typed = QString(),
+                                 .shown = QStringLiteral("1"),
+                                 .reportedValue = 1},
+                      TypingCase{.name = "ClearedShowsZeroText",
+                                 .zeroText = QStringLiteral("Default"),
+                                 .typed = QString(),
+                                 .shown = QStringLiteral("Default"),
+                                 .reportedValue = 0},
+                      TypingCase{.name = "NonDigitsAreDropped",
+                                 .typed = QStringLiteral("4a2"),
+                                 .shown = QStringLiteral("42"),
+                                 .reportedValue = 42},
+                      TypingCase{.name = "HugeNumber",
+                                 .typed = QStringLiteral("99999999999999999999"),
+                                 .shown = QStringLiteral("720"),
+                                 .reportedValue = 720}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(NumberInputPickerControllerTest, TheOwnersValueReplacesTheShownValueSilentlyAndKeepsTheCursor)

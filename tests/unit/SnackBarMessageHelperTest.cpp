@@ -119,10 +119,10 @@ struct ErrorCase
 {
     const char *name;
     int status;
-    std::optional<QString> error;
-    std::optional<QString> message;
+    std::optional<QString> error = std::nullopt;
+    std::optional<QString> message = std::nullopt;
     QString text;
-    std::optional<QString> details;
+    std::optional<QString> details = std::nullopt;
 };
 
 void PrintTo(const ErrorCase &c, std::ostream *os)
@@ -155,13 +155,21 @@ const QString notFound = QStringLiteral("404: The requested resource was not fou
 INSTANTIATE_TEST_SUITE_P(
     Responses, SnackbarErrors,
     ::testing::Values(
-        ErrorCase{"PhraseUnderMessage", 404, QStringLiteral("ignored"), QStringLiteral("Could not load"),
-                  QStringLiteral("Could not load"), notFound},
-        ErrorCase{"PhraseAsText", 404, std::nullopt, std::nullopt, notFound, std::nullopt},
-        ErrorCase{"EmptyMessageCountsAsNone", 404, std::nullopt, QString(), notFound, std::nullopt},
-        ErrorCase{"ErrorTextWithoutPhrase", 425, QStringLiteral("too early"), QStringLiteral("Failed"),
-                  QStringLiteral("Failed"), QStringLiteral("too early")},
-        ErrorCase{"NothingKnown", 0, std::nullopt, std::nullopt, QStringLiteral("An error occurred"), std::nullopt}));
+        ErrorCase{.name = "PhraseUnderMessage",
+                  .status = 404,
+                  .error = QStringLiteral("ignored"),
+                  .message = QStringLiteral("Could not load"),
+                  .text = QStringLiteral("Could not load"),
+                  .details = notFound},
+        ErrorCase{.name = "PhraseAsText", .status = 404, .text = notFound},
+        ErrorCase{.name = "EmptyMessageCountsAsNone", .status = 404, .message = QString(), .text = notFound},
+        ErrorCase{.name = "ErrorTextWithoutPhrase",
+                  .status = 425,
+                  .error = QStringLiteral("too early"),
+                  .message = QStringLiteral("Failed"),
+                  .text = QStringLiteral("Failed"),
+                  .details = QStringLiteral("too early")},
+        ErrorCase{.name = "NothingKnown", .status = 0, .text = QStringLiteral("An error occurred")}));
 
 TEST(SnackbarErrorsSpanish, FallbackTextFollowsTheLanguage)
 {

@@ -100,7 +100,8 @@ AppRouter &NavigationRouter::router()
 
 RoutePage NavigationRouter::alertSettingsDialog(const QString &profileId, const QString &categoryId) const
 {
-    return NotificationAlertSettingsView::route(profileId, categoryId);
+    return PlaceholderPage::page(QStringLiteral("NotificationAlertSettingsView"),
+                                 {{QStringLiteral("profileId"), profileId}, {QStringLiteral("categoryId"), categoryId}});
 }
 
 void NavigationRouter::_setupRouter()
