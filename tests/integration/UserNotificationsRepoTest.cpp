@@ -1,5 +1,4 @@
 #include "api/ConnectionInfo.h"
-#include "app/storage/ConnectionInfoStorage.h"
 #include "core/ResourceMgr.h"
 #include "core/SubscriptionGroup.h"
 #include "pipeline/NotificationServiceMgr.h"
@@ -85,9 +84,7 @@ protected:
     {
         ASSERT_TRUE(backend.listen());
         answerList({"a1", "a2"}, {"b1"});
-        ASSERT_TRUE(env.start().ok());
-        ASSERT_TRUE(QCoro::waitFor(ConnectionInfoStorage().saveConnectionInfo(serverInfo())).ok());
-        env.shutDown();
+        ASSERT_TRUE(env.rememberServer(serverInfo()));
         prepareSecondStart();
         ASSERT_TRUE(env.start().ok());
     }
