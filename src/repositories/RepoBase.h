@@ -44,6 +44,11 @@
 //
 // A per-entity repository passes its key: acquireShared<R>(make, id), giving
 // the registry key "R <id>". Holders call release() once per acquire.
+//
+// Inside a coroutine, start a framework call whose lambdas capture anything
+// with a destructor before awaiting it (auto task = writeThenPatch(...);
+// co_await std::move(task);): GCC 12 destroys the captures of a temporary in
+// a co_await expression twice.
 
 #include "api/mqtt/ApiDataUpdateNotification.h"
 #include "api/rest/RestResponse.h"
@@ -223,7 +228,10 @@ protected:
     QCoro::Task<NetworkResponse<void>> loadInto(Holder &holder, Request request, Build build = {})
     {
         using T = typename repo_detail::HeldData<Holder>::type;
-        Fetched<repo_detail::RequestBody<Request>> fetched = co_await fetchLatest(std::move(request));
+        // Not a temporary in the co_await: GCC 12 destroys such a temporary's
+        // captures twice.
+        QCoro::Task<Fetched<repo_detail::RequestBody<Request>>> fetching = fetchLatest(std::move(request));
+        Fetched<repo_detail::RequestBody<Request>> fetched = co_await std::move(fetching);
         NetworkResponse<void> result = loadResultOf(fetched.response);
         if (fetched.current) {
             publishState(holder, stateFrom<T>(fetched.response, build));
