@@ -13,8 +13,10 @@
 // Not built yet: the notifier that alerts on what the handlers below
 // receive; until it is, they do nothing.
 
-NotificationService::NotificationService(AcquireSessionNotifications acquireSessionNotifications)
-    : _acquireSessionNotifications(std::move(acquireSessionNotifications))
+NotificationService::NotificationService(AcquireSessionNotifications acquireSessionNotifications,
+                                         AcquireSessionSubscriptions acquireSessionSubscriptions)
+    : _acquireSessionNotifications(std::move(acquireSessionNotifications)),
+      _acquireSessionSubscriptions(std::move(acquireSessionSubscriptions))
 {
     _coreSubscriptions.add(_core.onNotification().listen(
         this, [this](const MyNotificationDto &notification) { _onNotificationReceived(notification); }));
@@ -57,8 +59,9 @@ QCoro::Task<void> NotificationService::startService()
     // on the queue, the system notifications and an empty pending set.
     _ringtoneVibrationMgr = std::make_unique<RingtoneVibrationMgrImpl>();
 
-    // Not built yet: the user's subscriptions, to be acquired here, before
-    // the notifications.
+    // Before the notifications: their locations join the subscribed ones.
+    if (_acquireSessionSubscriptions)
+        _releaseSessionSubscriptions = _acquireSessionSubscriptions();
     if (_acquireSessionNotifications) {
         _sessionNotifications = _acquireSessionNotifications();
         _sessionSubscriptions.add(_sessionNotifications->onNotificationRemoved.listen(
@@ -92,8 +95,8 @@ QCoro::Task<void> NotificationService::stopService()
 
     if (auto held = std::exchange(_sessionNotifications, std::nullopt))
         held->release();
-    // Not built yet: the user's subscriptions, to be released here, after the
-    // notifications.
+    if (auto release = std::exchange(_releaseSessionSubscriptions, nullptr))
+        release();
     // The next session, maybe another user's, follows only its own locations.
     RelevantLocationsMgr::instance().clear();
 

@@ -23,8 +23,7 @@ class RingtoneVibrationMgrImpl;
 //
 // Not built yet: the notifier, so nothing that arrives is alerted on (the
 // handlers of notifications, announcements, the disconnect alarm, the
-// connection status, removals and reminders do nothing); and the user's
-// subscriptions repository, which is not held.
+// connection status, removals and reminders do nothing).
 class NotificationService : public QObject, public NotificationServiceInterface
 {
     Q_OBJECT
@@ -42,8 +41,12 @@ public:
     // Called at every start. The user's notifications live above the
     // pipeline, so start-up hands this in; without it a session holds none.
     using AcquireSessionNotifications = std::function<SessionNotifications()>;
+    // The user's subscriptions, held for the session the same way; the
+    // result gives the hold back.
+    using AcquireSessionSubscriptions = std::function<std::function<void()>()>;
 
-    explicit NotificationService(AcquireSessionNotifications acquireSessionNotifications = {});
+    explicit NotificationService(AcquireSessionNotifications acquireSessionNotifications = {},
+                                 AcquireSessionSubscriptions acquireSessionSubscriptions = {});
     ~NotificationService() override;
 
     // Nothing while a session runs or is starting.
@@ -86,6 +89,8 @@ private:
     std::unique_ptr<RingtoneVibrationMgrImpl> _ringtoneVibrationMgr;
     AcquireSessionNotifications _acquireSessionNotifications;
     std::optional<SessionNotifications> _sessionNotifications;
+    AcquireSessionSubscriptions _acquireSessionSubscriptions;
+    std::function<void()> _releaseSessionSubscriptions;
     std::shared_ptr<Completer<bool>> _startCompletion;
     SubscriptionGroup _coreSubscriptions;
     MyValueNotifier<SystemConnectionStatusData>::ListenerId _statusListener = 0;

@@ -7,8 +7,10 @@ NotificationServiceMgr &NotificationServiceMgr::instance()
     return ServiceLocator::readOnce<NotificationServiceMgr>();
 }
 
-NotificationServiceMgr::NotificationServiceMgr(NotificationService::AcquireSessionNotifications acquireSessionNotifications)
-    : _nativeService(std::move(acquireSessionNotifications))
+NotificationServiceMgr::NotificationServiceMgr(
+    NotificationService::AcquireSessionNotifications acquireSessionNotifications,
+    NotificationService::AcquireSessionSubscriptions acquireSessionSubscriptions)
+    : _nativeService(std::move(acquireSessionNotifications), std::move(acquireSessionSubscriptions))
 {
 }
 

@@ -16,8 +16,10 @@ class NotificationServiceMgr : public QObject
 public:
     static NotificationServiceMgr &instance();
 
-    // `acquireSessionNotifications` goes to the service, called at every start.
-    explicit NotificationServiceMgr(NotificationService::AcquireSessionNotifications acquireSessionNotifications = {});
+    // Both go to the service, called at every start.
+    explicit NotificationServiceMgr(
+        NotificationService::AcquireSessionNotifications acquireSessionNotifications = {},
+        NotificationService::AcquireSessionSubscriptions acquireSessionSubscriptions = {});
 
     // Completes when the start has run (at most about a second of waiting
     // for the broker).

@@ -1,6 +1,7 @@
 #include "pipeline/RelevantLocationsMgr.h"
 
 #include "core/ServiceLocator.h"
+#include "pipeline/LocationRoleSubscriptionData.h"
 #include "pipeline/UserNotificationsData.h"
 
 namespace {
@@ -30,6 +31,14 @@ void RelevantLocationsMgr::setUserNotifications(const UserNotificationsData &dat
         for (const ActiveNotificationItemModel &item : *list)
             _notificationLocations.insert(item.currentLocationId.value_or(item.locationId));
     }
+    _update();
+}
+
+void RelevantLocationsMgr::setUserSubscriptions(const QSet<LocationRoleSubscriptionData> &subscriptions)
+{
+    _subscribedLocations.clear();
+    for (const LocationRoleSubscriptionData &subscription : subscriptions)
+        _subscribedLocations.insert(subscription.locationId);
     _update();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class LocationRoleSubscriptionData;
 class UserNotificationsData;
 
 // The locations that concern the signed-in user: those the user subscribed
@@ -28,14 +29,15 @@ public:
     // The current location, else the location, of every item of both lists.
     void setUserNotifications(const UserNotificationsData &data);
 
+    // The location of every subscription of the user.
+    void setUserSubscriptions(const QSet<LocationRoleSubscriptionData> &subscriptions);
+
     // Empties both sets; called when a session stops.
     void clear();
 
 private:
     void _update();
 
-    // Not built yet: the user's subscriptions repository that fills this set
-    // from the user's role subscriptions; it stays empty until then.
     QSet<QString> _subscribedLocations;
     QSet<QString> _notificationLocations;
 };

@@ -2,47 +2,50 @@
 
 #include "api/ApiMgr.h"
 #include "app/session/AuthenticationMgr.h"
-#include "core/ResourceMgr.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "pipeline/RelevantLocationsMgr.h"
 #include "pipeline/UserNotificationsSubscriber.h"
 #include "repositories/NotificationConverter.h"
 
-#include <QPointer>
 #include <utility>
 
 namespace {
 
 using State = DataState<UserNotificationsData>;
 
-// A failed load is always an error state: the guard's 503 has its reason in
-// the answer text only.
-QVariant errorOf(const RestResponse<UserNotificationsResponseDto> &response)
+UserNotificationsData listsOf(const UserNotificationsResponseDto &answer)
 {
-    if (response.error())
-        return *response.error();
-    return response.bodyText();
+    UserNotificationsData data;
+    // An id listed twice keeps its later entry.
+    for (const NotificationListItemDto &item : answer.associatedNotifications) {
+        data.activeNotifications.insert(QString::fromStdString(item.id),
+                                        NotificationConverter::listItemDtoToActiveItemModel(item, false));
+    }
+    for (const NotificationListItemDto &item : answer.acceptedNotifications) {
+        data.acceptedNotifications.insert(QString::fromStdString(item.id),
+                                          NotificationConverter::listItemDtoToActiveItemModel(item, true));
+    }
+    return data;
 }
 
 } // namespace
 
 std::shared_ptr<UserNotificationsRepo> UserNotificationsRepo::acquire()
 {
-    return ResourceMgr::instance().getOrCreate<UserNotificationsRepo>(
-        [] { return std::make_shared<UserNotificationsRepo>(InternalTag{}); });
+    return acquireShared<UserNotificationsRepo>([] { return std::make_shared<UserNotificationsRepo>(InternalTag{}); });
 }
 
 UserNotificationsRepo::UserNotificationsRepo(InternalTag)
     : _userNotificationsSubscriber(UserNotificationsSubscriber::acquire()),
       _relevantLocationsMgr(RelevantLocationsMgr::shared())
 {
-    _subscriptions.add(NotificationServiceMgr::instance().onNotification().listen(
+    subscriptions.add(NotificationServiceMgr::instance().onNotification().listen(
         this, [this](const MyNotificationDto &notification) { _onNotificationReceived(notification); }));
     LocationBasedNotificationUpdatesSubscriber &locations = _userNotificationsSubscriber->locationSubscriber();
-    _subscriptions.add(locations.onNotificationUpdate().listen(
+    subscriptions.add(locations.onNotificationUpdate().listen(
         this, [this](const MyNotificationUpdateDto &update) { handleNotificationUpdate(update); }));
     // Updates may have been lost during the outage.
-    _subscriptions.add(locations.onServiceReconnect().listen(
+    subscriptions.add(locations.onServiceReconnect().listen(
         this, [this](const SystemConnectionStatusData &) { queueNotificationRefresh(); }));
     // The locations of the lists are the ones whose updates are followed.
     _stateListener = notificationsState.addListener(this, [this] {
@@ -50,16 +53,14 @@ UserNotificationsRepo::UserNotificationsRepo(InternalTag)
         if (state.hasData())
             _relevantLocationsMgr->setUserNotifications(*state.data());
     });
-    _reload.request();
+    // Its topics belong to the shared location subscriber; only the load is left.
+    start({.load = [this] { _reload.request(); }});
 }
 
 UserNotificationsRepo::~UserNotificationsRepo() = default;
 
-void UserNotificationsRepo::dispose()
+void UserNotificationsRepo::disposeRepo()
 {
-    if (_disposed)
-        return;
-    _disposed = true;
     _reload.dispose();
     notificationsState.removeListener(_stateListener);
     notificationsState.dispose();
@@ -68,12 +69,11 @@ void UserNotificationsRepo::dispose()
     _onNotificationRemoved.close();
     _onNotificationAccepted.close();
     _onNotificationReminder.close();
-    _subscriptions.dispose();
 }
 
 void UserNotificationsRepo::queueNotificationRefresh()
 {
-    if (_disposed)
+    if (isDisposed())
         return;
     // No stale lists until the next answer.
     notificationsState.setValue(State::loading());
@@ -87,27 +87,13 @@ QCoro::Task<void> UserNotificationsRepo::_refreshNotifications()
 
 QCoro::Task<bool> UserNotificationsRepo::_getAllUserNotifications()
 {
-    QPointer<UserNotificationsRepo> self(this);
-    const RestResponse<UserNotificationsResponseDto> response =
-        co_await ApiMgr::instance().notificationServiceApiClient.getUserNotifications();
-    if (!self || _disposed)
+    const Fetched<UserNotificationsResponseDto> fetched =
+        co_await fetchLatest([] { return ApiMgr::instance().notificationServiceApiClient.getUserNotifications(); });
+    if (!fetched.current)
         co_return false;
-    if (!response.isSuccessful() || !response.body()) {
-        notificationsState.setValue(State::withError(errorOf(response), response.statusCode()));
-        co_return false;
-    }
-    UserNotificationsData data;
-    // An id listed twice keeps its later entry.
-    for (const NotificationListItemDto &item : response.body()->associatedNotifications) {
-        data.activeNotifications.insert(QString::fromStdString(item.id),
-                                        NotificationConverter::listItemDtoToActiveItemModel(item, false));
-    }
-    for (const NotificationListItemDto &item : response.body()->acceptedNotifications) {
-        data.acceptedNotifications.insert(QString::fromStdString(item.id),
-                                          NotificationConverter::listItemDtoToActiveItemModel(item, true));
-    }
-    _publish(std::move(data));
-    co_return true;
+    const State state = stateFrom<UserNotificationsData>(fetched.response, listsOf);
+    notificationsState.setValue(state);
+    co_return state.hasData();
 }
 
 void UserNotificationsRepo::_publish(UserNotificationsData data)
@@ -117,7 +103,7 @@ void UserNotificationsRepo::_publish(UserNotificationsData data)
 
 void UserNotificationsRepo::_onNotificationReceived(const MyNotificationDto &notification)
 {
-    if (_disposed)
+    if (isDisposed())
         return;
     const State state = notificationsState.value();
     if (!state.hasData()) {
@@ -135,7 +121,7 @@ void UserNotificationsRepo::_onNotificationReceived(const MyNotificationDto &not
 
 void UserNotificationsRepo::handleNotificationUpdate(const MyNotificationUpdateDto &update)
 {
-    if (_disposed)
+    if (isDisposed())
         return;
     const QString id = QString::fromStdString(update.id);
     switch (update.status) {

@@ -5,10 +5,9 @@
 #include "core/DataState.h"
 #include "core/MyStreamController.h"
 #include "core/MyValueNotifier.h"
-#include "core/SharedRes.h"
-#include "core/SubscriptionGroup.h"
 #include "pipeline/UserNotificationsData.h"
 #include "repositories/QueuedReload.h"
+#include "repositories/RepoBase.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -24,7 +23,7 @@ class UserNotificationsSubscriber;
 // for the user, and patched by the updates of the user's locations. Shared
 // and reference-counted: the notification service holds it for the session,
 // screens hold it while they show it.
-class UserNotificationsRepo : public QObject, public SharedRes
+class UserNotificationsRepo : public RepoBase
 {
     Q_OBJECT
 
@@ -62,8 +61,8 @@ public:
     // One decoded update of a notification at one of the user's locations.
     void handleNotificationUpdate(const MyNotificationUpdateDto &update);
 
-    // Called by the registry on the last release.
-    void dispose() override;
+protected:
+    void disposeRepo() override;
 
 private:
     void _onNotificationReceived(const MyNotificationDto &notification);
@@ -83,6 +82,4 @@ private:
     MyStreamController<QString> _onNotificationAccepted;
     MyStreamController<ActiveNotificationItemModel> _onNotificationReminder;
     QueuedReload _reload{[this] { return _refreshNotifications(); }};
-    bool _disposed = false;
-    SubscriptionGroup _subscriptions;
 };

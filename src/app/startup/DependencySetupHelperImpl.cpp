@@ -16,6 +16,7 @@
 #include "platform/HardwareServiceFactory.h"
 #include "platform/PathProviderMgrImpl.h"
 #include "repositories/UserNotificationsRepo.h"
+#include "repositories/UserSubscriptionsRepo.h"
 
 namespace {
 
@@ -26,6 +27,12 @@ NotificationService::SessionNotifications acquireUserNotifications()
             .onNotificationAccepted = repo->onNotificationAccepted(),
             .onNotificationReminder = repo->onNotificationReminder(),
             .release = [repo] { repo->release(); }};
+}
+
+std::function<void()> acquireUserSubscriptions()
+{
+    auto repo = UserSubscriptionsRepo::acquire();
+    return [repo] { repo->release(); };
 }
 
 } // namespace
@@ -39,7 +46,7 @@ void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)
     ServiceLocator::registerLazySingleton<Logger>([] { return std::make_shared<LogMgr>(); });
     ServiceLocator::registerLazySingleton<Win32Mgr>([] { return getWindowsHelperForPlatform(); });
     ServiceLocator::registerLazySingleton<NotificationServiceMgr>(
-        [] { return std::make_shared<NotificationServiceMgr>(acquireUserNotifications); });
+        [] { return std::make_shared<NotificationServiceMgr>(acquireUserNotifications, acquireUserSubscriptions); });
     ServiceLocator::registerLazySingleton<SessionPipeline>([] { return std::make_shared<SessionPipelineImpl>(); });
     ServiceLocator::registerLazySingleton<HardwareServiceFactory>(
         [] { return std::make_shared<HardwareServiceFactory>(); });

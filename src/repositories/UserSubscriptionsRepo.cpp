@@ -1,0 +1,165 @@
+#include "repositories/UserSubscriptionsRepo.h"
+
+#include "api/ApiMgr.h"
+#include "api/MqttTopicHelper.h"
+#include "app/session/AuthenticationMgr.h"
+#include "core/Logger.h"
+#include "pipeline/RelevantLocationsMgr.h"
+
+#include <QStringList>
+
+namespace {
+
+using Subscriptions = QSet<LocationRoleSubscriptionData>;
+
+Subscriptions setOf(const std::vector<LocationRoleSubscriptionDataDto> &list)
+{
+    Subscriptions set;
+    for (const LocationRoleSubscriptionDataDto &dto : list)
+        set.insert(LocationRoleSubscriptionData::fromDto(dto));
+    return set;
+}
+
+// As a change message names it: without isRoomOrLowerLevel.
+LocationRoleSubscriptionData fromMessage(const LocationRoleSubscriptionDataDto &dto)
+{
+    return {.locationId = QString::fromStdString(dto.locationId),
+            .roleId = QString::fromStdString(dto.roleId),
+            .isRoomOrLowerLevel = std::nullopt};
+}
+
+} // namespace
+
+std::shared_ptr<UserSubscriptionsRepo> UserSubscriptionsRepo::acquire()
+{
+    return acquireShared<UserSubscriptionsRepo>([] { return std::make_shared<UserSubscriptionsRepo>(InternalTag{}); });
+}
+
+UserSubscriptionsRepo::UserSubscriptionsRepo(InternalTag)
+    : RepoBase({SystemServiceType::notificationservice}), _relevantLocationsMgr(RelevantLocationsMgr::shared())
+{
+    QStringList topics;
+    if (const std::optional<QString> topic = userSubscriptionTopic())
+        topics.append(*topic);
+    // The set is told to the relevant locations before the load starts, so
+    // the first one already counts.
+    _stateListener = subscriptionsState.notifier().addListener(this, [this] {
+        const auto &state = subscriptionsState.state();
+        if (state.hasData())
+            _relevantLocationsMgr->setUserSubscriptions(*state.data());
+    });
+    start({.topics = topics,
+           .onUpdate = [this](const ApiDataUpdateNotification &message) { onSubscriptionUpdate(message); },
+           // Without a loading state: the set stays shown until the answer.
+           .onReconnect = [this] { _loadData(); },
+           .load = [this] { _loadData(); }});
+}
+
+UserSubscriptionsRepo::~UserSubscriptionsRepo() = default;
+
+std::optional<QString> UserSubscriptionsRepo::userSubscriptionTopic()
+{
+    return MqttTopicHelper::toTopic({QStringLiteral("api"), QStringLiteral("user"),
+                                     AuthenticationMgr::instance().currentUser().uniqueName,
+                                     QStringLiteral("subscription")});
+}
+
+void UserSubscriptionsRepo::disposeRepo()
+{
+    subscriptionsState.notifier().removeListener(_stateListener);
+    subscriptionsState.dispose();
+}
+
+void UserSubscriptionsRepo::refreshData()
+{
+    if (isDisposed())
+        return;
+    subscriptionsState.setLoading();
+    _loadData();
+}
+
+QCoro::Task<NetworkResponse<void>> UserSubscriptionsRepo::_loadData()
+{
+    return loadInto(subscriptionsState,
+                    [] { return ApiMgr::instance().notificationServiceApiClient.getMySubscriptions(); }, setOf);
+}
+
+void UserSubscriptionsRepo::onSubscriptionUpdate(const ApiDataUpdateNotification &message)
+{
+    if (isDisposed())
+        return;
+    if (!message.payload) {
+        Logger::instance().log(QStringLiteral("Received empty payload for topic: {topic}"), {message.topic},
+                               AppLogLevel::error);
+        return;
+    }
+    WireResult<MqttUserSubscriptionDto> decoded = MqttUserSubscriptionDto::fromJsonText(message.payload->toStdString());
+    if (!decoded.ok()) {
+        Logger::instance().log(QStringLiteral("Failed to extract subscription data from topic: {topic}. Error: {error}"),
+                               {message.topic, QString::fromStdString(decoded.error().describe())},
+                               AppLogLevel::error);
+        return;
+    }
+    const MqttUserSubscriptionDto &change = decoded.value();
+    switch (change.type) {
+    case MqttUserSubscriptionType::add:
+        // While loading or in error, a set of its own; the next load replaces it.
+        for (const LocationRoleSubscriptionDataDto &dto : change.subscriptions)
+            subscriptionsState.add(fromMessage(dto));
+        return;
+    case MqttUserSubscriptionType::remove:
+        for (const LocationRoleSubscriptionDataDto &dto : change.subscriptions)
+            subscriptionsState.remove(fromMessage(dto));
+        return;
+    case MqttUserSubscriptionType::clear:
+        subscriptionsState.clear();
+        return;
+    case MqttUserSubscriptionType::swaggerGeneratedUnknown:
+        break;
+    }
+    Logger::instance().log(QStringLiteral("Received unknown subscription type: {type} for topic: {topic}"),
+                           {QStringLiteral("MqttUserSubscriptionType.") +
+                                QString::fromStdString(WireEnum<MqttUserSubscriptionType>::memberName(change.type)),
+                            message.topic}, AppLogLevel::error);
+}
+
+QCoro::Task<NetworkResponse<void>> UserSubscriptionsRepo::updateSubscription(LocationRoleSubscriptionData subscription,
+                                                                             bool add)
+{
+    return add ? addSubscription(std::move(subscription)) : removeSubscription(std::move(subscription));
+}
+
+QCoro::Task<NetworkResponse<void>> UserSubscriptionsRepo::addSubscription(LocationRoleSubscriptionData subscription)
+{
+    const Outcome<LocationRoleSubscriptionDataDto> dto = subscription.toDto();
+    if (!dto.ok())
+        co_return NetworkResponse<void>(false, 0, dto.error());
+    // Started outside the co_await: GCC 12 destroys temporaries' captures in
+    // one twice.
+    QCoro::Task<NetworkResponse<void>> writing = writeThenPatch(
+        [dto = dto.value()] { return ApiMgr::instance().notificationServiceApiClient.addSubscription(dto); },
+        [this, subscription] { subscriptionsState.add(subscription); });
+    NetworkResponse<void> result = co_await std::move(writing);
+    co_return result;
+}
+
+QCoro::Task<NetworkResponse<void>> UserSubscriptionsRepo::removeSubscription(LocationRoleSubscriptionData subscription)
+{
+    const Outcome<LocationRoleSubscriptionDataDto> dto = subscription.toDto();
+    if (!dto.ok())
+        co_return NetworkResponse<void>(false, 0, dto.error());
+    QCoro::Task<NetworkResponse<void>> writing = writeThenPatch(
+        [dto = dto.value()] { return ApiMgr::instance().notificationServiceApiClient.removeSubscription(dto); },
+        [this, subscription] { subscriptionsState.remove(subscription); });
+    NetworkResponse<void> result = co_await std::move(writing);
+    co_return result;
+}
+
+QCoro::Task<RestResponse<void>> UserSubscriptionsRepo::clearSubscriptions()
+{
+    QPointer<UserSubscriptionsRepo> self(this);
+    RestResponse<void> response = co_await ApiMgr::instance().notificationServiceApiClient.clearAllSubscriptions();
+    if (self && !isDisposed() && response.isSuccessful())
+        subscriptionsState.clear();
+    co_return response;
+}
