@@ -8,6 +8,8 @@
 #include "pipeline/PublicAnnouncementSubscriptionMgr.h"
 #include "pipeline/RelevantLocationsMgr.h"
 #include "repositories/UserNotificationsRepo.h"
+#include "repositories/UserSubscriptionsRepo.h"
+#include "core/ResourceMgr.h"
 #include "support/BrokerLauncher.h"
 #include "support/EventLoopFlush.h"
 #include "support/MqttTestClient.h"
@@ -270,6 +272,35 @@ TEST_F(ApiUpdateSubscriptionsTest, TheUsersListsDecideWhichLocationsAreFollowed)
         return state.hasData() && !state.data()->activeNotifications.contains("n3");
     }));
     repo->release();
+}
+
+TEST_F(ApiUpdateSubscriptionsTest, TheUsersSubscriptionsJoinTheFollowedLocationsAndTheServiceHoldsThemForTheSession)
+{
+    app.backend.on("GET", "/notifications/my", FakeAnswer::json(listAt({{"n1", {"a"}}})));
+    app.backend.on("GET", "/subscriptions",
+                   FakeAnswer::json(R"([{"locationId":"s1","roleId":"r1","isRoomOrLowerLevel":true},
+                                        {"locationId":"a","roleId":"r2","isRoomOrLowerLevel":false}])"));
+    startSession();
+    EXPECT_EQ(ResourceMgr::instance().countOf(QStringLiteral("UserSubscriptionsRepo")), 1);
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("api/user/nurse.one/subscription")));
+    ASSERT_TRUE(broker.waitForSubscription(locationTopic("s1")));
+    ASSERT_TRUE(broker.waitForSubscription(locationTopic("a")));
+
+    // The server's change messages on the user's topic move the followed locations.
+    ASSERT_TRUE(publish(QStringLiteral("api/user/nurse.one/subscription"),
+                        R"({"type":0,"subscriptions":[{"locationId":"s2","roleId":"r1","isRoomOrLowerLevel":true}]})"));
+    ASSERT_TRUE(broker.waitForSubscription(locationTopic("s2")));
+    ASSERT_TRUE(publish(QStringLiteral("api/user/nurse.one/subscription"),
+                        R"({"type":1,"subscriptions":[{"locationId":"s1","roleId":"r1","isRoomOrLowerLevel":true},
+                                                       {"locationId":"a","roleId":"r2","isRoomOrLowerLevel":false}]})"));
+    ASSERT_TRUE(waitForUnsubscribe(locationTopic("s1"))) << broker.logText().toStdString();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(unsubscribesOf(locationTopic("a")), 0) << "still the location of a notification";
+    EXPECT_EQ(RelevantLocationsMgr::instance().relevantLocations.value(), (QSet<QString>{"a", "s2"}));
+
+    QCoro::waitFor(NotificationServiceMgr::instance().stop());
+    EXPECT_EQ(ResourceMgr::instance().countOf(QStringLiteral("UserSubscriptionsRepo")), 0);
+    EXPECT_EQ(ResourceMgr::instance().countOf(QStringLiteral("UserNotificationsRepo")), 0);
 }
 
 struct NextSessionCase
