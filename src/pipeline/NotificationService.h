@@ -18,8 +18,8 @@ class RingtoneVibrationMgrImpl;
 // The notification service of the signed-in user: started at every sign-in
 // and stopped at every sign-out, it runs the core (the MQTT connection and
 // its status), makes the session's ringtone queue, holds the user's
-// notifications repository for the session, and ends the session on a
-// forced logout. Lives as long as the process.
+// subscriptions and notifications repositories for the session, and ends the
+// session on a forced logout. Lives as long as the process.
 //
 // Not built yet: the notifier, so nothing that arrives is alerted on (the
 // handlers of notifications, announcements, the disconnect alarm, the
