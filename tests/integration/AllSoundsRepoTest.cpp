@@ -1,3 +1,5 @@
+#include "SandboxServer.h"
+
 #include "api/wire/WireBase64.h"
 #include "app/session/AuthenticationMgr.h"
 #include "core/ResourceMgr.h"
@@ -5,6 +7,7 @@
 #include "pipeline/NotificationServiceMgr.h"
 #include "pipeline/SoundStorage.h"
 #include "repositories/AllSoundsRepo.h"
+#include "support/AllServicesAt.h"
 #include "support/BrokerLauncher.h"
 #include "support/EventLoopFlush.h"
 #include "support/FakeBackend.h"
@@ -469,6 +472,36 @@ TEST_F(AllSoundsRepoTest, OneInstanceIsSharedAndTheLastReleaseUnsubscribesTheTop
     EXPECT_TRUE(second->isDisposed());
     EXPECT_EQ(ResourceMgr::instance().countOf(repoKey), 0);
     EXPECT_TRUE(waitFor([&] { return broker.unsubscribeCount(QStringLiteral("api/sounds")) > 0; }));
+}
+
+} // namespace
+
+namespace {
+
+// The program against the sandbox: its two sounds reach the local copy.
+TEST(AllSoundsRepoSandboxTest, TheSandboxsSoundsAreDownloadedAndStored)
+{
+    SandboxOptions options;
+    options.httpPort = 0;
+    options.brokerPort = 0;
+    SandboxServer sandbox(options);
+    ASSERT_TRUE(sandbox.start()) << sandbox.errorString().toStdString();
+    testsupport::AppTestEnvironment env;
+    ASSERT_TRUE(env.rememberServer(
+        testsupport::allServicesAt(sandbox.baseUrl(), sandbox.hostName(), sandbox.brokerUrl())));
+    ASSERT_TRUE(env.start().ok());
+    ASSERT_TRUE(QCoro::waitFor(AuthenticationMgr::instance().authenticate(options.username, options.password)).success);
+
+    HeldRepo repo;
+    ASSERT_TRUE(repo.waitForNames({"Default Alert", "Rising Chime"}));
+    ASSERT_TRUE(waitFor([] { return storedUpdateId().has_value(); }));
+    for (int id : {1, 2}) {
+        const auto audio = storedAudio(id);
+        ASSERT_TRUE(audio.has_value()) << id;
+        EXPECT_TRUE(audio->startsWith("RIFF")) << id;
+        EXPECT_EQ(audio->mid(8, 4), QByteArray("WAVE")) << id;
+    }
+    EXPECT_EQ(storedUpdateId(), QString::fromStdString(sandbox.demoData().soundsUpdateId()));
 }
 
 } // namespace
