@@ -4,10 +4,7 @@
 #include "api/wire/WireBase64.h"
 #include "app/session/AuthenticationMgr.h"
 #include "core/Logger.h"
-#include "core/ResourceMgr.h"
 #include "core/TruncateString.h"
-#include "pipeline/ApiUpdateSubscriber.h"
-#include "pipeline/NotificationServiceMgr.h"
 #include "pipeline/SoundStorage.h"
 
 #include <QCoroTimer>
@@ -39,39 +36,26 @@ NetworkResponse<T> withoutBody(const RestResponse<void> &response)
 
 std::shared_ptr<AllSoundsRepo> AllSoundsRepo::acquire()
 {
-    return ResourceMgr::instance().getOrCreate<AllSoundsRepo>(
-        [] { return std::make_shared<AllSoundsRepo>(InternalTag{}); });
+    return acquireShared<AllSoundsRepo>([] { return std::make_shared<AllSoundsRepo>(InternalTag{}); });
 }
 
-AllSoundsRepo::AllSoundsRepo(InternalTag)
-    : _storage(SoundStorage::instance()),
-      _apiUpdateSubscriber(NotificationServiceMgr::instance().createApiUpdateSubscriber({SystemServiceType::resource}))
+AllSoundsRepo::AllSoundsRepo(InternalTag) : RepoBase({SystemServiceType::resource}), _storage(SoundStorage::instance())
 {
-    // The message's payload is not read: the full update asks for the list.
-    _subscriptions.add(_apiUpdateSubscriber->onUpdate().listen(this, [this](const ApiDataUpdateNotification &) {
-        if (!_disposed)
-            _fullUpdate();
-    }));
-    _subscriptions.add(_apiUpdateSubscriber->onReconnect().listen(this, [this](const SystemConnectionStatusData &) {
-        if (!_disposed)
-            _checkVersion();
-    }));
-    _apiUpdateSubscriber->addSubscription(soundsTopic);
-    _initialLoad();
+    start({
+        .topics = {soundsTopic},
+        // The message's payload is not read: the full update asks for the list.
+        .onUpdate = [this](const ApiDataUpdateNotification &) { _fullUpdate(); },
+        .onReconnect = [this] { _checkVersion(); },
+        .load = [this] { _initialLoad(); },
+    });
 }
 
 AllSoundsRepo::~AllSoundsRepo() = default;
 
-void AllSoundsRepo::dispose()
+void AllSoundsRepo::disposeRepo()
 {
-    if (_disposed)
-        return;
-    _disposed = true;
     _isChecking = false;
-    _subscriptions.dispose();
     _sounds.dispose();
-    if (_apiUpdateSubscriber)
-        _apiUpdateSubscriber->dispose();
     _updatedSoundIds.close();
 }
 
@@ -97,7 +81,7 @@ QCoro::Task<void> AllSoundsRepo::_initialLoad()
 {
     QPointer<AllSoundsRepo> self(this);
     co_await _loadFromStorage();
-    if (self && !_disposed)
+    if (self && !isDisposed())
         co_await _checkVersion();
 }
 
@@ -105,7 +89,7 @@ QCoro::Task<void> AllSoundsRepo::_loadFromStorage()
 {
     QPointer<AllSoundsRepo> self(this);
     const SoundList stored = co_await _storage.getAllSounds();
-    if (self && !_disposed)
+    if (self && !isDisposed())
         _sounds.set(stored);
 }
 
@@ -117,11 +101,11 @@ bool AllSoundsRepo::_nothingListed() const
 
 QCoro::Task<void> AllSoundsRepo::_checkVersion()
 {
-    if (_disposed || _isChecking)
+    if (isDisposed() || _isChecking)
         co_return;
     _isChecking = true;
     QPointer<AllSoundsRepo> self(this);
-    const auto gone = [&] { return !self || _disposed || !_isChecking; };
+    const auto gone = [&] { return !self || isDisposed() || !_isChecking; };
 
     // Every way out clears the flag, so that a later check can run.
     while (AuthenticationMgr::instance().isSignedIn()) {
@@ -153,7 +137,7 @@ QCoro::Task<void> AllSoundsRepo::_checkVersion()
         } else if (_nothingListed()) {
             // A 2xx answer without an update id is a failure too.
             _sounds.setError(answer.isSuccessful() ? QVariant(QStringLiteral("The server sent no sound update id"))
-                                                   : _errorOf(answer),
+                                                   : errorOf(answer),
                              answer.statusCode());
         }
 
@@ -177,7 +161,7 @@ QCoro::Task<AllSoundsRepo::UpdateOutcome> AllSoundsRepo::_fullUpdate()
         co_return stopped;
     if (!answer.isSuccessful() || !answer.body()) {
         const QVariant error = answer.isSuccessful() ? QVariant(QStringLiteral("The server sent no sound list"))
-                                                     : _errorOf(answer);
+                                                     : errorOf(answer);
         co_return UpdateOutcome{UpdateOutcome::failed, error, answer.statusCode()};
     }
     const CurrentNotificationSoundsDto server = *answer.body();
@@ -253,7 +237,7 @@ QCoro::Task<AllSoundsRepo::DownloadResult> AllSoundsRepo::_downloadSound(int id,
         return DownloadResult::failed;
     };
     if (!answer.isSuccessful() || !answer.body())
-        co_return failed(answer.isSuccessful() ? QStringLiteral("no sound in the answer") : _errorOf(answer).toString());
+        co_return failed(answer.isSuccessful() ? QStringLiteral("no sound in the answer") : errorOf(answer).toString());
     const NotificationSoundDto &sound = *answer.body();
     std::optional<QByteArray> bytes = decodedAudio(sound.data);
     if (!bytes)
@@ -282,7 +266,7 @@ QCoro::Task<NetworkResponse<std::int64_t>> AllSoundsRepo::createSound(NewSoundRe
     QPointer<AllSoundsRepo> self(this);
     const RestResponse<std::int64_t> answer = co_await ApiMgr::instance().resourceApiClient.createSound(request);
     NetworkResponse<std::int64_t> result = NetworkResponse<std::int64_t>::from(answer);
-    if (!self || _disposed || !result.success)
+    if (!self || isDisposed() || !result.success)
         co_return result;
     if (!result.body) {
         // Without the new id only the server's list can tell.
@@ -293,7 +277,7 @@ QCoro::Task<NetworkResponse<std::int64_t>> AllSoundsRepo::createSound(NewSoundRe
                                            1, false};
     if (std::optional<QByteArray> bytes = decodedAudio(request.data)) {
         co_await _storage.saveSoundDetails(record, std::move(*bytes));
-        if (!self || _disposed)
+        if (!self || isDisposed())
             co_return result;
     }
     _publishChanged(record.id);
@@ -306,13 +290,13 @@ QCoro::Task<NetworkResponse<std::int64_t>> AllSoundsRepo::updateSound(UpdateSoun
     QPointer<AllSoundsRepo> self(this);
     const RestResponse<void> answer = co_await ApiMgr::instance().resourceApiClient.updateSound(request);
     NetworkResponse<std::int64_t> result = withoutBody<std::int64_t>(answer);
-    if (!self || _disposed || !result.success)
+    if (!self || isDisposed() || !result.success)
         co_return result;
     const NotificationSoundMetadata record{int(request.id), TruncateString::truncate(QString::fromStdString(request.name)),
                                            int(request.version + 1), false};
     if (std::optional<QByteArray> bytes = decodedAudio(request.data)) {
         co_await _storage.saveSoundDetails(record, std::move(*bytes));
-        if (!self || _disposed)
+        if (!self || isDisposed())
             co_return result;
     }
     _putInList(record);
@@ -329,11 +313,11 @@ QCoro::Task<NetworkResponse<void>> AllSoundsRepo::updateSoundName(int id, QStrin
     QPointer<AllSoundsRepo> self(this);
     const RestResponse<void> answer = co_await ApiMgr::instance().resourceApiClient.updateSoundName(id, name);
     NetworkResponse<void> result = NetworkResponse<void>::from(answer);
-    if (!self || _disposed || !result.success)
+    if (!self || isDisposed() || !result.success)
         co_return result;
     const NotificationSoundMetadata record{id, name, listed->version + 1, listed->isLocked};
     co_await _storage.updateSoundMetadata(record);
-    if (!self || _disposed)
+    if (!self || isDisposed())
         co_return result;
     _putInList(record);
     _publishChanged(id);
@@ -345,10 +329,10 @@ QCoro::Task<NetworkResponse<bool>> AllSoundsRepo::deleteSound(int id)
     QPointer<AllSoundsRepo> self(this);
     const RestResponse<void> answer = co_await ApiMgr::instance().resourceApiClient.deleteSound(id);
     NetworkResponse<bool> result = withoutBody<bool>(answer);
-    if (!self || _disposed || !result.success)
+    if (!self || isDisposed() || !result.success)
         co_return result;
     co_await _storage.deleteSound(id);
-    if (!self || _disposed)
+    if (!self || isDisposed())
         co_return result;
     _sounds.removeWhere([id](const NotificationSoundMetadata &s) { return s.id == id; });
     _publishChanged(id);

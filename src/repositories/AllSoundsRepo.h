@@ -1,20 +1,17 @@
 #pragma once
 
-#include "api/rest/RestResponse.h"
 #include "api/wire/SoundRecords.h"
 #include "core/DataState.h"
 #include "core/MyStreamController.h"
 #include "core/MyValueNotifier.h"
 #include "core/NetworkResponse.h"
-#include "core/SharedRes.h"
 #include "core/StatefulListManager.h"
-#include "core/SubscriptionGroup.h"
 #include "pipeline/NotificationSoundMetadata.h"
+#include "repositories/RepoBase.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
-#include <QObject>
 #include <QVariant>
 #include <chrono>
 #include <cstdint>
@@ -22,7 +19,6 @@
 #include <optional>
 #include <utility>
 
-class ApiUpdateSubscriber;
 class SoundStorage;
 
 // The alert sounds: the local copy in SoundStorage kept in line with the
@@ -32,7 +28,7 @@ class SoundStorage;
 // administrators' changes and updates the local copy once the server confirms
 // them. Shared and reference-counted: the ringtone queue holds it for the
 // session, the sound and alert-settings screens while they are shown.
-class AllSoundsRepo : public QObject, public SharedRes
+class AllSoundsRepo : public RepoBase
 {
     Q_OBJECT
 
@@ -74,9 +70,8 @@ public:
     QCoro::Task<NetworkResponse<void>> updateSoundName(int id, QString name);
     QCoro::Task<NetworkResponse<bool>> deleteSound(int id);
 
-    // Called by the registry on the last release.
-    void dispose() override;
-    bool isDisposed() const { return _disposed; }
+protected:
+    void disposeRepo() override;
 
 private:
     // How a full update ended.
@@ -99,27 +94,17 @@ private:
     QCoro::Task<void> _checkVersion();
     QCoro::Task<UpdateOutcome> _fullUpdate();
     QCoro::Task<DownloadResult> _downloadSound(int id, quint64 generation);
-    bool _isCurrent(quint64 generation) const { return !_disposed && generation == _updateGeneration; }
+    bool _isCurrent(quint64 generation) const { return !isDisposed() && generation == _updateGeneration; }
     // Nothing to show yet: loading, an error, or an empty list.
     bool _nothingListed() const;
     // Replaces the entry of the record's id, or adds it.
     void _putInList(const NotificationSoundMetadata &record);
     void _publishChanged(int id) { _updatedSoundIds.add(id); }
 
-    template <typename B>
-    static QVariant _errorOf(const RestResponse<B> &response)
-    {
-        if (response.error())
-            return *response.error();
-        return response.bodyText();
-    }
-
     SoundStorage &_storage;
     StatefulListManager<NotificationSoundMetadata> _sounds;
     MyStreamController<int> _updatedSoundIds;
-    std::unique_ptr<ApiUpdateSubscriber> _apiUpdateSubscriber;
-    SubscriptionGroup _subscriptions;
     bool _isChecking = false;
+    // Full updates started; the latest-started one wins.
     quint64 _updateGeneration = 0;
-    bool _disposed = false;
 };

@@ -87,6 +87,19 @@ QStringList namesOf(const AllSoundsRepo::SoundList &list)
     return names;
 }
 
+// QCoro::waitFor wants a result it can make empty first.
+template <typename T>
+QCoro::Task<std::optional<T>> optionally(QCoro::Task<T> task)
+{
+    co_return co_await std::move(task);
+}
+
+template <typename T>
+NetworkResponse<T> answerOf(QCoro::Task<NetworkResponse<T>> task)
+{
+    return *QCoro::waitFor(optionally(std::move(task)));
+}
+
 SoundStorage &storage()
 {
     return SoundStorage::instance();
@@ -177,7 +190,7 @@ protected:
     {
         serve(updateId, sounds);
         HeldRepo repo;
-        ASSERT_TRUE(waitFor([] { return storedUpdateId() == updateId; }));
+        ASSERT_TRUE(waitFor([&] { return storedUpdateId() == updateId; }));
         backend().clearRequests();
     }
 
@@ -279,7 +292,7 @@ TEST_F(AllSoundsRepoTest, TheAdministratorsChangesReachTheLocalCopyOnlyWhenTheSe
     // Rename: the listed version + 1, the name as given.
     backend().on("PATCH", soundPath(2), FakeAnswer::statusOnly(200));
     const QString longName = QStringLiteral("A very long name for a chime sound!");
-    auto renamed = QCoro::waitFor(repo->updateSoundName(2, longName));
+    auto renamed = answerOf(repo->updateSoundName(2, longName));
     EXPECT_TRUE(renamed.success);
     ASSERT_EQ(backend().requestsTo("PATCH", soundPath(2)).size(), 1);
     EXPECT_EQ(QUrlQuery(QString::fromUtf8(backend().requestsTo("PATCH", soundPath(2))[0].query))
@@ -293,7 +306,7 @@ TEST_F(AllSoundsRepoTest, TheAdministratorsChangesReachTheLocalCopyOnlyWhenTheSe
     EXPECT_EQ(repo.names(), QStringList({"Default", longName, "Pulse"}));
 
     // Not listed: refused here, nothing sent.
-    auto unknown = QCoro::waitFor(repo->updateSoundName(9, QStringLiteral("x")));
+    auto unknown = answerOf(repo->updateSoundName(9, QStringLiteral("x")));
     EXPECT_FALSE(unknown.success);
     EXPECT_EQ(unknown.statusCode, 404);
     EXPECT_EQ(unknown.error, QStringLiteral("Sound not found"));
@@ -301,12 +314,12 @@ TEST_F(AllSoundsRepoTest, TheAdministratorsChangesReachTheLocalCopyOnlyWhenTheSe
 
     // A refused delete changes nothing; a confirmed one removes record and audio.
     backend().on("DELETE", soundPath(3), FakeAnswer::text("in use", 409));
-    auto refused = QCoro::waitFor(repo->deleteSound(3));
+    auto refused = answerOf(repo->deleteSound(3));
     EXPECT_FALSE(refused.success);
     EXPECT_EQ(refused.statusCode, 409);
     EXPECT_EQ(storedAudio(3), audioOf(3, 1));
     backend().on("DELETE", soundPath(3), FakeAnswer::statusOnly(204));
-    EXPECT_TRUE(QCoro::waitFor(repo->deleteSound(3)).success);
+    EXPECT_TRUE(answerOf(repo->deleteSound(3)).success);
     EXPECT_EQ(QCoro::waitFor(storage().getSoundMetadata(3)), std::nullopt);
     EXPECT_EQ(storedAudio(3), std::nullopt);
     EXPECT_EQ(repo.names(), QStringList({"Default", longName}));
@@ -317,7 +330,7 @@ TEST_F(AllSoundsRepoTest, TheAdministratorsChangesReachTheLocalCopyOnlyWhenTheSe
     backend().on("POST", "/sounds", FakeAnswer::json("7"));
     const QString fortyChars = QStringLiteral("Beep beep beep beep beep beep beep beep");
     ASSERT_EQ(fortyChars.size(), 39);
-    auto created = QCoro::waitFor(repo->createSound(NewSoundRequestDto{.name = fortyChars.toStdString() + "!", .data = base64}));
+    auto created = answerOf(repo->createSound(NewSoundRequestDto{.name = fortyChars.toStdString() + "!", .data = base64}));
     ASSERT_TRUE(created.success);
     EXPECT_EQ(created.body, std::int64_t(7));
     stored = QCoro::waitFor(storage().getSoundMetadata(7));
@@ -329,7 +342,7 @@ TEST_F(AllSoundsRepoTest, TheAdministratorsChangesReachTheLocalCopyOnlyWhenTheSe
     // Replace: the sender's version + 1 and the new bytes.
     const QByteArray newAudio = audioOf(7, 2);
     backend().on("PUT", soundPath(7), FakeAnswer::statusOnly(200));
-    auto replaced = QCoro::waitFor(repo->updateSound(UpdateSoundRequestDto{
+    auto replaced = answerOf(repo->updateSound(UpdateSoundRequestDto{
         .id = 7,
         .name = "Beep",
         .data = WireBase64::encode(std::string_view(newAudio.constData(), std::size_t(newAudio.size()))),
@@ -341,7 +354,7 @@ TEST_F(AllSoundsRepoTest, TheAdministratorsChangesReachTheLocalCopyOnlyWhenTheSe
 
     // A failed write leaves the copy alone.
     backend().on("PUT", soundPath(7), FakeAnswer::text("down", 500));
-    EXPECT_EQ(QCoro::waitFor(repo->updateSound(UpdateSoundRequestDto{.id = 7, .name = "X", .data = "", .version = 2}))
+    EXPECT_EQ(answerOf(repo->updateSound(UpdateSoundRequestDto{.id = 7, .name = "X", .data = "", .version = 2}))
                   .statusCode,
               500);
     EXPECT_EQ(QCoro::waitFor(storage().getSoundMetadata(7))->name, QStringLiteral("Beep"));
@@ -425,7 +438,7 @@ TEST_F(AllSoundsRepoTest, ACheckSignedOutEndsAndALaterCheckRunsAgain)
 
     backend().on("POST", "/auth/login",
                  FakeAnswer::json(testsupport::signInAnswer(testsupport::jwtWithClaims(R"({"unique_name":"nurse.one","sid":"s1"})"))));
-    ASSERT_TRUE(QCoro::waitFor(AuthenticationMgr::instance().authenticate(me, QStringLiteral("pw"))).success);
+    ASSERT_TRUE(answerOf(AuthenticationMgr::instance().authenticate(me, QStringLiteral("pw"))).success);
     QCoro::waitFor(repo->refresh());
     EXPECT_TRUE(repo.waitForNames({"Default"}));
     EXPECT_EQ(storedUpdateId(), QStringLiteral("u1"));
@@ -490,7 +503,7 @@ TEST(AllSoundsRepoSandboxTest, TheSandboxsSoundsAreDownloadedAndStored)
     ASSERT_TRUE(env.rememberServer(
         testsupport::allServicesAt(sandbox.baseUrl(), sandbox.hostName(), sandbox.brokerUrl())));
     ASSERT_TRUE(env.start().ok());
-    ASSERT_TRUE(QCoro::waitFor(AuthenticationMgr::instance().authenticate(options.username, options.password)).success);
+    ASSERT_TRUE(answerOf(AuthenticationMgr::instance().authenticate(options.username, options.password)).success);
 
     HeldRepo repo;
     ASSERT_TRUE(repo.waitForNames({"Default Alert", "Rising Chime"}));
