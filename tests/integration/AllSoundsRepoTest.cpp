@@ -18,6 +18,8 @@
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -378,6 +380,24 @@ TEST_F(AllSoundsRepoTest, TheCopySurvivesARestartOfTheStore)
     syncOnce(QStringLiteral("u1"), {{1, QStringLiteral("Default"), 1, true}, {2, QStringLiteral("Chime"), 6}});
 
     app.env.shutDown();
+    {
+        // The audio lies in the file as a BLOB, byte for byte.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sound-file-check"));
+        db.setDatabaseName(app.env.documents.filePath(QStringLiteral("KorimbaStore/SoundStorage.sqlite")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT key, typeof(value), value FROM sound_audio_data ORDER BY key")));
+        QStringList keys;
+        while (query.next()) {
+            keys << query.value(0).toString();
+            EXPECT_EQ(query.value(1).toString(), QStringLiteral("blob"));
+            EXPECT_EQ(query.value(2).toByteArray(), audioOf(query.value(0).toInt(), keys.size() == 1 ? 1 : 6));
+        }
+        EXPECT_EQ(keys, QStringList({"1", "2"}));
+        query = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("sound-file-check"));
     ASSERT_TRUE(app.env.start().ok());
     EXPECT_EQ(storedUpdateId(), QStringLiteral("u1"));
     EXPECT_EQ(storedAudio(1), audioOf(1, 1));
