@@ -8,9 +8,9 @@
 #include "pipeline/SoundStorage.h"
 
 #include <QCoroTimer>
+#include <QPointer>
 #include <algorithm>
 #include <utility>
-#include <QPointer>
 
 namespace {
 
