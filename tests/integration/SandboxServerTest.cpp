@@ -18,6 +18,7 @@
 #include "api/wire/TopologyRecords.h"
 #include "api/wire/UpdateStatusRecords.h"
 #include "api/wire/UserManagementRecords.h"
+#include "api/wire/WireBase64.h"
 #include "api/wire/WireJson.h"
 
 #include <QDateTime>
@@ -659,4 +660,47 @@ TEST_F(SandboxServerTest, TheProgramsMqttClientReceivesTheDemoNotificationAndThe
         client.dispose();
     }
     ServiceLocator::reset();
+}
+
+TEST_F(SandboxServerTest, ServesTwoWavSoundsAndAnnouncesEveryChangeWithANewUpdateId)
+{
+    const AuthResultDto auth = signIn();
+    const auto updateId = [&] { return send("GET", QStringLiteral("/sounds/lastUpdateId"), {}, auth.accessToken).body; };
+    auto list = CurrentNotificationSoundsDto::fromJsonText(send("GET", QStringLiteral("/sounds"), {}, auth.accessToken).text());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->sounds.size(), 2u);
+    EXPECT_EQ(QByteArray::fromStdString(list->updateId), updateId());
+    EXPECT_EQ(list->sounds[0].id, 1);
+    EXPECT_EQ(list->sounds[0].isLocked, true);
+    for (const SoundNameDto &name : list->sounds) {
+        auto sound = NotificationSoundDto::fromJsonText(
+            send("GET", QStringLiteral("/sounds/%1").arg(name.id), {}, auth.accessToken).text());
+        ASSERT_TRUE(sound);
+        const auto bytes = WireBase64::decode(sound->data);
+        ASSERT_TRUE(bytes);
+        EXPECT_GT(bytes->size(), 1000u);
+        EXPECT_EQ(bytes->substr(0, 4), "RIFF");
+        EXPECT_EQ(bytes->substr(8, 4), "WAVE");
+    }
+
+    auto mqtt = subscriber(auth.accessToken, QStringLiteral("api/sounds"));
+    const QByteArray before = updateId();
+    EXPECT_EQ(send("PATCH", QStringLiteral("/sounds/2?newName=Soft%20Chime"), {}, auth.accessToken).status, 200);
+    ASSERT_TRUE(mqtt->waitForMessages(1));
+    EXPECT_NE(updateId(), before);
+    list = CurrentNotificationSoundsDto::fromJsonText(send("GET", QStringLiteral("/sounds"), {}, auth.accessToken).text());
+    EXPECT_EQ(list->sounds[1].name, "Soft Chime");
+    EXPECT_EQ(list->sounds[1].version, 2);
+
+    const Reply created = send("POST", QStringLiteral("/sounds"),
+                               dump(NewSoundRequestDto{.name = "Beep", .data = WireBase64::encode("RIFF")}.toJson()),
+                               auth.accessToken);
+    EXPECT_EQ(created.status, 200);
+    EXPECT_EQ(created.json(), ordered_json(3));
+    ASSERT_TRUE(mqtt->waitForMessages(2));
+    EXPECT_EQ(send("DELETE", QStringLiteral("/sounds/3"), {}, auth.accessToken).status, 200);
+    EXPECT_EQ(send("DELETE", QStringLiteral("/sounds/1"), {}, auth.accessToken).status, 403);
+    EXPECT_EQ(send("GET", QStringLiteral("/sounds/3"), {}, auth.accessToken).status, 404);
+    ASSERT_TRUE(mqtt->waitForMessages(3));
+    EXPECT_EQ(mqtt->messages().size(), 3);
 }

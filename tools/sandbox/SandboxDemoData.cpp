@@ -1,11 +1,23 @@
 #include "SandboxDemoData.h"
 
+#include "api/wire/WireBase64.h"
+
 #include <QDateTime>
+#include <QFile>
 #include <QUuid>
 
 #include <algorithm>
 
 namespace {
+
+std::string resourceBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
 
 WireDateTime now()
 {
@@ -26,6 +38,10 @@ const std::string kNurseCallCategory = std::to_string(*WireEnum<NotificationCate
 
 SandboxDemoData::SandboxDemoData()
 {
+    _sounds = {
+        {1, "Default Alert", resourceBytes(QStringLiteral(":/sandbox/sound/alert.wav")), 1, true},
+        {2, "Rising Chime", resourceBytes(QStringLiteral(":/sandbox/sound/chime.wav")), 1, false},
+    };
     _places = {
         {"ent-1", "Korimba Health", LocationType::enterprise, ""},
         {"fac-1", "Riverside Hospital", LocationType::facility, "ent-1"},
@@ -308,6 +324,75 @@ std::optional<std::string> SandboxDemoData::applyStatus(const std::string &notif
 
 CurrentNotificationSoundsDto SandboxDemoData::sounds() const
 {
-    // No server sounds: the program rings with its own default sound.
-    return CurrentNotificationSoundsDto{.updateId = soundsUpdateId(), .sounds = {}};
+    CurrentNotificationSoundsDto list{.updateId = soundsUpdateId(), .sounds = {}};
+    for (const Sound &s : _sounds)
+        list.sounds.push_back(SoundNameDto{.id = s.id, .name = s.name, .version = s.version, .isLocked = s.isLocked});
+    return list;
+}
+
+std::optional<NotificationSoundDto> SandboxDemoData::sound(std::int64_t id) const
+{
+    for (const Sound &s : _sounds) {
+        if (s.id == id)
+            return NotificationSoundDto{.id = s.id, .name = s.name, .data = WireBase64::encode(s.bytes),
+                                        .version = s.version, .isLocked = s.isLocked};
+    }
+    return std::nullopt;
+}
+
+std::int64_t SandboxDemoData::addSound(const std::string &name, const std::string &bytes)
+{
+    std::int64_t id = 1;
+    for (const Sound &s : _sounds)
+        id = std::max(id, s.id + 1);
+    _sounds.push_back(Sound{id, name.substr(0, 30), bytes, 1, false});
+    ++_soundsRevision;
+    return id;
+}
+
+SandboxDemoData::Sound *SandboxDemoData::findSound(std::int64_t id)
+{
+    for (Sound &s : _sounds) {
+        if (s.id == id)
+            return &s;
+    }
+    return nullptr;
+}
+
+SandboxDemoData::SoundChange SandboxDemoData::changeSound(std::int64_t id, const std::function<void(Sound &)> &change)
+{
+    Sound *s = findSound(id);
+    if (!s)
+        return SoundChange::notFound;
+    if (s->isLocked)
+        return SoundChange::locked;
+    change(*s);
+    ++_soundsRevision;
+    return SoundChange::done;
+}
+
+SandboxDemoData::SoundChange SandboxDemoData::replaceSound(std::int64_t id, const std::string &name,
+                                                           const std::string &bytes)
+{
+    return changeSound(id, [&](Sound &s) {
+        s.name = name.substr(0, 30);
+        s.bytes = bytes;
+        ++s.version;
+    });
+}
+
+SandboxDemoData::SoundChange SandboxDemoData::renameSound(std::int64_t id, const std::string &name)
+{
+    return changeSound(id, [&](Sound &s) {
+        s.name = name;
+        ++s.version;
+    });
+}
+
+SandboxDemoData::SoundChange SandboxDemoData::removeSound(std::int64_t id)
+{
+    return changeSound(id, [&](Sound &s) {
+        const std::int64_t gone = s.id;
+        std::erase_if(_sounds, [gone](const Sound &other) { return other.id == gone; });
+    });
 }

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,8 +56,17 @@ public:
     UserManagementSettingsDto managementSettings() const { return _managementSettings; }
     void setManagementSettings(const UserManagementSettingsDto &settings) { _managementSettings = settings; }
 
+    // Two alert sounds, WAV files made at build time: 1 "Default Alert" (locked) and
+    // 2 "Rising Chime". Every change gives the set a new update id.
     CurrentNotificationSoundsDto sounds() const;
-    std::string soundsUpdateId() const { return "sandbox-1"; }
+    std::string soundsUpdateId() const { return "sandbox-" + std::to_string(_soundsRevision); }
+    std::optional<NotificationSoundDto> sound(std::int64_t id) const;
+    enum class SoundChange { done, notFound, locked };
+    // Returns the new sound's id.
+    std::int64_t addSound(const std::string &name, const std::string &bytes);
+    SoundChange replaceSound(std::int64_t id, const std::string &name, const std::string &bytes);
+    SoundChange renameSound(std::int64_t id, const std::string &name);
+    SoundChange removeSound(std::int64_t id);
     std::string customCategoriesVersion() const { return "1"; }
 
 private:
@@ -67,7 +78,18 @@ private:
         std::string parentId; // the unit of a room, the facility of a unit, ...
     };
 
+    struct Sound
+    {
+        std::int64_t id;
+        std::string name;
+        std::string bytes;
+        std::int64_t version;
+        bool isLocked;
+    };
+
     const Place *place(const std::string &id) const;
+    Sound *findSound(std::int64_t id);
+    SoundChange changeSound(std::int64_t id, const std::function<void(Sound &)> &change);
     // The location and every location below it.
     std::vector<std::string> withChildren(const std::string &id) const;
     static bool sameSubscription(const LocationRoleSubscriptionDataDto &a, const LocationRoleSubscriptionDataDto &b);
@@ -81,4 +103,6 @@ private:
     UserSettingDto _userSettings{.isRelativeTime = true};
     UserManagementSettingsDto _managementSettings{.maxSessionDuration = 12, .maxUserSessionCount = 3};
     int _sent = 0;
+    std::vector<Sound> _sounds;
+    int _soundsRevision = 1;
 };

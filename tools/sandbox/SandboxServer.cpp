@@ -6,6 +6,7 @@
 #include "SandboxMqttPublisher.h"
 
 #include "api/wire/UpdateStatusRecords.h"
+#include "api/wire/WireBase64.h"
 #include "api/wire/WireJson.h"
 
 #include <QDateTime>
@@ -46,6 +47,13 @@ std::optional<std::vector<std::string>> textList(const ordered_json &json)
         out.push_back(e.get<std::string>());
     }
     return out;
+}
+
+std::optional<std::int64_t> soundIdOf(const QString &segment)
+{
+    bool ok = false;
+    const qlonglong id = segment.toLongLong(&ok);
+    return ok ? std::optional<std::int64_t>(id) : std::nullopt;
 }
 
 std::optional<std::vector<std::string>> locationIdsOf(const SandboxRequest &request)
@@ -292,10 +300,51 @@ void SandboxServer::addRoutes()
         return SandboxResponse::json(_data.patientsOf(*ids).toJson());
     });
 
-    // Resource (sounds): none on the server, so the program rings with its own default.
+    // Resource (sounds): two sounds; every change is announced on "api/sounds".
     route("GET", QStringLiteral("/sounds/lastUpdateId"), token,
           answer([this] { return SandboxResponse::text(utf8(_data.soundsUpdateId())); }));
     route("GET", QStringLiteral("/sounds"), token, answer([this] { return SandboxResponse::json(_data.sounds().toJson()); }));
+    route("GET", QStringLiteral("/sounds/*"), token, [this](const SandboxRequest &, const QStringList &args) {
+        const auto id = soundIdOf(args[0]);
+        const auto sound = id ? _data.sound(*id) : std::nullopt;
+        if (!sound)
+            return SandboxResponse::text("Unknown sound", 404);
+        return SandboxResponse::json(sound->toJson());
+    });
+    route("POST", QStringLiteral("/sounds"), token, [this](const SandboxRequest &r, const QStringList &) {
+        const auto body = jsonBody(r);
+        const auto name = body ? textField(*body, "name") : std::nullopt;
+        const auto data = body ? textField(*body, "data") : std::nullopt;
+        const auto bytes = data ? WireBase64::decode(*data) : std::nullopt;
+        if (!name || !bytes)
+            return badRequest("Expected {\"name\", \"data\": base64}");
+        const std::int64_t id = _data.addSound(*name, *bytes);
+        soundsChanged();
+        return SandboxResponse::json(ordered_json(id));
+    });
+    route("PUT", QStringLiteral("/sounds/*"), token, [this](const SandboxRequest &r, const QStringList &args) {
+        const auto id = soundIdOf(args[0]);
+        const auto body = jsonBody(r);
+        const auto name = body ? textField(*body, "name") : std::nullopt;
+        const auto data = body ? textField(*body, "data") : std::nullopt;
+        const auto bytes = data ? WireBase64::decode(*data) : std::nullopt;
+        if (!id || !name || !bytes)
+            return badRequest("Expected {\"id\", \"name\", \"data\": base64, \"version\"}");
+        return soundChangeAnswer(_data.replaceSound(*id, *name, *bytes));
+    });
+    route("PATCH", QStringLiteral("/sounds/*"), token, [this](const SandboxRequest &r, const QStringList &args) {
+        const auto id = soundIdOf(args[0]);
+        if (!id || !r.query.hasQueryItem(QStringLiteral("newName")))
+            return badRequest("Expected ?newName=...");
+        const QString name = r.query.queryItemValue(QStringLiteral("newName"), QUrl::FullyDecoded);
+        return soundChangeAnswer(_data.renameSound(*id, name.toStdString()));
+    });
+    route("DELETE", QStringLiteral("/sounds/*"), token, [this](const SandboxRequest &, const QStringList &args) {
+        const auto id = soundIdOf(args[0]);
+        if (!id)
+            return SandboxResponse::text("Unknown sound", 404);
+        return soundChangeAnswer(_data.removeSound(*id));
+    });
 
     // Logging: accepted and counted; the records stay with the program's own log.
     route("POST", QStringLiteral("/logging/save-logs"), token, [this](const SandboxRequest &r, const QStringList &) {
@@ -501,6 +550,26 @@ QString SandboxServer::sendForcedLogout(const QString &deviceId)
         _publisher->publish(userLogoutTopic(), device.toUtf8());
     log(QStringLiteral("MQTT %1: forced logout of device %2").arg(userLogoutTopic(), device));
     return device;
+}
+
+SandboxResponse SandboxServer::soundChangeAnswer(SandboxDemoData::SoundChange change)
+{
+    switch (change) {
+    case SandboxDemoData::SoundChange::notFound:
+        return SandboxResponse::text("Unknown sound", 404);
+    case SandboxDemoData::SoundChange::locked:
+        return SandboxResponse::text("A built-in sound cannot be changed", 403);
+    case SandboxDemoData::SoundChange::done:
+        break;
+    }
+    soundsChanged();
+    return SandboxResponse::empty();
+}
+
+void SandboxServer::soundsChanged()
+{
+    if (_publisher)
+        _publisher->publish(QStringLiteral("api/sounds"), utf8(_data.soundsUpdateId()));
 }
 
 void SandboxServer::publishJson(const QString &topic, const ordered_json &json)

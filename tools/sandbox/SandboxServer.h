@@ -101,6 +101,9 @@ private:
     SandboxResponse changeSubscriptions(const SandboxRequest &request, MqttUserSubscriptionType type);
     SandboxResponse notifyEndpoint(const SandboxRequest &request);
     SandboxResponse logoutEndpoint(const SandboxRequest &request);
+    SandboxResponse soundChangeAnswer(SandboxDemoData::SoundChange change);
+    // Tells the program on "api/sounds" that the sound set changed.
+    void soundsChanged();
     void publishJson(const QString &topic, const nlohmann::ordered_json &json);
 
     SandboxOptions _options;
