@@ -11,7 +11,7 @@ Page {
     id: page
     objectName: "UserLoginView"
 
-    property UserLoginVM vm
+    required property UserLoginVM vm
     readonly property ColorScheme colors: MyTheme.login
 
     Material.theme: Material.Light
@@ -19,7 +19,7 @@ Page {
     Material.primary: colors.primary
     Material.foreground: "black"
 
-    Component.onCompleted: if (vm) vm.init()
+    Component.onCompleted: vm.init()
 
     background: Image {
         objectName: "loginBackground"
@@ -110,7 +110,7 @@ Page {
                     id: usernameField
                     objectName: "usernameField"
                     placeholderText: AppStrings.username
-                    text: page.vm ? page.vm.username : ""
+                    text: page.vm.username
                     inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     onTextEdited: page.vm.setUsername(text)
                     MyIcon { name: "person"; color: "#37474f"; x: 12; anchors.verticalCenter: parent.verticalCenter }
@@ -118,7 +118,7 @@ Page {
                 Label {
                     objectName: "usernameError"
                     visible: text !== ""
-                    text: page.vm ? page.vm.usernameError : ""
+                    text: page.vm.usernameError
                     textFormat: Text.PlainText
                     color: "#ffdad6"
                     font: MyTheme.bodySmall
@@ -127,8 +127,8 @@ Page {
                     id: passwordField
                     objectName: "passwordField"
                     placeholderText: AppStrings.password
-                    text: page.vm ? page.vm.password : ""
-                    echoMode: page.vm && page.vm.passwordVisible ? TextInput.Normal : TextInput.Password
+                    text: page.vm.password
+                    echoMode: page.vm.passwordVisible ? TextInput.Normal : TextInput.Password
                     rightPadding: 48
                     onTextEdited: page.vm.setPassword(text)
                     MyIcon { name: "lock"; color: "#37474f"; x: 12; anchors.verticalCenter: parent.verticalCenter }
@@ -137,7 +137,7 @@ Page {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         contentItem: MyIcon {
-                            name: page.vm && page.vm.passwordVisible ? "visibility_off" : "visibility"
+                            name: page.vm.passwordVisible ? "visibility_off" : "visibility"
                             color: "#37474f"
                         }
                         onClicked: page.vm.togglePasswordVisibility()
@@ -148,7 +148,7 @@ Page {
                     Layout.fillWidth: true
                     text: AppStrings.login
                     highlighted: true
-                    enabled: page.vm && !page.vm.isLoading
+                    enabled: !page.vm.isLoading
                     onClicked: page.vm.onLoginClicked()
                 }
                 // Keeps its height when empty, so the layout does not jump.
@@ -160,7 +160,7 @@ Page {
                     SpinningLines {
                         objectName: "loginProgress"
                         anchors.centerIn: parent
-                        visible: page.vm && page.vm.isLoading
+                        visible: page.vm.isLoading
                     }
                     ErrorBoxWidget {
                         id: errorBox
@@ -169,7 +169,7 @@ Page {
                         anchors.right: parent.right
                         anchors.top: parent.top
                         colors: page.colors
-                        message: page.vm && !page.vm.isLoading ? page.vm.message : ""
+                        message: page.vm.isLoading ? "" : page.vm.message
                     }
                 }
             }
