@@ -72,13 +72,13 @@ Page {
         Layout.fillWidth: true
         leftPadding: 44
         color: "black"
-        placeholderTextColor: "#5f6368"
+        placeholderTextColor: page.colors.placeholderText
         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase | Qt.ImhSensitiveData
         background: Rectangle {
             implicitHeight: 52
             radius: 10
             color: Qt.rgba(1, 1, 1, 0.92)
-            border.color: parent.activeFocus ? page.colors.primary : "#37474f"
+            border.color: parent.activeFocus ? page.colors.primary : page.colors.fieldOutline
             border.width: parent.activeFocus ? 2 : 1
         }
     }
@@ -113,14 +113,15 @@ Page {
                     text: page.vm.username
                     inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     onTextEdited: page.vm.setUsername(text)
-                    MyIcon { name: "person"; color: "#37474f"; x: 12; anchors.verticalCenter: parent.verticalCenter }
+                    MyIcon { name: "person"; color: page.colors.fieldOutline; x: 12; anchors.verticalCenter: parent.verticalCenter }
                 }
                 Label {
                     objectName: "usernameError"
                     visible: text !== ""
                     text: page.vm.usernameError
                     textFormat: Text.PlainText
-                    color: "#ffdad6"
+                    // Light on the dark background image.
+                    color: page.colors.errorContainer
                     font: MyTheme.bodySmall
                 }
                 LoginField {
@@ -131,14 +132,14 @@ Page {
                     echoMode: page.vm.passwordVisible ? TextInput.Normal : TextInput.Password
                     rightPadding: 48
                     onTextEdited: page.vm.setPassword(text)
-                    MyIcon { name: "lock"; color: "#37474f"; x: 12; anchors.verticalCenter: parent.verticalCenter }
+                    MyIcon { name: "lock"; color: page.colors.fieldOutline; x: 12; anchors.verticalCenter: parent.verticalCenter }
                     ToolButton {
                         objectName: "passwordVisibilityButton"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         contentItem: MyIcon {
                             name: page.vm.passwordVisible ? "visibility_off" : "visibility"
-                            color: "#37474f"
+                            color: page.colors.fieldOutline
                         }
                         onClicked: page.vm.togglePasswordVisibility()
                     }
