@@ -34,18 +34,18 @@ TEST_F(MainAppNavigationShellVMTest, CountsTheNotificationsAwaitingAResponse)
 {
     notifications.answerList({"a1", "a2", "a3"}, {"b1", "b2"}, 200);
     MainAppNavigationShellVM vm;
-    EXPECT_TRUE(vm.countLoading());
+    EXPECT_TRUE(vm.qmlCountState().isLoading());
 
-    ASSERT_TRUE(waitFor([&] { return !vm.countLoading(); }));
-    EXPECT_FALSE(vm.countError());
+    ASSERT_TRUE(waitFor([&] { return !vm.qmlCountState().isLoading(); }));
+    EXPECT_FALSE(vm.qmlCountState().hasError());
     EXPECT_EQ(vm.count(), 3);
 
     // A refresh shows progress again, then the new count.
     notifications.answerList({});
     auto repo = UserNotificationsRepo::acquire();
     repo->queueNotificationRefresh();
-    EXPECT_TRUE(vm.countLoading());
-    ASSERT_TRUE(waitFor([&] { return !vm.countLoading(); }));
+    EXPECT_TRUE(vm.qmlCountState().isLoading());
+    ASSERT_TRUE(waitFor([&] { return !vm.qmlCountState().isLoading(); }));
     EXPECT_EQ(vm.count(), 0);
     repo->release();
     vm.dispose();
@@ -55,7 +55,8 @@ TEST_F(MainAppNavigationShellVMTest, AFailedLoadIsAnErrorWithoutStatusCode)
 {
     notifications.answerListFailure(500);
     MainAppNavigationShellVM vm;
-    ASSERT_TRUE(waitFor([&] { return vm.countError(); }));
+    ASSERT_TRUE(waitFor([&] { return vm.qmlCountState().hasError(); }));
+    EXPECT_FALSE(vm.qmlCountState().isLoading());
     EXPECT_EQ(vm.countState.value().statusCode(), 0);
     EXPECT_FALSE(vm.countState.value().hasData());
     vm.dispose();
@@ -68,14 +69,15 @@ TEST(MainAppNavigationShellVMWithoutServerTest, AnUnreachableServiceIsAnErrorNot
     FreshLocator locator;
     ServiceLocator::registerLazySingleton<NotificationServiceMgr>([] { return std::make_shared<NotificationServiceMgr>(); });
     MainAppNavigationShellVM vm;
-    EXPECT_TRUE(vm.countError());
+    EXPECT_TRUE(vm.qmlCountState().hasError());
+    EXPECT_FALSE(vm.qmlCountState().isLoading());
     vm.dispose();
 }
 
 TEST_F(MainAppNavigationShellVMTest, DisposeStopsListeningAndReleasesTheRepository)
 {
     MainAppNavigationShellVM vm;
-    ASSERT_TRUE(waitFor([&] { return !vm.countLoading(); }));
+    ASSERT_TRUE(waitFor([&] { return !vm.qmlCountState().isLoading(); }));
     auto repo = UserNotificationsRepo::acquire();
     EXPECT_EQ(ResourceMgr::instance().countOf(QStringLiteral("UserNotificationsRepo")), 2);
 
@@ -85,7 +87,7 @@ TEST_F(MainAppNavigationShellVMTest, DisposeStopsListeningAndReleasesTheReposito
     repo->queueNotificationRefresh();
     ASSERT_TRUE(waitFor([&] { return repo->notificationsState.value().hasData(); }));
     EXPECT_EQ(changes.count(), 0);
-    EXPECT_FALSE(vm.countLoading());
+    EXPECT_FALSE(vm.qmlCountState().isLoading());
 
     // The last holder's release disposes the repository.
     repo->release();

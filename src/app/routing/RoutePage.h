@@ -9,8 +9,9 @@
 
 // What a route builder makes: the screen's QML component, the properties it
 // is created with, and the view model that lives as long as the page's entry
-// (handed to the page as its "vm" property, disposed exactly once when the
-// entry leaves, for whatever reason).
+// (handed to the page at creation as its "vm" property, which the page
+// declares `required`; disposed exactly once when the entry leaves, for
+// whatever reason).
 class RoutePage
 {
 public:

@@ -1,5 +1,22 @@
 #include "app/theme/ColorScheme.h"
 
+#include <algorithm>
+
+namespace {
+
+const QColor warningColor(QRgb(0xFF9800));
+
+// Red with more contrast against the background: darker on light, lighter on
+// dark.
+QColor notFoundRed(bool dark)
+{
+    const QColor red(QRgb(0xF44336));
+    const double lightness = std::clamp(double(red.lightnessF()) + (dark ? 0.1 : -0.1), 0.0, 1.0);
+    return QColor::fromHslF(red.hslHueF(), red.hslSaturationF(), float(lightness), red.alphaF());
+}
+
+} // namespace
+
 // In the order of ColorScheme::Role.
 ColorScheme::Colors ColorScheme::lightColors()
 {
@@ -49,6 +66,14 @@ ColorScheme::Colors ColorScheme::lightColors()
         QColor(QRgb(0x2E3036)),
         QColor(QRgb(0xAAC7FF)),
         QColor(QRgb(0x415F91)),
+        warningColor,
+        QColor(QRgb(0xBDBDBD)),
+        QColor(QRgb(0x74777F)),
+        notFoundRed(false),
+        QColor(QRgb(0xFFAB91)),
+        QColor(QRgb(0xB39DDB)),
+        QColor(QRgb(0xB2DFDB)),
+        QColor(QRgb(0x9FD895)),
     };
 }
 
@@ -100,6 +125,14 @@ ColorScheme::Colors ColorScheme::darkColors()
         QColor(QRgb(0xE2E2E9)),
         QColor(QRgb(0x415F91)),
         QColor(QRgb(0xAAC7FF)),
+        warningColor,
+        QColor(QRgb(0xBDBDBD)),
+        QColor(QRgb(0x8E9099)),
+        notFoundRed(true),
+        QColor::fromRgba(0x6CFF5722),
+        QColor::fromRgba(0x7C673AB7),
+        QColor::fromRgba(0x64009688),
+        QColor(QRgb(0x245023)),
     };
 }
 
@@ -151,6 +184,15 @@ ColorScheme::Colors ColorScheme::loginColors()
         QColor(QRgb(0x2D3135)),
         QColor(QRgb(0x96CDF8)),
         QColor(QRgb(0x27638A)),
+        warningColor,
+        // The fields are white over the background image.
+        QColor(QRgb(0x5F6368)),
+        QColor(QRgb(0x37474F)),
+        notFoundRed(false),
+        QColor(QRgb(0xFFAB91)),
+        QColor(QRgb(0xB39DDB)),
+        QColor(QRgb(0xB2DFDB)),
+        QColor(QRgb(0x9FD895)),
     };
 }
 

@@ -5,8 +5,9 @@
 #include <QtQml/qqmlregistration.h>
 #include <array>
 
-// The Material 3 colour roles of one scheme. The light and dark schemes are
-// fixed; the theme's current scheme changes (and animates) with the mode.
+// The Material 3 colour roles of one scheme, and this application's own
+// roles named by what they colour. The light and dark schemes are fixed; the
+// theme's current scheme changes (and animates) with the mode.
 class ColorScheme : public QObject
 {
     Q_OBJECT
@@ -58,6 +59,14 @@ class ColorScheme : public QObject
     Q_PROPERTY(QColor inverseSurface READ inverseSurface NOTIFY changed)
     Q_PROPERTY(QColor inversePrimary READ inversePrimary NOTIFY changed)
     Q_PROPERTY(QColor surfaceTint READ surfaceTint NOTIFY changed)
+    Q_PROPERTY(QColor warning READ warning NOTIFY changed)
+    Q_PROPERTY(QColor placeholderText READ placeholderText NOTIFY changed)
+    Q_PROPERTY(QColor fieldOutline READ fieldOutline NOTIFY changed)
+    Q_PROPERTY(QColor notFoundDigits READ notFoundDigits NOTIFY changed)
+    Q_PROPERTY(QColor locationEnterprise READ locationEnterprise NOTIFY changed)
+    Q_PROPERTY(QColor locationFacility READ locationFacility NOTIFY changed)
+    Q_PROPERTY(QColor locationUnit READ locationUnit NOTIFY changed)
+    Q_PROPERTY(QColor locationRoom READ locationRoom NOTIFY changed)
 public:
     enum class Role {
         primary,
@@ -105,6 +114,21 @@ public:
         inverseSurface,
         inversePrimary,
         surfaceTint,
+        // This application's own roles.
+        // The warning sign (lost-connection banner).
+        warning,
+        // A text field's hint while it is empty.
+        placeholderText,
+        // A text field's border while it has no focus, and its leading icon.
+        fieldOutline,
+        // The large digits of the not-found page.
+        notFoundDigits,
+        // The tint behind a location's name, by its level; unknown levels
+        // take the room's.
+        locationEnterprise,
+        locationFacility,
+        locationUnit,
+        locationRoom,
         count
     };
     static constexpr int roleCount = int(Role::count);
@@ -168,6 +192,14 @@ public:
     QColor inverseSurface() const { return role(Role::inverseSurface); }
     QColor inversePrimary() const { return role(Role::inversePrimary); }
     QColor surfaceTint() const { return role(Role::surfaceTint); }
+    QColor warning() const { return role(Role::warning); }
+    QColor placeholderText() const { return role(Role::placeholderText); }
+    QColor fieldOutline() const { return role(Role::fieldOutline); }
+    QColor notFoundDigits() const { return role(Role::notFoundDigits); }
+    QColor locationEnterprise() const { return role(Role::locationEnterprise); }
+    QColor locationFacility() const { return role(Role::locationFacility); }
+    QColor locationUnit() const { return role(Role::locationUnit); }
+    QColor locationRoom() const { return role(Role::locationRoom); }
 
 signals:
     void changed();

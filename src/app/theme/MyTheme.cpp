@@ -130,6 +130,14 @@ MyTheme::MyTheme()
     settle();
 }
 
+QVariantList MyTheme::codeAlertsIconColors()
+{
+    QVariantList colors;
+    for (const QRgb rgb : {0x9E9E9E, 0x2196F3, 0xFFEB3B, 0xF44336, 0x000000, 0x795548, 0x4CAF50, 0xFF9800, 0xE91E63})
+        colors.append(QColor(rgb));
+    return colors;
+}
+
 void MyTheme::update()
 {
     const auto mode = ThemeModeProvider::instance().themeMode.value();

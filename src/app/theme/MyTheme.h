@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,6 +35,7 @@ class MyTheme : public QObject
     Q_PROPERTY(QString bodyFamily READ bodyFamily CONSTANT)
     Q_PROPERTY(QString iconFamily READ iconFamily CONSTANT)
     Q_PROPERTY(int animationDuration READ animationDuration CONSTANT)
+    Q_PROPERTY(QVariantList codeAlertsIconColors READ codeAlertsIconColors CONSTANT)
     Q_PROPERTY(QFont displayLarge READ displayLarge CONSTANT)
     Q_PROPERTY(QFont displayMedium READ displayMedium CONSTANT)
     Q_PROPERTY(QFont displaySmall READ displaySmall CONSTANT)
@@ -71,6 +73,9 @@ public:
     QString bodyFamily() const { return _bodyFamily; }
     QString iconFamily() const { return _iconFamily; }
     int animationDuration() const { return themeAnimationMs; }
+    // The dots of the code-alerts icon, clockwise from the top; the same in
+    // every scheme.
+    static QVariantList codeAlertsIconColors();
 
     QFont displayLarge() const { return display(57, -0.25); }
     QFont displayMedium() const { return display(45, 0); }

@@ -4,10 +4,7 @@
 
 #include <QQmlEngine>
 
-ThemeModeProvider::ThemeModeProvider()
-{
-    themeMode.addListener(this, [this] { emit themeModeChanged(); });
-}
+ThemeModeProvider::ThemeModeProvider() = default;
 
 ThemeModeProvider &ThemeModeProvider::instance()
 {

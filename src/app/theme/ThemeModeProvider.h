@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include "core/MyValueNotifier.h"
+#include "core/PropertyNotifier.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -24,7 +24,7 @@ public:
     static ThemeModeProvider &instance();
     static ThemeModeProvider *create(QQmlEngine *, QJSEngine *);
 
-    MyValueNotifier<ThemeMode> themeMode{ThemeMode::System};
+    PropertyNotifier<ThemeMode> themeMode{this, &ThemeModeProvider::themeModeChanged, ThemeMode::System};
 
     ThemeMode themeModeValue() const { return themeMode.value(); }
     Q_INVOKABLE void setThemeMode(ThemeMode mode);

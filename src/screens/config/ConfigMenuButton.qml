@@ -18,7 +18,7 @@ ToolButton {
         }
         return null
     }
-    readonly property bool wanted: configShell !== null && configShell.vm !== null && configShell.vm.showMenuButton
+    readonly property bool wanted: configShell !== null && configShell.vm.showMenuButton
 
     visible: wanted
     contentItem: MyIcon { name: "menu" }

@@ -11,7 +11,7 @@ Page {
     objectName: "ConfigNavigationShell"
 
     property NavigationShell shell
-    property ConfigNavigationShellVM vm
+    required property ConfigNavigationShellVM vm
 
     readonly property bool wide: width >= 600 && height / width < 1.2
     readonly property bool railExtended: width >= 1200
@@ -35,7 +35,7 @@ Page {
         target: shellPage.vm
         property: "showMenuButton"
         value: !shellPage.wide
-        when: shellPage.vm !== null && shellPage.width > 0 && shellPage.height > 0
+        when: shellPage.width > 0 && shellPage.height > 0
         restoreMode: Binding.RestoreNone
     }
 

@@ -1,9 +1,6 @@
 #include "screens/config/ConfigNavigationShellVM.h"
 
-ConfigNavigationShellVM::ConfigNavigationShellVM(QObject *parent) : QObject(parent)
-{
-    showMenuButton.addListener(this, [this] { emit showMenuButtonChanged(); });
-}
+ConfigNavigationShellVM::ConfigNavigationShellVM(QObject *parent) : QObject(parent) {}
 
 void ConfigNavigationShellVM::dispose()
 {

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-#include "core/MyValueNotifier.h"
+#include "core/PropertyNotifier.h"
 
 // The configuration shell's view model: whether the shell uses its drawer
 // (narrow window), so the screens below show a menu button.
@@ -17,7 +17,7 @@ class ConfigNavigationShellVM : public QObject
 public:
     explicit ConfigNavigationShellVM(QObject *parent = nullptr);
 
-    MyValueNotifier<bool> showMenuButton{false};
+    PropertyNotifier<bool> showMenuButton{this, &ConfigNavigationShellVM::showMenuButtonChanged, false};
 
     bool showMenuButtonValue() const { return showMenuButton.value(); }
     void setShowMenuButton(bool value) { showMenuButton.setValue(value); }

@@ -11,19 +11,18 @@
 
 HostnameConfigVM::HostnameConfigVM(QObject *parent) : QObject(parent)
 {
-    state.addListener(this, [this] { emit stateChanged(); });
     _onUpdateHostname(_connectionInfoStorage.connectionInfo().hostname);
 }
 
 void HostnameConfigVM::_onUpdateHostname(const QString &text)
 {
-    _hostname = text;
+    _hostname.setValue(text);
     state.setValue(DataState<bool>({.data = !text.isEmpty()}));
 }
 
 void HostnameConfigVM::_setErrorState(const QString &message, int statusCode)
 {
-    state.setValue(DataState<bool>({.error = message, .statusCode = statusCode, .data = !_hostname.isEmpty()}));
+    state.setValue(DataState<bool>({.error = message, .statusCode = statusCode, .data = !_hostname.value().isEmpty()}));
 }
 
 void HostnameConfigVM::onConnectClicked()
@@ -35,7 +34,7 @@ QCoro::Task<void> HostnameConfigVM::connect()
 {
     QPointer<HostnameConfigVM> self(this);
     state.setValue(DataState<bool>::loading());
-    const QString host = _hostname;
+    const QString host = _hostname.value();
     const ApiSetupResult result = co_await ApiMgr::instance().trySetupApis(host);
     if (!self || state.isDisposed())
         co_return;
@@ -101,5 +100,6 @@ QCoro::Task<void> HostnameConfigVM::_leave()
 
 void HostnameConfigVM::dispose()
 {
+    _hostname.dispose();
     state.dispose();
 }

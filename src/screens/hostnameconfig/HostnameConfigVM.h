@@ -7,7 +7,8 @@
 
 #include "app/storage/ConnectionInfoStorage.h"
 #include "core/DataState.h"
-#include "core/MyValueNotifier.h"
+#include "core/PropertyNotifier.h"
+#include "screens/widgets/QmlDataState.h"
 
 #include <QCoroTask>
 
@@ -21,16 +22,17 @@ class HostnameConfigVM : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the host-name screen's route")
-    Q_PROPERTY(QString hostname READ hostname NOTIFY stateChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
+    Q_PROPERTY(QString hostname READ hostname NOTIFY hostnameChanged)
+    Q_PROPERTY(QmlDataState state READ qmlState NOTIFY stateChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY stateChanged)
 public:
     explicit HostnameConfigVM(QObject *parent = nullptr);
 
-    MyValueNotifier<DataState<bool>> state{DataState<bool>::loading()};
+    PropertyNotifier<DataState<bool>> state{this, &HostnameConfigVM::stateChanged, DataState<bool>::loading()};
 
-    const QString &hostname() const { return _hostname; }
+    const QString &hostname() const { return _hostname.value(); }
+    QmlDataState qmlState() const { return QmlDataState::from(state.value()); }
     bool isLoading() const { return state.value().isLoading(); }
     QString errorText() const { return state.value().hasError() ? state.value().error().toString() : QString(); }
     bool canSave() const { return !isLoading() && state.value().data().value_or(false); }
@@ -49,6 +51,7 @@ public:
     void dispose();
 
 signals:
+    void hostnameChanged();
     void stateChanged();
 
 private:
@@ -57,5 +60,5 @@ private:
     static QCoro::Task<void> _leave();
 
     ConnectionInfoStorage _connectionInfoStorage;
-    QString _hostname;
+    PropertyNotifier<QString> _hostname{this, &HostnameConfigVM::hostnameChanged, QString()};
 };

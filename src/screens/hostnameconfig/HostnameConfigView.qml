@@ -8,7 +8,7 @@ Page {
     id: page
     objectName: "HostnameConfigView"
 
-    property HostnameConfigVM vm
+    required property HostnameConfigVM vm
 
     background: Rectangle { color: MyTheme.colors.surface }
 
@@ -42,7 +42,7 @@ Page {
             objectName: "hostnameField"
             Layout.fillWidth: true
             placeholderText: AppStrings.hostname
-            text: page.vm ? page.vm.hostname : ""
+            text: page.vm.hostname
             inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             leftPadding: 44
             onTextEdited: page.vm._onUpdateHostname(text)
@@ -59,7 +59,7 @@ Page {
             Layout.fillWidth: true
             text: AppStrings.save
             highlighted: true
-            enabled: page.vm && page.vm.canSave
+            enabled: page.vm.canSave
             onClicked: page.vm.onConnectClicked()
         }
         // Keeps its height when empty, so the layout does not jump.
@@ -71,7 +71,7 @@ Page {
             BusyIndicator {
                 objectName: "hostnameProgress"
                 anchors.centerIn: parent
-                visible: page.vm && page.vm.isLoading
+                visible: page.vm.state.isLoading
                 running: visible
             }
             ErrorBoxWidget {
@@ -80,7 +80,7 @@ Page {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                message: page.vm && !page.vm.isLoading ? page.vm.errorText : ""
+                message: page.vm.state.isLoading ? "" : page.vm.errorText
             }
         }
     }

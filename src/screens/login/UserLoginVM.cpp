@@ -17,10 +17,6 @@ UserLoginVM::UserLoginVM(std::optional<QString> logOffReason, QObject *parent) :
 {
     if (logOffReason)
         screenState.setValue(LoginScreenState{false, *logOffReason});
-    username.addListener(this, [this] { emit usernameChanged(); });
-    password.addListener(this, [this] { emit passwordChanged(); });
-    passwordVisible.addListener(this, [this] { emit passwordVisibleChanged(); });
-    screenState.addListener(this, [this] { emit screenStateChanged(); });
 }
 
 std::optional<QString> UserLoginVM::validateUsername(const QString &text)
@@ -54,7 +50,7 @@ void UserLoginVM::setUsername(const QString &text)
 {
     username.setValue(text);
     // Checked as the user types.
-    _setUsernameError(validateUsername(text).value_or(QString()));
+    _usernameError.setValue(validateUsername(text).value_or(QString()));
 }
 
 void UserLoginVM::setPassword(const QString &text)
@@ -62,18 +58,10 @@ void UserLoginVM::setPassword(const QString &text)
     password.setValue(text);
 }
 
-void UserLoginVM::_setUsernameError(const QString &error)
-{
-    if (error == _usernameError)
-        return;
-    _usernameError = error;
-    emit usernameErrorChanged();
-}
-
 bool UserLoginVM::_validateForm()
 {
     const std::optional<QString> error = validateUsername(username.value());
-    _setUsernameError(error.value_or(QString()));
+    _usernameError.setValue(error.value_or(QString()));
     return !error;
 }
 
@@ -114,4 +102,5 @@ void UserLoginVM::dispose()
     password.dispose();
     passwordVisible.dispose();
     screenState.dispose();
+    _usernameError.dispose();
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "core/MyValueNotifier.h"
+#include "core/PropertyNotifier.h"
 #include "screens/login/LoginScreenState.h"
 
 #include <QCoroTask>
@@ -27,10 +27,11 @@ class UserLoginVM : public QObject
 public:
     explicit UserLoginVM(std::optional<QString> logOffReason = std::nullopt, QObject *parent = nullptr);
 
-    MyValueNotifier<QString> username{QString()};
-    MyValueNotifier<QString> password{QString()};
-    MyValueNotifier<bool> passwordVisible{false};
-    MyValueNotifier<LoginScreenState> screenState{LoginScreenState::start()};
+    PropertyNotifier<QString> username{this, &UserLoginVM::usernameChanged, QString()};
+    PropertyNotifier<QString> password{this, &UserLoginVM::passwordChanged, QString()};
+    PropertyNotifier<bool> passwordVisible{this, &UserLoginVM::passwordVisibleChanged, false};
+    // isLoading and message read it.
+    PropertyNotifier<LoginScreenState> screenState{this, &UserLoginVM::screenStateChanged, LoginScreenState::start()};
 
     QString usernameText() const { return username.value(); }
     QString passwordText() const { return password.value(); }
@@ -38,7 +39,7 @@ public:
     bool isLoading() const { return screenState.value().isLoading; }
     QString message() const { return screenState.value().message; }
     // The field's error text; empty while it passes or before any check.
-    QString usernameError() const { return _usernameError; }
+    QString usernameError() const { return _usernameError.value(); }
 
     // "Please enter a username" for an empty or blank name, else none.
     static std::optional<QString> validateUsername(const QString &text);
@@ -65,8 +66,7 @@ signals:
 private:
     QCoro::Task<void> _requestPermissions();
     bool _validateForm();
-    void _setUsernameError(const QString &error);
     static QString _failureMessage(int statusCode);
 
-    QString _usernameError;
+    PropertyNotifier<QString> _usernameError{this, &UserLoginVM::usernameErrorChanged, QString()};
 };

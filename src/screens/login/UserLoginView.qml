@@ -11,7 +11,7 @@ Page {
     id: page
     objectName: "UserLoginView"
 
-    property UserLoginVM vm
+    required property UserLoginVM vm
     readonly property ColorScheme colors: MyTheme.login
 
     Material.theme: Material.Light
@@ -19,7 +19,7 @@ Page {
     Material.primary: colors.primary
     Material.foreground: "black"
 
-    Component.onCompleted: if (vm) vm.init()
+    Component.onCompleted: vm.init()
 
     background: Image {
         objectName: "loginBackground"
@@ -72,13 +72,13 @@ Page {
         Layout.fillWidth: true
         leftPadding: 44
         color: "black"
-        placeholderTextColor: "#5f6368"
+        placeholderTextColor: page.colors.placeholderText
         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase | Qt.ImhSensitiveData
         background: Rectangle {
             implicitHeight: 52
             radius: 10
             color: Qt.rgba(1, 1, 1, 0.92)
-            border.color: parent.activeFocus ? page.colors.primary : "#37474f"
+            border.color: parent.activeFocus ? page.colors.primary : page.colors.fieldOutline
             border.width: parent.activeFocus ? 2 : 1
         }
     }
@@ -110,35 +110,36 @@ Page {
                     id: usernameField
                     objectName: "usernameField"
                     placeholderText: AppStrings.username
-                    text: page.vm ? page.vm.username : ""
+                    text: page.vm.username
                     inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     onTextEdited: page.vm.setUsername(text)
-                    MyIcon { name: "person"; color: "#37474f"; x: 12; anchors.verticalCenter: parent.verticalCenter }
+                    MyIcon { name: "person"; color: page.colors.fieldOutline; x: 12; anchors.verticalCenter: parent.verticalCenter }
                 }
                 Label {
                     objectName: "usernameError"
                     visible: text !== ""
-                    text: page.vm ? page.vm.usernameError : ""
+                    text: page.vm.usernameError
                     textFormat: Text.PlainText
-                    color: "#ffdad6"
+                    // Light on the dark background image.
+                    color: page.colors.errorContainer
                     font: MyTheme.bodySmall
                 }
                 LoginField {
                     id: passwordField
                     objectName: "passwordField"
                     placeholderText: AppStrings.password
-                    text: page.vm ? page.vm.password : ""
-                    echoMode: page.vm && page.vm.passwordVisible ? TextInput.Normal : TextInput.Password
+                    text: page.vm.password
+                    echoMode: page.vm.passwordVisible ? TextInput.Normal : TextInput.Password
                     rightPadding: 48
                     onTextEdited: page.vm.setPassword(text)
-                    MyIcon { name: "lock"; color: "#37474f"; x: 12; anchors.verticalCenter: parent.verticalCenter }
+                    MyIcon { name: "lock"; color: page.colors.fieldOutline; x: 12; anchors.verticalCenter: parent.verticalCenter }
                     ToolButton {
                         objectName: "passwordVisibilityButton"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         contentItem: MyIcon {
-                            name: page.vm && page.vm.passwordVisible ? "visibility_off" : "visibility"
-                            color: "#37474f"
+                            name: page.vm.passwordVisible ? "visibility_off" : "visibility"
+                            color: page.colors.fieldOutline
                         }
                         onClicked: page.vm.togglePasswordVisibility()
                     }
@@ -148,7 +149,7 @@ Page {
                     Layout.fillWidth: true
                     text: AppStrings.login
                     highlighted: true
-                    enabled: page.vm && !page.vm.isLoading
+                    enabled: !page.vm.isLoading
                     onClicked: page.vm.onLoginClicked()
                 }
                 // Keeps its height when empty, so the layout does not jump.
@@ -160,7 +161,7 @@ Page {
                     SpinningLines {
                         objectName: "loginProgress"
                         anchors.centerIn: parent
-                        visible: page.vm && page.vm.isLoading
+                        visible: page.vm.isLoading
                     }
                     ErrorBoxWidget {
                         id: errorBox
@@ -169,7 +170,7 @@ Page {
                         anchors.right: parent.right
                         anchors.top: parent.top
                         colors: page.colors
-                        message: page.vm && !page.vm.isLoading ? page.vm.message : ""
+                        message: page.vm.isLoading ? "" : page.vm.message
                     }
                 }
             }

@@ -7,7 +7,6 @@
 MainAppNavigationShellVM::MainAppNavigationShellVM(QObject *parent)
     : QObject(parent), _repo(UserNotificationsRepo::acquire())
 {
-    countState.addListener(this, [this] { emit countChanged(); });
     _listener = _repo->notificationsState.addListener(this, [this] { _refreshData(); });
     _refreshData();
 }

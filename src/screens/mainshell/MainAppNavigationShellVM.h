@@ -5,7 +5,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "core/DataState.h"
-#include "core/MyValueNotifier.h"
+#include "core/PropertyNotifier.h"
+#include "screens/widgets/QmlDataState.h"
 
 #include <memory>
 
@@ -18,18 +19,17 @@ class MainAppNavigationShellVM : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the main shell's route")
-    Q_PROPERTY(bool countLoading READ countLoading NOTIFY countChanged)
-    Q_PROPERTY(bool countError READ countError NOTIFY countChanged)
+    Q_PROPERTY(QmlDataState countState READ qmlCountState NOTIFY countChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     // Acquires the user's notifications and follows them until dispose.
     explicit MainAppNavigationShellVM(QObject *parent = nullptr);
     ~MainAppNavigationShellVM() override;
 
-    MyValueNotifier<DataState<int>> countState{DataState<int>::loading()};
+    PropertyNotifier<DataState<int>> countState{this, &MainAppNavigationShellVM::countChanged,
+                                                DataState<int>::loading()};
 
-    bool countLoading() const { return countState.value().isLoading(); }
-    bool countError() const { return !countLoading() && countState.value().hasError(); }
+    QmlDataState qmlCountState() const { return QmlDataState::from(countState.value()); }
     int count() const { return countState.value().data().value_or(0); }
 
     // Stops following the notifications and gives them back.

@@ -11,7 +11,7 @@ Page {
     objectName: "MainAuthenticatedAppShell"
 
     property NavigationShell shell
-    property MainAppNavigationShellVM vm
+    required property MainAppNavigationShellVM vm
 
     readonly property bool wide: width >= 600 && height / width < 1.2
     readonly property bool railExtended: width >= 1200
@@ -62,9 +62,11 @@ Page {
         }
         Rectangle {
             objectName: "notificationBadge"
-            readonly property bool loading: !shellPage.vm || shellPage.vm.countLoading
-            readonly property string label: loading ? "" : (shellPage.vm.countError ? "?" : String(shellPage.vm.count))
-            visible: loading || shellPage.vm.countError || shellPage.vm.count > 0
+            readonly property qmlDataState countState: shellPage.vm.countState
+            readonly property bool loading: countState.isLoading
+            readonly property bool failed: !loading && countState.hasError
+            readonly property string label: loading ? "" : (failed ? "?" : String(shellPage.vm.count))
+            visible: loading || failed || shellPage.vm.count > 0
             anchors.left: parent.horizontalCenter
             anchors.bottom: parent.verticalCenter
             anchors.leftMargin: 2

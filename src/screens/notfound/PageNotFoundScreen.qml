@@ -12,12 +12,7 @@ Page {
 
     property string detail
 
-    // Red with more contrast against the background: darker on light, lighter on dark.
-    readonly property color digitColor: {
-        const red = Qt.color("#F44336")
-        const l = Math.max(0, Math.min(1, red.hslLightness + (MyTheme.isDark ? 0.1 : -0.1)))
-        return Qt.hsla(red.hslHue, red.hslSaturation, l, red.a)
-    }
+    readonly property color digitColor: MyTheme.colors.notFoundDigits
 
     background: Rectangle { color: MyTheme.colors.surface }
 

@@ -32,7 +32,7 @@ Rectangle {
 
         MyIcon {
             name: "warning"
-            color: "#FF9800"
+            color: MyTheme.colors.warning
         }
         Label {
             objectName: "connectionBannerText"

@@ -4,8 +4,7 @@
 
 UserProfileVM::UserProfileVM(QObject *parent) : QObject(parent)
 {
-    loggingOff.addListener(this, [this] { emit isLoggingOffChanged(); });
-    _relativeTimeListener = isRelativeTime().addListener(this, [this] { emit isRelativeTimeChanged(); });
+    _relativeTimeListener = PropertyNotifier<bool>::relay(isRelativeTime(), this, &UserProfileVM::isRelativeTimeChanged);
     connect(&AuthenticationMgr::instance(), &AuthenticationMgr::currentUserChanged, this,
             &UserProfileVM::displayNameChanged);
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "core/MyValueNotifier.h"
+#include "core/PropertyNotifier.h"
 
 #include <QCoroTask>
 
@@ -22,7 +22,7 @@ class UserProfileVM : public QObject
 public:
     explicit UserProfileVM(QObject *parent = nullptr);
 
-    MyValueNotifier<bool> loggingOff{false};
+    PropertyNotifier<bool> loggingOff{this, &UserProfileVM::isLoggingOffChanged, false};
 
     QString displayName() const;
     // The session's setting: true shows times as elapsed since them.

@@ -10,7 +10,7 @@ Page {
     id: page
     objectName: "UserProfileView"
 
-    property UserProfileVM vm
+    required property UserProfileVM vm
     property bool isConfig: false
 
     background: Rectangle { color: MyTheme.colors.surface }
@@ -71,7 +71,7 @@ Page {
                     MyIcon { name: "account_circle"; size: 64 }
                     Label {
                         objectName: "displayName"
-                        text: page.vm ? page.vm.displayName : ""
+                        text: page.vm.displayName
                         textFormat: Text.PlainText
                         font.family: MyTheme.displayFamily
                         font.pixelSize: 22
@@ -99,7 +99,7 @@ Page {
                                 objectName: modelData.key
                                 text: modelData.text
                                 // Follows the setting only; choosing the selected segment changes nothing.
-                                checked: page.vm !== null && page.vm.isRelativeTime === modelData.value
+                                checked: page.vm.isRelativeTime === modelData.value
                                 highlighted: checked
                                 onClicked: if (!checked) page.vm.changeRelativeTimeDisplay(modelData.value)
                             }
@@ -133,7 +133,7 @@ Page {
                             MyIcon {
                                 objectName: "logoutIcon"
                                 anchors.fill: parent
-                                visible: !(page.vm && page.vm.isLoggingOff)
+                                visible: !page.vm.isLoggingOff
                                 name: "logout"
                                 color: MyTheme.colors.onPrimary
                             }
@@ -142,7 +142,7 @@ Page {
                                 // The button is filled with the accent colour.
                                 Material.accent: MyTheme.colors.onPrimary
                                 anchors.fill: parent
-                                visible: page.vm && page.vm.isLoggingOff
+                                visible: page.vm.isLoggingOff
                                 size: 24
                             }
                         }

@@ -1,4 +1,5 @@
 import QtQuick
+import Korimba
 
 // The code-alerts icon: nine coloured dots on a circle, 38 by 38.
 Item {
@@ -6,10 +7,10 @@ Item {
     implicitHeight: 38
 
     Repeater {
-        model: ["#9E9E9E", "#2196F3", "#FFEB3B", "#F44336", "#000000", "#795548", "#4CAF50", "#FF9800", "#E91E63"]
+        model: MyTheme.codeAlertsIconColors
         delegate: Rectangle {
             required property int index
-            required property string modelData
+            required property color modelData
             readonly property real angle: -Math.PI / 2 + index * 2 * Math.PI / 9
             width: 8
             height: 8

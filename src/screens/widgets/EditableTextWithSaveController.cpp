@@ -6,7 +6,6 @@ EditableTextWithSaveController::EditableTextWithSaveController(MyValueNotifier<Q
                                                                QObject *parent)
     : QObject(parent), _onSave(std::move(onSave))
 {
-    _mode.addListener(this, [this] { emit modeChanged(); });
     _onTextPublished(text.value());
     text.addListener(this, [this, notifier = &text] { _onTextPublished(notifier->value()); });
 }
@@ -15,10 +14,7 @@ EditableTextWithSaveController::~EditableTextWithSaveController() = default;
 
 void EditableTextWithSaveController::_onTextPublished(const QString &value)
 {
-    if (_text != value) {
-        _text = value;
-        emit textChanged();
-    }
+    _text.setValue(value);
     _lastSavedText = value;
     _setInputText(value);
 }
@@ -32,10 +28,7 @@ void EditableTextWithSaveController::setInputText(const QString &text)
 
 void EditableTextWithSaveController::_setInputText(const QString &text)
 {
-    if (_inputText == text)
-        return;
-    _inputText = text;
-    emit inputTextChanged();
+    _inputText.setValue(text);
 }
 
 void EditableTextWithSaveController::edit()
@@ -55,7 +48,7 @@ QCoro::Task<> EditableTextWithSaveController::_save()
 {
     QPointer<EditableTextWithSaveController> self(this);
     _mode.setValue(Mode::EditAndLoading);
-    const QString typed = _inputText;
+    const QString typed = _inputText.value();
     bool saved = true;
     if (typed != _lastSavedText && _onSave) {
         // Held by this frame: the owner may drop this controller meanwhile.

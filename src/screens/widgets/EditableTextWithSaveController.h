@@ -6,7 +6,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "core/MyValueNotifier.h"
+#include "core/PropertyNotifier.h"
 
 #include <functional>
 
@@ -35,8 +35,8 @@ public:
     EditableTextWithSaveController(MyValueNotifier<QString> &text, SaveAction onSave, QObject *parent = nullptr);
     ~EditableTextWithSaveController() override;
 
-    QString text() const { return _text; }
-    QString inputText() const { return _inputText; }
+    QString text() const { return _text.value(); }
+    QString inputText() const { return _inputText.value(); }
     // Typing is taken only in the edit mode.
     void setInputText(const QString &text);
     Mode mode() const { return _mode.value(); }
@@ -58,8 +58,8 @@ private:
     QCoro::Task<> _save();
 
     SaveAction _onSave;
-    MyValueNotifier<Mode> _mode{Mode::Normal};
-    QString _text;
-    QString _inputText;
+    PropertyNotifier<Mode> _mode{this, &EditableTextWithSaveController::modeChanged, Mode::Normal};
+    PropertyNotifier<QString> _text{this, &EditableTextWithSaveController::textChanged, QString()};
+    PropertyNotifier<QString> _inputText{this, &EditableTextWithSaveController::inputTextChanged, QString()};
     QString _lastSavedText;
 };

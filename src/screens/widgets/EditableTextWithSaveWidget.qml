@@ -60,7 +60,7 @@ Item {
                 Layout.minimumWidth: 200
                 font: widget.textStyle
                 placeholderText: widget.hint
-                placeholderTextColor: "#bdbdbd"
+                placeholderTextColor: MyTheme.colors.placeholderText
                 maximumLength: widget.maxLength
                 readOnly: widget.controller.mode !== EditableTextWithSaveController.Edit
                 text: widget.controller.inputText

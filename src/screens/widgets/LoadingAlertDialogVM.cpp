@@ -23,7 +23,6 @@ void LoadingAlertDialogVM::show(Options options)
 LoadingAlertDialogVM::LoadingAlertDialogVM(Options options, QObject *parent)
     : QObject(parent), _options(std::move(options))
 {
-    _isBusy.addListener(this, [this] { emit busyChanged(); });
 }
 
 LoadingAlertDialogVM::~LoadingAlertDialogVM() = default;

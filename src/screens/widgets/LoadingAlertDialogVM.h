@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/routing/RoutePage.h"
-#include "core/MyValueNotifier.h"
+#include "core/PropertyNotifier.h"
 #include "core/NetworkResponse.h"
 
 #include <QCoroTask>
@@ -116,7 +116,7 @@ private:
     void _exit();
 
     Options _options;
-    MyValueNotifier<bool> _isBusy{false};
+    PropertyNotifier<bool> _isBusy{this, &LoadingAlertDialogVM::busyChanged, false};
     QPointer<RouteEntry> _entry;
     bool _disposed = false;
 };

@@ -16,16 +16,16 @@ Rectangle {
     property real fontSize: 0
     property real iconSize: 0
 
-    // icon, icon size, font size, light tint, dark tint (#AARRGGBB)
+    // icon, icon size, font size, tint
     readonly property var _levels: ({
-        1: ["business", 28, 20, "#FFAB91", "#6CFF5722"],
-        2: ["apartment", 26, 19, "#B39DDB", "#7C673AB7"],
-        3: ["home_work", 24, 18, "#B2DFDB", "#64009688"],
-        4: ["meeting_room", 20, 16, "#9FD895", "#245023"]
+        1: ["business", 28, 20, MyTheme.colors.locationEnterprise],
+        2: ["apartment", 26, 19, MyTheme.colors.locationFacility],
+        3: ["home_work", 24, 18, MyTheme.colors.locationUnit],
+        4: ["meeting_room", 20, 16, MyTheme.colors.locationRoom]
     })
-    readonly property var _level: _levels[locationType] || ["question_mark", 20, 18, "#9FD895", "#245023"]
+    readonly property var _level: _levels[locationType] || ["question_mark", 20, 18, MyTheme.colors.locationRoom]
 
-    color: backgroundColor !== undefined ? backgroundColor : (MyTheme.isDark ? _level[4] : _level[3])
+    color: backgroundColor !== undefined ? backgroundColor : _level[3]
     radius: 2
     implicitWidth: row.implicitWidth + 8
     implicitHeight: row.implicitHeight + 4
