@@ -190,10 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
                    .logged = QStringLiteral("Received empty payload for topic: {topic}")},
         ChangeCase{.name = "notJson", .payloads = {QByteArray("{type: add")}, .entries = {"L1/R1", "L2/R2"},
                    .publishes = 0, .logged = QStringLiteral("Failed to extract subscription data from topic: {topic}")},
-        ChangeCase{.name = "subscriptionWithoutRoomLevel",
+        // The server's change messages carry no room level: they still apply.
+        ChangeCase{.name = "addWithoutRoomLevel",
                    .payloads = {QByteArray(R"({"type":0,"subscriptions":[{"locationId":"L3","roleId":"R3"}]})")},
-                   .entries = {"L1/R1", "L2/R2"}, .publishes = 0,
-                   .logged = QStringLiteral("Failed to extract subscription data from topic: {topic}")}),
+                   .entries = {"L1/R1", "L2/R2", "L3/R3"}, .publishes = 1},
+        ChangeCase{.name = "removeWithoutRoomLevel",
+                   .payloads = {QByteArray(R"({"type":1,"subscriptions":[{"locationId":"L2","roleId":"R2"}]})")},
+                   .entries = {"L1/R1"}, .publishes = 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(UserSubscriptionsRepoTest, AnUnknownTypeIsLoggedByItsMemberNameAndTopic)

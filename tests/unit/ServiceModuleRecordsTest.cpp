@@ -229,16 +229,16 @@ INSTANTIATE_TEST_SUITE_P(
               R"({"notificationTtl":60,"notDeliveredEscalationTimePeriond":30})", "maxRestartTimeForRecovery"),
 
         // Subscriptions.
-        FAILS("subscriptionWithoutLevelFlag", LocationRoleSubscriptionDataDto, R"({"locationId":"u1","roleId":"r1"})",
-              "isRoomOrLowerLevel"),
+        READS("subscriptionWithoutLevelFlag", LocationRoleSubscriptionDataDto, R"({"locationId":"u1","roleId":"r1"})",
+              R"({"locationId":"u1","roleId":"r1","isRoomOrLowerLevel":null})"),
         READS("clearWithoutList", MqttUserSubscriptionDto, R"({"type":2})", R"({"type":2,"subscriptions":[]})"),
         READS("unknownTypeKeepsList", MqttUserSubscriptionDto,
               R"({"type":9,"subscriptions":[{"locationId":"u1","roleId":"r1","isRoomOrLowerLevel":false}]})",
               R"({"type":null,"subscriptions":[{"locationId":"u1","roleId":"r1","isRoomOrLowerLevel":false}]})"),
         FAILS("subscriptionMessageWithFaultyElement", MqttUserSubscriptionDto,
               R"({"type":0,"subscriptions":[{"locationId":"u1","roleId":"r1","isRoomOrLowerLevel":true},)"
-              R"({"locationId":"u2","roleId":"r2"}]})",
-              "subscriptions[1].isRoomOrLowerLevel"),
+              R"({"locationId":"u2"}]})",
+              "subscriptions[1].roleId"),
         FAILS("announcementWithBadTime", PublicAnnouncementItemDto,
               R"({"id":"a1","categoryId":"29","title":"t","message":"m","time":"noon"})", "time",
               WireError::Kind::format),

@@ -1,6 +1,7 @@
 #pragma once
 
 // Notification-service records of the user's subscriptions to roles at locations.
+// The server's change messages name a subscription without its room level.
 
 #include "api/wire/NotificationServiceEnums.h"
 #include "api/wire/WireRecord.h"
@@ -8,7 +9,7 @@
 #define KORIMBA_LOCATION_ROLE_SUBSCRIPTION_DATA_DTO_FIELDS(F) \
     F(Text, locationId)                                         \
     F(Text, roleId)                                             \
-    F(Bool, isRoomOrLowerLevel)
+    F(OptBool, isRoomOrLowerLevel)
 KORIMBA_WIRE_RECORD(LocationRoleSubscriptionDataDto, KORIMBA_LOCATION_ROLE_SUBSCRIPTION_DATA_DTO_FIELDS)
 
 #define KORIMBA_SUBSCRIPTION_REQUEST_DTO_FIELDS(F) F(List<LocationRoleSubscriptionDataDto>, subscriptions)
