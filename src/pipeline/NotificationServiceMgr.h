@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <functional>
 
 // Runs the notification service of the signed-in user from a sign-in or a
 // restored session to the end of the session. Registered with the service
@@ -16,8 +17,16 @@ class NotificationServiceMgr : public QObject
 public:
     static NotificationServiceMgr &instance();
 
+    // Takes a hold on something for the session and answers how to give it
+    // back; an empty answer holds nothing.
+    using AcquireSessionHold = std::function<std::function<void()>()>;
+
     // `acquireSessionNotifications` goes to the service, called at every start.
-    explicit NotificationServiceMgr(NotificationService::AcquireSessionNotifications acquireSessionNotifications = {});
+    // `acquireCustomCategories` is called after each start and its hold given
+    // back after the stop, so the custom categories stay loaded and current
+    // through the session; start-up gives it in the main instance only.
+    explicit NotificationServiceMgr(NotificationService::AcquireSessionNotifications acquireSessionNotifications = {},
+                                    AcquireSessionHold acquireCustomCategories = {});
 
     // Completes when the start has run (at most about a second of waiting
     // for the broker).
@@ -45,6 +54,11 @@ public:
 signals:
     void runningChanged();
 
+    // Whether the custom categories are held, for tests.
+    bool holdsCustomCategories() const { return bool(_releaseCustomCategories); }
+
 private:
     NotificationService _nativeService;
+    AcquireSessionHold _acquireCustomCategories;
+    std::function<void()> _releaseCustomCategories;
 };

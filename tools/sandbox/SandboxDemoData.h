@@ -56,7 +56,6 @@ public:
 
     CurrentNotificationSoundsDto sounds() const;
     std::string soundsUpdateId() const { return "sandbox-1"; }
-    std::string customCategoriesVersion() const { return "1"; }
 
 private:
     struct Place
