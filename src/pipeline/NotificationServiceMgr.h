@@ -54,9 +54,6 @@ public:
 signals:
     void runningChanged();
 
-    // Whether the custom categories are held, for tests.
-    bool holdsCustomCategories() const { return bool(_releaseCustomCategories); }
-
 private:
     NotificationService _nativeService;
     AcquireSessionHold _acquireCustomCategories;

@@ -15,6 +15,7 @@
 #include "pipeline/SessionPipelineImpl.h"
 #include "platform/HardwareServiceFactory.h"
 #include "platform/PathProviderMgrImpl.h"
+#include "repositories/AllCustomCategoriesRepo.h"
 #include "repositories/UserNotificationsRepo.h"
 
 namespace {
@@ -28,6 +29,12 @@ NotificationService::SessionNotifications acquireUserNotifications()
             .release = [repo] { repo->release(); }};
 }
 
+std::function<void()> acquireCustomCategories()
+{
+    auto repo = AllCustomCategoriesRepo::acquire();
+    return [repo] { repo->release(); };
+}
+
 } // namespace
 
 void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)
@@ -39,7 +46,12 @@ void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)
     ServiceLocator::registerLazySingleton<Logger>([] { return std::make_shared<LogMgr>(); });
     ServiceLocator::registerLazySingleton<Win32Mgr>([] { return getWindowsHelperForPlatform(); });
     ServiceLocator::registerLazySingleton<NotificationServiceMgr>(
-        [] { return std::make_shared<NotificationServiceMgr>(acquireUserNotifications); });
+        [isMainInstance] {
+            // The background instance shows no category icons.
+            return std::make_shared<NotificationServiceMgr>(
+                acquireUserNotifications,
+                isMainInstance ? NotificationServiceMgr::AcquireSessionHold(acquireCustomCategories) : nullptr);
+        });
     ServiceLocator::registerLazySingleton<SessionPipeline>([] { return std::make_shared<SessionPipelineImpl>(); });
     ServiceLocator::registerLazySingleton<HardwareServiceFactory>(
         [] { return std::make_shared<HardwareServiceFactory>(); });
