@@ -8,6 +8,9 @@ ApiUpdateSubscriber::ApiUpdateSubscriber(CoreNotificationService &core, QList<Sy
 {
     _subscriptions.add(core.onApiUpdate().listen([this](const ApiDataUpdateNotification &update) { _onApiUpdate(update); }));
     _statusListener = core.connectionStatus.addListener([this] { _onConnectionStatus(); });
+    // A subscriber made during an outage knows of it at once; otherwise a
+    // write would wait for an update that cannot come.
+    isConnected.setValue(_connectedIn(core.connectionStatus.value()));
 }
 
 ApiUpdateSubscriber::~ApiUpdateSubscriber()
@@ -93,15 +96,20 @@ void ApiUpdateSubscriber::_onApiUpdate(const ApiDataUpdateNotification &update)
     }
 }
 
+bool ApiUpdateSubscriber::_connectedIn(const SystemConnectionStatusData &status) const
+{
+    bool connected = !status.disconnectedServices.contains(SystemServiceType::mqtt);
+    for (const SystemServiceType service : _relevantServices)
+        connected = connected && !status.disconnectedServices.contains(service);
+    return connected;
+}
+
 void ApiUpdateSubscriber::_onConnectionStatus()
 {
     if (!_core)
         return;
     const SystemConnectionStatusData status = _core->connectionStatus.value();
-    bool connected = !status.disconnectedServices.contains(SystemServiceType::mqtt);
-    for (const SystemServiceType service : _relevantServices)
-        connected = connected && !status.disconnectedServices.contains(service);
-    isConnected.setValue(connected);
+    isConnected.setValue(_connectedIn(status));
     if (status.shouldRefreshDataFor(_relevantServices)) {
         _reconnects.add(status);
         _updateOrReconnect.add({});

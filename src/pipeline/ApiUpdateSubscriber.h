@@ -62,6 +62,7 @@ public:
 
 private:
     void _onApiUpdate(const ApiDataUpdateNotification &update);
+    bool _connectedIn(const SystemConnectionStatusData &status) const;
     void _onConnectionStatus();
 
     QPointer<CoreNotificationService> _core;

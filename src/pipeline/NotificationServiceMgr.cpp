@@ -2,6 +2,8 @@
 
 #include "core/ServiceLocator.h"
 
+#include <utility>
+
 NotificationServiceMgr &NotificationServiceMgr::instance()
 {
     return ServiceLocator::readOnce<NotificationServiceMgr>();
@@ -9,8 +11,10 @@ NotificationServiceMgr &NotificationServiceMgr::instance()
 
 NotificationServiceMgr::NotificationServiceMgr(
     NotificationService::AcquireSessionNotifications acquireSessionNotifications,
-    NotificationService::AcquireSessionSubscriptions acquireSessionSubscriptions)
-    : _nativeService(std::move(acquireSessionNotifications), std::move(acquireSessionSubscriptions))
+    NotificationService::AcquireSessionSubscriptions acquireSessionSubscriptions,
+    AcquireSessionHold acquireCustomCategories)
+    : _nativeService(std::move(acquireSessionNotifications), std::move(acquireSessionSubscriptions)),
+      _acquireCustomCategories(std::move(acquireCustomCategories))
 {
 }
 
@@ -21,8 +25,10 @@ QCoro::Task<void> NotificationServiceMgr::start()
     co_await _nativeService.startService();
     if (!self)
         co_return;
-    // Not built yet: the custom categories, which the main instance is to
-    // hold here for the session so that they are loaded and kept current.
+    // One hold however often start is called, and none when a stop undid
+    // this start meanwhile; stop gives it back.
+    if (isRunning() && _acquireCustomCategories && !_releaseCustomCategories)
+        _releaseCustomCategories = _acquireCustomCategories();
     if (!wasRunning && isRunning())
         emit runningChanged();
 }
@@ -34,7 +40,8 @@ QCoro::Task<void> NotificationServiceMgr::stop()
     co_await _nativeService.stopService();
     if (!self)
         co_return;
-    // Not built yet: the custom categories, to be released here.
+    if (const auto release = std::exchange(_releaseCustomCategories, nullptr))
+        release();
     if (wasRunning && !isRunning())
         emit runningChanged();
 }

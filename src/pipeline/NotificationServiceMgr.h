@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <functional>
 
 // Runs the notification service of the signed-in user from a sign-in or a
 // restored session to the end of the session. Registered with the service
@@ -16,10 +17,18 @@ class NotificationServiceMgr : public QObject
 public:
     static NotificationServiceMgr &instance();
 
-    // Both go to the service, called at every start.
+    // Takes a hold on something for the session and answers how to give it
+    // back; an empty answer holds nothing.
+    using AcquireSessionHold = std::function<std::function<void()>()>;
+
+    // The first two go to the service, called at every start.
+    // `acquireCustomCategories` is called after each start and its hold given
+    // back after the stop, so the custom categories stay loaded and current
+    // through the session; start-up gives it in the main instance only.
     explicit NotificationServiceMgr(
         NotificationService::AcquireSessionNotifications acquireSessionNotifications = {},
-        NotificationService::AcquireSessionSubscriptions acquireSessionSubscriptions = {});
+        NotificationService::AcquireSessionSubscriptions acquireSessionSubscriptions = {},
+        AcquireSessionHold acquireCustomCategories = {});
 
     // Completes when the start has run (at most about a second of waiting
     // for the broker).
@@ -49,4 +58,6 @@ signals:
 
 private:
     NotificationService _nativeService;
+    AcquireSessionHold _acquireCustomCategories;
+    std::function<void()> _releaseCustomCategories;
 };

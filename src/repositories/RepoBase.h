@@ -214,7 +214,9 @@ protected:
     {
         using B = repo_detail::RequestBody<Request>;
         const LoadTicket ticket = _newLoad();
-        RestResponse<B> response = co_await request();
+        // An lvalue task: GCC 12 may destroy a prvalue awaited here twice.
+        auto task = request();
+        RestResponse<B> response = co_await task;
         co_return Fetched<B>{std::move(response), ticket.isCurrent()};
     }
 
@@ -317,7 +319,8 @@ protected:
     {
         using W = repo_detail::RequestBody<Write>;
         QPointer<RepoBase> self(this);
-        const RestResponse<W> response = co_await write();
+        auto task = write();
+        const RestResponse<W> response = co_await task;
         NetworkResponse<W> result = NetworkResponse<W>::from(response);
         if (self && !self->_disposed && (result.success || (reloadsOn && reloadsOn(result.statusCode))))
             reload();
@@ -331,7 +334,8 @@ protected:
     {
         using W = repo_detail::RequestBody<Write>;
         QPointer<RepoBase> self(this);
-        const RestResponse<W> response = co_await write();
+        auto task = write();
+        const RestResponse<W> response = co_await task;
         NetworkResponse<W> result = NetworkResponse<W>::from(response);
         if (self && !self->_disposed && result.success)
             patch();
@@ -346,7 +350,8 @@ protected:
         using W = repo_detail::RequestBody<Write>;
         using Data = typename repo_detail::HeldData<Holder>::type;
         QPointer<RepoBase> self(this);
-        const RestResponse<W> response = co_await write();
+        auto task = write();
+        const RestResponse<W> response = co_await task;
         NetworkResponse<W> result = NetworkResponse<W>::from(response);
         if (self && !self->_disposed && result.success)
             publishState(holder, DataState<Data>::withData(Data(std::move(model))));

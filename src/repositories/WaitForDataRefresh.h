@@ -41,7 +41,9 @@ public:
                                                       bool waitForUpdate)
     {
         const std::shared_ptr<bool> alive = _alive;
-        const auto response = co_await write();
+        // Lvalue tasks: GCC 12 may destroy a prvalue awaited here twice.
+        auto writing = write();
+        const auto response = co_await writing;
         NetworkResponse<void> written = NetworkResponse<void>::from(response);
         if (!written.success || !*alive)
             co_return written;
@@ -49,7 +51,8 @@ public:
             NetworkResponse<void> refreshed = co_await waitForNextDataRefresh();
             co_return refreshed;
         }
-        NetworkResponse<void> reloaded = co_await reload();
+        auto reloading = reload();
+        NetworkResponse<void> reloaded = co_await reloading;
         co_return reloaded;
     }
 

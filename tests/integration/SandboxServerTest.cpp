@@ -10,9 +10,11 @@
 #include "support/RecordingLogger.h"
 #include "support/WaitFor.h"
 
+#include "api/wire/CategoryRecords.h"
 #include "api/wire/LoggingRecords.h"
 #include "api/wire/NotificationRecords.h"
 #include "api/wire/PatientRecords.h"
+#include "api/wire/ProfileRecords.h"
 #include "api/wire/SoundRecords.h"
 #include "api/wire/SubscriptionRecords.h"
 #include "api/wire/TopologyRecords.h"
@@ -356,8 +358,30 @@ TEST_F(SandboxServerTest, AnswersWhatTheProgramLoadsOnceSignedInAsItsOwnRecords)
              const auto roles = wireListFromJson<RoleDto>(r.json());
              return roles && !roles->empty();
          }},
-        {"/categories/custom", [](const Reply &r) { return r.json().is_array(); }},
+        {"/categories", [](const Reply &r) {
+             const auto tree = CategoryStructImmutableTreeNode::fromJsonText(r.text());
+             return tree && tree->value.id == "0" && !tree->children.empty();
+         }},
+        {"/categories/custom", [](const Reply &r) {
+             const auto list = wireListFromJson<CustomNotificationCategoryDto>(r.json());
+             return list && list->size() == 2;
+         }},
         {"/categories/version", [](const Reply &r) { return !r.body.isEmpty(); }},
+        {"/config/profiles", [](const Reply &r) {
+             const auto list = wireListFromJson<NotificationProfileDescriptionDto>(r.json());
+             return list && list->size() == 2;
+         }},
+        {"/config/profiles/profile-night", [](const Reply &r) {
+             const auto profile = NotificationProfileSettingsDto::fromJsonText(r.text());
+             if (!profile || profile->abstractRoles.empty() || !profile->categorySettings.find("0"))
+                 return false;
+             return bool(_$CategoryNodeSettingsDtoFromJson(*profile->categorySettings.find("0")));
+         }},
+        {"/config/profiles/profile-default/categories/19", [](const Reply &r) {
+             // Code blue takes the settings of the code alerts.
+             const auto settings = NotificationCategorySettingsResponseDto::fromJsonText(r.text());
+             return settings && settings->alertSettings.mode == NotificationDisplayMode::fullscreen;
+         }},
         {"/sounds/lastUpdateId", [](const Reply &r) { return !r.body.isEmpty(); }},
         {"/sounds", [](const Reply &r) { return bool(CurrentNotificationSoundsDto::fromJsonText(r.text())); }},
         {"/auth/settings", [](const Reply &r) { return bool(UserManagementSettingsDto::fromJsonText(r.text())); }},
@@ -500,6 +524,61 @@ TEST_F(SandboxServerTest, SubscriptionChangesArePublishedOnTheUsersSubscriptionT
     EXPECT_EQ(lastChange()->type, MqttUserSubscriptionType::clear);
     EXPECT_TRUE(current().empty());
     EXPECT_EQ(mqtt->messages().size(), 3);
+}
+
+TEST_F(SandboxServerTest, CustomCategoryAndRoleChangesAreToldOnTheConfigurationTopics)
+{
+    const AuthResultDto auth = signIn();
+    auto categories = subscriber(auth.accessToken, QStringLiteral("api/config/notificationcategories"));
+    auto profiles = subscriber(auth.accessToken, QStringLiteral("api/config/notificationprofiles/+"));
+    const auto version = [&] { return send("GET", QStringLiteral("/categories/version"), {}, auth.accessToken).body; };
+    const auto custom = [&] {
+        return wireListFromJson<CustomNotificationCategoryDto>(
+                   send("GET", QStringLiteral("/categories/custom"), {}, auth.accessToken).json())
+            .value();
+    };
+    const QByteArray first = version();
+    CustomNotificationCategoryDto made{.name = "Isolation", .parentCategoryId = "14", .iconId = 1, .iconColor = "ff000000"};
+
+    EXPECT_EQ(send("POST", QStringLiteral("/categories/create"), dump(made.toJson()), auth.accessToken).status, 200);
+    ASSERT_TRUE(categories->waitForMessages(1));
+    EXPECT_NE(version(), first);
+    ASSERT_EQ(custom().size(), 3u);
+    const CustomNotificationCategoryDto created = custom().back();
+    EXPECT_FALSE(created.id.empty());
+    EXPECT_EQ(created.name, "Isolation");
+    const auto tree = CategoryStructImmutableTreeNode::fromJsonText(
+        send("GET", QStringLiteral("/categories"), {}, auth.accessToken).text());
+    ASSERT_TRUE(tree);
+    const auto nurseCall = _$CategoryStructImmutableTreeNodeFromJson(*tree->children.find("14"));
+    ASSERT_TRUE(nurseCall);
+    EXPECT_NE(nurseCall->children.find(created.id), nullptr);
+
+    made.name = "Strict isolation";
+    const QString path = QStringLiteral("/categories/") + QString::fromStdString(created.id);
+    EXPECT_EQ(send("PATCH", path, dump(made.toJson()), auth.accessToken).status, 200);
+    ASSERT_TRUE(categories->waitForMessages(2));
+    EXPECT_EQ(custom().back().name, "Strict isolation");
+    // A category may not become its own parent.
+    made.parentCategoryId = created.id;
+    EXPECT_EQ(send("PATCH", path, dump(made.toJson()), auth.accessToken).status, 404);
+    EXPECT_EQ(send("DELETE", path, {}, auth.accessToken).status, 200);
+    ASSERT_TRUE(categories->waitForMessages(3));
+    EXPECT_EQ(custom().size(), 2u);
+    EXPECT_EQ(send("DELETE", path, {}, auth.accessToken).status, 404);
+
+    const QString roles = QStringLiteral("/config/profiles/profile-default/roles/Unit%20Clerk");
+    EXPECT_EQ(send("PUT", roles, {}, auth.accessToken).status, 200);
+    EXPECT_EQ(send("PUT", roles, {}, auth.accessToken).status, 409);
+    ASSERT_TRUE(profiles->waitForMessages(1));
+    EXPECT_EQ(profiles->messages().last().topic, QStringLiteral("api/config/notificationprofiles/profile-default"));
+    const auto settings = NotificationProfileSettingsDto::fromJsonText(
+        send("GET", QStringLiteral("/config/profiles/profile-default"), {}, auth.accessToken).text());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->abstractRoles.back(), "Unit Clerk");
+    EXPECT_EQ(send("DELETE", roles, {}, auth.accessToken).status, 200);
+    ASSERT_TRUE(profiles->waitForMessages(2));
+    EXPECT_EQ(categories->messages().size(), 3);
 }
 
 TEST_F(SandboxServerTest, AForcedLogoutNamesTheDeviceOfTheLatestSignIn)

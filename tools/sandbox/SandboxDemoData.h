@@ -67,7 +67,6 @@ public:
     SoundChange replaceSound(std::int64_t id, const std::string &name, const std::string &bytes);
     SoundChange renameSound(std::int64_t id, const std::string &name);
     SoundChange removeSound(std::int64_t id);
-    std::string customCategoriesVersion() const { return "1"; }
 
 private:
     struct Place

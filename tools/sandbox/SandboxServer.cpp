@@ -268,10 +268,7 @@ void SandboxServer::addRoutes()
     route("PATCH", QStringLiteral("/subscriptions/clear"), token, [this](const auto &r, const auto &) {
         return changeSubscriptions(r, MqttUserSubscriptionType::clear);
     });
-    route("GET", QStringLiteral("/categories/version"), token,
-          answer([this] { return SandboxResponse::text(utf8(_data.customCategoriesVersion())); }));
-    route("GET", QStringLiteral("/categories/custom"), token,
-          answer([] { return SandboxResponse::json(ordered_json::array()); }));
+    addConfigurationRoutes();
 
     // Topology.
     route("GET", QStringLiteral("/topology/my"), token,

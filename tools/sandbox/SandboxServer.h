@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SandboxConfigurationData.h"
 #include "SandboxDemoData.h"
 #include "SandboxDemoNotificationRequest.h"
 #include "SandboxOptions.h"
@@ -72,6 +73,7 @@ public:
     static QString commandHelp();
 
     SandboxDemoData &demoData() { return _data; }
+    SandboxConfigurationData &configurationData() { return _configuration; }
 
 signals:
     void logLine(const QString &line);
@@ -88,6 +90,8 @@ private:
     };
 
     void addRoutes();
+    // Categories, custom categories and notification profiles.
+    void addConfigurationRoutes();
     void route(const QByteArray &method, const QString &path, bool needsToken, Handler handler);
     SandboxResponse handle(const SandboxRequest &request);
     bool hasValidToken(const SandboxRequest &request) const;
@@ -109,6 +113,7 @@ private:
     SandboxOptions _options;
     SandboxSessions _sessions;
     SandboxDemoData _data;
+    SandboxConfigurationData _configuration;
     std::vector<Route> _routes;
     std::unique_ptr<SandboxHttpServer> _http;
     std::unique_ptr<SandboxBroker> _broker;

@@ -15,6 +15,7 @@
 #include "pipeline/SessionPipelineImpl.h"
 #include "platform/HardwareServiceFactory.h"
 #include "platform/PathProviderMgrImpl.h"
+#include "repositories/AllCustomCategoriesRepo.h"
 #include "repositories/UserNotificationsRepo.h"
 #include "repositories/UserSubscriptionsRepo.h"
 
@@ -35,6 +36,12 @@ std::function<void()> acquireUserSubscriptions()
     return [repo] { repo->release(); };
 }
 
+std::function<void()> acquireCustomCategories()
+{
+    auto repo = AllCustomCategoriesRepo::acquire();
+    return [repo] { repo->release(); };
+}
+
 } // namespace
 
 void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)
@@ -46,7 +53,12 @@ void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)
     ServiceLocator::registerLazySingleton<Logger>([] { return std::make_shared<LogMgr>(); });
     ServiceLocator::registerLazySingleton<Win32Mgr>([] { return getWindowsHelperForPlatform(); });
     ServiceLocator::registerLazySingleton<NotificationServiceMgr>(
-        [] { return std::make_shared<NotificationServiceMgr>(acquireUserNotifications, acquireUserSubscriptions); });
+        [isMainInstance] {
+            // The background instance shows no category icons.
+            return std::make_shared<NotificationServiceMgr>(
+                acquireUserNotifications, acquireUserSubscriptions,
+                isMainInstance ? NotificationServiceMgr::AcquireSessionHold(acquireCustomCategories) : nullptr);
+        });
     ServiceLocator::registerLazySingleton<SessionPipeline>([] { return std::make_shared<SessionPipelineImpl>(); });
     ServiceLocator::registerLazySingleton<HardwareServiceFactory>(
         [] { return std::make_shared<HardwareServiceFactory>(); });
