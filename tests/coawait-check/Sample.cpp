@@ -1,0 +1,12 @@
+// The co_await check must report line 6 only.
+QCoro::Task<void> sample(QString text, QList<int> values)
+{
+    co_await run([] { return 1; });
+    co_await run([this, &text] { return text; });
+    co_await run([text] { return text; });
+    auto task = run([text] { return text; });
+    co_await std::move(task);
+    co_await client.get(values[0]);
+    // co_await run([text] { return text; });
+    co_await run("[text] {");
+}
