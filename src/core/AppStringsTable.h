@@ -166,6 +166,12 @@
     TEXT(locationLevelUnit, "Unit", "Unidad")                                                                        \
     TEXT(locationLevelRoom, "Room", "Habitación")                                                                    \
                                                                                                                      \
+    /* Notification details data */                                                                                  \
+    TEXT(viewStatusForSpecificLocation, "View status for specific location",                                         \
+         "Ver estado para ubicación específica")                                                                     \
+    TEXT(notificationServiceCommunicationFailed, "Communication with the notification service failed",               \
+         "Falló la comunicación con el servicio de notificaciones")                                                  \
+                                                                                                                     \
     /* Session */                                                                                                    \
     TEXT(sessionExpired, "Session expired. Please log in again.",                                                    \
          "Sesión expirada. Por favor, inicia sesión nuevamente.")                                                    \
