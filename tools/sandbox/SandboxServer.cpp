@@ -243,6 +243,7 @@ void SandboxServer::addRoutes()
         if (!settings)
             return badRequest("Expected a UserManagementSettingsDto");
         _data.setManagementSettings(settings.value());
+        publishJson(QStringLiteral("api/config/auth"), settings.value().toJson());
         return SandboxResponse::empty();
     });
 
@@ -269,6 +270,7 @@ void SandboxServer::addRoutes()
         return changeSubscriptions(r, MqttUserSubscriptionType::clear);
     });
     addConfigurationRoutes();
+    addSettingsRoutes();
 
     // Topology.
     route("GET", QStringLiteral("/topology/my"), token,
@@ -622,11 +624,12 @@ SandboxResponse SandboxServer::logoutEndpoint(const SandboxRequest &request)
 QString SandboxServer::commandHelp()
 {
     return QStringLiteral(
-        "Commands:\n"
-        "  notify [--fullscreen] [--priority N] [--location ID] [TITLE...]   send a demo notification\n"
-        "  logout [DEVICE_ID]   force a logout (default: the device of the latest sign-in)\n"
-        "  help                 show this list\n"
-        "  quit                 stop the sandbox");
+               "Commands:\n"
+               "  notify [--fullscreen] [--priority N] [--location ID] [TITLE...]   send a demo notification\n"
+               "  logout [DEVICE_ID]   force a logout (default: the device of the latest sign-in)\n")
+           + settingsCommandHelp()
+           + QStringLiteral("  help                 show this list\n"
+                            "  quit                 stop the sandbox");
 }
 
 QString SandboxServer::runCommand(const QString &line)
@@ -671,5 +674,7 @@ QString SandboxServer::runCommand(const QString &line)
         return sent ? QStringLiteral("Sent \"%1\".").arg(QString::fromStdString(sent->title))
                     : QStringLiteral("Unknown location %1.").arg(wanted.locationId);
     }
+    if (const std::optional<QString> answer = runSettingsCommand(command, words))
+        return *answer;
     return QStringLiteral("Unknown command %1. %2").arg(command, commandHelp());
 }

@@ -7,6 +7,7 @@
 #include "SandboxRequest.h"
 #include "SandboxResponse.h"
 #include "SandboxSessions.h"
+#include "SandboxSettingsData.h"
 
 #include <QObject>
 #include <QString>
@@ -74,6 +75,15 @@ public:
 
     SandboxDemoData &demoData() { return _data; }
     SandboxConfigurationData &configurationData() { return _configuration; }
+    SandboxSettingsData &settingsData() { return _settings; }
+
+    // Adds an announcement to the location's board and publishes it on the
+    // location's announcement topic; none for a location without a board.
+    std::optional<PublicAnnouncementItemDto> sendAnnouncement(const QString &locationId, const QString &title,
+                                                              const QString &message = {});
+    // Reports a pipeline service (a SystemServiceType member name) "down" or "up"
+    // on "conn_status", or "started" on "system"; false for an unknown name or change.
+    bool reportService(const QString &service, const QString &change);
 
 signals:
     void logLine(const QString &line);
@@ -92,6 +102,11 @@ private:
     void addRoutes();
     // Categories, custom categories and notification profiles.
     void addConfigurationRoutes();
+    // Announcements, location notification settings and the system settings.
+    void addSettingsRoutes();
+    LocationNotificationSettingDto locationSettingsOf(const std::string &locationId);
+    static QString settingsCommandHelp();
+    std::optional<QString> runSettingsCommand(const QString &command, const QStringList &words);
     void route(const QByteArray &method, const QString &path, bool needsToken, Handler handler);
     SandboxResponse handle(const SandboxRequest &request);
     bool hasValidToken(const SandboxRequest &request) const;
@@ -114,6 +129,7 @@ private:
     SandboxSessions _sessions;
     SandboxDemoData _data;
     SandboxConfigurationData _configuration;
+    SandboxSettingsData _settings;
     std::vector<Route> _routes;
     std::unique_ptr<SandboxHttpServer> _http;
     std::unique_ptr<SandboxBroker> _broker;
