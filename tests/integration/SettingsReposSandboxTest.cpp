@@ -1,0 +1,173 @@
+#include "SandboxServer.h"
+#include "app/session/AuthenticationMgr.h"
+#include "pipeline/NotificationServiceMgr.h"
+#include "repositories/LocationNotificationSettingsRepo.h"
+#include "repositories/NotificationSystemSettingsRepo.h"
+#include "repositories/SpecificLocationPublicAnnouncementsRepo.h"
+#include "repositories/SpecificLocationRolesRepo.h"
+#include "repositories/SystemStatusRepo.h"
+#include "repositories/UserManagementSettingsRepo.h"
+#include "support/AllServicesAt.h"
+#include "support/AppTestEnvironment.h"
+#include "support/QtPrinters.h"
+#include "support/WaitFor.h"
+
+#include <QCoroTask>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitFor;
+using nlohmann::ordered_json;
+
+template <typename T>
+T resultOf(QCoro::Task<T> task)
+{
+    std::optional<T> out;
+    QCoro::waitFor([](QCoro::Task<T> t, std::optional<T> *into) -> QCoro::Task<void> {
+        *into = co_await std::move(t);
+    }(std::move(task), &out));
+    return std::move(*out);
+}
+
+template <typename Repo>
+class Held
+{
+public:
+    explicit Held(std::shared_ptr<Repo> repo) : _repo(std::move(repo)) {}
+    ~Held() { _repo->release(); }
+    Held(const Held &) = delete;
+    Held &operator=(const Held &) = delete;
+    Repo *operator->() const { return _repo.get(); }
+
+private:
+    std::shared_ptr<Repo> _repo;
+};
+
+// The program signed in at the sandbox, its notification service at the
+// sandbox's broker: what the settings and announcement screens will show.
+class SettingsReposSandboxTest : public ::testing::Test
+{
+protected:
+    static SandboxOptions options()
+    {
+        SandboxOptions o;
+        o.httpPort = 0;
+        o.brokerPort = 0;
+        return o;
+    }
+
+    void SetUp() override
+    {
+        QObject::connect(&sandbox, &SandboxServer::logLine, [this](const QString &line) { lines << line; });
+        ASSERT_TRUE(sandbox.start()) << sandbox.errorString().toStdString();
+        ASSERT_TRUE(env.rememberServer(
+            testsupport::allServicesAt(sandbox.baseUrl(), sandbox.hostName(), sandbox.brokerUrl())));
+        ASSERT_TRUE(env.start().ok());
+        ASSERT_TRUE(resultOf(AuthenticationMgr::instance().authenticate(sandbox.options().username,
+                                                                        sandbox.options().password))
+                        .success);
+        ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
+        ASSERT_TRUE(waitFor([] {
+            return NotificationServiceMgr::instance().notificationService().connectionStateListenable().value()
+                       .disconnectedServices.isEmpty();
+        }, 5000));
+    }
+
+    int served(const QString &requestLine) const
+    {
+        return int(std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(requestLine); }));
+    }
+
+    SandboxServer sandbox{options()};
+    testsupport::AppTestEnvironment env;
+    QStringList lines;
+};
+
+TEST_F(SettingsReposSandboxTest, LocationProfilesChangeAndEachChangeIsConfirmedByTheSandbox)
+{
+    Held repo(LocationNotificationSettingsRepo::acquire(QStringLiteral("unit-3w")));
+    ASSERT_TRUE(waitFor([&] { return repo->settingsState.value().hasData() && repo->updatesCanArrive(); }, 5000));
+    const auto settings = [&] { return *repo->settingsState.value().data(); };
+    EXPECT_EQ(settings().defaultProfileId, "profile-default");
+    ASSERT_EQ(settings().profileDefinitions.size(), 1u);
+    const WireJsonObject mapping = settings().profileDefinitions[0].abstractRoleToRealRoleMapping;
+    ASSERT_NE(mapping.find("Charge Nurse"), nullptr);
+    EXPECT_EQ(*mapping.find("Charge Nurse"), ordered_json({"unit-3w-charge"}));
+
+    // Not implemented here yet: refused.
+    const NetworkResponse<void> refused = resultOf(repo->setDefaultProfile(QStringLiteral("profile-night")));
+    EXPECT_EQ(refused.statusCode, 404);
+
+    const ordered_json nightMapping = {{"Night Nurse", {"unit-3w-nurse"}}};
+    EXPECT_TRUE(resultOf(repo->addOrUpdateProfile(QStringLiteral("profile-night"), WireJsonObject(nightMapping))).success);
+    ASSERT_EQ(settings().profileDefinitions.size(), 2u);
+    EXPECT_EQ(settings().profileDefinitions[1].abstractRoleToRealRoleMapping.json(), nightMapping);
+
+    EXPECT_TRUE(resultOf(repo->setDefaultProfile(QStringLiteral("profile-night"))).success);
+    EXPECT_EQ(settings().defaultProfileId, "profile-night");
+    EXPECT_TRUE(resultOf(repo->removeProfile(QStringLiteral("profile-default"))).success);
+    ASSERT_EQ(settings().profileDefinitions.size(), 1u);
+    EXPECT_EQ(settings().profileDefinitions[0].notificationProfileId, "profile-night");
+}
+
+TEST_F(SettingsReposSandboxTest, AnAnnouncementPostedAtTheWardReloadsItsList)
+{
+    Held repo(SpecificLocationPublicAnnouncementsRepo::acquire(QStringLiteral("unit-3w")));
+    ASSERT_TRUE(waitFor([&] { return repo->announcementsState.value().hasData(); }, 5000));
+    EXPECT_EQ(repo->announcementsState.value().data()->size(), 2u);
+    // The notification service follows the ward's announcement topic.
+    ASSERT_TRUE(waitFor([&] {
+        QFile log(sandbox.brokerLogFile());
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains("public/locations/3/unit-3w");
+    }, 5000));
+
+    EXPECT_EQ(sandbox.runCommand(QStringLiteral("announce unit-3w Drill At two")),
+              QStringLiteral("Announced \"Drill\" at unit-3w."));
+    ASSERT_TRUE(waitFor([&] { return repo->announcementsState.value().data()->size() == 3; }, 5000));
+    EXPECT_EQ(repo->announcementsState.value().data()->back().message, "At two");
+}
+
+TEST_F(SettingsReposSandboxTest, ReportedServicesShowInTheStatusAndATopologyStartReloadsRoles)
+{
+    Held status(SystemStatusRepo::acquire());
+    Held roles(SpecificLocationRolesRepo::acquire(QStringLiteral("unit-3w")));
+    ASSERT_TRUE(waitFor([&] { return roles->rolesState.value().hasData(); }, 5000));
+    EXPECT_EQ(roles->rolesState.value().data()->size(), 2u);
+    const auto disconnected = [&] {
+        return status->systemStatusState.value().data()->connectionStatus.disconnectedServices;
+    };
+
+    EXPECT_EQ(sandbox.runCommand(QStringLiteral("service topology down")), QStringLiteral("Reported topology down."));
+    ASSERT_TRUE(waitFor([&] { return disconnected() == QList<SystemServiceType>({SystemServiceType::topology}); }));
+    const int loads = served(QStringLiteral("GET /topology/unit-3w/roles"));
+    EXPECT_TRUE(sandbox.reportService(QStringLiteral("topology"), QStringLiteral("started")));
+    EXPECT_TRUE(waitFor([&] { return served(QStringLiteral("GET /topology/unit-3w/roles")) == loads + 1; }));
+    EXPECT_TRUE(sandbox.reportService(QStringLiteral("topology"), QStringLiteral("up")));
+    EXPECT_TRUE(waitFor([&] { return disconnected().isEmpty(); }));
+    EXPECT_FALSE(sandbox.reportService(QStringLiteral("printer"), QStringLiteral("down")));
+}
+
+TEST_F(SettingsReposSandboxTest, SavedSettingsAreKeptAndToldOnTheirTopics)
+{
+    Held system(NotificationSystemSettingsRepo::acquire());
+    Held users(UserManagementSettingsRepo::acquire());
+    ASSERT_TRUE(waitFor([&] { return system->settings() && users->settings(); }, 5000));
+    EXPECT_EQ(*system->settings(), (SystemSettingsDataModel{24, 5, 10}));
+    EXPECT_EQ(*users->settings(), (UserManagementSettingsDataModel{12, 3}));
+    const int systemLoads = served(QStringLiteral("GET /config/notificationsettings"));
+    const int userLoads = served(QStringLiteral("GET /auth/settings"));
+
+    EXPECT_TRUE(resultOf(system->updateSettings(system->settings()->copyWith({.notificationTtl = 48}))).success);
+    EXPECT_TRUE(resultOf(users->updateSettings(users->settings()->copyWith({.maxUserSessionCount = 5}))).success);
+    // The change messages reload both from the sandbox, which kept them.
+    ASSERT_TRUE(waitFor([&] {
+        return served(QStringLiteral("GET /config/notificationsettings")) == systemLoads + 1
+               && served(QStringLiteral("GET /auth/settings")) == userLoads + 1;
+    }));
+    ASSERT_TRUE(waitFor([&] { return !system->settingsState.value().isLoading(); }));
+    EXPECT_EQ(*system->settings(), (SystemSettingsDataModel{48, 5, 10}));
+    EXPECT_EQ(*users->settings(), (UserManagementSettingsDataModel{12, 5}));
+}
+
+} // namespace
