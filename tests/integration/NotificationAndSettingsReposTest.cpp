@@ -465,12 +465,11 @@ TEST_F(SessionReposTest, TheSystemStatusIsRepublishedOnEveryReport)
     auto listening = repo->systemStatusState.stream().listen(
         [&](const DataState<SystemStatusModel> &s) { published.push_back(s.data()->connectionStatus); });
     ASSERT_TRUE(waitFor([&] { return published.size() == 1; }));
-    ASSERT_TRUE(waitFor([&] { return published.back().disconnectedServices.isEmpty()
-                                     && !NotificationServiceMgr::instance()
-                                             .notificationService()
-                                             .connectionStateListenable()
-                                             .value()
-                                             .disconnectedServices.contains(SystemServiceType::mqtt); }));
+    // Connected (the client subscribes the status topics once it is), and the
+    // status of the connection heard.
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("conn_status")));
+    waitFor([] { return false; }, 200);
+    ASSERT_TRUE(published.back().disconnectedServices.isEmpty());
     const std::size_t before = published.size();
 
     ASSERT_TRUE(report(SystemServiceType::topology, false));
