@@ -1,4 +1,5 @@
 #include "core/LocalizationInitializer.h"
+#include "core/ServiceLocator.h"
 #include "core/ResourceMgr.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "repositories/LocationNotificationSettingsRepo.h"
@@ -13,6 +14,7 @@
 #include "support/AllServicesAt.h"
 #include "support/AppTestEnvironment.h"
 #include "support/BrokerLauncher.h"
+#include "support/ManualTimer.h"
 #include "support/FakeBackend.h"
 #include "support/MqttTestClient.h"
 #include "support/QtPrinters.h"
@@ -575,6 +577,31 @@ TEST_F(LocationSettingsTest, AWriteAnswersWithTheReloadItsChangeMessageCaused)
     EXPECT_EQ(refused.statusCode, 409);
     EXPECT_TRUE(noMoreRequestsUnder(locationPath));
     EXPECT_EQ(requests("GET", locationPath), loads);
+}
+
+TEST_F(LocationSettingsTest, AWriteWhoseChangeMessageNeverComesAnswers408AfterFiveSeconds)
+{
+    auto clock = std::make_shared<testsupport::ManualClock>();
+    testsupport::ManualTimer *timer = nullptr;
+    ServiceLocator::registerSingleton<RefreshWaitTimers>(std::make_shared<RefreshWaitTimers>(RefreshWaitTimers{[&] {
+        auto made = std::make_unique<testsupport::ManualTimer>(clock);
+        timer = made.get();
+        return made;
+    }}));
+    backend.on("DELETE", "/config/location/unit-1/profiles/p1", FakeAnswer::statusOnly(200));
+    std::optional<NetworkResponse<void>> result;
+    auto removing = [](LocationNotificationSettingsRepo &repo, std::optional<NetworkResponse<void>> *into) -> QCoro::Task<void> {
+        auto task = repo.removeProfile(QStringLiteral("p1"));
+        *into = co_await std::move(task);
+    }(**repo, &result);
+    ASSERT_TRUE(waitFor([&] { return timer != nullptr; }));
+    EXPECT_EQ(timer->lastDelay(), WaitForDataRefresh::refreshTimeLimit);
+    timer->advance(WaitForDataRefresh::refreshTimeLimit);
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
+    EXPECT_FALSE(result->success);
+    EXPECT_EQ(result->statusCode, 408);
+    EXPECT_EQ(requests("GET", locationPath), 1);
+    ServiceLocator::unregister<RefreshWaitTimers>();
 }
 
 TEST_F(LocationSettingsTest, WhileTheNotificationServiceIsDownAWriteReloadsAtOnce)
