@@ -1,11 +1,11 @@
 #include "pipeline/AudioMgr.h"
 
 #include "core/Logger.h"
+#include "core/QtSingleShotTimer.h"
 #include "pipeline/PhoneCallStateMgr.h"
 #include "platform/HardwareServiceFactory.h"
 
 #include <QMetaEnum>
-#include <QTimer>
 
 const QString AudioMgr::defaultSoundName = QStringLiteral("normal.wav");
 const QString AudioMgr::audioBytesMimeType = QStringLiteral("audio/mpeg");
@@ -18,8 +18,9 @@ const QString soundFolder = QStringLiteral("sound/");
 
 AudioMgr::AudioMgr() : AudioMgr(HardwareServiceFactory::instance().createAudioPlayer()) {}
 
-AudioMgr::AudioMgr(std::unique_ptr<AudioPlayer> player, PhoneCallStateMgr *phoneCalls)
-    : _player(std::move(player)), _phoneCalls(phoneCalls ? *phoneCalls : PhoneCallStateMgr::instance())
+AudioMgr::AudioMgr(std::unique_ptr<AudioPlayer> player, PhoneCallStateMgr *phoneCalls, TimerFactory newTimer)
+    : _player(std::move(player)), _phoneCalls(phoneCalls ? *phoneCalls : PhoneCallStateMgr::instance()),
+      _newTimer(newTimer ? std::move(newTimer) : TimerFactory([] { return std::make_unique<QtSingleShotTimer>(); }))
 {
 }
 
@@ -81,6 +82,8 @@ QCoro::Task<void> AudioMgr::dispose()
     if (isDisposed())
         co_return;
     _subscriptions.dispose();
+    if (_startCheck)
+        _startCheck->cancel();
     QObject::disconnect(_player.get(), nullptr, &_context, nullptr);
     const std::weak_ptr<bool> alive = _alive;
     co_await _player->dispose();
@@ -145,7 +148,9 @@ QCoro::Task<Outcome<>> AudioMgr::_start(Source source, quint64 stopsAtCall)
     _state.setValue(AudioStreamState::playing);
 
     const quint64 generation = ++_playGeneration;
-    QTimer::singleShot(startCheckMs, &_context, [this, generation] { _checkStarted(generation); });
+    if (!_startCheck)
+        _startCheck = _newTimer();
+    _startCheck->start(std::chrono::milliseconds(startCheckMs), [this, generation] { _checkStarted(generation); });
     co_return Outcome<>::success();
 }
 

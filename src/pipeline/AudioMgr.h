@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ReactiveProperty.h"
+#include "core/SingleShotTimer.h"
 #include "core/SubscriptionGroup.h"
 #include "pipeline/AudioStreamState.h"
 #include "platform/AudioPlayer.h"
@@ -9,6 +10,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,8 +30,11 @@ public:
 
     // A new player from HardwareServiceFactory, the process's call state.
     AudioMgr();
-    // The process's call state when none is given.
-    explicit AudioMgr(std::unique_ptr<AudioPlayer> player, PhoneCallStateMgr *phoneCalls = nullptr);
+    using TimerFactory = std::function<std::unique_ptr<SingleShotTimer>()>;
+
+    // The process's call state and Qt timers when none are given.
+    explicit AudioMgr(std::unique_ptr<AudioPlayer> player, PhoneCallStateMgr *phoneCalls = nullptr,
+                      TimerFactory newTimer = {});
     ~AudioMgr();
     AudioMgr(const AudioMgr &) = delete;
     AudioMgr &operator=(const AudioMgr &) = delete;
@@ -76,6 +81,8 @@ private:
 
     std::unique_ptr<AudioPlayer> _player;
     PhoneCallStateMgr &_phoneCalls;
+    TimerFactory _newTimer;
+    std::unique_ptr<SingleShotTimer> _startCheck;
     ReactiveProperty<AudioStreamState> _state{AudioStreamState::initial};
     SubscriptionGroup _subscriptions;
     // Counts the stops: a start that sees it move while it waits was cancelled.

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <signal.h>
+
 namespace testsupport {
 
 const QString PulseAudioLauncher::nullSinkName = QStringLiteral("korimba_null");
@@ -114,6 +116,7 @@ void PulseAudioLauncher::stop(int timeoutMs)
     if (!_process)
         return;
     if (_process->state() != QProcess::NotRunning) {
+        resume();
         _process->terminate();
         if (!_process->waitForFinished(timeoutMs)) {
             _process->kill();
@@ -121,6 +124,16 @@ void PulseAudioLauncher::stop(int timeoutMs)
         }
     }
     _process.reset();
+}
+
+bool PulseAudioLauncher::pause()
+{
+    return isRunning() && ::kill(pid_t(_process->processId()), SIGSTOP) == 0;
+}
+
+bool PulseAudioLauncher::resume()
+{
+    return isRunning() && ::kill(pid_t(_process->processId()), SIGCONT) == 0;
 }
 
 bool PulseAudioLauncher::isRunning() const

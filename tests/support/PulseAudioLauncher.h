@@ -36,6 +36,10 @@ public:
     // SIGTERM, then SIGKILL when it has not gone within timeoutMs.
     void stop(int timeoutMs = 2000);
     bool isRunning() const;
+    // SIGSTOP / SIGCONT: a paused daemon still accepts connections in the
+    // kernel but answers nothing.
+    bool pause();
+    bool resume();
 
     // For PULSE_SERVER or a libpulse server address: "unix:" and the socket.
     QString serverAddress() const;
@@ -72,13 +76,14 @@ inline bool pulseAudioRequired()
 
 } // namespace testsupport
 
-// The shared private daemon, or a skip where pulseaudio is missing; CI sets
-// KORIMBA_REQUIRE_PULSEAUDIO=1 so that fails instead.
-#define KORIMBA_SHARED_PULSEAUDIO_OR_SKIP(var)                                                 \
-    QString var##Why;                                                                          \
-    testsupport::PulseAudioLauncher *var = testsupport::PulseAudioLauncher::shared(&var##Why); \
-    if (!var) {                                                                                \
-        if (testsupport::pulseAudioRequired())                                                 \
-            FAIL() << var##Why.toStdString();                                                  \
-        GTEST_SKIP() << var##Why.toStdString();                                                \
-    }
+// Skips a test whose pulseaudio daemon did not start (`started` false, `why`
+// the reason) where pulseaudio is missing; CI sets KORIMBA_REQUIRE_PULSEAUDIO=1
+// so that fails instead.
+#define KORIMBA_SKIP_WITHOUT_PULSEAUDIO(started, why)                \
+    do {                                                             \
+        if (!(started)) {                                            \
+            if (testsupport::pulseAudioRequired())                   \
+                FAIL() << (why).toStdString();                       \
+            GTEST_SKIP() << (why).toStdString();                     \
+        }                                                            \
+    } while (false)
