@@ -130,8 +130,12 @@ QCoro::Task<Outcome<>> AudioMgr::_start(Source source, quint64 stopsAtCall)
         co_return Outcome<>::success();
 
     const std::weak_ptr<bool> alive = _alive;
-    auto played = source.bytes ? co_await _player->playBytes(*source.bytes, audioBytesMimeType)
-                               : co_await _player->playAsset(source.assetPath);
+    // Not a conditional expression: GCC 12 mishandles co_await in one.
+    Outcome<> played;
+    if (source.bytes)
+        played = co_await _player->playBytes(*source.bytes, audioBytesMimeType);
+    else
+        played = co_await _player->playAsset(source.assetPath);
     if (alive.expired())
         co_return Outcome<>::failure(QStringLiteral("AudioMgr >> Disposed"));
     if (_stops != stopsAtCall) {

@@ -34,7 +34,9 @@ QCoro::Task<void> VibrationMgr::_vibrate(int durationMs)
 {
     const std::weak_ptr<bool> alive = _alive;
     const auto wrapper = _wrapper;
-    const std::optional<bool> hasVibrator = wrapper ? co_await wrapper->hasVibrator() : std::nullopt;
+    std::optional<bool> hasVibrator;
+    if (wrapper)
+        hasVibrator = co_await wrapper->hasVibrator();
     if (alive.expired())
         co_return;
     if (hasVibrator.value_or(false)) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMediaPlayer>
 #include <QMimeDatabase>
+#include <QScopeGuard>
 
 QtAudioPlayer::QtAudioPlayer(QObject *parent)
     : AudioPlayer(parent), _player(new QMediaPlayer(this)), _output(new QAudioOutput(this))
@@ -67,6 +68,12 @@ QCoro::Task<Outcome<>> QtAudioPlayer::_play(QUrl source, QBuffer *device, QStrin
     }
     QPointer<QMediaPlayer> player = _player;
     player->stop();
+    // The player keeps reporting the error of an earlier source: only one
+    // raised while this source loads counts.
+    auto loadError = std::make_shared<QString>();
+    const auto errors = connect(player, &QMediaPlayer::errorOccurred, this,
+                                [loadError](QMediaPlayer::Error, const QString &text) { *loadError = text; });
+    const auto disconnectErrors = qScopeGuard([errors] { QObject::disconnect(errors); });
     if (device)
         player->setSourceDevice(device, source);
     else
@@ -84,9 +91,9 @@ QCoro::Task<Outcome<>> QtAudioPlayer::_play(QUrl source, QBuffer *device, QStrin
     }
     if (!player)
         co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
-    if (player->mediaStatus() == QMediaPlayer::InvalidMedia || player->error() != QMediaPlayer::NoError)
+    if (player->mediaStatus() == QMediaPlayer::InvalidMedia || !loadError->isEmpty())
         co_return Outcome<>::failure(QStringLiteral("Cannot play ") + what + QStringLiteral(": ") +
-                                     player->errorString());
+                                     (loadError->isEmpty() ? player->errorString() : *loadError));
     player->play();
     co_return Outcome<>::success();
 }

@@ -150,12 +150,12 @@ std::optional<QString> PulseAudioLauncher::pactl(const QStringList &args) const
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
-int PulseAudioLauncher::sinkInputCount() const
+int PulseAudioLauncher::playingStreamCount() const
 {
-    const auto listed = pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    const auto listed = pactl({QStringLiteral("list"), QStringLiteral("sink-inputs")});
     if (!listed)
         return -1;
-    return int(listed->split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+    return int(listed->count(QStringLiteral("Corked: no")));
 }
 
 std::optional<double> PulseAudioLauncher::defaultSinkVolume() const

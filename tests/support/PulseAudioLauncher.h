@@ -48,8 +48,8 @@ public:
 
     // pactl against this daemon; none when it fails.
     std::optional<QString> pactl(const QStringList &args) const;
-    // The streams playing to the daemon now.
-    int sinkInputCount() const;
+    // The streams playing to the daemon now: not corked (paused).
+    int playingStreamCount() const;
     // The default sink's volume as a share of full (its loudest channel).
     std::optional<double> defaultSinkVolume() const;
     bool setDefaultSinkVolumePercent(int percent) const;
