@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <signal.h>
+#include <sys/prctl.h>
 
 namespace testsupport {
 
@@ -89,6 +90,8 @@ bool PulseAudioLauncher::start(int timeoutMs)
     _process->setWorkingDirectory(_dir.path());
     _process->setStandardErrorFile(_dir.filePath(QStringLiteral("pulseaudio.log")));
     _process->setStandardOutputFile(QProcess::nullDevice());
+    // A test process that crashes takes its daemon with it.
+    _process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     _process->start(program, args);
     if (!_process->waitForStarted(timeoutMs)) {
         _error = QStringLiteral("pulseaudio did not start: ") + _process->errorString();
