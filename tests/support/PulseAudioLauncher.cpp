@@ -9,6 +9,7 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -90,8 +91,13 @@ bool PulseAudioLauncher::start(int timeoutMs)
     _process->setWorkingDirectory(_dir.path());
     _process->setStandardErrorFile(_dir.filePath(QStringLiteral("pulseaudio.log")));
     _process->setStandardOutputFile(QProcess::nullDevice());
-    // A test process that crashes takes its daemon with it.
-    _process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    // A test process that crashes takes its daemon with it. A group of its
+    // own: the kernel resumes the stopped members of a group that becomes
+    // orphaned, which under a test runner would end a pause().
+    _process->setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
     _process->start(program, args);
     if (!_process->waitForStarted(timeoutMs)) {
         _error = QStringLiteral("pulseaudio did not start: ") + _process->errorString();
