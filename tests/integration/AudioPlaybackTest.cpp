@@ -1,0 +1,166 @@
+#include "app/session/SessionPipeline.h"
+#include "core/ServiceLocator.h"
+#include "pipeline/AudioMgr.h"
+#include "pipeline/SessionPipelineImpl.h"
+#include "platform/HardwareServiceFactory.h"
+#include "platform/QtAudioPlayer.h"
+#include "support/FakeDeviceInfoSource.h"
+#include "support/PulseAudioLauncher.h"
+#include "support/RecordingLogger.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real player, noting which sources it was given.
+class RecordingQtAudioPlayer : public QtAudioPlayer
+{
+public:
+    QCoro::Task<Outcome<>> playAsset(QString assetPath) override
+    {
+        assets.append(assetPath);
+        Outcome<> played = co_await QtAudioPlayer::playAsset(std::move(assetPath));
+        co_return played;
+    }
+    QCoro::Task<Outcome<>> playBytes(QByteArray bytes, QString mimeType) override
+    {
+        ++bytePlays;
+        Outcome<> played = co_await QtAudioPlayer::playBytes(std::move(bytes), std::move(mimeType));
+        co_return played;
+    }
+
+    QStringList assets;
+    int bytePlays = 0;
+};
+
+QByteArray bundledSound(const QString &name)
+{
+    QFile f(QStringLiteral(":/assets/sound/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// AudioMgr on QtMultimedia, playing to the null sink of the test process's
+// private pulseaudio daemon: a sound that never reaches the server, or ends
+// without having played, shows.
+class AudioPlaybackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString why;
+        pulse = testsupport::PulseAudioLauncher::shared(&why);
+        KORIMBA_SKIP_WITHOUT_PULSEAUDIO(pulse, why);
+        ServiceLocator::reset();
+        ServiceLocator::registerSingleton<Logger>(logger);
+        auto real = std::make_unique<RecordingQtAudioPlayer>();
+        player = real.get();
+        mgr = std::make_unique<AudioMgr>(std::move(real));
+        QCoro::waitFor(mgr->init());
+        subscription = mgr->audioStateStream().listen([this](const AudioStreamState &s) { states.push_back(s); });
+    }
+    void TearDown() override
+    {
+        subscription.cancel();
+        if (mgr)
+            QCoro::waitFor(mgr->dispose());
+        mgr.reset();
+        ServiceLocator::reset();
+    }
+
+    // Until the sound has ended by itself; how long it played, or -1.
+    qint64 playsToItsEnd()
+    {
+        QElapsedTimer played;
+        played.start();
+        bool reachedServer = false;
+        qint64 furthest = 0;
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                reachedServer = reachedServer || pulse->playingStreamCount() > 0;
+                furthest = std::max(furthest, player->position().value_or(0));
+                return mgr->audioState() != AudioStreamState::playing;
+            },
+            5000);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(reachedServer) << "no stream reached the sound server";
+        EXPECT_GT(furthest, 0) << "the position never moved";
+        EXPECT_EQ(mgr->audioState(), AudioStreamState::stopped);
+        return ended ? played.elapsed() : -1;
+    }
+
+    testsupport::PulseAudioLauncher *pulse = nullptr;
+    std::shared_ptr<testsupport::RecordingLogger> logger = std::make_shared<testsupport::RecordingLogger>();
+    RecordingQtAudioPlayer *player = nullptr;
+    std::unique_ptr<AudioMgr> mgr;
+    StreamSubscription subscription;
+    std::vector<AudioStreamState> states;
+};
+
+TEST_F(AudioPlaybackTest, ABundledSoundPlaysToTheServerUntilItsEnd)
+{
+    QCoro::waitFor(mgr->playByAssetName(QStringLiteral("disconnected.wav")));
+    ASSERT_EQ(mgr->audioState(), AudioStreamState::playing) << logger->errors.size();
+    // The sound lasts 0.6 s; an end much sooner did not play it.
+    EXPECT_GE(playsToItsEnd(), 400);
+    EXPECT_TRUE(logger->errors.empty());
+    EXPECT_EQ(std::count(states.begin(), states.end(), AudioStreamState::error), 0);
+}
+
+TEST_F(AudioPlaybackTest, StoredBytesPlayAndUndecodableOnesPlayTheDefaultSound)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QStringList assets;
+        std::size_t errorsLogged;
+    };
+    const Case cases[] = {
+        {"a stored sound", bundledSound(QStringLiteral("reconnected.wav")), {}, 0},
+        {"bytes no decoder takes", QByteArray(4096, '\x5a'), {QStringLiteral("sound/normal.wav")}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_FALSE(c.bytes.isEmpty());
+        QCoro::waitFor(mgr->playByAudioBytes(c.bytes));
+        EXPECT_EQ(player->bytePlays, 1);
+        EXPECT_EQ(player->assets, c.assets);
+        ASSERT_EQ(logger->errors.size(), c.errorsLogged);
+        if (c.errorsLogged) {
+            EXPECT_EQ(logger->errors[0].message, QStringLiteral("RingtoneMgr >> Specified audio"));
+        }
+        ASSERT_EQ(mgr->audioState(), AudioStreamState::playing);
+        EXPECT_GE(playsToItsEnd(), 300);
+    }
+}
+
+TEST_F(AudioPlaybackTest, AStopCutsTheSoundAtTheServer)
+{
+    QCoro::waitFor(mgr->playDefaultSound());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pulse->playingStreamCount() > 0; }, 3000));
+    QCoro::waitFor(mgr->stop());
+    EXPECT_EQ(mgr->audioState(), AudioStreamState::stopped);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pulse->playingStreamCount() == 0; }, 3000));
+}
+
+// The logout's disconnect sound, on a player of the platform's factory: it
+// ends by itself well within its six seconds.
+TEST_F(AudioPlaybackTest, TheDisconnectSoundEndsWithoutTheTimeout)
+{
+    ServiceLocator::registerSingleton<HardwareServiceFactory>(
+        std::make_shared<HardwareServiceFactory>(std::make_shared<testsupport::FakeDeviceInfoSource>()));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    SessionPipelineImpl pipeline;
+    QCoro::waitFor(pipeline.playDisconnectSound());
+    EXPECT_LT(elapsed.elapsed(), SessionPipelineImpl::disconnectSoundLimitMs - 1000);
+    EXPECT_TRUE(logger->errors.empty());
+}
+
+} // namespace
