@@ -98,7 +98,9 @@ int BrokerLauncher::subscriptionCount(const QString &topicFilter) const
 
 int BrokerLauncher::unsubscribeCount(const QString &topicFilter) const
 {
-    return countLines(QStringLiteral("^\\d+: Received UNSUBSCRIBE from \\S+\\n\\d+: \\t%1$")
+    // One UNSUBSCRIBE lists its topic filters on the lines after it, each
+    // "<time>: \t<topic filter>" followed by "<time>: <client id> <topic filter>".
+    return countLines(QStringLiteral("^\\d+: Received UNSUBSCRIBE from (\\S+)\\n(?:\\d+: (?:\\t|\\1 )[^\\n]*\\n)*?\\d+: \\t%1$")
                           .arg(QRegularExpression::escape(topicFilter)),
                       logText());
 }
