@@ -269,6 +269,7 @@ void SandboxServer::addRoutes()
         return changeSubscriptions(r, MqttUserSubscriptionType::clear);
     });
     addConfigurationRoutes();
+    addLocationRoutes();
 
     // Topology.
     route("GET", QStringLiteral("/topology/my"), token,
@@ -532,6 +533,7 @@ std::optional<MyNotificationDto> SandboxServer::sendDemoNotification(const Sandb
     if (!notification)
         return std::nullopt;
     publishJson(userNotificationTopic(), notification->toJson());
+    notificationAddedAtLocations(*notification);
     log(QStringLiteral("MQTT %1: \"%2\" (id %3)")
             .arg(userNotificationTopic(), QString::fromStdString(notification->title),
                  QString::fromStdString(notification->id)));
