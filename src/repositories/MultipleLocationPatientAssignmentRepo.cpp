@@ -48,7 +48,8 @@ std::optional<QString> MultipleLocationPatientAssignmentRepo::patientTopic(const
 
 int MultipleLocationPatientAssignmentRepo::referenceCountOf(const QString &locationId) const
 {
-    const std::optional<QString> topic = MessageIdHelper::isUsableId(locationId) ? patientTopic(locationId) : std::nullopt;
+    // Only followed ids: they made a topic before, so asking logs nothing.
+    const std::optional<QString> topic = _locations.contains(locationId) ? patientTopic(locationId) : std::nullopt;
     return topic && apiUpdateSubscriber() ? apiUpdateSubscriber()->countOf(*topic) : 0;
 }
 
@@ -76,8 +77,7 @@ void MultipleLocationPatientAssignmentRepo::removeLocations(const QStringList &l
     if (isDisposed())
         return;
     for (const QString &id : locationIds) {
-        const std::optional<QString> topic =
-            MessageIdHelper::isUsableId(id) && _locations.contains(id) ? patientTopic(id) : std::nullopt;
+        const std::optional<QString> topic = _locations.contains(id) ? patientTopic(id) : std::nullopt;
         if (!topic || apiUpdateSubscriber()->countOf(*topic) == 0) {
             Logger::instance().log(QStringLiteral("{component} >> Removed a location that is not counted ({length} characters)"),
                                    {component, QString::number(id.size())}, AppLogLevel::error);

@@ -2,6 +2,7 @@
 #include "api/wire/UpdateStatusRecords.h"
 #include "api/wire/WireJson.h"
 #include "core/ResourceMgr.h"
+#include "pipeline/ApiUpdateSubscriber.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "repositories/MultipleLocationNotificationsRepo.h"
 #include "repositories/MultipleLocationPatientAssignmentRepo.h"
@@ -367,6 +368,23 @@ TYPED_TEST(CountedLocationsTest, TheLastReleaseUnsubscribesEveryTopicStillCounte
     for (const QString &topic : Traits::topicsOf("a") + Traits::topicsOf("b")) {
         EXPECT_TRUE(waitFor([&] { return this->broker.unsubscribeCount(topic) == 1; })) << topic.toStdString();
     }
+}
+
+TYPED_TEST(CountedLocationsTest, UnusableLocationIdsAreLoggedAndNeitherCountedNorFollowed)
+{
+    using Traits = TypeParam;
+    const std::shared_ptr<typename Traits::Repo> repo = Traits::Repo::acquire();
+    const QStringList unusable{QString(), QStringLiteral("a/b"), QStringLiteral("a+"), QString(257, QLatin1Char('x')),
+                               QStringLiteral("ok\x01")};
+    const int errorsBefore = this->errorCount();
+    repo->addLocations(unusable);
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+    EXPECT_EQ(this->errorCount() - errorsBefore, unusable.size());
+    EXPECT_TRUE(this->asked.isEmpty());
+    EXPECT_TRUE(repo->apiUpdateSubscriber()->topics().isEmpty());
+    for (const QString &id : unusable)
+        EXPECT_EQ(repo->referenceCountOf(id), 0);
+    repo->release();
 }
 
 TYPED_TEST(CountedLocationsTest, AReconnectReloadsEveryCountedLocation)
