@@ -9,6 +9,7 @@
 
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -98,7 +99,9 @@ int BrokerLauncher::subscriptionCount(const QString &topicFilter) const
 
 int BrokerLauncher::unsubscribeCount(const QString &topicFilter) const
 {
-    return countLines(QStringLiteral("^\\d+: Received UNSUBSCRIBE from \\S+\\n\\d+: \\t%1$")
+    // One UNSUBSCRIBE lists its topic filters on the lines after it, each
+    // "<time>: \t<topic filter>" followed by "<time>: <client id> <topic filter>".
+    return countLines(QStringLiteral("^\\d+: Received UNSUBSCRIBE from (\\S+)\\n(?:\\d+: (?:\\t|\\1 )[^\\n]*\\n)*?\\d+: \\t%1$")
                           .arg(QRegularExpression::escape(topicFilter)),
                       logText());
 }
@@ -315,6 +318,13 @@ bool BrokerLauncher::launch(int timeoutMs)
 {
     _process = std::make_unique<QProcess>();
     _process->setProcessChannelMode(QProcess::MergedChannels);
+    // A group of its own: when another test process exits, the kernel resumes
+    // the stopped members of a group left orphaned, which would end a pause().
+    // A test process that crashes takes its broker with it.
+    _process->setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
     _process->start(QStringLiteral(KORIMBA_MOSQUITTO_BIN), {QStringLiteral("-c"), configFile()});
     if (!_process->waitForStarted(timeoutMs)) {
         _error = QStringLiteral("cannot start %1: %2").arg(KORIMBA_MOSQUITTO_BIN, _process->errorString());

@@ -44,6 +44,21 @@ public:
     NotificationsForLocationsResponseDto notificationsOf(const std::vector<std::string> &locationIds) const;
     LocationAssignmentsResponseDto patientsOf(const std::vector<std::string> &locationIds) const;
 
+    // Locations (SandboxDemoLocations.cpp): one notification's list entry, the
+    // locations a new notification is told at, and patient admissions, changes
+    // and discharges. Each change returns the location it happened at, none when
+    // the request names no such location or patient.
+    std::optional<NotificationListItemDto> notificationItem(const std::string &notificationId) const;
+    // The location and every location above it.
+    std::vector<std::string> withParents(const std::string &id) const;
+    enum class AdmitResult { admitted, unknownLocation, occupied };
+    // The new patient's id in `patientId` when admitted.
+    AdmitResult admitPatient(const std::string &locationId, const PatientDetailsDto &details,
+                             const std::optional<std::string> &profileId, std::string &patientId);
+    std::optional<std::string> updatePatient(const std::string &patientId, const PatientDetailsDto &details,
+                                             const std::optional<std::string> &profileId);
+    std::optional<std::string> dischargePatient(const std::string &patientId, const std::string &locationId);
+
     // A new notification for the demo user; it joins the user's active list. None when
     // the request names an unknown location.
     std::optional<MyNotificationDto> newNotification(const SandboxDemoNotificationRequest &request);

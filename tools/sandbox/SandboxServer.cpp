@@ -271,6 +271,7 @@ void SandboxServer::addRoutes()
     });
     addConfigurationRoutes();
     addSettingsRoutes();
+    addLocationRoutes();
 
     // Topology.
     route("GET", QStringLiteral("/topology/my"), token,
@@ -534,6 +535,7 @@ std::optional<MyNotificationDto> SandboxServer::sendDemoNotification(const Sandb
     if (!notification)
         return std::nullopt;
     publishJson(userNotificationTopic(), notification->toJson());
+    notificationAddedAtLocations(*notification);
     log(QStringLiteral("MQTT %1: \"%2\" (id %3)")
             .arg(userNotificationTopic(), QString::fromStdString(notification->title),
                  QString::fromStdString(notification->id)));

@@ -107,6 +107,13 @@ private:
     LocationNotificationSettingDto locationSettingsOf(const std::string &locationId);
     static QString settingsCommandHelp();
     std::optional<QString> runSettingsCommand(const QString &command, const QStringList &words);
+    // One notification's entry and the patients of locations (SandboxLocationRoutes.cpp).
+    void addLocationRoutes();
+    // Tells the followers of the notification's location, and of those above it,
+    // that it is new.
+    void notificationAddedAtLocations(const MyNotificationDto &notification);
+    // Tells the followers of the location that its patient changed.
+    void patientChanged(const std::string &locationId, const std::string &patientId, LocationPatientUpdateType type);
     void route(const QByteArray &method, const QString &path, bool needsToken, Handler handler);
     SandboxResponse handle(const SandboxRequest &request);
     bool hasValidToken(const SandboxRequest &request) const;

@@ -1,0 +1,200 @@
+#include "repositories/MultipleLocationPatientAssignmentRepo.h"
+
+#include "api/ApiMgr.h"
+#include "api/MqttTopicHelper.h"
+#include "core/Logger.h"
+#include "pipeline/ApiUpdateSubscriber.h"
+#include "repositories/MessageIdHelper.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+using State = DataState<MultiLocationAssignmentsData>;
+
+const QString component = QStringLiteral("MultipleLocationPatientAssignmentRepo");
+
+} // namespace
+
+std::shared_ptr<MultipleLocationPatientAssignmentRepo> MultipleLocationPatientAssignmentRepo::acquire()
+{
+    return acquireShared<MultipleLocationPatientAssignmentRepo>(
+        [] { return std::make_shared<MultipleLocationPatientAssignmentRepo>(InternalTag{}); });
+}
+
+MultipleLocationPatientAssignmentRepo::MultipleLocationPatientAssignmentRepo(InternalTag)
+    : RepoBase({SystemServiceType::patientmanagement})
+{
+    // Topics and loads come with the locations screens add.
+    start({.onUpdate = [this](const ApiDataUpdateNotification &message) { handlePatientUpdate(message); },
+           // Messages may have been lost during the outage.
+           .onReconnect = [this] { _loadPatientDataForLocation(); }});
+}
+
+MultipleLocationPatientAssignmentRepo::~MultipleLocationPatientAssignmentRepo() = default;
+
+void MultipleLocationPatientAssignmentRepo::disposeRepo()
+{
+    assignmentsState.dispose();
+    _locations.clear();
+}
+
+std::optional<QString> MultipleLocationPatientAssignmentRepo::patientTopic(const QString &locationId)
+{
+    return MqttTopicHelper::toTopic(MqttTopicHelper::getLocationPatientUpdateTopic(locationId));
+}
+
+int MultipleLocationPatientAssignmentRepo::referenceCountOf(const QString &locationId) const
+{
+    // Only followed ids: they made a topic before, so asking logs nothing.
+    const std::optional<QString> topic = _locations.contains(locationId) ? patientTopic(locationId) : std::nullopt;
+    return topic && apiUpdateSubscriber() ? apiUpdateSubscriber()->countOf(*topic) : 0;
+}
+
+void MultipleLocationPatientAssignmentRepo::addLocations(const QStringList &locationIds)
+{
+    if (isDisposed())
+        return;
+    QStringList added;
+    for (const QString &candidate : locationIds) {
+        const std::optional<QString> id = MessageIdHelper::usableId(candidate, component, QStringLiteral("addLocations"));
+        const std::optional<QString> topic = id ? patientTopic(*id) : std::nullopt;
+        if (!topic)
+            continue;
+        if (!_locations.contains(*id))
+            _locations.insert(*id, Followed{});
+        if (apiUpdateSubscriber()->addSubscription(*topic))
+            added.append(*id);
+    }
+    if (!added.isEmpty())
+        _loadPatientDataForLocation(added);
+}
+
+void MultipleLocationPatientAssignmentRepo::removeLocations(const QStringList &locationIds)
+{
+    if (isDisposed())
+        return;
+    for (const QString &id : locationIds) {
+        const std::optional<QString> topic = _locations.contains(id) ? patientTopic(id) : std::nullopt;
+        if (!topic || apiUpdateSubscriber()->countOf(*topic) == 0) {
+            Logger::instance().log(QStringLiteral("{component} >> Removed a location that is not counted ({length} characters)"),
+                                   {component, QString::number(id.size())}, AppLogLevel::error);
+            continue;
+        }
+        if (!apiUpdateSubscriber()->removeSubscriptions({*topic}).isEmpty())
+            _locations.remove(id);
+    }
+}
+
+QCoro::Task<bool> MultipleLocationPatientAssignmentRepo::reloadData(QString locationId)
+{
+    if (!_locations.contains(locationId))
+        co_return false;
+    auto loading = _loadPatientDataForLocation({locationId});
+    co_return co_await std::move(loading);
+}
+
+QCoro::Task<bool> MultipleLocationPatientAssignmentRepo::_loadPatientDataForLocation(QStringList locationIds)
+{
+    if (isDisposed())
+        co_return false;
+    if (locationIds.isEmpty())
+        locationIds = _locations.keys();
+    if (locationIds.isEmpty())
+        co_return false;
+    // The latest-started load of a location wins: this one may set only the
+    // locations that no newer load has been started for meanwhile.
+    const quint64 load = ++_loadCount;
+    for (const QString &id : locationIds) {
+        Followed entry = *_locations.find(id);
+        entry.latestLoad = load;
+        _locations.insert(id, std::move(entry));
+    }
+    QPointer<MultipleLocationPatientAssignmentRepo> self(this);
+    auto asking = ApiMgr::instance().patientManagementApiClient.getAssignedPatientDetailsByLocations(locationIds);
+    const RestResponse<LocationAssignmentsResponseDto> answer = co_await asking;
+    if (!self || isDisposed())
+        co_return false;
+    const auto mayChange = [&](const QString &id) {
+        const Followed *entry = _locations.find(id);
+        return entry && entry->latestLoad <= load;
+    };
+    const bool ok = answer.isSuccessful() && answer.body();
+    if (std::none_of(locationIds.begin(), locationIds.end(), mayChange))
+        co_return ok;
+    if (!ok) {
+        // A 2xx without a body too: an error, never endless progress.
+        assignmentsState.setValue(State::withError(errorOf(answer), answer.statusCode()));
+        co_return false;
+    }
+    const auto set = [&](const QString &id, std::optional<AssignedPatientDetailsDto> assignment) {
+        // Only followed locations: an answer naming others adds nothing.
+        if (!mayChange(id))
+            return;
+        Followed entry = *_locations.find(id);
+        entry.assignment = std::move(assignment);
+        _locations.insert(id, std::move(entry));
+    };
+    for (const AssignedPatientDetailsDto &assignment : answer.body()->assignments)
+        set(QString::fromStdString(assignment.locationId), assignment);
+    for (const std::string &empty : answer.body()->emptyLocations)
+        set(QString::fromStdString(empty), std::nullopt);
+    _broadcast(locationIds.size() == 1 ? std::optional<QString>(locationIds.front()) : std::nullopt);
+    co_return true;
+}
+
+void MultipleLocationPatientAssignmentRepo::handlePatientUpdate(const ApiDataUpdateNotification &message)
+{
+    if (isDisposed())
+        return;
+    if (!message.payload) {
+        Logger::instance().log(QStringLiteral("Received unexpected null payload for topic: {topic}"), {message.topic},
+                               AppLogLevel::error);
+        return;
+    }
+    const WireResult<std::optional<LocationPatientAssignTopicData>> extracted =
+        MqttTopicHelper::extractLocationPatientAssignData(message.topic, message.payload->toUtf8());
+    if (!extracted.ok()) {
+        // Never the payload: it may name a patient, and logs are uploaded.
+        Logger::instance().logError(QString::fromStdString(extracted.error().describe()),
+                                    QStringLiteral("Failed to read the patient update of topic: {topic}"),
+                                    {message.topic});
+        return;
+    }
+    if (!extracted.value())
+        return;
+    const LocationPatientAssignTopicData &update = *extracted.value();
+    if (!_locations.contains(update.locationId))
+        return;
+    switch (update.updateType) {
+    case LocationPatientUpdateType::assign:
+    case LocationPatientUpdateType::update:
+        _loadPatientDataForLocation({update.locationId});
+        return;
+    case LocationPatientUpdateType::discharge: {
+        Followed entry = *_locations.find(update.locationId);
+        entry.assignment = std::nullopt;
+        // Newer than any load still under way: its answer may predate it.
+        entry.latestLoad = ++_loadCount;
+        _locations.insert(update.locationId, std::move(entry));
+        _broadcast(update.locationId);
+        return;
+    }
+    case LocationPatientUpdateType::swaggerGeneratedUnknown:
+        break;
+    }
+    Logger::instance().log(QStringLiteral("Unknown LocationPatientUpdateType received: {updateData.assignType}"),
+                           {QStringLiteral("LocationPatientUpdateType.") +
+                            QString::fromStdString(WireEnum<LocationPatientUpdateType>::memberName(update.updateType))},
+                           AppLogLevel::error);
+}
+
+void MultipleLocationPatientAssignmentRepo::_broadcast(std::optional<QString> changedLocationId)
+{
+    MultiLocationAssignmentsData data{.changedLocationId = std::move(changedLocationId), .assignmentsByLocation = {}};
+    for (auto it = _locations.begin(); it != _locations.end(); ++it)
+        data.assignmentsByLocation.insert(it.key(), it->assignment);
+    assignmentsState.setValue(State::withData(std::move(data)));
+}

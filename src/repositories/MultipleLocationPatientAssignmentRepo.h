@@ -1,0 +1,79 @@
+#pragma once
+
+#include "api/mqtt/ApiDataUpdateNotification.h"
+#include "core/DataState.h"
+#include "core/InsertionOrderedMap.h"
+#include "core/MyValueNotifier.h"
+#include "repositories/MultiLocationAssignmentsData.h"
+#include "repositories/RepoBase.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+// The patient assigned to each location that screens show, or that it has
+// none. Screens add the locations they show and remove them when they
+// close; a location is loaded when its first screen adds it and followed on
+// its patient topic, where admissions, changes and discharges are told,
+// until its last screen removes it. The users of a location are counted by
+// the counts of its topic.
+class MultipleLocationPatientAssignmentRepo : public RepoBase
+{
+    Q_OBJECT
+
+    struct InternalTag
+    {
+    };
+
+public:
+    static std::shared_ptr<MultipleLocationPatientAssignmentRepo> acquire();
+
+    explicit MultipleLocationPatientAssignmentRepo(InternalTag);
+    ~MultipleLocationPatientAssignmentRepo() override;
+
+    // Loading until the first load ends; then data or a load's error, and
+    // data after every discharge. A location added while already followed
+    // publishes nothing: its screen reads the current value.
+    MyValueNotifier<DataState<MultiLocationAssignmentsData>> assignmentsState{
+        DataState<MultiLocationAssignmentsData>::loading()};
+
+    // One more user of each id (an id given twice counts twice). Unusable
+    // ids are logged and skipped.
+    void addLocations(const QStringList &locationIds);
+    // One user less of each id; at none its topic goes and it leaves the
+    // next published value. An id not followed is logged.
+    void removeLocations(const QStringList &locationIds);
+
+    // Reloads one followed location (after a screen changed its patient);
+    // whether the load succeeded.
+    QCoro::Task<bool> reloadData(QString locationId);
+
+    int referenceCountOf(const QString &locationId) const;
+
+    // ["api", "locations", id, "patient"] as a topic; none for an id that is
+    // no safe segment.
+    static std::optional<QString> patientTopic(const QString &locationId);
+
+    // One message on a location's patient topic.
+    void handlePatientUpdate(const ApiDataUpdateNotification &message);
+
+protected:
+    void disposeRepo() override;
+
+private:
+    struct Followed
+    {
+        std::optional<AssignedPatientDetailsDto> assignment;
+        // The newest load (or discharge) allowed to change this location.
+        quint64 latestLoad = 0;
+    };
+
+    // The given locations, or every followed one when none are given.
+    QCoro::Task<bool> _loadPatientDataForLocation(QStringList locationIds = {});
+    void _broadcast(std::optional<QString> changedLocationId);
+
+    InsertionOrderedMap<QString, Followed> _locations;
+    quint64 _loadCount = 0;
+};
