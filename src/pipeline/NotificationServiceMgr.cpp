@@ -9,8 +9,10 @@ NotificationServiceMgr &NotificationServiceMgr::instance()
 
 NotificationServiceMgr::NotificationServiceMgr(
     NotificationService::AcquireSessionNotifications acquireSessionNotifications,
-    NotificationService::AcquireSessionSubscriptions acquireSessionSubscriptions)
-    : _nativeService(std::move(acquireSessionNotifications), std::move(acquireSessionSubscriptions))
+    NotificationService::AcquireSessionSubscriptions acquireSessionSubscriptions,
+    NotificationService::AcquireRingtoneSounds acquireRingtoneSounds)
+    : _nativeService(std::move(acquireSessionNotifications), std::move(acquireSessionSubscriptions),
+                     std::move(acquireRingtoneSounds))
 {
 }
 

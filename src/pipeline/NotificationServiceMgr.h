@@ -16,10 +16,11 @@ class NotificationServiceMgr : public QObject
 public:
     static NotificationServiceMgr &instance();
 
-    // Both go to the service, called at every start.
+    // All go to the service, called at every start.
     explicit NotificationServiceMgr(
         NotificationService::AcquireSessionNotifications acquireSessionNotifications = {},
-        NotificationService::AcquireSessionSubscriptions acquireSessionSubscriptions = {});
+        NotificationService::AcquireSessionSubscriptions acquireSessionSubscriptions = {},
+        NotificationService::AcquireRingtoneSounds acquireRingtoneSounds = {});
 
     // Completes when the start has run (at most about a second of waiting
     // for the broker).

@@ -15,6 +15,7 @@
 #include "pipeline/SessionPipelineImpl.h"
 #include "platform/HardwareServiceFactory.h"
 #include "platform/PathProviderMgrImpl.h"
+#include "repositories/AllSoundsRepo.h"
 #include "repositories/UserNotificationsRepo.h"
 #include "repositories/UserSubscriptionsRepo.h"
 
@@ -35,6 +36,13 @@ std::function<void()> acquireUserSubscriptions()
     return [repo] { repo->release(); };
 }
 
+RingtoneVibrationMgrImpl::Sounds acquireRingtoneSounds()
+{
+    auto repo = AllSoundsRepo::acquire();
+    return {.getSoundBytes = [repo](int soundId) { return repo->getSoundBytes(soundId); },
+            .release = [repo] { repo->release(); }};
+}
+
 } // namespace
 
 void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)
@@ -42,11 +50,13 @@ void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)
     ServiceLocator::registerLazySingleton<PathProviderMgr>([] { return std::make_shared<PathProviderMgrImpl>(); });
     // Never requested: the notification service builds its own at each start.
     ServiceLocator::registerLazySingleton<RingtoneVibrationMgr>(
-        [] { return std::make_shared<RingtoneVibrationMgrImpl>(); });
+        [] { return std::make_shared<RingtoneVibrationMgrImpl>(RingtoneVibrationPlayers::platform(), acquireRingtoneSounds); });
     ServiceLocator::registerLazySingleton<Logger>([] { return std::make_shared<LogMgr>(); });
     ServiceLocator::registerLazySingleton<Win32Mgr>([] { return getWindowsHelperForPlatform(); });
     ServiceLocator::registerLazySingleton<NotificationServiceMgr>(
-        [] { return std::make_shared<NotificationServiceMgr>(acquireUserNotifications, acquireUserSubscriptions); });
+        [] { return std::make_shared<NotificationServiceMgr>(acquireUserNotifications, acquireUserSubscriptions,
+                                                         acquireRingtoneSounds);
+        });
     ServiceLocator::registerLazySingleton<SessionPipeline>([] { return std::make_shared<SessionPipelineImpl>(); });
     ServiceLocator::registerLazySingleton<HardwareServiceFactory>(
         [] { return std::make_shared<HardwareServiceFactory>(); });
