@@ -2,6 +2,7 @@
 
 #include "core/Outcome.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -24,6 +25,9 @@ public:
     // Starts the sound asset of that path under the application's assets
     // ("sound/normal.wav"); a failure when it cannot be played.
     virtual QCoro::Task<Outcome<>> playAsset(QString assetPath) = 0;
+    // Starts a sound held in memory, of that MIME type ("audio/mpeg"); a
+    // failure when the bytes cannot be played.
+    virtual QCoro::Task<Outcome<>> playBytes(QByteArray bytes, QString mimeType) = 0;
     virtual QCoro::Task<void> stop() = 0;
     // The playback position in milliseconds, none when unknown.
     virtual std::optional<qint64> position() const = 0;

@@ -4,6 +4,7 @@
 #include "platform/BuiltPackageInfoSource.h"
 #include "platform/LinuxDeviceInfoSource.h"
 #include "platform/LocalNotificationPluginWrapper.h"
+#include "platform/PulseSystemVolume.h"
 #include "platform/QtAudioPlayer.h"
 #include "platform/VibrationWrapper.h"
 
@@ -17,14 +18,17 @@ HardwareServiceFactory::HardwareServiceFactory() : HardwareServiceFactory(std::m
 HardwareServiceFactory::HardwareServiceFactory(std::shared_ptr<DeviceInfoSource> deviceInfo,
                                                AudioPlayerFactory audioPlayers,
                                                std::shared_ptr<LocalNotificationPluginWrapper> localNotifications,
-                                               std::shared_ptr<PackageInfoSource> packageInfo)
+                                               std::shared_ptr<PackageInfoSource> packageInfo,
+                                               std::shared_ptr<VibrationWrapper> vibration,
+                                               std::shared_ptr<SystemVolume> systemVolume)
     : _localNotificationPluginWrapper(localNotifications ? std::move(localNotifications)
                                                          : std::make_shared<LocalNotificationPluginWrapper>()),
       _deviceInfo(deviceInfo ? std::move(deviceInfo) : std::make_shared<LinuxDeviceInfoSource>()),
-      _vibrationWrapper(std::make_shared<VibrationWrapper>()),
+      _vibrationWrapper(vibration ? std::move(vibration) : std::make_shared<VibrationWrapper>()),
       _audioPlayers(audioPlayers ? std::move(audioPlayers)
                                  : AudioPlayerFactory([] { return std::make_unique<QtAudioPlayer>(); })),
-      _packageInfo(packageInfo ? std::move(packageInfo) : std::make_shared<BuiltPackageInfoSource>())
+      _packageInfo(packageInfo ? std::move(packageInfo) : std::make_shared<BuiltPackageInfoSource>()),
+      _systemVolume(systemVolume ? std::move(systemVolume) : std::make_shared<PulseSystemVolume>())
 {
 }
 

@@ -7,6 +7,7 @@ class AudioPlayer;
 class DeviceInfoSource;
 class LocalNotificationPluginWrapper;
 class PackageInfoSource;
+class SystemVolume;
 class VibrationWrapper;
 
 // Owner of the platform service wrappers, giver of the application's package
@@ -26,7 +27,9 @@ public:
     explicit HardwareServiceFactory(std::shared_ptr<DeviceInfoSource> deviceInfo,
                                     AudioPlayerFactory audioPlayers = {},
                                     std::shared_ptr<LocalNotificationPluginWrapper> localNotifications = nullptr,
-                                    std::shared_ptr<PackageInfoSource> packageInfo = nullptr);
+                                    std::shared_ptr<PackageInfoSource> packageInfo = nullptr,
+                                    std::shared_ptr<VibrationWrapper> vibration = nullptr,
+                                    std::shared_ptr<SystemVolume> systemVolume = nullptr);
     ~HardwareServiceFactory();
 
     const std::shared_ptr<LocalNotificationPluginWrapper> &localNotificationPluginWrapper() const
@@ -35,6 +38,8 @@ public:
     }
     const std::shared_ptr<DeviceInfoSource> &deviceInfo() const { return _deviceInfo; }
     const std::shared_ptr<VibrationWrapper> &vibrationWrapper() const { return _vibrationWrapper; }
+    // The volume of the system's sound output.
+    const std::shared_ptr<SystemVolume> &systemVolume() const { return _systemVolume; }
     // The application's version as the platform knows it.
     const std::shared_ptr<PackageInfoSource> &packageInfo() const { return _packageInfo; }
 
@@ -47,4 +52,5 @@ private:
     std::shared_ptr<VibrationWrapper> _vibrationWrapper;
     AudioPlayerFactory _audioPlayers;
     std::shared_ptr<PackageInfoSource> _packageInfo;
+    std::shared_ptr<SystemVolume> _systemVolume;
 };

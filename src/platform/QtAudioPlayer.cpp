@@ -1,10 +1,11 @@
 #include "platform/QtAudioPlayer.h"
 
 #include <QAudioOutput>
+#include <QBuffer>
 #include <QCoroSignal>
 #include <QFile>
 #include <QMediaPlayer>
-#include <QUrl>
+#include <QMimeDatabase>
 
 QtAudioPlayer::QtAudioPlayer(QObject *parent)
     : AudioPlayer(parent), _player(new QMediaPlayer(this)), _output(new QAudioOutput(this))
@@ -42,22 +43,49 @@ QCoro::Task<Outcome<>> QtAudioPlayer::playAsset(QString assetPath)
     const QString file = QStringLiteral(":/assets/") + assetPath;
     if (!QFile::exists(file))
         co_return Outcome<>::failure(QStringLiteral("No sound asset ") + assetPath);
-    if (!_player)
-        co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
+    co_return co_await _play(QUrl(QStringLiteral("qrc") + file), nullptr, assetPath);
+}
 
+QCoro::Task<Outcome<>> QtAudioPlayer::playBytes(QByteArray bytes, QString mimeType)
+{
+    if (bytes.isEmpty())
+        co_return Outcome<>::failure(QStringLiteral("No sound bytes"));
+    auto *buffer = new QBuffer(this);
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    // The name only tells the back end the type; the bytes are what it reads.
+    const QString suffix = QMimeDatabase().mimeTypeForName(mimeType).preferredSuffix();
+    const QUrl hint(QStringLiteral("sound.") + (suffix.isEmpty() ? QStringLiteral("bin") : suffix));
+    co_return co_await _play(hint, buffer, QStringLiteral("the sound bytes (") + mimeType + QStringLiteral(")"));
+}
+
+QCoro::Task<Outcome<>> QtAudioPlayer::_play(QUrl source, QBuffer *device, QString what)
+{
+    if (!_player) {
+        delete device;
+        co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
+    }
     QPointer<QMediaPlayer> player = _player;
     player->stop();
-    player->setSource(QUrl(QStringLiteral("qrc") + file));
+    if (device)
+        player->setSourceDevice(device, source);
+    else
+        player->setSource(source);
+    // The bytes of the sound before stay until the player has let go of them.
+    if (_buffer)
+        _buffer->deleteLater();
+    _buffer = device;
+
     while (player && player->mediaStatus() == QMediaPlayer::LoadingMedia) {
         const auto status = co_await qCoro(player.data(), &QMediaPlayer::mediaStatusChanged,
                                            std::chrono::milliseconds(loadTimeoutMs));
         if (!status)
-            co_return Outcome<>::failure(QStringLiteral("Loading ") + assetPath + QStringLiteral(" timed out"));
+            co_return Outcome<>::failure(QStringLiteral("Loading ") + what + QStringLiteral(" timed out"));
     }
     if (!player)
         co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
     if (player->mediaStatus() == QMediaPlayer::InvalidMedia || player->error() != QMediaPlayer::NoError)
-        co_return Outcome<>::failure(QStringLiteral("Cannot play ") + assetPath + QStringLiteral(": ") +
+        co_return Outcome<>::failure(QStringLiteral("Cannot play ") + what + QStringLiteral(": ") +
                                      player->errorString());
     player->play();
     co_return Outcome<>::success();
@@ -84,6 +112,7 @@ QCoro::Task<void> QtAudioPlayer::dispose()
         delete _player;
     }
     delete _output;
+    delete _buffer;
     emit stateChanged(PlayerState::disposed);
     co_return;
 }

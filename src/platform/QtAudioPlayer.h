@@ -3,8 +3,10 @@
 #include "platform/AudioPlayer.h"
 
 #include <QPointer>
+#include <QUrl>
 
 class QAudioOutput;
+class QBuffer;
 class QMediaPlayer;
 
 // An AudioPlayer over QMediaPlayer and the default audio output. Assets are
@@ -22,11 +24,17 @@ public:
 
     QCoro::Task<void> setReleaseModeRelease() override;
     QCoro::Task<Outcome<>> playAsset(QString assetPath) override;
+    QCoro::Task<Outcome<>> playBytes(QByteArray bytes, QString mimeType) override;
     QCoro::Task<void> stop() override;
     std::optional<qint64> position() const override;
     QCoro::Task<void> dispose() override;
 
 private:
+    // Sets the source (a device when given), waits for it to load and starts it.
+    QCoro::Task<Outcome<>> _play(QUrl source, QBuffer *device, QString what);
+
     QPointer<QMediaPlayer> _player;
     QPointer<QAudioOutput> _output;
+    // The bytes being played; the player reads them while it plays.
+    QPointer<QBuffer> _buffer;
 };

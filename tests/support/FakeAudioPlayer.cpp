@@ -10,11 +10,32 @@ QCoro::Task<void> FakeAudioPlayer::setReleaseModeRelease()
 
 QCoro::Task<Outcome<>> FakeAudioPlayer::playAsset(QString assetPath)
 {
-    if (failing.contains(assetPath))
-        co_return Outcome<>::failure(QStringLiteral("cannot play ") + assetPath);
-    played.append(assetPath);
+    co_return co_await _start(assetPath, failing.contains(assetPath));
+}
+
+QCoro::Task<Outcome<>> FakeAudioPlayer::playBytes(QByteArray bytes, QString mimeType)
+{
+    co_return co_await _start(mimeType + QStringLiteral(":") + QString::fromLatin1(bytes), undecodable.contains(bytes));
+}
+
+QCoro::Task<Outcome<>> FakeAudioPlayer::_start(QString what, bool fails)
+{
+    if (const auto hold = _hold)
+        co_await hold->future();
+    if (fails)
+        co_return Outcome<>::failure(QStringLiteral("cannot play ") + what);
+    if (what.startsWith(QStringLiteral("sound/")))
+        played.append(what);
+    else
+        playedBytes.append(what);
     emit stateChanged(PlayerState::playing);
     co_return Outcome<>::success();
+}
+
+void FakeAudioPlayer::releaseStart()
+{
+    if (const auto hold = std::exchange(_hold, nullptr))
+        hold->complete(true);
 }
 
 QCoro::Task<void> FakeAudioPlayer::stop()

@@ -3,6 +3,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
+#include "support/PulseAudioLauncher.h"
+
 // The module's C++ types and QML files, for the screen tests' "import Korimba".
 Q_IMPORT_QML_PLUGIN(KorimbaPlugin)
 
@@ -12,12 +14,16 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Sound goes to the tests' own pulseaudio daemon or nowhere, never to the
+    // user's sound server; PulseAudioLauncher::shared points this at its daemon.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/korimba-tests/native");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("KorimbaTests"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
+    testsupport::PulseAudioLauncher::stopShared();
     // Delete what the tests left to deleteLater before the application goes: a
     // network manager's worker thread still closing sockets would otherwise
     // race the unloading of the TLS plug-in.

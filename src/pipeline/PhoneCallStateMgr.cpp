@@ -1,0 +1,7 @@
+#include "pipeline/PhoneCallStateMgr.h"
+
+PhoneCallStateMgr &PhoneCallStateMgr::instance()
+{
+    static PhoneCallStateMgr mgr;
+    return mgr;
+}

@@ -1,0 +1,128 @@
+#include "platform/PulseSystemVolume.h"
+#include "support/PulseAudioLauncher.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The volume of a private pulseaudio daemon's null sink, read and changed
+// through libpulse and checked with pactl.
+class PulseSystemVolumeTest : public ::testing::Test
+{
+protected:
+    void start(testsupport::PulseAudioLauncher::Options options = {})
+    {
+        pulse = std::make_unique<testsupport::PulseAudioLauncher>(options);
+        KORIMBA_SKIP_WITHOUT_PULSEAUDIO(pulse->start(), pulse->errorString());
+        volume = std::make_unique<PulseSystemVolume>(pulse->serverAddress());
+    }
+    Outcome<std::optional<double>> read() { return QCoro::waitFor(volume->getVolume()); }
+
+    std::unique_ptr<testsupport::PulseAudioLauncher> pulse;
+    std::unique_ptr<PulseSystemVolume> volume;
+};
+
+TEST_F(PulseSystemVolumeTest, ReadsAndSetsTheDefaultOutputsVolume)
+{
+    start();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    for (const int percent : {50, 0, 100}) {
+        SCOPED_TRACE(percent);
+        ASSERT_TRUE(pulse->setDefaultSinkVolumePercent(percent));
+        const auto got = read();
+        ASSERT_TRUE(got.ok()) << got.error()->toStdString();
+        ASSERT_TRUE(got.value());
+        EXPECT_NEAR(*got.value(), percent / 100.0, 0.001);
+    }
+
+    struct Case
+    {
+        double set;
+        double expected;
+    };
+    // Never below what was set: the ringtone queue reads it back and asks for
+    // a step up when it finds less.
+    for (const auto c : {Case{0.8, 0.8}, Case{0.01, 0.01}, Case{0.33, 0.33}, Case{1.0, 1.0}, Case{1.7, 1.0},
+                         Case{-0.2, 0.0}}) {
+        SCOPED_TRACE(c.set);
+        const auto set = QCoro::waitFor(volume->setVolume(c.set));
+        ASSERT_TRUE(set.ok()) << set.error()->toStdString();
+        const auto atServer = pulse->defaultSinkVolume();
+        ASSERT_TRUE(atServer);
+        EXPECT_GE(*atServer, c.expected);
+        EXPECT_LT(*atServer, c.expected + 0.0001);
+        const auto got = read();
+        ASSERT_TRUE(got.ok() && got.value());
+        EXPECT_GE(*got.value(), c.expected);
+    }
+}
+
+TEST_F(PulseSystemVolumeTest, StepsUpByFivePercentUpToFullVolume)
+{
+    start();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    struct Case
+    {
+        int from;
+        double to;
+    };
+    // Above full (amplified by the user) is left as it is, not lowered.
+    for (const auto c : {Case{50, 0.55}, Case{98, 1.0}, Case{100, 1.0}, Case{120, 1.2}}) {
+        SCOPED_TRACE(c.from);
+        ASSERT_TRUE(pulse->setDefaultSinkVolumePercent(c.from));
+        const auto raised = QCoro::waitFor(volume->raiseVolumeByStep());
+        ASSERT_TRUE(raised.ok()) << raised.error()->toStdString();
+        const auto atServer = pulse->defaultSinkVolume();
+        ASSERT_TRUE(atServer);
+        EXPECT_NEAR(*atServer, c.to, 0.001);
+    }
+}
+
+TEST_F(PulseSystemVolumeTest, AServerWithoutOutputGivesNoVolumeAndRefusesChanges)
+{
+    start({.nullSink = false});
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto got = read();
+    ASSERT_TRUE(got.ok()) << got.error()->toStdString();
+    EXPECT_FALSE(got.value());
+    EXPECT_FALSE(QCoro::waitFor(volume->setVolume(0.5)).ok());
+    EXPECT_FALSE(QCoro::waitFor(volume->raiseVolumeByStep()).ok());
+}
+
+// A server that went away fails at once, one that hangs fails after the
+// answer timeout; both are reached again once they are back.
+TEST_F(PulseSystemVolumeTest, AGoneOrSilentServerFailsAndIsReachedAgainLater)
+{
+    start();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_TRUE(read().ok());
+
+    pulse->stop();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(read().ok());
+    EXPECT_LT(elapsed.elapsed(), 1000);
+    ASSERT_TRUE(pulse->start());
+    ASSERT_TRUE(pulse->setDefaultSinkVolumePercent(40));
+    const auto back = read();
+    ASSERT_TRUE(back.ok()) << back.error()->toStdString();
+    EXPECT_NEAR(back.value().value_or(-1), 0.4, 0.001);
+
+    ASSERT_TRUE(pulse->pause());
+    elapsed.restart();
+    const auto silent = read();
+    EXPECT_FALSE(silent.ok());
+    EXPECT_GE(elapsed.elapsed(), PulseSystemVolume::answerTimeoutMs * 9 / 10) << "a coarse timer may fire 5% early";
+    EXPECT_LT(elapsed.elapsed(), PulseSystemVolume::answerTimeoutMs + 1500);
+    ASSERT_TRUE(pulse->resume());
+    EXPECT_TRUE(QCoro::waitFor(volume->setVolume(0.7)).ok());
+    EXPECT_NEAR(pulse->defaultSinkVolume().value_or(-1), 0.7, 0.001);
+}
+
+} // namespace
