@@ -290,7 +290,7 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::_adjustVolume(int minimumVolume, qui
     if (!_players.volume || minimumVolume < 1 || minimumVolume > 100)
         co_return;
     QPointer<RingtoneVibrationMgrImpl> self(this);
-    const std::shared_ptr<RingtoneSystemVolume> volume = _players.volume;
+    const std::shared_ptr<SystemVolume> volume = _players.volume;
     const double target = minimumVolume / 100.0;
 
     const auto current = co_await volume->getVolume();
@@ -321,7 +321,7 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::_adjustVolume(int minimumVolume, qui
     }
     if (reread.value().value_or(1.0) >= target)
         co_return;
-    const auto raised = co_await volume->raiseVolume();
+    const auto raised = co_await volume->raiseVolumeByStep();
     if (self && !raised.ok())
         _logVolumeError(raised.error().value_or(QString()));
 }

@@ -1,10 +1,9 @@
 #include "pipeline/RingtoneVibrationPlayers.h"
 
-#include "core/MyStreamController.h"
 #include "pipeline/AudioMgr.h"
-
-#include <QObject>
-#include <QTimer>
+#include "pipeline/PhoneCallStateMgr.h"
+#include "pipeline/VibrationMgr.h"
+#include "platform/HardwareServiceFactory.h"
 
 namespace {
 
@@ -18,8 +17,10 @@ public:
     {
         return _mgr.playByAssetName(std::move(name));
     }
-    // AudioMgr cannot play stored bytes yet: the default sound stands in.
-    QCoro::Task<void> playByAudioBytes(std::optional<QByteArray>) override { return _mgr.playDefaultSound(); }
+    QCoro::Task<void> playByAudioBytes(std::optional<QByteArray> bytes) override
+    {
+        return _mgr.playByAudioBytes(std::move(bytes));
+    }
     QCoro::Task<void> stop() override { return _mgr.stop(); }
     QCoro::Task<void> dispose() override { return _mgr.dispose(); }
 
@@ -27,45 +28,30 @@ private:
     AudioMgr _mgr;
 };
 
-// The desktop has no vibrator: every vibration ends 500 ms after it was asked
-// for, so the queue never waits for one that cannot happen.
-class NoVibratorPlayer : public RingtoneVibrationPlayer
+class VibrationMgrPlayer : public RingtoneVibrationPlayer
 {
 public:
-    QCoro::Task<void> vibrateNotification() override
-    {
-        _announceEnd();
-        co_return;
-    }
-    QCoro::Task<void> vibrateInCall() override
-    {
-        _announceEnd();
-        co_return;
-    }
-    Stream<std::monostate> vibrationFinishedStream() const override { return _finished.stream(); }
-    void closeFinishedStream() override { _finished.close(); }
+    explicit VibrationMgrPlayer(std::shared_ptr<VibrationWrapper> wrapper) : _mgr(std::move(wrapper)) {}
+
+    QCoro::Task<void> vibrateNotification() override { return _mgr.vibrateNotification(); }
+    QCoro::Task<void> vibrateInCall() override { return _mgr.vibrateInCall(); }
+    Stream<std::monostate> vibrationFinishedStream() const override { return _mgr.vibrationFinishedStream(); }
+    void closeFinishedStream() override { _mgr.close(); }
 
 private:
-    void _announceEnd()
-    {
-        QTimer::singleShot(500, &_context, [this] { _finished.add(std::monostate{}); });
-    }
-
-    MyStreamController<std::monostate> _finished;
-    QObject _context;
+    VibrationMgr _mgr;
 };
 
 } // namespace
 
 RingtoneVibrationPlayers RingtoneVibrationPlayers::platform()
 {
+    const HardwareServiceFactory &hardware = HardwareServiceFactory::instance();
     return {
         .audio = std::make_unique<AudioMgrPlayer>(),
-        .vibration = std::make_unique<NoVibratorPlayer>(),
-        // No system volume layer yet: the volume is left as it is.
-        .volume = nullptr,
-        // Nothing on the desktop knows of phone calls.
-        .isInCall = [] { return false; },
+        .vibration = std::make_unique<VibrationMgrPlayer>(hardware.vibrationWrapper()),
+        .volume = hardware.systemVolume(),
+        .isInCall = [] { return PhoneCallStateMgr::instance().isInCall(); },
         .now = [] { return QDateTime::currentDateTime(); },
     };
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Outcome.h"
 #include "core/Stream.h"
 #include "pipeline/AudioStreamState.h"
+#include "platform/SystemVolume.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -43,24 +43,13 @@ public:
     virtual void closeFinishedStream() = 0;
 };
 
-// The system's output volume, 0 to 1.
-class RingtoneSystemVolume
-{
-public:
-    virtual ~RingtoneSystemVolume() = default;
-    // None when the platform gives no volume.
-    virtual QCoro::Task<Outcome<std::optional<double>>> getVolume() = 0;
-    virtual QCoro::Task<Outcome<>> setVolume(double volume) = 0;
-    // One step of the platform's own.
-    virtual QCoro::Task<Outcome<>> raiseVolume() = 0;
-};
-
 // Everything the queue plays on, handed in so that tests can use fakes.
 struct RingtoneVibrationPlayers
 {
     std::unique_ptr<RingtoneAudioPlayer> audio;
     std::unique_ptr<RingtoneVibrationPlayer> vibration;
-    std::shared_ptr<RingtoneSystemVolume> volume;
+    // None leaves the volume alone.
+    std::shared_ptr<SystemVolume> volume;
     // The in-call flag of the phone-call state.
     std::function<bool()> isInCall;
     std::function<QDateTime()> now;

@@ -4,7 +4,10 @@
 #include "pipeline/AlarmingNotificationIdProvider.h"
 #include "pipeline/NotificationComparerHelper.h"
 #include "pipeline/RingtoneVibrationMgrImpl.h"
+#include "platform/HardwareServiceFactory.h"
 #include "support/EventLoopFlush.h"
+#include "support/FakeAudioPlayer.h"
+#include "support/FakeDeviceInfoSource.h"
 #include "support/ManualTimer.h"
 #include "support/RecordingLogger.h"
 
@@ -113,7 +116,7 @@ private:
     }
 };
 
-class FakeVolume : public RingtoneSystemVolume
+class FakeVolume : public SystemVolume
 {
 public:
     QCoro::Task<Outcome<std::optional<double>>> getVolume() override
@@ -130,7 +133,7 @@ public:
         volume = std::min(value, ceiling);
         co_return Outcome<>::success();
     }
-    QCoro::Task<Outcome<>> raiseVolume() override
+    QCoro::Task<Outcome<>> raiseVolumeByStep() override
     {
         ++raises;
         co_return Outcome<>::success();
@@ -589,6 +592,39 @@ TEST_F(RingtoneVibrationMgrTest, ANotificationsAlertSettingsMakeItsItem)
     EXPECT_EQ(announcement.minimumVolume, 0);
     EXPECT_EQ(announcement.soundId, std::nullopt);
     EXPECT_EQ(announcement.vibrationState, State::notRequired);
+}
+
+// On the platform's players (AudioMgr over a fake player): a stop that comes
+// while the end of the sound is still on its way stops nothing, and the next
+// sound is not skipped.
+TEST(RingtoneVibrationPlatformTest, AStopAtTheEndOfTheSoundLeavesTheNextSoundToPlay)
+{
+    ServiceLocator::reset();
+    ServiceLocator::registerSingleton<Logger>(std::make_shared<testsupport::RecordingLogger>());
+    QPointer<testsupport::FakeAudioPlayer> player;
+    ServiceLocator::registerSingleton<HardwareServiceFactory>(std::make_shared<HardwareServiceFactory>(
+        std::make_shared<testsupport::FakeDeviceInfoSource>(),
+        [&player] {
+            auto made = std::make_unique<testsupport::FakeAudioPlayer>();
+            player = made.get();
+            return std::unique_ptr<AudioPlayer>(std::move(made));
+        },
+        nullptr, nullptr, nullptr, std::make_shared<FakeVolume>()));
+    {
+        RingtoneVibrationMgrImpl queue(RingtoneVibrationPlayers::platform());
+        QCoro::waitFor(queue.init());
+        ASSERT_TRUE(player);
+        QCoro::waitFor(queue.queueItem(item(QStringLiteral("n1"))));
+        QCoro::waitFor(queue.queueItem(item(QStringLiteral("n2"))));
+        player->finish();
+        QCoro::waitFor(queue.stop(QStringLiteral("n1")));
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(testsupport::flushQueuedCalls());
+        EXPECT_EQ(player->played, (QStringList{"sound/n1.wav", "sound/n2.wav"}));
+        EXPECT_EQ(player->stops, 0);
+        QCoro::waitFor(queue.dispose());
+    }
+    ServiceLocator::reset();
 }
 
 } // namespace
