@@ -12,6 +12,8 @@
 #include "repositories/SystemStatusRepo.h"
 #include "repositories/UserManagementSettingsRepo.h"
 #include "support/AllServicesAt.h"
+#include "support/AwaitTask.h"
+#include "support/HeldRepo.h"
 #include "support/AppTestEnvironment.h"
 #include "support/BrokerLauncher.h"
 #include "support/ManualTimer.h"
@@ -27,43 +29,15 @@
 
 namespace {
 
+using testsupport::HeldRepo;
+using testsupport::resultOf;
+
 using testsupport::FakeAnswer;
 using testsupport::FakeRequest;
 using testsupport::waitFor;
 using nlohmann::ordered_json;
 
 const QString me = QStringLiteral("nurse.one");
-
-template <typename T>
-T resultOf(QCoro::Task<T> task)
-{
-    std::optional<T> out;
-    QCoro::waitFor([](QCoro::Task<T> t, std::optional<T> *into) -> QCoro::Task<void> {
-        *into = co_await std::move(t);
-    }(std::move(task), &out));
-    return std::move(*out);
-}
-
-// A repository acquired by the test, given back at its end.
-template <typename Repo>
-class Held
-{
-public:
-    explicit Held(std::shared_ptr<Repo> repo) : _repo(std::move(repo)) {}
-    ~Held() { release(); }
-    Held(const Held &) = delete;
-    Held &operator=(const Held &) = delete;
-    Repo *operator->() const { return _repo.get(); }
-    Repo &operator*() const { return *_repo; }
-    void release()
-    {
-        if (_repo)
-            std::exchange(_repo, nullptr)->release();
-    }
-
-private:
-    std::shared_ptr<Repo> _repo;
-};
 
 QByteArray jsonText(const ordered_json &json)
 {
@@ -161,7 +135,7 @@ protected:
     {
         SessionReposTest::SetUp();
         backend.on("GET", detailsPath, FakeAnswer::json(detailsAnswer(1)));
-        repo = std::make_unique<Held<SpecificNotificationActionOptionsRepo>>(
+        repo = std::make_unique<HeldRepo<SpecificNotificationActionOptionsRepo>>(
             SpecificNotificationActionOptionsRepo::acquire(QStringLiteral("n1_3")));
         ASSERT_TRUE(waitFor([&] { return details().hasData(); }));
         ASSERT_TRUE(broker.waitForSubscription(n1Topic));
@@ -169,7 +143,7 @@ protected:
     void TearDown() override { repo.reset(); }
     const DataState<NotificationDetailsDto> &details() const { return (*repo)->detailsState.value(); }
 
-    std::unique_ptr<Held<SpecificNotificationActionOptionsRepo>> repo;
+    std::unique_ptr<HeldRepo<SpecificNotificationActionOptionsRepo>> repo;
 };
 
 struct UpdateCase
@@ -252,7 +226,7 @@ TEST_F(ActionOptionsTest, TheBrokerBackAfterAnOutageReloadsTheDetails)
 
 TEST_F(SessionReposTest, AnIdOfAllLevelsHasNoActionsAndIsNeverAskedFor)
 {
-    Held repo(SpecificNotificationActionOptionsRepo::acquire(QStringLiteral("n1")));
+    HeldRepo repo(SpecificNotificationActionOptionsRepo::acquire(QStringLiteral("n1")));
     const auto &state = repo->detailsState.value();
     ASSERT_TRUE(state.hasError());
     EXPECT_EQ(state.statusCode(), SpecificNotificationActionOptionsRepo::allLevelsStatusCode);
@@ -262,7 +236,7 @@ TEST_F(SessionReposTest, AnIdOfAllLevelsHasNoActionsAndIsNeverAskedFor)
     ASSERT_TRUE(publish(QStringLiteral("api/notification/n1/update"), updatePayload("n1", 7)));
     // The broker back after an outage: the update stream's reconnect reaches
     // this repository too, and still asks nothing.
-    Held<SpecificNotificationUpdateStreamRepo> stream(SpecificNotificationUpdateStreamRepo::acquire());
+    HeldRepo<SpecificNotificationUpdateStreamRepo> stream(SpecificNotificationUpdateStreamRepo::acquire());
     bool reconnected = false;
     auto listening = stream->apiUpdateSubscriber()->onReconnect().listen(
         [&](const SystemConnectionStatusData &) { reconnected = true; });
@@ -276,13 +250,13 @@ TEST_F(SessionReposTest, AnIdOfAllLevelsHasNoActionsAndIsNeverAskedFor)
 TEST_F(SessionReposTest, ScreensOfOneNotificationShareItsTopicUntilTheLastGivesItBack)
 {
     backend.on("GET", detailsPath, FakeAnswer::json(detailsAnswer(1)));
-    auto first = std::make_unique<Held<SpecificNotificationActionOptionsRepo>>(
+    auto first = std::make_unique<HeldRepo<SpecificNotificationActionOptionsRepo>>(
         SpecificNotificationActionOptionsRepo::acquire(QStringLiteral("n1_3")));
-    auto second = std::make_unique<Held<SpecificNotificationActionOptionsRepo>>(
+    auto second = std::make_unique<HeldRepo<SpecificNotificationActionOptionsRepo>>(
         SpecificNotificationActionOptionsRepo::acquire(QStringLiteral("n1_3")));
     EXPECT_EQ(&**first, &**second);
     // The update history screen of the same notification.
-    auto history = std::make_unique<Held<SpecificNotificationUpdateStreamRepo>>(
+    auto history = std::make_unique<HeldRepo<SpecificNotificationUpdateStreamRepo>>(
         SpecificNotificationUpdateStreamRepo::acquire());
     (*history)->addLocations({QStringLiteral("n1_3")});
     QList<std::string> heard;
@@ -343,9 +317,9 @@ TEST_P(ContentTest, EachTypeLoadsItsOwnRecordOnce)
 {
     const ContentCase &c = GetParam();
     backend.on("GET", c.path, FakeAnswer::json(QByteArray::fromStdString(c.body)));
-    Held repo(SpecificNotificationContentRepo::acquire(QStringLiteral("n7"), c.type));
+    HeldRepo repo(SpecificNotificationContentRepo::acquire(QStringLiteral("n7"), c.type));
     // The type counts only for the instance made.
-    Held again(SpecificNotificationContentRepo::acquire(QStringLiteral("n7"), NotificationType::swaggerGeneratedUnknown));
+    HeldRepo again(SpecificNotificationContentRepo::acquire(QStringLiteral("n7"), NotificationType::swaggerGeneratedUnknown));
     EXPECT_EQ(&*again, &*repo);
     ASSERT_TRUE(waitFor([&] { return !repo->contentState.value().isLoading(); }));
     const auto &state = repo->contentState.value();
@@ -384,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SessionReposTest, ContentOfAnUnknownTypeIsA404WithoutARequest)
 {
-    Held repo(SpecificNotificationContentRepo::acquire(QStringLiteral("n8"), NotificationType::swaggerGeneratedUnknown));
+    HeldRepo repo(SpecificNotificationContentRepo::acquire(QStringLiteral("n8"), NotificationType::swaggerGeneratedUnknown));
     const auto &state = repo->contentState.value();
     ASSERT_TRUE(state.hasError());
     EXPECT_EQ(state.statusCode(), 404);
@@ -428,8 +402,8 @@ TEST_F(SessionReposTest, AnnouncementsReloadForTheirOwnLocationOnly)
 {
     const QByteArray path = "/public/announcements/unit-1";
     backend.on("GET", path, FakeAnswer::json(announcementsAnswer({"Drill"})));
-    Held first(SpecificLocationPublicAnnouncementsRepo::acquire(QStringLiteral("unit-1")));
-    Held second(SpecificLocationPublicAnnouncementsRepo::acquire(QStringLiteral("unit-1")));
+    HeldRepo first(SpecificLocationPublicAnnouncementsRepo::acquire(QStringLiteral("unit-1")));
+    HeldRepo second(SpecificLocationPublicAnnouncementsRepo::acquire(QStringLiteral("unit-1")));
     EXPECT_EQ(&*first, &*second);
     ASSERT_TRUE(waitFor([&] { return first->announcementsState.value().hasData(); }));
     EXPECT_EQ(first->announcementsState.value().data()->at(0).title, "Drill");
@@ -461,7 +435,7 @@ TEST_F(SessionReposTest, AnnouncementsReloadForTheirOwnLocationOnly)
 
 TEST_F(SessionReposTest, TheSystemStatusIsRepublishedOnEveryReport)
 {
-    Held repo(SystemStatusRepo::acquire());
+    HeldRepo repo(SystemStatusRepo::acquire());
     ASSERT_TRUE(repo->systemStatusState.value().hasData());
     std::vector<SystemConnectionStatusData> published;
     auto listening = repo->systemStatusState.stream().listen(
@@ -514,7 +488,7 @@ protected:
     {
         SessionReposTest::SetUp();
         backend.on("GET", locationPath, FakeAnswer::json(locationSettingsAnswer("p1")));
-        repo = std::make_unique<Held<LocationNotificationSettingsRepo>>(
+        repo = std::make_unique<HeldRepo<LocationNotificationSettingsRepo>>(
             LocationNotificationSettingsRepo::acquire(QStringLiteral("unit-1")));
         ASSERT_TRUE(waitFor([&] { return settings().hasData(); }));
         ASSERT_TRUE(broker.waitForSubscription(locationTopic));
@@ -524,13 +498,13 @@ protected:
     const DataState<LocationNotificationSettingDto> &settings() const { return (*repo)->settingsState.value(); }
     std::string defaultProfile() const { return settings().hasData() ? settings().data()->defaultProfileId : ""; }
 
-    std::unique_ptr<Held<LocationNotificationSettingsRepo>> repo;
+    std::unique_ptr<HeldRepo<LocationNotificationSettingsRepo>> repo;
 };
 
 TEST_F(LocationSettingsTest, TwoScreensShareOneRepositoryWhichReloadsOnItsTopic)
 {
     {
-        Held again(LocationNotificationSettingsRepo::acquire(QStringLiteral("unit-1")));
+        HeldRepo again(LocationNotificationSettingsRepo::acquire(QStringLiteral("unit-1")));
         EXPECT_EQ(&*again, &**repo);
         EXPECT_EQ(ResourceMgr::instance().countOf(QStringLiteral("LocationNotificationSettingsRepo unit-1")), 2);
     }
@@ -626,8 +600,8 @@ TEST_F(SessionReposTest, RolesReloadWhenTopologyStartsAndOnNoTopic)
     };
     backend.on("GET", "/topology/unit-1/roles", FakeAnswer::json(roles("r1")));
     backend.on("GET", "/topology/unit-2/roles", FakeAnswer::json(roles("r2")));
-    Held unit1(SpecificLocationRolesRepo::acquire(QStringLiteral("unit-1")));
-    Held unit2(SpecificLocationRolesRepo::acquire(QStringLiteral("unit-2")));
+    HeldRepo unit1(SpecificLocationRolesRepo::acquire(QStringLiteral("unit-1")));
+    HeldRepo unit2(SpecificLocationRolesRepo::acquire(QStringLiteral("unit-2")));
     ASSERT_TRUE(waitFor([&] { return unit1->rolesState.value().hasData() && unit2->rolesState.value().hasData(); }));
     EXPECT_EQ(unit1->rolesState.value().data()->at(0).id, "r1");
     EXPECT_TRUE(unit1->apiUpdateSubscriber()->topics().isEmpty());

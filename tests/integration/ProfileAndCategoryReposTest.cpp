@@ -6,6 +6,8 @@
 #include "repositories/AllNotificationProfilesRepo.h"
 #include "repositories/NotificationProfileSettingsRepo.h"
 #include "support/AllServicesAt.h"
+#include "support/AwaitTask.h"
+#include "support/HeldRepo.h"
 #include "support/AppTestEnvironment.h"
 #include "support/BrokerLauncher.h"
 #include "support/ConfigurationAnswers.h"
@@ -21,6 +23,9 @@
 
 namespace {
 
+using testsupport::HeldRepo;
+using testsupport::resultOf;
+
 using testsupport::FakeAnswer;
 using testsupport::FakeRequest;
 using testsupport::waitFor;
@@ -31,39 +36,6 @@ const QByteArray customPath = "/categories/custom";
 const QByteArray treePath = "/categories";
 const QByteArray profilesPath = "/config/profiles";
 const QString me = QStringLiteral("admin.one");
-
-// The result of a task, run to its end on the event loop (QCoro::waitFor
-// wants results that can be made empty).
-template <typename T>
-T resultOf(QCoro::Task<T> task)
-{
-    std::optional<T> out;
-    QCoro::waitFor([](QCoro::Task<T> t, std::optional<T> *into) -> QCoro::Task<void> {
-        *into = co_await std::move(t);
-    }(std::move(task), &out));
-    return std::move(*out);
-}
-
-// A repository acquired by the test, given back at its end.
-template <typename Repo>
-class Held
-{
-public:
-    explicit Held(std::shared_ptr<Repo> repo) : _repo(std::move(repo)) {}
-    ~Held() { release(); }
-    Held(const Held &) = delete;
-    Held &operator=(const Held &) = delete;
-    Repo *operator->() const { return _repo.get(); }
-    Repo &operator*() const { return *_repo; }
-    void release()
-    {
-        if (_repo)
-            std::exchange(_repo, nullptr)->release();
-    }
-
-private:
-    std::shared_ptr<Repo> _repo;
-};
 
 QStringList idsOf(const AllCustomCategoriesRepo::CategoryMap &map)
 {
@@ -114,12 +86,12 @@ TEST_F(ConfigurationReposTest, EachRepositoryLoadsItsDataAndIsSharedUnderItsKey)
     backend.on("GET", "/config/profiles/p1", FakeAnswer::json(testsupport::profileSettingsAnswer("p1", {"Nurse"})));
     backend.on("GET", "/config/profiles/p2", FakeAnswer::json(testsupport::profileSettingsAnswer("p2", {"Physician"})));
 
-    Held tree(AllNotificationCategoriesRepo::acquire());
-    Held custom(AllCustomCategoriesRepo::acquire());
-    Held profiles(AllNotificationProfilesRepo::acquire());
-    Held p1(NotificationProfileSettingsRepo::acquire("p1"));
-    Held p2(NotificationProfileSettingsRepo::acquire("p2"));
-    Held p1Again(NotificationProfileSettingsRepo::acquire("p1"));
+    HeldRepo tree(AllNotificationCategoriesRepo::acquire());
+    HeldRepo custom(AllCustomCategoriesRepo::acquire());
+    HeldRepo profiles(AllNotificationProfilesRepo::acquire());
+    HeldRepo p1(NotificationProfileSettingsRepo::acquire("p1"));
+    HeldRepo p2(NotificationProfileSettingsRepo::acquire("p2"));
+    HeldRepo p1Again(NotificationProfileSettingsRepo::acquire("p1"));
     EXPECT_TRUE(tree->categoriesState.value().isLoading());
     EXPECT_TRUE(custom->customCategoriesState.value().isLoading());
     EXPECT_TRUE(profiles->profilesState.value().isLoading());
@@ -178,7 +150,7 @@ class CustomCategoriesVersionTest : public ConfigurationReposTest, public ::test
 TEST_P(CustomCategoriesVersionTest, AReloadFetchesTheCategoriesOnlyForANewVersion)
 {
     const VersionCase &c = GetParam();
-    Held repo(AllCustomCategoriesRepo::acquire());
+    HeldRepo repo(AllCustomCategoriesRepo::acquire());
     ASSERT_TRUE(waitFor([&] { return repo->customCategoriesState.value().hasData(); }));
     const DataState<AllCustomCategoriesRepo::CategoryMap> first = repo->customCategoriesState.value();
     backend.clearRequests();
@@ -236,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConfigurationReposTest, AfterAFailedLoadTheSameVersionStillFetchesTheCategories)
 {
     backend.on("GET", customPath, FakeAnswer::text("down", 500));
-    Held repo(AllCustomCategoriesRepo::acquire());
+    HeldRepo repo(AllCustomCategoriesRepo::acquire());
     ASSERT_TRUE(waitFor([&] { return repo->customCategoriesState.value().hasError(); }));
     EXPECT_EQ(repo->loadedVersion(), QString());
 
@@ -252,7 +224,7 @@ TEST_F(ConfigurationReposTest, AfterAFailedLoadTheSameVersionStillFetchesTheCate
 TEST_F(ConfigurationReposTest, AnEmptyVersionOnTheFirstLoadIsAnErrorNotAnEndlessProgress)
 {
     answerVersion("");
-    Held repo(AllCustomCategoriesRepo::acquire());
+    HeldRepo repo(AllCustomCategoriesRepo::acquire());
     ASSERT_TRUE(waitFor([&] { return !repo->customCategoriesState.value().isLoading(); }));
     EXPECT_TRUE(repo->customCategoriesState.value().hasError());
     EXPECT_EQ(requests("GET", customPath), 0);
@@ -260,7 +232,7 @@ TEST_F(ConfigurationReposTest, AnEmptyVersionOnTheFirstLoadIsAnErrorNotAnEndless
 
 TEST_F(ConfigurationReposTest, TheLatestStartedLoadOfTheCustomCategoriesWins)
 {
-    Held repo(AllCustomCategoriesRepo::acquire());
+    HeldRepo repo(AllCustomCategoriesRepo::acquire());
     ASSERT_TRUE(waitFor([&] { return repo->customCategoriesState.value().hasData(); }));
 
     // An older load whose categories come late, and a newer one that ends first.
@@ -283,7 +255,7 @@ TEST_F(ConfigurationReposTest, TheLatestStartedLoadOfTheCustomCategoriesWins)
 TEST_F(ConfigurationReposTest, CreatingAProfileAnswersTheServersTextAndTheListReloadsShowingProgress)
 {
     backend.on("GET", profilesPath, FakeAnswer::json(testsupport::profilesAnswer({"p1"})));
-    Held repo(AllNotificationProfilesRepo::acquire());
+    HeldRepo repo(AllNotificationProfilesRepo::acquire());
     ASSERT_TRUE(waitFor([&] { return repo->profilesState.value().hasData(); }));
     QList<bool> loadingSeen;
     auto listening = repo->profilesState.stream().listen(
@@ -317,7 +289,7 @@ protected:
     {
         ConfigurationReposTest::SetUp();
         backend.on("GET", settingsPath, FakeAnswer::json(testsupport::profileSettingsAnswer("p1", {"Nurse"})));
-        repo = std::make_unique<Held<NotificationProfileSettingsRepo>>(NotificationProfileSettingsRepo::acquire("p1"));
+        repo = std::make_unique<HeldRepo<NotificationProfileSettingsRepo>>(NotificationProfileSettingsRepo::acquire("p1"));
         ASSERT_TRUE(waitFor([&] { return (*repo)->settings().has_value(); }));
     }
     void TearDown() override { repo.reset(); }
@@ -331,7 +303,7 @@ protected:
     }
 
     const QByteArray settingsPath = "/config/profiles/p1";
-    std::unique_ptr<Held<NotificationProfileSettingsRepo>> repo;
+    std::unique_ptr<HeldRepo<NotificationProfileSettingsRepo>> repo;
 };
 
 struct WriteCase
@@ -469,7 +441,7 @@ TEST_F(ConfigurationReposSessionTest, TheMainInstanceHoldsTheCustomCategoriesFor
     EXPECT_EQ(ResourceMgr::instance().countOf(key), 1);
     ASSERT_TRUE(broker.waitForSubscription(AllCustomCategoriesRepo::topic));
     {
-        Held repo(AllCustomCategoriesRepo::acquire());
+        HeldRepo repo(AllCustomCategoriesRepo::acquire());
         EXPECT_EQ(ResourceMgr::instance().countOf(key), 2);
         EXPECT_TRUE(waitFor([&] { return repo->customCategoriesState.value().hasData(); }));
     }
@@ -482,7 +454,7 @@ TEST_F(ConfigurationReposSessionTest, TheMainInstanceHoldsTheCustomCategoriesFor
 
 TEST_F(ConfigurationReposSessionTest, ACustomCategoryWriteReturnsOnceTheUpdateItCausedIsLoaded)
 {
-    Held repo(AllCustomCategoriesRepo::acquire());
+    HeldRepo repo(AllCustomCategoriesRepo::acquire());
     ASSERT_TRUE(waitFor([&] { return repo->customCategoriesState.value().hasData(); }));
     ASSERT_TRUE(broker.waitForSubscription(AllCustomCategoriesRepo::topic));
     ASSERT_TRUE(waitFor([&] { return repo->updatesCanArrive(); }));
@@ -511,8 +483,8 @@ TEST_F(ConfigurationReposSessionTest, ProfileRepositoriesReloadOnTheirOwnTopicsA
 {
     backend.on("GET", profilesPath, FakeAnswer::json(testsupport::profilesAnswer({"p1"})));
     backend.on("GET", "/config/profiles/p1", FakeAnswer::json(testsupport::profileSettingsAnswer("p1")));
-    Held profiles(AllNotificationProfilesRepo::acquire());
-    Held settings(NotificationProfileSettingsRepo::acquire("p1"));
+    HeldRepo profiles(AllNotificationProfilesRepo::acquire());
+    HeldRepo settings(NotificationProfileSettingsRepo::acquire("p1"));
     ASSERT_TRUE(waitFor([&] { return profiles->profilesState.value().hasData() && settings->settings(); }));
     const QString settingsTopic = NotificationProfileSettingsRepo::topicOf("p1");
     ASSERT_EQ(settingsTopic, QStringLiteral("api/config/notificationprofiles/p1"));
@@ -550,7 +522,7 @@ protected:
 
 TEST_F(ConfigurationReposBrokerDownTest, ACustomCategoryWriteReloadsAtOnceWithItsVersionComparison)
 {
-    Held repo(AllCustomCategoriesRepo::acquire());
+    HeldRepo repo(AllCustomCategoriesRepo::acquire());
     ASSERT_TRUE(waitFor([&] { return repo->customCategoriesState.value().hasData() && !repo->updatesCanArrive(); }));
     backend.on("PATCH", "/categories/c-1", [this](const FakeRequest &) {
         answerVersion("5");

@@ -8,6 +8,8 @@
 #include "repositories/SystemStatusRepo.h"
 #include "repositories/UserManagementSettingsRepo.h"
 #include "support/AllServicesAt.h"
+#include "support/AwaitTask.h"
+#include "support/HeldRepo.h"
 #include "support/AppTestEnvironment.h"
 #include "support/QtPrinters.h"
 #include "support/WaitFor.h"
@@ -17,32 +19,11 @@
 
 namespace {
 
+using testsupport::HeldRepo;
+using testsupport::resultOf;
+
 using testsupport::waitFor;
 using nlohmann::ordered_json;
-
-template <typename T>
-T resultOf(QCoro::Task<T> task)
-{
-    std::optional<T> out;
-    QCoro::waitFor([](QCoro::Task<T> t, std::optional<T> *into) -> QCoro::Task<void> {
-        *into = co_await std::move(t);
-    }(std::move(task), &out));
-    return std::move(*out);
-}
-
-template <typename Repo>
-class Held
-{
-public:
-    explicit Held(std::shared_ptr<Repo> repo) : _repo(std::move(repo)) {}
-    ~Held() { _repo->release(); }
-    Held(const Held &) = delete;
-    Held &operator=(const Held &) = delete;
-    Repo *operator->() const { return _repo.get(); }
-
-private:
-    std::shared_ptr<Repo> _repo;
-};
 
 // The program signed in at the sandbox, its notification service at the
 // sandbox's broker: what the settings and announcement screens will show.
@@ -86,7 +67,7 @@ protected:
 
 TEST_F(SettingsReposSandboxTest, LocationProfilesChangeAndEachChangeIsConfirmedByTheSandbox)
 {
-    Held repo(LocationNotificationSettingsRepo::acquire(QStringLiteral("unit-3w")));
+    HeldRepo repo(LocationNotificationSettingsRepo::acquire(QStringLiteral("unit-3w")));
     ASSERT_TRUE(waitFor([&] { return repo->settingsState.value().hasData() && repo->updatesCanArrive(); }, 5000));
     const auto settings = [&] { return *repo->settingsState.value().data(); };
     EXPECT_EQ(settings().defaultProfileId, "profile-default");
@@ -113,7 +94,7 @@ TEST_F(SettingsReposSandboxTest, LocationProfilesChangeAndEachChangeIsConfirmedB
 
 TEST_F(SettingsReposSandboxTest, AnAnnouncementPostedAtTheWardReloadsItsList)
 {
-    Held repo(SpecificLocationPublicAnnouncementsRepo::acquire(QStringLiteral("unit-3w")));
+    HeldRepo repo(SpecificLocationPublicAnnouncementsRepo::acquire(QStringLiteral("unit-3w")));
     ASSERT_TRUE(waitFor([&] { return repo->announcementsState.value().hasData(); }, 5000));
     EXPECT_EQ(repo->announcementsState.value().data()->size(), 2u);
     // The notification service follows the ward's announcement topic.
@@ -130,8 +111,8 @@ TEST_F(SettingsReposSandboxTest, AnAnnouncementPostedAtTheWardReloadsItsList)
 
 TEST_F(SettingsReposSandboxTest, ReportedServicesShowInTheStatusAndATopologyStartReloadsRoles)
 {
-    Held status(SystemStatusRepo::acquire());
-    Held roles(SpecificLocationRolesRepo::acquire(QStringLiteral("unit-3w")));
+    HeldRepo status(SystemStatusRepo::acquire());
+    HeldRepo roles(SpecificLocationRolesRepo::acquire(QStringLiteral("unit-3w")));
     ASSERT_TRUE(waitFor([&] { return roles->rolesState.value().hasData(); }, 5000));
     EXPECT_EQ(roles->rolesState.value().data()->size(), 2u);
     const auto disconnected = [&] {
@@ -150,8 +131,8 @@ TEST_F(SettingsReposSandboxTest, ReportedServicesShowInTheStatusAndATopologyStar
 
 TEST_F(SettingsReposSandboxTest, SavedSettingsAreKeptAndToldOnTheirTopics)
 {
-    Held system(NotificationSystemSettingsRepo::acquire());
-    Held users(UserManagementSettingsRepo::acquire());
+    HeldRepo system(NotificationSystemSettingsRepo::acquire());
+    HeldRepo users(UserManagementSettingsRepo::acquire());
     ASSERT_TRUE(waitFor([&] { return system->settings() && users->settings(); }, 5000));
     EXPECT_EQ(*system->settings(), (SystemSettingsDataModel{24, 5, 10}));
     EXPECT_EQ(*users->settings(), (UserManagementSettingsDataModel{12, 3}));

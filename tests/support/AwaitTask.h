@@ -50,4 +50,15 @@ std::optional<T> awaitTask(QCoro::Task<T> task, int timeoutMs = 5000)
     return running.result();
 }
 
+// Runs the task to its end on the event loop, however long it takes.
+template <typename T>
+T resultOf(QCoro::Task<T> task)
+{
+    std::optional<T> out;
+    QCoro::waitFor([](QCoro::Task<T> t, std::optional<T> *into) -> QCoro::Task<void> {
+        *into = co_await std::move(t);
+    }(std::move(task), &out));
+    return std::move(*out);
+}
+
 } // namespace testsupport
