@@ -1,6 +1,7 @@
 #include "core/DateTimeHelper.h"
 
 #include <QLocale>
+#include <QTimeZone>
 
 // The CLDR patterns of the skeletons jm, jms, MMMd and yMMMd (in the order of Skeleton),
 // written in QLocale's format syntax; the platform offers no skeleton lookup. The first
@@ -85,4 +86,15 @@ QString DateTimeHelper::_format(const QDateTime &time, Skeleton skeleton, const 
             row = entry;
     const char *pattern = row[1 + int(skeleton)];
     return QLocale(localeName).toString(time, QString::fromLatin1(pattern));
+}
+
+QDateTime DateTimeHelper::fromWire(const WireDateTime &time)
+{
+    if (time.isUtc()) {
+        const std::int64_t micros = time.microsecondsSinceEpoch();
+        const std::int64_t millis = micros >= 0 ? micros / 1000 : -((-micros + 999) / 1000);
+        return QDateTime::fromMSecsSinceEpoch(millis, QTimeZone::utc());
+    }
+    return QDateTime(QDate(time.year(), time.month(), time.day()),
+                     QTime(time.hour(), time.minute(), time.second(), time.microsecond() / 1000), Qt::LocalTime);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/wire/WireDateTime.h"
 #include "core/AppStrings.h"
 #include "core/LocalizationInitializer.h"
 
@@ -24,6 +25,10 @@ public:
     // Whole minutes since local midnight of 1 January 1970 (so it depends on the zone's
     // offset in 1970), truncated toward zero.
     static qint64 getTotalMinutes(const QDateTime &time);
+
+    // A wire time as a QDateTime: a UTC time stays UTC (floored to the
+    // millisecond, so times before 1970 keep theirs), one without zone is local.
+    static QDateTime fromWire(const WireDateTime &time);
 
     // The clock behind "now"; tests set their own, an empty function restores the system's.
     static void setClock(std::function<QDateTime()> clock);

@@ -1,5 +1,6 @@
 #include "pipeline/RingtoneVibrationMgrImpl.h"
 
+#include "core/DateTimeHelper.h"
 #include "core/Logger.h"
 #include "pipeline/AlarmingNotificationIdProvider.h"
 #include "pipeline/NotificationComparerHelper.h"
@@ -18,18 +19,6 @@ const QString RingtoneVibrationMgrImpl::disconnectAlarmAsset = QStringLiteral("d
 namespace {
 
 constexpr int disconnectAlarmPriority = 10;
-
-// A UTC time stays UTC; a time without zone is local time.
-QDateTime toDateTime(const WireDateTime &time)
-{
-    if (time.isUtc()) {
-        const std::int64_t micros = time.microsecondsSinceEpoch();
-        const std::int64_t millis = micros >= 0 ? micros / 1000 : -((-micros + 999) / 1000);
-        return QDateTime::fromMSecsSinceEpoch(millis, QTimeZone::utc());
-    }
-    return QDateTime(QDate(time.year(), time.month(), time.day()),
-                     QTime(time.hour(), time.minute(), time.second(), time.microsecond() / 1000), Qt::LocalTime);
-}
 
 int clampedInt(std::optional<std::int64_t> value)
 {
@@ -82,7 +71,7 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::queueNotificationTone(MyNotification
     const NotifierItemActionState vibration =
         alert.vibrate ? NotifierItemActionState::waiting : NotifierItemActionState::notRequired;
     RingtoneVibrationQueueItem item(clampedInt(alert.minVol), QString::fromStdString(notification.id),
-                                    clampedInt(alert.priority), toDateTime(notification.time), vibration,
+                                    clampedInt(alert.priority), DateTimeHelper::fromWire(notification.time), vibration,
                                     {.isPublicAnnouncement = isPublicAnnouncement, .soundId = soundId});
     co_await queueItem(std::move(item));
 }

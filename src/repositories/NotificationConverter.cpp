@@ -1,6 +1,7 @@
 #include "repositories/NotificationConverter.h"
 
 #include "api/wire/WireDateTime.h"
+#include "core/DateTimeHelper.h"
 
 #include <QTimeZone>
 
@@ -18,19 +19,6 @@ std::optional<QString> text(const std::optional<std::string> &value)
     return QString::fromStdString(*value);
 }
 
-// A UTC time stays UTC; a time without zone is local time.
-QDateTime toDateTime(const WireDateTime &time)
-{
-    if (time.isUtc()) {
-        const std::int64_t micros = time.microsecondsSinceEpoch();
-        // Floor, so times before 1970 keep their millisecond.
-        const std::int64_t millis = micros >= 0 ? micros / 1000 : -((-micros + 999) / 1000);
-        return QDateTime::fromMSecsSinceEpoch(millis, QTimeZone::utc());
-    }
-    return QDateTime(QDate(time.year(), time.month(), time.day()),
-                     QTime(time.hour(), time.minute(), time.second(), time.microsecond() / 1000), Qt::LocalTime);
-}
-
 } // namespace
 
 ActiveNotificationItemModel NotificationConverter::listItemDtoToActiveItemModel(const NotificationListItemDto &item,
@@ -43,7 +31,7 @@ ActiveNotificationItemModel NotificationConverter::listItemDtoToActiveItemModel(
         .notificationType = item.type,
         .categoryId = text(item.catId),
         .title = text(item.title),
-        .time = toDateTime(item.time),
+        .time = DateTimeHelper::fromWire(item.time),
         .priority = item.priority,
         .locationId = text(item.locId),
         .locationName = text(item.loc),
@@ -63,7 +51,7 @@ ActiveNotificationItemModel NotificationConverter::myNotificationDtoToActiveItem
         .notificationType = notification.type,
         .categoryId = text(notification.cat),
         .title = text(notification.title),
-        .time = toDateTime(notification.time),
+        .time = DateTimeHelper::fromWire(notification.time),
         .priority = notification.alert.priority.value_or(0),
         .locationId = text(notification.locId),
         .locationName = text(notification.loc),
