@@ -23,9 +23,13 @@ Item {
     signal pageChanged(int index, int previousIndex, bool byUser)
 
     property int _previousIndex: -1
+    // Pages added while the carousel is being built move it by themselves.
+    property bool _started: false
 
+    // An index without a page is refused.
     function setCurrentIndex(index) {
-        view.setCurrentIndex(index)
+        if (index >= 0 && index < view.count)
+            view.setCurrentIndex(index)
     }
     function itemAt(index) {
         return view.itemAt(index)
@@ -50,7 +54,7 @@ Item {
             onCurrentIndexChanged: {
                 const previous = carousel._previousIndex
                 carousel._previousIndex = currentIndex
-                if (previous !== -1 && previous !== currentIndex)
+                if (carousel._started && previous !== currentIndex)
                     carousel.pageChanged(currentIndex, previous, (view.contentItem as ListView).moving)
             }
         }
@@ -69,6 +73,7 @@ Item {
         list.highlightMoveDuration = 0
         view.setCurrentIndex(Math.max(0, Math.min(initialIndex, view.count - 1)))
         _previousIndex = view.currentIndex
+        _started = true
         Qt.callLater(() => { list.highlightMoveDuration = duration })
     }
 }
