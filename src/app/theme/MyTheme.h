@@ -73,7 +73,7 @@ public:
     QString bodyFamily() const { return _bodyFamily; }
     QString iconFamily() const { return _iconFamily; }
     int animationDuration() const { return themeAnimationMs; }
-    // The dots of the code-alerts icon, clockwise from the top; the same in
+    // The dots of the code-alerts icon, clockwise from the right; the same in
     // every scheme.
     static QVariantList codeAlertsIconColors();
 

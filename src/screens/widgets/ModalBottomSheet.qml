@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import Korimba
+
+// A modal sheet that rises from the bottom of the window over a scrim. It
+// closes when dragged down, on a tap on the scrim, on Escape and by close().
+// Its height is its content's, at most `maxHeightFraction` of the window's.
+// Content goes in as children: `ModalBottomSheet { SomeView { } }`.
+Drawer {
+    id: sheet
+
+    property real maxHeightFraction: 9 / 16
+
+    edge: Qt.BottomEdge
+    modal: true
+    interactive: true
+    // Opened by the page only, never by a swipe up from the window's edge.
+    dragMargin: 0
+    width: parent ? parent.width : 0
+    height: Math.min(implicitContentHeight + topPadding + bottomPadding,
+                     (parent ? parent.height : 0) * maxHeightFraction)
+    topPadding: 22
+    leftPadding: 0
+    rightPadding: 0
+    bottomPadding: 0
+
+    background: Rectangle {
+        color: MyTheme.colors.surfaceContainerLow
+        radius: 28
+        // Square lower corners: the sheet sits on the window's edge.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: parent.radius
+            color: parent.color
+        }
+        Rectangle {
+            objectName: "bottomSheetDragHandle"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 9
+            width: 32
+            height: 4
+            radius: 2
+            color: MyTheme.colors.onSurfaceVariant
+            opacity: 0.4
+        }
+    }
+
+    Overlay.modal: Rectangle {
+        objectName: "bottomSheetScrim"
+        color: Qt.rgba(MyTheme.colors.scrim.r, MyTheme.colors.scrim.g, MyTheme.colors.scrim.b, 0.32)
+    }
+}

@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korimba
+
+// Pages side by side, one viewport wide each, moved by swiping or by dragging
+// with the mouse; no wrap-around, no paging by itself, no scroll bar.
+// `pageDelegate` builds a page from `model` (its required index and modelData);
+// `indicator`, when given, is shown centred below the pages and follows
+// `currentIndex` and `count` itself.
+Item {
+    id: carousel
+
+    property alias model: pages.model
+    property alias pageDelegate: pages.delegate
+    property Component indicator: null
+    // Where the carousel starts; later moves go through setCurrentIndex.
+    property int initialIndex: 0
+    readonly property alias currentIndex: view.currentIndex
+    readonly property alias count: view.count
+
+    // Every page change: byUser when the user swiped or dragged.
+    signal pageChanged(int index, int previousIndex, bool byUser)
+
+    property int _previousIndex: -1
+    // Pages added while the carousel is being built move it by themselves.
+    property bool _started: false
+
+    // An index without a page is refused.
+    function setCurrentIndex(index) {
+        if (index >= 0 && index < view.count)
+            view.setCurrentIndex(index)
+    }
+    function itemAt(index) {
+        return view.itemAt(index)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        SwipeView {
+            id: view
+            objectName: "pageCarouselView"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            interactive: true
+
+            Repeater {
+                id: pages
+            }
+
+            onCurrentIndexChanged: {
+                const previous = carousel._previousIndex
+                carousel._previousIndex = currentIndex
+                if (carousel._started && previous !== currentIndex)
+                    carousel.pageChanged(currentIndex, previous, (view.contentItem as ListView).moving)
+            }
+        }
+        Loader {
+            Layout.alignment: Qt.AlignHCenter
+            active: carousel.indicator !== null
+            visible: active
+            sourceComponent: carousel.indicator
+        }
+    }
+
+    Component.onCompleted: {
+        // Opens on the initial page without sliding there.
+        const list = view.contentItem as ListView
+        const duration = list.highlightMoveDuration
+        list.highlightMoveDuration = 0
+        view.setCurrentIndex(Math.max(0, Math.min(initialIndex, view.count - 1)))
+        _previousIndex = view.currentIndex
+        _started = true
+        Qt.callLater(() => { list.highlightMoveDuration = duration })
+    }
+}

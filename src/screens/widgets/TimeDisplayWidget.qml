@@ -1,0 +1,41 @@
+import QtQuick
+import Korimba
+
+// A point in time the way the user chose: relative and kept current, or
+// absolute. Switches at once when the setting changes.
+Item {
+    id: display
+
+    property date time
+    property font textFont: MyTheme.bodyMedium
+    property color textColor: MyTheme.colors.onSurface
+
+    implicitWidth: loader.implicitWidth
+    implicitHeight: loader.implicitHeight
+
+    TimeDisplayController {
+        id: setting
+    }
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        sourceComponent: setting.isRelativeTime ? relative : absolute
+    }
+    Component {
+        id: relative
+        RelativeTimeDisplayWidget {
+            time: display.time
+            font: display.textFont
+            color: display.textColor
+        }
+    }
+    Component {
+        id: absolute
+        AbsoluteTimeDisplayWidget {
+            time: display.time
+            font: display.textFont
+            color: display.textColor
+        }
+    }
+}
