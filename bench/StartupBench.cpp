@@ -8,6 +8,7 @@
 // started to the arrival of that line. Budget: 500 ms.
 #include "app/startup/AppErrorGuard.h"
 #include "app/startup/AppInitializer.h"
+#include "app/window/SceneGraphBackend.h"
 #include "core/SecureStore.h"
 #include "core/ServiceLocator.h"
 #include "platform/KeychainSecureStore.h"
@@ -62,6 +63,7 @@ int runChild(int argc, char **argv)
     QGuiApplication::setApplicationName(QStringLiteral("Korimba"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    SceneGraphBackend::chooseAtStartUp();
 
     if (hasSecretService()) {
         ServiceLocator::registerSingleton<SecureStore>(std::make_shared<KeychainSecureStore>(
