@@ -5,9 +5,12 @@
 // process with a home folder of its own, running the program's own start-up
 // (runAppWithBindings) and printing one line when the root window has shown
 // its first frame. The parent's clock runs from just before the process is
-// started to the arrival of that line. Budget: 500 ms.
+// started to the arrival of that line. Budget: 500 ms for the worst run;
+// the median is reported beside it. --runs=N sets the number of starts
+// (default 10).
 #include "app/startup/AppErrorGuard.h"
 #include "app/startup/AppInitializer.h"
+#include "app/window/SceneGraphBackend.h"
 #include "core/SecureStore.h"
 #include "core/ServiceLocator.h"
 #include "platform/KeychainSecureStore.h"
@@ -24,8 +27,11 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(KorimbaPlugin)
 
@@ -62,6 +68,7 @@ int runChild(int argc, char **argv)
     QGuiApplication::setApplicationName(QStringLiteral("Korimba"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    SceneGraphBackend::chooseAtStartUp();
 
     if (hasSecretService()) {
         ServiceLocator::registerSingleton<SecureStore>(std::make_shared<KeychainSecureStore>(
@@ -89,11 +96,21 @@ int runChild(int argc, char **argv)
 }
 
 QString selfPath;
+int runs = 10;
+std::vector<double> measuredMs;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 void processStartToFirstFrame(benchmark::State &state)
 {
     double totalMs = 0;
     double worstMs = 0;
+    std::vector<double> allMs;
     for (auto _ : state) {
         QTemporaryDir home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -127,17 +144,18 @@ void processStartToFirstFrame(benchmark::State &state)
         state.SetIterationTime(ms / 1000);
         totalMs += ms;
         worstMs = std::max(worstMs, ms);
+        allMs.push_back(ms);
     }
-    if (state.iterations() > 0) {
-        state.counters["mean_ms"] = totalMs / double(state.iterations());
+    if (!allMs.empty()) {
+        measuredMs = allMs;
+        state.counters["median_ms"] = median(allMs);
+        state.counters["mean_ms"] = totalMs / double(allMs.size());
         state.counters["worst_ms"] = worstMs;
         state.counters["budget_ms"] = budgetMs;
         state.counters["within_budget"] = worstMs < budgetMs ? 1 : 0;
     }
     state.SetLabel(hasSecretService() ? "real keyring" : "no Secret Service: empty keyring stand-in");
 }
-BENCHMARK(processStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -147,10 +165,30 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     selfPath = QCoreApplication::applicationFilePath();
+    // Our own option, taken out before the library sees the rest.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--runs=", 7) == 0) {
+            runs = std::max(1, std::atoi(argv[i] + 7));
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            --i;
+        }
+    }
+    benchmark::RegisterBenchmark("processStartToFirstFrame", processStartToFirstFrame)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(runs);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!measuredMs.empty()) {
+        const double worst = *std::max_element(measuredMs.begin(), measuredMs.end());
+        std::printf("Start-up to first frame over %zu starts: median %.1f ms, worst %.1f ms; budget %.0f ms (worst) %s\n",
+                    measuredMs.size(), median(measuredMs), worst, budgetMs,
+                    worst < budgetMs ? "within budget" : "OVER BUDGET");
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "app/routing/NavigationMgr.h"
 #include "app/startup/AppErrorGuard.h"
 #include "app/startup/AppInitializer.h"
+#include "app/window/SceneGraphBackend.h"
 #include "core/ServiceLocator.h"
 
 #include <QQmlApplicationEngine>
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KORIMBA_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    SceneGraphBackend::chooseAtStartUp();
 
     QQmlApplicationEngine engine;
     // Qt 6.4 does not look for modules under the resource root by itself.

@@ -48,7 +48,7 @@ QCoro::Task<Outcome<>> SoundStorage::init()
         co_return opened;
     const QStringList tables = inCollection + QStringList(dataStateTableName);
     for (const QString &name : tables) {
-        opened = co_await store->openTable(name);
+        opened = store->openTableOnFirstUse(name);
         if (!opened.ok())
             co_return opened;
     }

@@ -31,7 +31,7 @@ QCoro::Task<Outcome<>> ViewedItemsStorage::init()
     auto opened = co_await store->openCollection(collectionName, QStringList(tableName));
     if (!opened.ok())
         co_return opened;
-    co_return co_await store->openTable(tableName);
+    co_return store->openTableOnFirstUse(tableName);
 }
 
 QCoro::Task<bool> ViewedItemsStorage::isViewed(QString id)

@@ -8,10 +8,17 @@
 #include <QMimeDatabase>
 #include <QScopeGuard>
 
-QtAudioPlayer::QtAudioPlayer(QObject *parent)
-    : AudioPlayer(parent), _player(new QMediaPlayer(this)), _output(new QAudioOutput(this))
+QtAudioPlayer::QtAudioPlayer(QObject *parent) : AudioPlayer(parent) {}
+
+QMediaPlayer *QtAudioPlayer::_playerForUse()
 {
+    if (_disposed || _player)
+        return _player;
+    _player = new QMediaPlayer(this);
+    _output = new QAudioOutput(this);
     _player->setAudioOutput(_output);
+    if (_loops != -1)
+        _player->setLoops(_loops);
     connect(_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
         switch (state) {
         case QMediaPlayer::PlayingState:
@@ -28,12 +35,14 @@ QtAudioPlayer::QtAudioPlayer(QObject *parent)
             break;
         }
     });
+    return _player;
 }
 
 QtAudioPlayer::~QtAudioPlayer() = default;
 
 QCoro::Task<void> QtAudioPlayer::setReleaseModeRelease()
 {
+    _loops = 1;
     if (_player)
         _player->setLoops(1);
     co_return;
@@ -62,11 +71,11 @@ QCoro::Task<Outcome<>> QtAudioPlayer::playBytes(QByteArray bytes, QString mimeTy
 
 QCoro::Task<Outcome<>> QtAudioPlayer::_play(QUrl source, QBuffer *device, QString what)
 {
-    if (!_player) {
+    QPointer<QMediaPlayer> player = _playerForUse();
+    if (!player) {
         delete device;
         co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
     }
-    QPointer<QMediaPlayer> player = _player;
     player->stop();
     // The player keeps reporting the error of an earlier source: only one
     // raised while this source loads counts.
@@ -107,13 +116,14 @@ QCoro::Task<void> QtAudioPlayer::stop()
 
 std::optional<qint64> QtAudioPlayer::position() const
 {
-    if (!_player)
+    if (_disposed)
         return std::nullopt;
-    return _player->position();
+    return _player ? _player->position() : 0;
 }
 
 QCoro::Task<void> QtAudioPlayer::dispose()
 {
+    _disposed = true;
     if (_player) {
         _player->stop();
         delete _player;

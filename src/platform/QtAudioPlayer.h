@@ -10,7 +10,9 @@ class QBuffer;
 class QMediaPlayer;
 
 // An AudioPlayer over QMediaPlayer and the default audio output. Assets are
-// read from the resources under ":/assets/".
+// read from the resources under ":/assets/". The media player (and with it
+// the multimedia back end and its codecs) is made when a sound first plays,
+// not with the object, which exists from the start of the program.
 class QtAudioPlayer : public AudioPlayer
 {
     Q_OBJECT
@@ -32,6 +34,11 @@ public:
 private:
     // Sets the source (a device when given), waits for it to load and starts it.
     QCoro::Task<Outcome<>> _play(QUrl source, QBuffer *device, QString what);
+    // The media player, made on first use; null once disposed.
+    QMediaPlayer *_playerForUse();
+
+    bool _disposed = false;
+    int _loops = -1;
 
     QPointer<QMediaPlayer> _player;
     QPointer<QAudioOutput> _output;

@@ -4,7 +4,10 @@
 #include "support/MqttTestClient.h"
 #include "support/ScriptedMqttBroker.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -25,6 +28,35 @@ struct TlsCa
 {
     explicit TlsCa(const QString &file) { MqttConnection::setTestCaFile(file); }
     ~TlsCa() { MqttConnection::setTestCaFile({}); }
+};
+
+int openFileCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
+}
+
+// Timer and socket events delivered to a connection or its children.
+class WakeCounter : public QObject
+{
+public:
+    explicit WakeCounter(QObject *connection) : _connection(connection)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~WakeCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int wakes = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Timer || event->type() == QEvent::SockAct)
+            && (watched == _connection || watched->parent() == _connection))
+            ++wakes;
+        return false;
+    }
+
+private:
+    QObject *_connection;
 };
 
 } // namespace
@@ -132,6 +164,65 @@ TEST(MqttConnection, ReportsTheLossOfAnEstablishedConnection)
     broker.stop();
     ASSERT_TRUE(disconnected.wait(3000));
     EXPECT_EQ(connection.state(), MqttConnection::State::disconnected);
+}
+
+// The broker drops a client it hears nothing from for one and a half
+// keep-alive periods. An idle connection wakes for its pings only; pings
+// still go out while QoS 0 messages (which the client does not answer) keep
+// arriving. libmosquitto takes no keep-alive under 5 s, hence the long wait.
+TEST(MqttConnection, PingsEachKeepAlivePeriodAndWakesOnlyForThem)
+{
+    BrokerLauncher broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    MqttTestClient publisher;
+    ASSERT_TRUE(publisher.connectAndWait(broker));
+    constexpr int keepAliveMs = 5000;
+    MqttConnection connection(broker.host(), broker.port(), QStringLiteral("device-4"), false);
+    connection.setKeepAlivePeriod(keepAliveMs / 1000);
+    ASSERT_TRUE(connectNow(connection).isConnected());
+    QSignalSpy subscribed(&connection, &MqttConnection::subscribed);
+    connection.subscribe({QStringLiteral("k/q0")});
+    ASSERT_TRUE(subscribed.wait(3000));
+    QSignalSpy disconnected(&connection, &MqttConnection::disconnected);
+    int received = 0;
+    QObject::connect(&connection, &MqttConnection::messagesReceived,
+                     [&](const QList<MqttReceivedMessage> &batch) { received += int(batch.size()); });
+    QElapsedTimer clock;
+    clock.start();
+
+    // Idle past the first ping: its timer and its answer, where a
+    // one-second tick would be six wakes.
+    auto counter = std::make_unique<WakeCounter>(&connection);
+    QTest::qWait(keepAliveMs + 1000);
+    EXPECT_LE(counter->wakes, 3);
+    counter.reset();
+
+    // Messages only from the broker until the broker would have dropped a
+    // client that skipped the next ping.
+    while (clock.elapsed() < 2 * keepAliveMs + keepAliveMs / 2 + 1000 && disconnected.isEmpty()) {
+        publisher.publish(QStringLiteral("k/q0"), QByteArray("x"), 0);
+        QTest::qWait(400);
+    }
+    EXPECT_TRUE(disconnected.isEmpty()) << "dropped after " << clock.elapsed() << " ms";
+    EXPECT_EQ(connection.state(), MqttConnection::State::connected);
+    EXPECT_GE(received, 10);
+    EXPECT_FALSE(broker.waitForLog(QStringLiteral("device-4 has exceeded timeout"), 0));
+}
+
+// libmosquitto's wake-up socket pair is for its own threaded loop, which is
+// not used: the connection holds its broker socket and nothing else.
+TEST(MqttConnection, HoldsNoSocketBesideTheBrokerSocket)
+{
+    BrokerLauncher broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    const int before = openFileCount();
+    MqttConnection connection(broker.host(), broker.port(), QStringLiteral("device-3"), false);
+    connection.setKeepAlivePeriod(7);
+    ASSERT_TRUE(connectNow(connection).isConnected());
+    QSignalSpy subscribed(&connection, &MqttConnection::subscribed);
+    connection.subscribe({QStringLiteral("k/a")});
+    ASSERT_TRUE(subscribed.wait(3000));
+    EXPECT_EQ(openFileCount(), before + 1);
 }
 
 TEST(MqttConnection, FailuresEndTheConnectCall)

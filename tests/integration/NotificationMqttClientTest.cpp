@@ -511,7 +511,7 @@ protected:
 
 // The one test that waits on the real keep-alive: a broker that stops
 // answering is noticed within two keep-alive periods. Meanwhile the idle
-// client wakes about once a second.
+// client wakes for the ping and the close, not every second.
 TEST_F(NotificationMqttClientTest, ASilentBrokerIsDroppedWithinTheKeepAliveWindowAndRejoinedAfterResume)
 {
     BrokerLauncher broker;
@@ -529,8 +529,8 @@ TEST_F(NotificationMqttClientTest, ASilentBrokerIsDroppedWithinTheKeepAliveWindo
     wakes.reset();
     EXPECT_EQ(updates.last(), disconnectedUpdate);
     EXPECT_GE(silent.elapsed(), NotificationMqttClient::keepAliveSeconds * 1000 - 1000);
-    // One tick a second, plus the ping's write and the close.
-    EXPECT_LE(wakeCount, silent.elapsed() / 1000 + 4) << wakeCount << " wakes in " << silent.elapsed() << " ms";
+    // The ping's timer and write, the close's timer, and a spare.
+    EXPECT_LE(wakeCount, 5) << wakeCount << " wakes in " << silent.elapsed() << " ms";
 
     ASSERT_TRUE(broker.resume());
     ASSERT_TRUE(waitForUpdates(3, 8000));

@@ -18,6 +18,12 @@ QCoro::Task<Outcome<>> InMemoryKeyValueStore::openTable(QString name)
     co_return Outcome<>::success();
 }
 
+Outcome<> InMemoryKeyValueStore::openTableOnFirstUse(const QString &name)
+{
+    tableNamed(name);
+    return Outcome<>::success();
+}
+
 InMemoryKeyValueTable &InMemoryKeyValueStore::tableNamed(const QString &name)
 {
     auto &table = _tables[name];

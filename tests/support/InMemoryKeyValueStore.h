@@ -16,6 +16,7 @@ public:
     KeyValueTable *table(const QString &name) override;
     QCoro::Task<Outcome<>> openCollection(QString collection, QStringList tableNames) override;
     QCoro::Task<Outcome<>> openTable(QString name) override;
+    Outcome<> openTableOnFirstUse(const QString &name) override;
     InMemoryKeyValueTable &tableNamed(const QString &name);
 
 private:

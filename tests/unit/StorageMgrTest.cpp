@@ -10,11 +10,13 @@
 #include "platform/DeviceInfoMgr.h"
 #include "support/FakeDeviceInfoSource.h"
 #include "support/FixedPathProviderMgr.h"
+#include "support/RecordingLogger.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -62,6 +64,52 @@ TEST_F(StorageMgrTest, OpensEveryTableInItsOwnFolder)
                              "ReadItemsStorage.sqlite", "SoundStorage.sqlite", "sound_data_state.sqlite"})
         EXPECT_TRUE(QFileInfo::exists(folder.filePath(QString::fromLatin1(file)))) << file;
     EXPECT_EQ(folder.entryList(QDir::Files).size(), 6) << folder.entryList(QDir::Files).join(' ').toStdString();
+}
+
+// Start-up opens only the two tables it reads; the other files are made on
+// their tables' first use, and what is written then is there after a restart.
+TEST_F(StorageMgrTest, OpensTheOtherTablesOnFirstUseAndKeepsWhatIsWrittenThen)
+{
+    ASSERT_TRUE(start(documents.path()).ok());
+    const QDir folder(documents.path() + QLatin1Char('/') + StorageMgr::folderName);
+    EXPECT_EQ(folder.entryList(QDir::Files), (QStringList{QStringLiteral("connection_info.sqlite"),
+                                                          QStringLiteral("device_info.sqlite")}));
+
+    ASSERT_TRUE(QCoro::waitFor(SoundStorage::instance().setLastUpdateId(QStringLiteral("u-7"))).ok());
+    ASSERT_TRUE(QCoro::waitFor(ViewedItemsStorage::instance().setViewed(QStringLiteral("n-1"), QDateTime::currentDateTime())).ok());
+    EXPECT_TRUE(folder.exists(QStringLiteral("sound_data_state.sqlite")));
+    EXPECT_TRUE(folder.exists(QStringLiteral("ReadItemsStorage.sqlite")));
+    EXPECT_FALSE(folder.exists(QStringLiteral("SoundStorage.sqlite")));
+
+    ASSERT_TRUE(start(documents.path()).ok());
+    EXPECT_EQ(QCoro::waitFor(SoundStorage::instance().getLastUpdateId()), QStringLiteral("u-7"));
+    EXPECT_TRUE(QCoro::waitFor(ViewedItemsStorage::instance().isViewed(QStringLiteral("n-1"))));
+}
+
+// A table opened on first use that cannot be opened: the start goes on, the
+// failure is logged once, its writes fail, and a later use opens it once
+// the file is fixed.
+TEST_F(StorageMgrTest, AFirstUseThatCannotOpenItsFileIsLoggedAndItsWritesFail)
+{
+    const QString folder = documents.path() + QLatin1Char('/') + StorageMgr::folderName;
+    ASSERT_TRUE(QDir(documents.path()).mkdir(StorageMgr::folderName));
+    QFile garbage(folder + QStringLiteral("/sound_data_state.sqlite"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+
+    ASSERT_TRUE(start(documents.path()).ok());
+    auto logger = std::make_shared<testsupport::RecordingLogger>();
+    ServiceLocator::registerSingleton<Logger>(logger);
+    EXPECT_FALSE(QCoro::waitFor(SoundStorage::instance().setLastUpdateId(QStringLiteral("u-1"))).ok());
+    EXPECT_FALSE(QCoro::waitFor(SoundStorage::instance().setLastUpdateId(QStringLiteral("u-2"))).ok());
+    ASSERT_EQ(logger->records.size(), 1);
+    EXPECT_EQ(logger->records.first().level, AppLogLevel::error);
+    EXPECT_EQ(logger->records.first().messageArgs.value(0), SoundStorage::dataStateTableName);
+
+    ASSERT_TRUE(QFile::remove(garbage.fileName()));
+    ASSERT_TRUE(QCoro::waitFor(SoundStorage::instance().setLastUpdateId(QStringLiteral("u-3"))).ok());
+    EXPECT_EQ(QCoro::waitFor(SoundStorage::instance().getLastUpdateId()), QStringLiteral("u-3"));
 }
 
 TEST_F(StorageMgrTest, ConnectionInfoIsEmptyOnTheFirstStartAndEqualAfterARestart)

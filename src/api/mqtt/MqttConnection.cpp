@@ -10,8 +10,18 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <dlfcn.h>
+#include <sys/socket.h>
+#ifdef __linux__
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#endif
+
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -37,7 +47,39 @@ private:
     std::vector<QByteArray> _utf8;
     std::vector<char *> _pointers;
 };
+// The library's own advice when nothing better is known.
 constexpr int miscIntervalMs = 1000;
+
+// Bytes handed to a TCP socket so far, from one TCP_INFO snapshot: new data
+// sent plus data still queued. Unset where the kernel does not report them.
+std::optional<quint64> bytesWrittenTo(int fd)
+{
+#ifdef __linux__
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0
+        || length < offsetof(tcp_info, tcpi_bytes_retrans) + sizeof info.tcpi_bytes_retrans)
+        return std::nullopt;
+    return quint64(info.tcpi_bytes_sent - info.tcpi_bytes_retrans + info.tcpi_notsent_bytes);
+#else
+    Q_UNUSED(fd);
+    return std::nullopt;
+#endif
+}
+
+// libmosquitto makes a socket pair with each handle and connect call, and
+// writes a byte to it for every packet queued; only its threaded loop reads
+// it. While this is set on a thread, socketpair() fails there, and the
+// library goes without the pair.
+thread_local bool refuseSocketPairs = false;
+
+struct SocketPairRefusal
+{
+    SocketPairRefusal() { refuseSocketPairs = true; }
+    ~SocketPairRefusal() { refuseSocketPairs = false; }
+    SocketPairRefusal(const SocketPairRefusal &) = delete;
+    SocketPairRefusal &operator=(const SocketPairRefusal &) = delete;
+};
 
 QString &testCaFile()
 {
@@ -85,6 +127,22 @@ MqttConnection *self(void *obj)
 
 } // namespace
 
+// Passes through to the C library except inside SocketPairRefusal.
+extern "C" int socketpair(int domain, int type, int protocol, int fds[2]) noexcept
+{
+    if (refuseSocketPairs) {
+        errno = EMFILE;
+        return -1;
+    }
+    using Next = int (*)(int, int, int, int *);
+    static const Next next = reinterpret_cast<Next>(dlsym(RTLD_NEXT, "socketpair"));
+    if (!next) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return next(domain, type, protocol, fds);
+}
+
 MqttConnection::MqttConnection(QString host, quint16 port, QString clientId, bool tls, QObject *parent)
     : QObject(parent)
     , _host(std::move(host))
@@ -95,9 +153,10 @@ MqttConnection::MqttConnection(QString host, quint16 port, QString clientId, boo
     , _ackTimer(this)
 {
     initLibrary();
-    // Keep-alive needs no finer tick: libmosquitto counts whole seconds.
-    _miscTimer.setInterval(miscIntervalMs);
-    _miscTimer.setTimerType(Qt::CoarseTimer);
+    // Never early: a call before the library's deadline finds nothing due.
+    _miscTimer.setSingleShot(true);
+    _miscTimer.setTimerType(Qt::PreciseTimer);
+    _clock.start();
     QObject::connect(&_miscTimer, &QTimer::timeout, this, &MqttConnection::onMiscTimer);
     _ackTimer.setSingleShot(true);
     _ackTimer.setInterval(ackTimeoutMs);
@@ -209,8 +268,14 @@ void MqttConnection::startAttempt()
         finishConnect(MqttConnectResult::socketFailure(QStringLiteral("TLS set-up failed")));
         return;
     }
+    _bytesWritten.reset();
+    _exactKeepAlive = false;
+    _miscMissed = false;
     const QByteArray id = _clientId.toUtf8();
-    _mosq = mosquitto_new(id.isEmpty() ? nullptr : id.constData(), true, this);
+    {
+        SocketPairRefusal noPair;
+        _mosq = mosquitto_new(id.isEmpty() ? nullptr : id.constData(), true, this);
+    }
     if (!_mosq) {
         finishConnect(MqttConnectResult::socketFailure(QStringLiteral("mosquitto_new failed")));
         return;
@@ -229,15 +294,20 @@ void MqttConnection::startAttempt()
         if (rc == MOSQ_ERR_SUCCESS)
             rc = mosquitto_void_option(_mosq, MOSQ_OPT_SSL_CTX, _sslContext);
     }
-    if (rc == MOSQ_ERR_SUCCESS)
+    if (rc == MOSQ_ERR_SUCCESS) {
+        SocketPairRefusal noPair;
         rc = mosquitto_connect_bind_async(_mosq, _address.constData(), _port, _keepAliveSeconds, nullptr);
+    }
     if (rc != MOSQ_ERR_SUCCESS) {
         finishConnect(MqttConnectResult::socketFailure(errorText(rc)));
         return;
     }
     _ackTimer.start();
-    _miscTimer.start();
+    // The library counts both keep-alive times from the connect call.
+    _lastOutMs = _lastInMs = _clock.elapsed();
     syncNotifiers();
+    noteWrites();
+    scheduleMisc();
     // A failure found inside the connect call (TLS) is already recorded.
     processEvents();
 }
@@ -301,7 +371,7 @@ void MqttConnection::subscribe(const QStringList &topics)
         return;
     }
     _pendingSubscribes.insert(mid, Request{recordRequest(topics, TopicState::Phase::subscribing), topics});
-    syncNotifiers();
+    afterRequest();
 }
 
 void MqttConnection::unsubscribe(const QStringList &topics)
@@ -314,7 +384,7 @@ void MqttConnection::unsubscribe(const QStringList &topics)
     if (rc != MOSQ_ERR_SUCCESS)
         return;
     _pendingUnsubscribes.insert(mid, Request{recordRequest(topics, TopicState::Phase::unsubscribing), topics});
-    syncNotifiers();
+    afterRequest();
 }
 
 quint64 MqttConnection::recordRequest(const QStringList &topics, TopicState::Phase phase)
@@ -407,7 +477,7 @@ void MqttConnection::onReadReady()
 {
     if (!_mosq)
         return;
-    afterLoop(mosquitto_loop_read(_mosq, 1));
+    afterLoop(mosquitto_loop_read(_mosq, 1), true);
 }
 
 void MqttConnection::onWriteReady()
@@ -425,20 +495,73 @@ void MqttConnection::onMiscTimer()
 {
     if (!_mosq)
         return;
-    afterLoop(mosquitto_loop_misc(_mosq));
+    afterLoop(mosquitto_loop_misc(_mosq), false, true);
 }
 
-void MqttConnection::afterLoop(int rc)
+bool MqttConnection::noteWrites()
+{
+    const int fd = _mosq ? mosquitto_socket(_mosq) : -1;
+    const std::optional<quint64> written = fd >= 0 ? bytesWrittenTo(fd) : std::nullopt;
+    if (!written) {
+        _exactKeepAlive = false;
+        return false;
+    }
+    _exactKeepAlive = true;
+    const bool grew = _bytesWritten && *written != *_bytesWritten;
+    _bytesWritten = written;
+    return grew;
+}
+
+void MqttConnection::afterRequest()
+{
+    if (noteWrites())
+        _lastOutMs = _clock.elapsed();
+    syncNotifiers();
+    scheduleMisc();
+}
+
+void MqttConnection::afterLoop(int rc, bool readCall, bool miscCall)
 {
     if (!_mosq)
         return;
+    const qint64 now = _clock.elapsed();
+    const bool wrote = noteWrites();
+    if (wrote)
+        _lastOutMs = now;
+    if (readCall)
+        _lastInMs = now;
+    if (miscCall) {
+        // A write from the misc call is the ping; the library then counts
+        // both ways from it. No write: the library's deadline is later than
+        // reckoned, so fall back to its one-second tick until it pings.
+        if (wrote)
+            _lastInMs = now;
+        _miscMissed = !wrote;
+    }
     // A socket the library closed without telling (it normally does).
     if (mosquitto_socket(_mosq) < 0 && !_disconnectRecorded && _state != State::disconnected) {
         _disconnectRecorded = true;
         _events.push_back(Event(Event::Kind::disconnect, rc == MOSQ_ERR_SUCCESS ? MOSQ_ERR_CONN_LOST : rc));
     }
     syncNotifiers();
+    scheduleMisc();
     processEvents();
+}
+
+void MqttConnection::scheduleMisc()
+{
+    if (!_mosq || mosquitto_socket(_mosq) < 0 || _keepAliveSeconds <= 0) {
+        _miscTimer.stop();
+        return;
+    }
+    qint64 waitMs = miscIntervalMs;
+    if (_exactKeepAlive && !_miscMissed) {
+        // The earlier of the library's two keep-alive deadlines; its clock
+        // counts whole seconds up to these times, so it is due by then.
+        const qint64 due = std::min(_lastOutMs, _lastInMs) + qint64(_keepAliveSeconds) * 1000;
+        waitMs = std::max<qint64>(0, due - _clock.elapsed());
+    }
+    _miscTimer.start(int(std::min<qint64>(waitMs, std::numeric_limits<int>::max())));
 }
 
 void MqttConnection::syncNotifiers()

@@ -5,6 +5,7 @@
 #include "api/mqtt/MqttReceivedMessage.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
@@ -28,8 +29,17 @@ typedef struct ssl_ctx_st SSL_CTX;
 
 // One MQTT 5 connection over libmosquitto, driven from the Qt event loop: a
 // read notifier always on, a write notifier while the library has bytes to
-// send, and a 1-second timer for keep-alive and retries. Nothing blocks: the
-// host name is looked up with QHostInfo before libmosquitto sees an address.
+// send, and a single-shot timer for keep-alive. Nothing blocks: the host name
+// is looked up with QHostInfo before libmosquitto sees an address.
+//
+// libmosquitto's only timed duty is the keep-alive: a PINGREQ once a period
+// has passed since the last packet out or in, and the close when that ping is
+// unanswered a period later. It does not say when that is due, so the timer is
+// set from what the connection sees: a packet in with each read, a packet out
+// whenever the socket's count of bytes written grows (TCP_INFO). Where that
+// count is not available the timer ticks every second, as the library asks.
+// The handle is made without libmosquitto's wake-up socket pair, which only
+// its own threaded loop reads.
 //
 // A connect call makes at most three attempts, each with a new libmosquitto
 // handle and socket and up to 5 seconds for the CONNACK; a socket, TLS or
@@ -131,7 +141,10 @@ private:
     void onReadReady();
     void onWriteReady();
     void onMiscTimer();
-    void afterLoop(int rc);
+    void afterLoop(int rc, bool readCall = false, bool miscCall = false);
+    void scheduleMisc();
+    bool noteWrites();
+    void afterRequest();
     void syncNotifiers();
     void dropNotifiers();
     void retireHandle();
@@ -159,6 +172,15 @@ private:
     // Children (destroyed as members first), so their events name this connection.
     QTimer _miscTimer;
     QTimer _ackTimer;
+    // Keep-alive bookkeeping, in ms of _clock (monotonic).
+    QElapsedTimer _clock;
+    qint64 _lastOutMs = 0;
+    qint64 _lastInMs = 0;
+    // The socket's bytes written so far; unset when the count is unknown.
+    std::optional<quint64> _bytesWritten;
+    bool _exactKeepAlive = false;
+    // The last misc call found nothing due although the bookkeeping said so.
+    bool _miscMissed = false;
     SSL_CTX *_sslContext = nullptr;
     QByteArray _tlsHostName;
 

@@ -32,13 +32,16 @@ QCoro::Task<Outcome<>> StorageMgr::init()
     if (!step.ok())
         co_return step;
 
-    QStringList tables;
-    tables << keyValueTableName << DeviceInfoStorage::tableName << ConnectionInfoStorage::tableName;
-    for (const QString &name : tables) {
+    // The start-up itself reads these two, so they open now and a file that
+    // cannot be opened ends the start; the rest open on their first use.
+    for (const QString &name : {DeviceInfoStorage::tableName, ConnectionInfoStorage::tableName}) {
         step = store->openTableNow(name);
         if (!step.ok())
             co_return step;
     }
+    step = store->openTableOnFirstUse(keyValueTableName);
+    if (!step.ok())
+        co_return step;
     ServiceLocator::registerSingleton<KeyValueStore>(store);
 
     step = co_await ViewedItemsStorage::instance().init();

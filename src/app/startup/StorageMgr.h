@@ -5,9 +5,11 @@
 #include <QCoroTask>
 #include <QString>
 
-// Opens the key-value store once at start-up, before anything reads it: its
-// folder under the documents directory, the record adapters, the tables of
-// the shell, then the stores of the notification pipeline.
+// Sets up the key-value store once at start-up, before anything reads it: its
+// folder under the documents directory, the record adapters, the tables the
+// start-up reads (opened now), then the other tables of the shell and the
+// stores of the notification pipeline (opened on first use, each file then
+// created and synced).
 class StorageMgr
 {
 public:

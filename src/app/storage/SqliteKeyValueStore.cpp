@@ -2,6 +2,7 @@
 
 #include "app/storage/KeyValueCodec.h"
 #include "app/storage/SqliteKeyValueTable.h"
+#include "core/Logger.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,8 +60,33 @@ Outcome<> SqliteKeyValueStore::registerAdapter(std::shared_ptr<const KeyValueRec
 
 KeyValueTable *SqliteKeyValueStore::table(const QString &name)
 {
-    const auto it = _tables.find(name);
-    return it == _tables.end() ? nullptr : it->second.get();
+    if (const auto it = _tables.find(name); it != _tables.end())
+        return it->second.get();
+    if (!_onFirstUse.contains(name))
+        return nullptr;
+    const Outcome<> opened = openTableNow(name);
+    if (!opened.ok()) {
+        // Logged once per distinct error, not on every read that retries.
+        const QString error = opened.error().value_or(QString());
+        if (_loggedFailures.value(name) != error) {
+            _loggedFailures.insert(name, error);
+            Logger::instance().log(QStringLiteral("Cannot open the local store table {table}: {exception}"),
+                                   {name, error}, AppLogLevel::error);
+        }
+        return nullptr;
+    }
+    return _tables.at(name).get();
+}
+
+Outcome<> SqliteKeyValueStore::openTableOnFirstUse(const QString &name)
+{
+    if (!isValidName(name))
+        return Outcome<>::failure(QStringLiteral("Invalid table name: ") + name);
+    if (_folder.isEmpty())
+        return Outcome<>::failure(QStringLiteral("The store is not set up"));
+    if (!_tables.count(name))
+        _onFirstUse.insert(name);
+    return Outcome<>::success();
 }
 
 QCoro::Task<Outcome<>> SqliteKeyValueStore::openCollection(QString collection, QStringList tableNames)
@@ -86,9 +112,8 @@ Outcome<> SqliteKeyValueStore::openCollectionNow(const QString &collection, cons
         if (current.isEmpty() && _tables.count(name))
             return Outcome<>::failure(QStringLiteral("The table %1 is already open outside a collection").arg(name));
     }
-    auto connection = _connectionFor(collection);
-    if (!connection.ok())
-        return Outcome<>::failure(*connection.error());
+    if (_folder.isEmpty())
+        return Outcome<>::failure(QStringLiteral("The store is not set up"));
     for (const QString &name : tableNames)
         _collectionOf.insert(name, collection);
     return Outcome<>::success();
@@ -101,15 +126,31 @@ Outcome<> SqliteKeyValueStore::openTableNow(const QString &name)
     if (!isValidName(name))
         return Outcome<>::failure(QStringLiteral("Invalid table name: ") + name);
     const QString collection = _collectionOf.value(name);
-    auto connection = _connectionFor(collection.isEmpty() ? name : collection);
+    const QString fileBase = collection.isEmpty() ? name : collection;
+    const bool fileWasOpen = _connections.contains(fileBase);
+    auto connection = _connectionFor(fileBase);
     if (!connection.ok())
         return Outcome<>::failure(*connection.error());
 
     auto table = std::make_unique<SqliteKeyValueTable>(name, connection.value(), _codec);
     auto loaded = table->load();
-    if (!loaded.ok())
+    if (!loaded.ok()) {
+        // Let go of a file opened for this table alone, so a later try
+        // opens it afresh.
+        if (!fileWasOpen) {
+            table.reset();
+            {
+                QSqlDatabase db = QSqlDatabase::database(connection.value(), false);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(connection.value());
+            _connections.remove(fileBase);
+        }
         return loaded;
+    }
     _tables.emplace(name, std::move(table));
+    _onFirstUse.remove(name);
+    _loggedFailures.remove(name);
     return Outcome<>::success();
 }
 

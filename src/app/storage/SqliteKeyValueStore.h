@@ -3,6 +3,7 @@
 #include "core/KeyValueStore.h"
 
 #include <QHash>
+#include <QSet>
 #include <map>
 #include <memory>
 
@@ -14,7 +15,8 @@ class SqliteKeyValueTable;
 // file holding its tables; a table outside any collection has a file of its
 // own. Each file gets a database connection of a name unique in the process.
 // Table and collection names are fixed names of the program; anything other
-// than letters, digits and "_" is refused.
+// than letters, digits and "_" is refused. A file is opened with the first of
+// its tables to open, so declaring a collection touches no file.
 class SqliteKeyValueStore : public KeyValueStore
 {
 public:
@@ -33,6 +35,7 @@ public:
     KeyValueTable *table(const QString &name) override;
     QCoro::Task<Outcome<>> openCollection(QString collection, QStringList tableNames) override;
     QCoro::Task<Outcome<>> openTable(QString name) override;
+    Outcome<> openTableOnFirstUse(const QString &name) override;
 
     Outcome<> openCollectionNow(const QString &collection, const QStringList &tableNames);
     Outcome<> openTableNow(const QString &name);
@@ -49,5 +52,7 @@ private:
     quint64 _serial;
     QHash<QString, QString> _connections;  // file base name -> connection name
     QHash<QString, QString> _collectionOf; // table name -> collection name
+    QSet<QString> _onFirstUse;             // declared, not open yet
+    QHash<QString, QString> _loggedFailures; // table name -> last open error logged
     std::map<QString, std::unique_ptr<SqliteKeyValueTable>> _tables;
 };
