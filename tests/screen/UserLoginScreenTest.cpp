@@ -90,7 +90,8 @@ TEST_F(UserLoginScreen, SigningInDisablesLoginAndSpinsInAStatusAreaThatKeepsItsH
     EXPECT_EQ(text("usernameError"), QStringLiteral("Please enter a username"));
     EXPECT_TRUE(app.backend.requests().isEmpty());
 
-    app.backend.on("POST", "/auth/login", FakeAnswer::statusOnly(401).after(250));
+    // Long enough that a loaded machine still checks the signing-in state before the answer.
+    app.backend.on("POST", "/auth/login", FakeAnswer::statusOnly(401).after(1500));
     ASSERT_TRUE(screen.setText(QStringLiteral("usernameField"), QStringLiteral("nurse.one")));
     EXPECT_FALSE(shown("usernameError"));
     const qreal buttonY = loginButtonY();
