@@ -14,9 +14,11 @@
 // receive; until it is, they do nothing.
 
 NotificationService::NotificationService(AcquireSessionNotifications acquireSessionNotifications,
-                                         AcquireSessionSubscriptions acquireSessionSubscriptions)
+                                         AcquireSessionSubscriptions acquireSessionSubscriptions,
+                                         AcquireRingtoneSounds acquireRingtoneSounds)
     : _acquireSessionNotifications(std::move(acquireSessionNotifications)),
-      _acquireSessionSubscriptions(std::move(acquireSessionSubscriptions))
+      _acquireSessionSubscriptions(std::move(acquireSessionSubscriptions)),
+      _acquireRingtoneSounds(std::move(acquireRingtoneSounds))
 {
     _coreSubscriptions.add(_core.onNotification().listen(
         this, [this](const MyNotificationDto &notification) { _onNotificationReceived(notification); }));
@@ -55,9 +57,15 @@ QCoro::Task<void> NotificationService::startService()
         co_return;
     }
 
-    // Not built yet: the queue's init, to be awaited here, and the notifier
-    // on the queue, the system notifications and an empty pending set.
-    _ringtoneVibrationMgr = std::make_unique<RingtoneVibrationMgrImpl>();
+    // Not built yet: the notifier on the queue, the system notifications and
+    // an empty pending set.
+    _ringtoneVibrationMgr =
+        std::make_unique<RingtoneVibrationMgrImpl>(RingtoneVibrationPlayers::platform(), _acquireRingtoneSounds);
+    co_await _ringtoneVibrationMgr->init();
+    if (!self) {
+        completion->complete(false);
+        co_return;
+    }
 
     // Before the notifications: their locations join the subscribed ones.
     if (_acquireSessionSubscriptions)
@@ -100,8 +108,10 @@ QCoro::Task<void> NotificationService::stopService()
     // The next session, maybe another user's, follows only its own locations.
     RelevantLocationsMgr::instance().clear();
 
-    // Not built yet: clearing the queue before it goes; it cannot ring yet.
-    _ringtoneVibrationMgr.reset();
+    if (auto queue = std::move(_ringtoneVibrationMgr)) {
+        co_await queue->clearAll();
+        co_await queue->dispose();
+    }
 }
 
 void NotificationService::subscribeToTopics(const QStringList &topics)

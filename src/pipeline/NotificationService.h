@@ -5,6 +5,7 @@
 #include "pipeline/ActiveNotificationItemModel.h"
 #include "pipeline/CoreNotificationService.h"
 #include "pipeline/NotificationServiceInterface.h"
+#include "pipeline/RingtoneVibrationMgrImpl.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -12,8 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class RingtoneVibrationMgrImpl;
 
 // The notification service of the signed-in user: started at every sign-in
 // and stopped at every sign-out, it runs the core (the MQTT connection and
@@ -44,9 +43,13 @@ public:
     // The user's subscriptions, held for the session the same way; the
     // result gives the hold back.
     using AcquireSessionSubscriptions = std::function<std::function<void()>()>;
+    // The stored alert sounds, held by each session's ringtone queue; without
+    // them every alert plays the default sound.
+    using AcquireRingtoneSounds = RingtoneVibrationMgrImpl::AcquireSounds;
 
     explicit NotificationService(AcquireSessionNotifications acquireSessionNotifications = {},
-                                 AcquireSessionSubscriptions acquireSessionSubscriptions = {});
+                                 AcquireSessionSubscriptions acquireSessionSubscriptions = {},
+                                 AcquireRingtoneSounds acquireRingtoneSounds = {});
     ~NotificationService() override;
 
     // Nothing while a session runs or is starting.
@@ -91,6 +94,7 @@ private:
     std::optional<SessionNotifications> _sessionNotifications;
     AcquireSessionSubscriptions _acquireSessionSubscriptions;
     std::function<void()> _releaseSessionSubscriptions;
+    AcquireRingtoneSounds _acquireRingtoneSounds;
     std::shared_ptr<Completer<bool>> _startCompletion;
     SubscriptionGroup _coreSubscriptions;
     MyValueNotifier<SystemConnectionStatusData>::ListenerId _statusListener = 0;

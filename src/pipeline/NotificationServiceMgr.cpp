@@ -12,8 +12,10 @@ NotificationServiceMgr &NotificationServiceMgr::instance()
 NotificationServiceMgr::NotificationServiceMgr(
     NotificationService::AcquireSessionNotifications acquireSessionNotifications,
     NotificationService::AcquireSessionSubscriptions acquireSessionSubscriptions,
+    NotificationService::AcquireRingtoneSounds acquireRingtoneSounds,
     AcquireSessionHold acquireCustomCategories)
-    : _nativeService(std::move(acquireSessionNotifications), std::move(acquireSessionSubscriptions)),
+    : _nativeService(std::move(acquireSessionNotifications), std::move(acquireSessionSubscriptions),
+                     std::move(acquireRingtoneSounds)),
       _acquireCustomCategories(std::move(acquireCustomCategories))
 {
 }

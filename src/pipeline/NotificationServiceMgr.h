@@ -21,13 +21,14 @@ public:
     // back; an empty answer holds nothing.
     using AcquireSessionHold = std::function<std::function<void()>()>;
 
-    // The first two go to the service, called at every start.
+    // The first three go to the service, called at every start.
     // `acquireCustomCategories` is called after each start and its hold given
     // back after the stop, so the custom categories stay loaded and current
     // through the session; start-up gives it in the main instance only.
     explicit NotificationServiceMgr(
         NotificationService::AcquireSessionNotifications acquireSessionNotifications = {},
         NotificationService::AcquireSessionSubscriptions acquireSessionSubscriptions = {},
+        NotificationService::AcquireRingtoneSounds acquireRingtoneSounds = {},
         AcquireSessionHold acquireCustomCategories = {});
 
     // Completes when the start has run (at most about a second of waiting

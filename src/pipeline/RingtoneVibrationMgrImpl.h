@@ -1,9 +1,94 @@
 #pragma once
 
+#include "core/SubscriptionGroup.h"
 #include "pipeline/RingtoneVibrationMgr.h"
+#include "pipeline/RingtoneVibrationPlayers.h"
 
-class RingtoneVibrationMgrImpl : public RingtoneVibrationMgr
+#include <QByteArray>
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+
+// The queue itself. While an item plays, its notification id is the
+// alarming id, the system volume is raised to the item's minimum volume, and
+// the next item starts once both its sound and its vibration are over.
+// Playback is never interrupted by a more urgent item.
+class RingtoneVibrationMgrImpl : public QObject, public RingtoneVibrationMgr
 {
+    Q_OBJECT
+
 public:
-    RingtoneVibrationMgrImpl() = default;
+    // The stored alert sounds, held from construction to dispose.
+    struct Sounds
+    {
+        std::function<QCoro::Task<std::optional<QByteArray>>(int soundId)> getSoundBytes;
+        std::function<void()> release;
+    };
+    using AcquireSounds = std::function<Sounds()>;
+
+    static constexpr int defaultSoundId = 1;
+    static const QString disconnectAlarmAsset;
+
+    // Without sounds every alert plays the default asset.
+    explicit RingtoneVibrationMgrImpl(RingtoneVibrationPlayers players, const AcquireSounds &acquireSounds = {});
+    // The platform's players.
+    RingtoneVibrationMgrImpl();
+    ~RingtoneVibrationMgrImpl() override;
+
+    QCoro::Task<void> init() override;
+    QCoro::Task<void> queueNotificationTone(MyNotificationDto notification, bool isPublicAnnouncement = false) override;
+    QCoro::Task<void> queueItem(RingtoneVibrationQueueItem item) override;
+    QCoro::Task<void> stop(QString id) override;
+    // Also gives back a volume raised for the current item.
+    QCoro::Task<void> clearAll() override;
+    QCoro::Task<void> playDisconnectSound() override;
+    QCoro::Task<void> stopDisconnectSound() override;
+    QCoro::Task<void> dispose() override;
+
+    // For tests and the views of the queue.
+    const std::optional<RingtoneVibrationQueueItem> &currentItem() const { return _current; }
+    const std::list<RingtoneVibrationQueueItem> &queue() const { return _queue; }
+    double savedVolume() const { return _savedVolume; }
+
+private:
+    // How far the current item's sound has got.
+    enum class SoundPhase { pending, starting, started };
+
+    QCoro::Task<void> _playNext();
+    // False when the sound was skipped: stopped, or left behind, before it
+    // could start.
+    QCoro::Task<bool> _playSound(quint64 play);
+    QCoro::Task<std::optional<QByteArray>> _soundBytes(int soundId);
+    QCoro::Task<void> _vibrate();
+    QCoro::Task<void> _adjustVolume(int minimumVolume, quint64 play);
+    QCoro::Task<void> _restoreVolume();
+    void _onAudioState();
+    void _onVibrationFinished();
+    void _endCheck();
+    QCoro::Task<void> _finishItem();
+    void _setCurrent(std::optional<RingtoneVibrationQueueItem> item);
+    void _logVolumeError(const QString &error);
+    bool _isCurrentPlay(quint64 play) const { return !_disposed && _current && _play == play; }
+
+    RingtoneVibrationPlayers _players;
+    Sounds _sounds;
+    std::list<RingtoneVibrationQueueItem> _queue;
+    std::optional<RingtoneVibrationQueueItem> _current;
+    // Counts the items taken from the queue (and clearAll), so that a play
+    // that resumes after its item was left behind goes no further.
+    quint64 _play = 0;
+    SoundPhase _soundPhase = SoundPhase::pending;
+    bool _stopRequested = false;
+    bool _vibrationStarted = false;
+    // The ended item's volume is being given back; the next waits for it.
+    bool _restoring = false;
+    double _savedVolume = -1;
+    bool _volumeErrorLogged = false;
+    bool _disposed = false;
+    SubscriptionGroup _subscriptions;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

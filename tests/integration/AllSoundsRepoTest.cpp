@@ -5,6 +5,7 @@
 #include "core/ResourceMgr.h"
 #include "core/SubscriptionGroup.h"
 #include "pipeline/NotificationServiceMgr.h"
+#include "pipeline/RingtoneVibrationMgrImpl.h"
 #include "pipeline/SoundStorage.h"
 #include "repositories/AllSoundsRepo.h"
 #include "support/AllServicesAt.h"
@@ -168,6 +169,16 @@ protected:
         storeSession();
         ASSERT_TRUE(app.env.start().ok());
         ASSERT_TRUE(AuthenticationMgr::instance().isSignedIn());
+        // The session's ringtone queue holds the sounds; given back here, so
+        // that each test's repository is made anew and the requests are its own.
+        auto &service = dynamic_cast<NotificationService &>(NotificationServiceMgr::instance().notificationService());
+        ASSERT_NE(service.ringtoneVibrationMgr(), nullptr);
+        // Its first check has asked; once disposed it asks nothing more.
+        ASSERT_TRUE(waitFor([&] { return backend().count("GET", "/sounds/lastUpdateId") > 0; }));
+        QCoro::waitFor(service.ringtoneVibrationMgr()->dispose());
+        ASSERT_EQ(ResourceMgr::instance().countOf(repoKey), 0);
+        ASSERT_TRUE(testsupport::flushQueuedCalls());
+        backend().clearRequests();
     }
 
     void storeSession()

@@ -71,6 +71,10 @@ nlohmann::json bodyOf(const testsupport::FakeRequest &request)
 class AuthenticationSessionTest : public ::testing::Test
 {
 protected:
+    // The session's ringtone queue makes one player at its start; the
+    // disconnect sound's comes after it.
+    static constexpr int queuePlayers = 1;
+
     void SetUp() override
     {
         ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
@@ -156,11 +160,14 @@ protected:
     // then its player is disposed of when it ends.
     void expectDisconnectSound()
     {
-        ASSERT_TRUE(waitFor([this] { return env.audioPlayersMade() == 1 && env.audioPlayers[0] &&
-                                            !env.audioPlayers[0]->played.isEmpty(); }));
-        EXPECT_EQ(env.audioPlayers[0]->played, QStringList{QStringLiteral("sound/disconnected.wav")});
-        env.audioPlayers[0]->finish();
-        EXPECT_TRUE(waitFor([this] { return !env.audioPlayers[0] || env.audioPlayers[0]->disposed; }));
+        ASSERT_TRUE(waitFor([this] {
+            return env.audioPlayersMade() == queuePlayers + 1 && env.audioPlayers[queuePlayers] &&
+                   !env.audioPlayers[queuePlayers]->played.isEmpty();
+        }));
+        const QPointer<testsupport::FakeAudioPlayer> player = env.audioPlayers[queuePlayers];
+        EXPECT_EQ(player->played, QStringList{QStringLiteral("sound/disconnected.wav")});
+        player->finish();
+        EXPECT_TRUE(waitFor([&player] { return !player || player->disposed; }));
     }
 
     testsupport::AppTestEnvironment env;
@@ -296,7 +303,7 @@ TEST_F(AuthenticationSessionTest, TheUsersOwnLogOffTellsTheServerAndPlaysNoSound
               nlohmann::json::parse(R"({"refreshToken":"refresh-9","username":"nurse.one"})"));
     EXPECT_EQ(logOffReason(), std::nullopt);
     expectSessionEndedKeepingTheNames();
-    EXPECT_EQ(env.audioPlayersMade(), 0);
+    EXPECT_EQ(env.audioPlayersMade(), queuePlayers);
     EXPECT_TRUE(broker.waitForLog(QStringLiteral("disconnected")));
 }
 
@@ -398,7 +405,7 @@ TEST_F(AuthenticationSessionTest, AForcedLogoutOfAnotherDeviceOrWithoutADeviceEn
     EXPECT_TRUE(session.isSignedIn());
     EXPECT_TRUE(NotificationServiceMgr::instance().isRunning());
     EXPECT_TRUE(env.memoryStore->entries.contains(refreshKey));
-    EXPECT_EQ(env.audioPlayersMade(), 0);
+    EXPECT_EQ(env.audioPlayersMade(), queuePlayers);
 }
 
 enum class LogoutCause
@@ -474,7 +481,7 @@ TEST_P(OverlappingLogoutTest, EndsTheSessionOnceWithOneDisconnectSound)
     EXPECT_EQ(backend.count("POST", "/auth/logoff"), c.first == LogoutCause::user ? 1 : 0);
     expectDisconnectSound();
     ASSERT_TRUE(testsupport::flushQueuedCalls());
-    EXPECT_EQ(env.audioPlayersMade(), 1);
+    EXPECT_EQ(env.audioPlayersMade(), queuePlayers + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -509,7 +516,7 @@ TEST_F(AuthenticationSessionTest, ARefusedTokenRefreshEndsTheSessionAsExpired)
     ApiMgr::instance().logoutRequired.add({});
     ASSERT_TRUE(testsupport::flushQueuedCalls());
     EXPECT_EQ(env.localNotifications->cancelAlls, 1);
-    EXPECT_EQ(env.audioPlayersMade(), 1);
+    EXPECT_EQ(env.audioPlayersMade(), queuePlayers + 1);
 }
 
 TEST_F(AuthenticationSessionTest, ARestartAfterALogoutStartsSignedOutWithTheLastUsersNames)

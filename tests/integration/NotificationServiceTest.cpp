@@ -1,10 +1,13 @@
 #include "api/mqtt/NotificationMqttClient.h"
 #include "core/ResourceMgr.h"
+#include "pipeline/AlarmingNotificationIdProvider.h"
 #include "pipeline/NotificationPipelineConnectionStatusMgr.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "pipeline/PublicAnnouncementSubscriptionMgr.h"
+#include "pipeline/RingtoneVibrationMgrImpl.h"
 #include "support/BrokerLauncher.h"
 #include "support/EventLoopFlush.h"
+#include "support/FakeAudioPlayer.h"
 #include "support/MqttTestClient.h"
 #include "support/ServerBackedApp.h"
 #include "support/UserNotificationsAnswer.h"
@@ -21,6 +24,7 @@ using testsupport::FakeAnswer;
 using testsupport::waitFor;
 
 const QString repoKey = QStringLiteral("UserNotificationsRepo");
+const QString soundsKey = QStringLiteral("AllSoundsRepo");
 const QString announcementTopic = QStringLiteral("public/locations/3/u1");
 
 // A restored session against the fake back end and, unless a test says
@@ -62,12 +66,24 @@ TEST_F(NotificationServiceTest, ASessionBuildsItsPartsAndTheStopTakesThemDownWit
     ASSERT_TRUE(mgr().isRunning());
     ASSERT_NE(core().client(), nullptr);
     EXPECT_NE(core().connectionStatusMgr(), nullptr);
-    EXPECT_NE(service().ringtoneVibrationMgr(), nullptr);
+    ASSERT_NE(service().ringtoneVibrationMgr(), nullptr);
     EXPECT_EQ(ResourceMgr::instance().countOf(repoKey), 1);
+    EXPECT_EQ(ResourceMgr::instance().countOf(soundsKey), 1) << "the queue holds the sounds";
     ASSERT_TRUE(broker.waitForSubscription(announcementTopic));
     ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("conn_status")));
 
+    // The queue's player was set up by its init, and rings.
+    ASSERT_EQ(app.env.audioPlayersMade(), 1);
+    const QPointer<testsupport::FakeAudioPlayer> player = app.env.audioPlayers.back();
+    EXPECT_TRUE(player->releaseMode);
+    QCoro::waitFor(service().ringtoneVibrationMgr()->playDisconnectSound());
+    EXPECT_EQ(player->played, QStringList{QStringLiteral("sound/disconnected.wav")});
+    EXPECT_EQ(AlarmingNotificationIdProvider::instance().notificationId(), RingtoneVibrationMgr::disconnectAlarmId);
+
     QCoro::waitFor(mgr().stop());
+    EXPECT_EQ(AlarmingNotificationIdProvider::instance().notificationId(), std::nullopt) << "the queue was cleared";
+    EXPECT_EQ(ResourceMgr::instance().countOf(soundsKey), 0);
+    EXPECT_TRUE(player.isNull()) << "dropped with the queue";
     EXPECT_FALSE(mgr().isRunning());
     EXPECT_FALSE(core().client()->isStarted()) << "kept, stopped, until the next start";
     EXPECT_EQ(core().connectionStatusMgr(), nullptr);

@@ -16,6 +16,7 @@
 #include "platform/HardwareServiceFactory.h"
 #include "platform/PathProviderMgrImpl.h"
 #include "repositories/AllCustomCategoriesRepo.h"
+#include "repositories/AllSoundsRepo.h"
 #include "repositories/UserNotificationsRepo.h"
 #include "repositories/UserSubscriptionsRepo.h"
 
@@ -42,6 +43,13 @@ std::function<void()> acquireCustomCategories()
     return [repo] { repo->release(); };
 }
 
+RingtoneVibrationMgrImpl::Sounds acquireRingtoneSounds()
+{
+    auto repo = AllSoundsRepo::acquire();
+    return {.getSoundBytes = [repo](int soundId) { return repo->getSoundBytes(soundId); },
+            .release = [repo] { repo->release(); }};
+}
+
 } // namespace
 
 void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)
@@ -49,14 +57,14 @@ void DependencySetupHelperImpl::registerDependencies(bool isMainInstance)
     ServiceLocator::registerLazySingleton<PathProviderMgr>([] { return std::make_shared<PathProviderMgrImpl>(); });
     // Never requested: the notification service builds its own at each start.
     ServiceLocator::registerLazySingleton<RingtoneVibrationMgr>(
-        [] { return std::make_shared<RingtoneVibrationMgrImpl>(); });
+        [] { return std::make_shared<RingtoneVibrationMgrImpl>(RingtoneVibrationPlayers::platform(), acquireRingtoneSounds); });
     ServiceLocator::registerLazySingleton<Logger>([] { return std::make_shared<LogMgr>(); });
     ServiceLocator::registerLazySingleton<Win32Mgr>([] { return getWindowsHelperForPlatform(); });
     ServiceLocator::registerLazySingleton<NotificationServiceMgr>(
         [isMainInstance] {
             // The background instance shows no category icons.
             return std::make_shared<NotificationServiceMgr>(
-                acquireUserNotifications, acquireUserSubscriptions,
+                acquireUserNotifications, acquireUserSubscriptions, acquireRingtoneSounds,
                 isMainInstance ? NotificationServiceMgr::AcquireSessionHold(acquireCustomCategories) : nullptr);
         });
     ServiceLocator::registerLazySingleton<SessionPipeline>([] { return std::make_shared<SessionPipelineImpl>(); });

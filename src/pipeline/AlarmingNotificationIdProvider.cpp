@@ -1,0 +1,9 @@
+#include "pipeline/AlarmingNotificationIdProvider.h"
+
+#include "core/ServiceLocator.h"
+
+AlarmingNotificationIdProvider &AlarmingNotificationIdProvider::instance()
+{
+    return ServiceLocator::processWide<AlarmingNotificationIdProvider>(
+        [] { return std::make_shared<AlarmingNotificationIdProvider>(); });
+}
