@@ -79,10 +79,11 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::queueNotificationTone(MyNotification
     std::optional<int> soundId;
     if (alert.tone)
         soundId = clampedInt(alert.tone);
+    const NotifierItemActionState vibration =
+        alert.vibrate ? NotifierItemActionState::waiting : NotifierItemActionState::notRequired;
     co_await queueItem(RingtoneVibrationQueueItem(
         clampedInt(alert.minVol), QString::fromStdString(notification.id), clampedInt(alert.priority),
-        toDateTime(notification.time),
-        alert.vibrate ? NotifierItemActionState::waiting : NotifierItemActionState::notRequired,
+        toDateTime(notification.time), vibration,
         {.isPublicAnnouncement = isPublicAnnouncement, .soundId = soundId}));
 }
 
