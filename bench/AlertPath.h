@@ -207,6 +207,8 @@ public:
         _mosq = mosquitto_new(nullptr, true, this);
         if (!_mosq)
             return false;
+        // Each publish leaves at once, not behind Nagle's wait for an ACK.
+        mosquitto_int_option(_mosq, MOSQ_OPT_TCP_NODELAY, 1);
         mosquitto_connect_callback_set(_mosq, [](mosquitto *m, void *self, int rc) {
             auto *c = static_cast<ThreadedMqttClient *>(self);
             if (rc == 0 && !c->_topic.empty())
