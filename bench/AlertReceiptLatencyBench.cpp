@@ -23,6 +23,9 @@ using namespace alertbench;
 constexpr double p50GoalMs = 2;
 constexpr double p99GoalMs = 10;
 constexpr double baselineFactor = 1.5;
+// Sent before the measured ones and not counted: the first message after a
+// subscription can wait out a delayed ACK (about 40 ms) on loopback.
+constexpr int warmUpCount = 5;
 // A receipt later than this counts as lost.
 constexpr int receiptTimeoutMs = 3000;
 
@@ -129,22 +132,27 @@ Run measure(ThreadedMqttClient &publisher, testsupport::FakeBackend &backend, Re
             int count)
 {
     Run run;
-    for (int n = 0; n < count; ++n) {
-        const QString id = benchId(prefix, n);
+    for (int n = -warmUpCount; n < count; ++n) {
+        if (n >= 0 && run.lost >= 3 && run.latenciesMs.empty()) {
+            run.lost += count - n;
+            break;
+        }
+        const QString id = n < 0 ? benchId(prefix, 90000 - n) : benchId(prefix, n);
         const QByteArray payload = notificationPayload(id);
         const Clock::time_point sent = Clock::now();
         if (!publisher.publish(newTopic, payload)) {
             ++run.lost;
             continue;
         }
-        if (runUntil(backend, [&] { return receipts.has(id); }, receiptTimeoutMs))
+        const bool came = runUntil(backend, [&] { return receipts.has(id); }, receiptTimeoutMs);
+        if (n < 0) {
+            run.lost += !came;
+            continue;
+        }
+        if (came)
             run.latenciesMs.push_back(msBetween(sent, receipts.at(id)));
         else
             ++run.lost;
-        if (run.latenciesMs.empty() && run.lost >= 3) {
-            run.lost += count - n - 1;
-            break;
-        }
     }
     return run;
 }
