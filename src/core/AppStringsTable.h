@@ -35,6 +35,7 @@
            "Too many snackbar notifications. Skipping {count} messages.")                                            \
     TEXT(lostConnectionBanner, "Lost connection to the notification service",                                        \
          "Conexión perdida con el servicio de notificaciones")                                                       \
+    TEXT(disconnectedTitle, "Disconnected", "Desconectada")                                                          \
     TEXT(dismiss, "Dismiss", "Descartar")                                                                            \
     TEXT(appearance, "Appearance", "Apariencia")                                                                     \
     TEXT(themeModeSystem, "System", "Sistema")                                                                       \

@@ -3,15 +3,13 @@
 #include "app/session/AuthenticationMgr.h"
 #include "core/LocalizationInitializer.h"
 #include "pipeline/ApiUpdateSubscriber.h"
+#include "pipeline/LocalNotificationMgr.h"
 #include "pipeline/RelevantLocationsMgr.h"
 #include "pipeline/RingtoneVibrationMgrImpl.h"
 #include "platform/DeviceInfoMgr.h"
 
 #include <QPointer>
 #include <utility>
-
-// Not built yet: the notifier that alerts on what the handlers below
-// receive; until it is, they do nothing.
 
 NotificationService::NotificationService(AcquireSessionNotifications acquireSessionNotifications,
                                          AcquireSessionSubscriptions acquireSessionSubscriptions,
@@ -57,8 +55,6 @@ QCoro::Task<void> NotificationService::startService()
         co_return;
     }
 
-    // Not built yet: the notifier on the queue, the system notifications and
-    // an empty pending set.
     _ringtoneVibrationMgr =
         std::make_unique<RingtoneVibrationMgrImpl>(RingtoneVibrationPlayers::platform(), _acquireRingtoneSounds);
     co_await _ringtoneVibrationMgr->init();
@@ -66,6 +62,11 @@ QCoro::Task<void> NotificationService::startService()
         completion->complete(false);
         co_return;
     }
+    _notifier = std::make_unique<NotificationNotifierMgr>(*_ringtoneVibrationMgr, LocalNotificationMgr::instance());
+    // The broker's first answer (a failed connection, say) came while the
+    // core started; the banner must not wait for the next one.
+    if (std::exchange(_statusMissed, false))
+        _onConnectionStatusChanged();
 
     // Before the notifications: their locations join the subscribed ones.
     if (_acquireSessionSubscriptions)
@@ -97,6 +98,9 @@ QCoro::Task<void> NotificationService::stopService()
     _sessionActive = false;
 
     _sessionSubscriptions.clear();
+    // Nothing it started may reach the queue once that is gone.
+    _notifier.reset();
+    _statusMissed = false;
     co_await _core.stopService();
     if (!self)
         co_return;
@@ -138,29 +142,43 @@ void NotificationService::dispose()
     _core.dispose();
 }
 
-void NotificationService::_onNotificationReceived(const MyNotificationDto &)
+void NotificationService::_onNotificationReceived(const MyNotificationDto &notification)
 {
+    if (_notifier)
+        _notifier->notify(notification);
 }
 
-void NotificationService::_onPublicAnnouncement(const PublicAnnouncementTopicData &)
+void NotificationService::_onPublicAnnouncement(const PublicAnnouncementTopicData &announcement)
 {
+    if (_notifier)
+        _notifier->notifyPublicAnnouncement(announcement);
 }
 
 QCoro::Task<void> NotificationService::_onDisconnectAlarm()
 {
-    co_return;
+    if (_notifier)
+        co_await _notifier->generateDisconnectAlarm();
 }
 
 void NotificationService::_onConnectionStatusChanged()
 {
+    if (!_notifier) {
+        _statusMissed = _sessionActive;
+        return;
+    }
+    _notifier->onNewConnectionStatus(_core.connectionStatus.value());
 }
 
-void NotificationService::_onNotificationRemoved(const QString &)
+void NotificationService::_onNotificationRemoved(const QString &id)
 {
+    if (_notifier)
+        _notifier->cancelNotification(id);
 }
 
-void NotificationService::_onNotificationReminder(const ActiveNotificationItemModel &)
+void NotificationService::_onNotificationReminder(const ActiveNotificationItemModel &item)
 {
+    if (_notifier)
+        _notifier->notifyNotificationReminder(item);
 }
 
 void NotificationService::_onForcedLogout(const QString &payload)

@@ -4,6 +4,7 @@
 #include "core/SubscriptionGroup.h"
 #include "pipeline/ActiveNotificationItemModel.h"
 #include "pipeline/CoreNotificationService.h"
+#include "pipeline/NotificationNotifierMgr.h"
 #include "pipeline/NotificationServiceInterface.h"
 #include "pipeline/RingtoneVibrationMgrImpl.h"
 
@@ -17,12 +18,9 @@
 // The notification service of the signed-in user: started at every sign-in
 // and stopped at every sign-out, it runs the core (the MQTT connection and
 // its status), makes the session's ringtone queue, holds the user's
-// subscriptions and notifications repositories for the session, and ends the
-// session on a forced logout. Lives as long as the process.
-//
-// Not built yet: the notifier, so nothing that arrives is alerted on (the
-// handlers of notifications, announcements, the disconnect alarm, the
-// connection status, removals and reminders do nothing).
+// subscriptions and notifications repositories for the session, hands what
+// arrives to the session's notifier, and ends the session on a forced logout.
+// Lives as long as the process.
 class NotificationService : public QObject, public NotificationServiceInterface
 {
     Q_OBJECT
@@ -74,6 +72,8 @@ public:
     CoreNotificationService &core() { return _core; }
     // The session's ringtone queue; none between sessions.
     RingtoneVibrationMgrImpl *ringtoneVibrationMgr() const { return _ringtoneVibrationMgr.get(); }
+    // The session's notifier; none between sessions.
+    NotificationNotifierMgr *notifier() const { return _notifier.get(); }
 
     // A forced logout: only a payload equal to this device's (non-empty) id
     // ends the session; another device's id, or the empty text, is ignored.
@@ -90,6 +90,10 @@ private:
     CoreNotificationService _core;
     bool _sessionActive = false;
     std::unique_ptr<RingtoneVibrationMgrImpl> _ringtoneVibrationMgr;
+    // Dropped at the stop, before the queue it rings on.
+    std::unique_ptr<NotificationNotifierMgr> _notifier;
+    // A status heard while the session was starting, before its notifier.
+    bool _statusMissed = false;
     AcquireSessionNotifications _acquireSessionNotifications;
     std::optional<SessionNotifications> _sessionNotifications;
     AcquireSessionSubscriptions _acquireSessionSubscriptions;

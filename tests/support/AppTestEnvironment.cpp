@@ -37,14 +37,18 @@ public:
             [documents] { return std::make_shared<FixedPathProviderMgr>(documents); });
         AppTestEnvironment *env = &_env;
         ServiceLocator::registerLazySingleton<HardwareServiceFactory>([env] {
-            return std::make_shared<HardwareServiceFactory>(
-                env->deviceInfo,
-                [env] {
+            HardwareServiceFactory::AudioPlayerFactory players;
+            if (!env->platformAudio) {
+                players = [env] {
                     auto player = std::make_unique<FakeAudioPlayer>();
                     env->audioPlayers.emplace_back(player.get());
                     return std::unique_ptr<AudioPlayer>(std::move(player));
-                },
-                env->localNotifications);
+                };
+            }
+            std::shared_ptr<LocalNotificationPluginWrapper> toasts = env->toastService;
+            if (!toasts)
+                toasts = env->localNotifications;
+            return std::make_shared<HardwareServiceFactory>(env->deviceInfo, players, toasts);
         });
         if (_env.recordLogs) {
             ServiceLocator::unregister<Logger>();

@@ -49,6 +49,11 @@ public:
     std::shared_ptr<FakeDeviceInfoSource> deviceInfo = std::make_shared<FakeDeviceInfoSource>();
     std::shared_ptr<FakeLocalNotificationPluginWrapper> localNotifications =
         std::make_shared<FakeLocalNotificationPluginWrapper>();
+    // When set, the toasts go here instead (a real notification server, say).
+    std::shared_ptr<LocalNotificationPluginWrapper> toastService;
+    // The platform's own audio players and system volume in place of the fakes
+    // (a test's private pulseaudio, through PULSE_SERVER).
+    bool platformAudio = false;
     // Replaced at every start, so each start's records are its own.
     std::shared_ptr<RecordingLogger> logger;
     // False: the real LogMgr stays registered as Logger.

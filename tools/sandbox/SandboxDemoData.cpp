@@ -264,7 +264,9 @@ std::optional<MyNotificationDto> SandboxDemoData::newNotification(const SandboxD
         .level = 1,
         .alert = MyNotificationAlertSettingsDto{
             .priority = priority,
-            .vibrate = true,
+            .tone = request.sound,
+            .minVol = request.minVolume,
+            .vibrate = request.vibrate,
             .mode = request.fullscreen ? NotificationDisplayMode::fullscreen : NotificationDisplayMode::banner,
             .wakeUp = request.fullscreen,
         },
@@ -282,7 +284,21 @@ std::optional<MyNotificationDto> SandboxDemoData::newNotification(const SandboxD
         .activeState = NotificationActiveState::pending,
         .patientName = notification.name,
     });
+    _sentNotifications.push_back(notification);
     return notification;
+}
+
+std::vector<MyNotificationDto> SandboxDemoData::alerting() const
+{
+    std::vector<MyNotificationDto> out;
+    for (const auto &sent : _sentNotifications) {
+        const bool active = std::any_of(_active.begin(), _active.end(), [&](const NotificationListItemDto &n) {
+            return n.id == sent.id && n.activeState == NotificationActiveState::pending;
+        });
+        if (active)
+            out.push_back(sent);
+    }
+    return out;
 }
 
 std::optional<std::string> SandboxDemoData::applyStatus(const std::string &notificationId, NotificationStatus status)

@@ -62,6 +62,9 @@ public:
     // A new notification for the demo user; it joins the user's active list. None when
     // the request names an unknown location.
     std::optional<MyNotificationDto> newNotification(const SandboxDemoNotificationRequest &request);
+    // What was sent and still alerts (active, not accepted), oldest first: the
+    // answer of the program's sync after a reconnect.
+    std::vector<MyNotificationDto> alerting() const;
     // Applies a status the program posted; returns the location the notification is
     // followed at (its current location, else its location), none when it is unknown.
     std::optional<std::string> applyStatus(const std::string &notificationId, NotificationStatus status);
@@ -117,6 +120,7 @@ private:
     UserSettingDto _userSettings{.isRelativeTime = true};
     UserManagementSettingsDto _managementSettings{.maxSessionDuration = 12, .maxUserSessionCount = 3};
     int _sent = 0;
+    std::vector<MyNotificationDto> _sentNotifications;
     std::vector<Sound> _sounds;
     int _soundsRevision = 1;
 };

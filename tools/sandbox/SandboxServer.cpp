@@ -250,6 +250,8 @@ void SandboxServer::addRoutes()
     // Notification service.
     route("GET", QStringLiteral("/notifications/my"), token,
           answer([this] { return SandboxResponse::json(_data.userNotifications().toJson()); }));
+    route("GET", QStringLiteral("/notifications/sync"), token,
+          answer([this] { return SandboxResponse::json(jsonList(_data.alerting())); }));
     route("POST", QStringLiteral("/notifications/bylocation"), token, [this](const SandboxRequest &r, const QStringList &) {
         const auto ids = locationIdsOf(r);
         if (!ids)
@@ -486,14 +488,21 @@ SandboxResponse SandboxServer::updateStatus(const SandboxRequest &request, const
     if (!status)
         return badRequest("Expected the query newStatus with a NotificationStatus value");
     note(QString::fromStdString(WireEnum<NotificationStatus>::memberName(*status)));
-    const std::string id = notificationId.toStdString();
-    const auto location = _data.applyStatus(id, *status);
-    if (!location)
+    if (!changeStatus(notificationId, *status))
         return SandboxResponse::text("Unknown notification", 404);
+    return SandboxResponse::empty();
+}
+
+bool SandboxServer::changeStatus(const QString &notificationId, NotificationStatus status)
+{
+    const std::string id = notificationId.toStdString();
+    const auto location = _data.applyStatus(id, status);
+    if (!location)
+        return false;
     // As a server would, tell every follower of the notification and of its location.
     const MyNotificationUpdateDto update{
         .id = id,
-        .status = wireEnumConvert<HistoryNotificationStatus>(*status),
+        .status = wireEnumConvert<HistoryNotificationStatus>(status),
         .time = WireDateTime::utc(QDateTime::currentMSecsSinceEpoch() * 1000),
         .source = StatusUpdateSource::user,
         .sourceId = uniqueName().toStdString(),
@@ -501,7 +510,24 @@ SandboxResponse SandboxServer::updateStatus(const SandboxRequest &request, const
     const ordered_json payload = update.toJson();
     publishJson(QStringLiteral("api/locations/%1/notification/update").arg(QString::fromStdString(*location)), payload);
     publishJson(QStringLiteral("api/notification/%1/update").arg(notificationId), payload);
-    return SandboxResponse::empty();
+    return true;
+}
+
+QString SandboxServer::endOrAccept(const QString &command, const QStringList &words)
+{
+    if (words.size() > 1)
+        return QStringLiteral("Usage: %1 [NOTIFICATION_ID]").arg(command);
+    QString id = words.value(0);
+    if (id.isEmpty()) {
+        const auto alerting = _data.alerting();
+        if (alerting.empty())
+            return QStringLiteral("No notification is alerting.");
+        id = QString::fromStdString(alerting.back().id);
+    }
+    const bool accept = command == QLatin1String("accept");
+    if (!changeStatus(id, accept ? NotificationStatus::accepted : NotificationStatus::ended))
+        return QStringLiteral("Unknown notification %1.").arg(id);
+    return accept ? QStringLiteral("Accepted %1 as %2.").arg(id, uniqueName()) : QStringLiteral("Ended %1.").arg(id);
 }
 
 SandboxResponse SandboxServer::changeSubscriptions(const SandboxRequest &request, MqttUserSubscriptionType type)
@@ -585,7 +611,8 @@ SandboxResponse SandboxServer::notifyEndpoint(const SandboxRequest &request)
     if (!request.body.trimmed().isEmpty()) {
         const auto body = jsonBody(request);
         if (!body || !body->is_object())
-            return badRequest("Expected a JSON object: {\"title\", \"priority\", \"fullscreen\", \"locationId\"}");
+            return badRequest("Expected a JSON object: {\"title\", \"priority\", \"fullscreen\", \"locationId\", "
+                              "\"minVolume\", \"sound\", \"vibrate\"}");
         if (const auto title = textField(*body, "title"))
             wanted.title = QString::fromStdString(*title);
         if (const auto location = textField(*body, "locationId"))
@@ -599,6 +626,18 @@ SandboxResponse SandboxServer::notifyEndpoint(const SandboxRequest &request)
             if (!body->at("fullscreen").is_boolean())
                 return badRequest("fullscreen must be true or false");
             wanted.fullscreen = body->at("fullscreen").get<bool>();
+        }
+        for (const char *key : {"minVolume", "sound"}) {
+            if (!body->contains(key))
+                continue;
+            if (!body->at(key).is_number_integer())
+                return badRequest(QByteArray(key) + " must be an integer");
+            (std::string_view(key) == "sound" ? wanted.sound : wanted.minVolume) = body->at(key).get<int>();
+        }
+        if (body->contains("vibrate")) {
+            if (!body->at("vibrate").is_boolean())
+                return badRequest("vibrate must be true or false");
+            wanted.vibrate = body->at("vibrate").get<bool>();
         }
     }
     const auto sent = sendDemoNotification(wanted);
@@ -627,7 +666,10 @@ QString SandboxServer::commandHelp()
 {
     return QStringLiteral(
                "Commands:\n"
-               "  notify [--fullscreen] [--priority N] [--location ID] [TITLE...]   send a demo notification\n"
+               "  notify [--fullscreen] [--priority N] [--min-volume N] [--sound ID] [--no-vibrate] [--location ID] [TITLE...]\n"
+               "                       send a demo notification\n"
+               "  end [ID]             end a notification (default: the latest still alerting)\n"
+               "  accept [ID]          accept it as the demo user, from another device\n"
                "  logout [DEVICE_ID]   force a logout (default: the device of the latest sign-in)\n")
            + settingsCommandHelp()
            + QStringLiteral("  help                 show this list\n"
@@ -653,6 +695,8 @@ QString SandboxServer::runCommand(const QString &line)
         return sent.isEmpty() ? QStringLiteral("Nobody has signed in yet; give the device id: logout DEVICE_ID")
                               : QStringLiteral("Sent a forced logout for device %1.").arg(sent);
     }
+    if (command == QLatin1String("end") || command == QLatin1String("accept"))
+        return endOrAccept(command, words);
     if (command == QLatin1String("notify")) {
         SandboxDemoNotificationRequest wanted;
         QStringList title;
@@ -665,6 +709,14 @@ QString SandboxServer::runCommand(const QString &line)
                 wanted.priority = words[++i].toInt(&ok);
                 if (!ok)
                     return QStringLiteral("--priority takes a whole number");
+            } else if ((w == QLatin1String("--min-volume") || w == QLatin1String("--sound")) && i + 1 < words.size()) {
+                bool ok = false;
+                const int value = words[++i].toInt(&ok);
+                if (!ok)
+                    return QStringLiteral("%1 takes a whole number").arg(w);
+                (w == QLatin1String("--sound") ? wanted.sound : wanted.minVolume) = value;
+            } else if (w == QLatin1String("--no-vibrate")) {
+                wanted.vibrate = false;
             } else if (w == QLatin1String("--location") && i + 1 < words.size()) {
                 wanted.locationId = words[++i];
             } else {

@@ -124,6 +124,11 @@ private:
     SandboxResponse refresh(const SandboxRequest &request);
     SandboxResponse logOff(const SandboxRequest &request);
     SandboxResponse updateStatus(const SandboxRequest &request, const QString &notificationId);
+    // Applies a status as the demo user and publishes the update; false for an
+    // unknown notification.
+    bool changeStatus(const QString &notificationId, NotificationStatus status);
+    // The console's "end" and "accept".
+    QString endOrAccept(const QString &command, const QStringList &words);
     SandboxResponse changeSubscriptions(const SandboxRequest &request, MqttUserSubscriptionType type);
     SandboxResponse notifyEndpoint(const SandboxRequest &request);
     SandboxResponse logoutEndpoint(const SandboxRequest &request);

@@ -1,0 +1,160 @@
+#include "pipeline/NotificationNotifierMgr.h"
+
+#include "api/ApiMgr.h"
+#include "app/messages/BannerStatusHelper.h"
+#include "core/LocalizationInitializer.h"
+#include "core/Logger.h"
+#include "pipeline/FullScreenNotificationDisplayer.h"
+#include "pipeline/LocalNotificationMgr.h"
+#include "pipeline/RingtoneVibrationMgr.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QSet>
+#include <utility>
+
+const QString NotificationNotifierMgr::reminderSoundAsset = QStringLiteral("reconnected.wav");
+
+namespace {
+
+NotificationNotifierMgr::Server programServer()
+{
+    return {.updateNotificationStatus =
+                [](QString id, NotificationStatus status) {
+                    return ApiMgr::instance().notificationServiceApiClient.updateNotificationStatus(id, status);
+                },
+            .syncAlerts = [] { return ApiMgr::instance().notificationServiceApiClient.syncAlerts(); }};
+}
+
+} // namespace
+
+NotificationNotifierMgr::NotificationNotifierMgr(RingtoneVibrationMgr &queue, LocalNotificationMgr &localNotifications,
+                                                 Server server)
+    : _queue(queue), _localNotifications(localNotifications)
+{
+    const Server program = programServer();
+    _server.updateNotificationStatus =
+        server.updateNotificationStatus ? std::move(server.updateNotificationStatus) : program.updateNotificationStatus;
+    _server.syncAlerts = server.syncAlerts ? std::move(server.syncAlerts) : program.syncAlerts;
+}
+
+QCoro::Task<void> NotificationNotifierMgr::notify(MyNotificationDto notification)
+{
+    QPointer<NotificationNotifierMgr> self(this);
+    const QString id = QString::fromStdString(notification.id);
+    const quint64 number = ++_notifyCount;
+    _pending.insert(id, number);
+    _sendDeliveryReceipt(id);
+
+    co_await _queue.queueNotificationTone(notification);
+    if (!self)
+        co_return;
+    // Accepted or removed while its tone was being queued: a toast shown now
+    // would stay after the withdrawal.
+    if (_pending.value(id) != number)
+        co_return;
+
+    if (notification.alert.mode == NotificationDisplayMode::fullscreen) {
+        FullScreenNotificationDisplayer::instance().show(notification);
+        co_return;
+    }
+    // Banner, none, and a mode this program does not know: an alert is never
+    // left without something to see.
+    co_await _localNotifications.showMyNotification(std::move(notification));
+}
+
+QCoro::Task<void> NotificationNotifierMgr::_sendDeliveryReceipt(QString id)
+{
+    const auto answer = co_await _server.updateNotificationStatus(id, NotificationStatus::delivered);
+    if (!answer.isSuccessful())
+        Logger::instance().log(QStringLiteral("Failed to update notification status to delivered. {id} {message}"),
+                               {id, answer.error().value_or(QString())}, AppLogLevel::warning);
+}
+
+void NotificationNotifierMgr::cancelNotification(const QString &id)
+{
+    _pending.remove(id);
+    _withdraw(id);
+}
+
+void NotificationNotifierMgr::_withdraw(const QString &id)
+{
+    _queue.stop(id);
+    _localNotifications.cancelMyNotification(id);
+}
+
+QCoro::Task<void> NotificationNotifierMgr::notifyNotificationReminder(ActiveNotificationItemModel item)
+{
+    _queue.queueItem(RingtoneVibrationQueueItem(0, item.id, 0, QDateTime::currentDateTime(),
+                                                NotifierItemActionState::waiting,
+                                                {.soundAsset = reminderSoundAsset}));
+    co_await _localNotifications.showReminderNotification(std::move(item));
+}
+
+QCoro::Task<void> NotificationNotifierMgr::notifyPublicAnnouncement(PublicAnnouncementTopicData announcement)
+{
+    QPointer<NotificationNotifierMgr> self(this);
+    co_await _queue.queueNotificationTone(announcement.notification, true);
+    if (!self)
+        co_return;
+    co_await _localNotifications.showPublicAnnouncement(std::move(announcement));
+}
+
+QCoro::Task<void> NotificationNotifierMgr::onNewConnectionStatus(SystemConnectionStatusData status)
+{
+    const bool allConnected = status.disconnectedServices.isEmpty();
+    _allConnected = allConnected;
+    if (allConnected)
+        _queue.stopDisconnectSound();
+    if (status.shouldRefreshDataFor({SystemServiceType::notificationservice, SystemServiceType::mqtt}))
+        _syncPending();
+    BannerStatusHelper::instance().isConnectionLost.setValue(!allConnected);
+    co_return;
+}
+
+QCoro::Task<void> NotificationNotifierMgr::_syncPending()
+{
+    QPointer<NotificationNotifierMgr> self(this);
+    // Only what was pending when the question went out can be judged by the
+    // answer: a notification delivered meanwhile may be newer than it.
+    const quint64 askedAfter = _notifyCount;
+    auto answer = co_await _server.syncAlerts();
+    if (!self || !answer.isSuccessful())
+        co_return;
+    std::vector<MyNotificationDto> alerting = std::move(answer.body()).value_or(std::vector<MyNotificationDto>{});
+
+    QSet<QString> listed;
+    for (const auto &notification : alerting)
+        listed.insert(QString::fromStdString(notification.id));
+    QStringList gone;
+    for (auto it = _pending.cbegin(); it != _pending.cend(); ++it) {
+        if (it.value() <= askedAfter && !listed.contains(it.key()))
+            gone.append(it.key());
+    }
+
+    for (auto &notification : alerting) {
+        if (_pending.contains(QString::fromStdString(notification.id)))
+            continue;
+        co_await notify(std::move(notification));
+        if (!self)
+            co_return;
+    }
+    for (const QString &id : std::as_const(gone)) {
+        // Notified again while the missing ones were rung: newer than the answer.
+        const auto it = _pending.constFind(id);
+        if (it == _pending.cend() || it.value() > askedAfter)
+            continue;
+        _pending.remove(id);
+        _withdraw(id);
+    }
+}
+
+QCoro::Task<void> NotificationNotifierMgr::generateDisconnectAlarm()
+{
+    if (_allConnected == true)
+        co_return;
+    _queue.playDisconnectSound();
+    const AppStrings &strings = LocalizationInitializer::instance().appStrings();
+    co_await _localNotifications.showConnectionStateNotification(strings.disconnectedTitle(),
+                                                                 strings.lostConnectionBanner());
+}

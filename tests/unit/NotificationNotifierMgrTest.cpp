@@ -1,0 +1,293 @@
+#include "app/messages/BannerStatusHelper.h"
+#include "core/Completer.h"
+#include "core/ServiceLocator.h"
+#include "pipeline/FullScreenNotificationDisplayer.h"
+#include "pipeline/LocalNotificationMgr.h"
+#include "pipeline/NotificationNotifierMgr.h"
+#include "pipeline/RingtoneVibrationMgr.h"
+#include "support/EventLoopFlush.h"
+#include "support/FakeLocalNotificationPluginWrapper.h"
+#include "support/RecordingLogger.h"
+
+#include <QCoroTask>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+using SyncAnswer = RestResponse<std::vector<MyNotificationDto>>;
+
+MyNotificationDto notification(const std::string &id, std::optional<NotificationDisplayMode> mode = std::nullopt)
+{
+    MyNotificationDto n;
+    n.id = id;
+    n.title = "Call " + id;
+    n.type = NotificationType::simpletext;
+    n.loc = "Room 4";
+    n.locType = LocationType::room;
+    n.alert.mode = mode;
+    n.alert.unlock = true;
+    return n;
+}
+
+// Records what the notifier asks of the queue; queueing may be held open,
+// as the real queue holds it while the volume is raised and the sound starts.
+class FakeQueue : public RingtoneVibrationMgr
+{
+public:
+    QCoro::Task<void> init() override { co_return; }
+    QCoro::Task<void> queueNotificationTone(MyNotificationDto n, bool isPublicAnnouncement) override
+    {
+        tones << QString::fromStdString(n.id) + (isPublicAnnouncement ? QStringLiteral(" (announcement)") : QString());
+        if (const auto hold = held)
+            co_await hold->future();
+    }
+    QCoro::Task<void> queueItem(RingtoneVibrationQueueItem item) override
+    {
+        items.push_back(item);
+        co_return;
+    }
+    QCoro::Task<void> stop(QString id) override
+    {
+        stopped << id;
+        co_return;
+    }
+    QCoro::Task<void> clearAll() override { co_return; }
+    QCoro::Task<void> playDisconnectSound() override
+    {
+        ++disconnectSounds;
+        co_return;
+    }
+    QCoro::Task<void> stopDisconnectSound() override
+    {
+        ++disconnectStops;
+        co_return;
+    }
+    QCoro::Task<void> dispose() override { co_return; }
+
+    QStringList tones;
+    std::vector<RingtoneVibrationQueueItem> items;
+    QStringList stopped;
+    int disconnectSounds = 0;
+    int disconnectStops = 0;
+    std::shared_ptr<Completer<bool>> held;
+};
+
+class FakeDisplayer : public FullScreenNotificationDisplayer
+{
+public:
+    void show(const MyNotificationDto &n) override { shown << QString::fromStdString(n.id); }
+    QStringList shown;
+};
+
+SystemConnectionStatusData status(QList<SystemServiceType> down, ServiceConnectionUpdates changes = {})
+{
+    return {.disconnectedServices = std::move(down), .updatedServices = std::move(changes)};
+}
+
+class NotificationNotifierMgrTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ServiceLocator::reset();
+        ServiceLocator::registerSingleton<Logger>(logger);
+        ServiceLocator::registerSingleton<FullScreenNotificationDisplayer>(displayer);
+        BannerStatusHelper::instance().isConnectionLost.setValue(false);
+    }
+    void TearDown() override { ServiceLocator::reset(); }
+
+    NotificationNotifierMgr::Server server()
+    {
+        return {.updateNotificationStatus = [this](QString id, NotificationStatus s) -> QCoro::Task<RestResponse<void>> {
+                    receipts << id;
+                    EXPECT_EQ(s, NotificationStatus::delivered);
+                    co_return RestResponse<void>::synthetic(receiptStatus, QStringLiteral("receipt refused"));
+                },
+                .syncAlerts = [this]() -> QCoro::Task<SyncAnswer> {
+                    ++syncs;
+                    if (const auto hold = syncHeld)
+                        co_await hold->future();
+                    if (!syncListed)
+                        co_return SyncAnswer::synthetic(503, QStringLiteral("down"));
+                    co_return SyncAnswer(RestHttpResponse::synthetic(200), *syncListed);
+                }};
+    }
+
+    QStringList toastTitles() const
+    {
+        QStringList titles;
+        for (const auto &s : toasts->shown)
+            titles << s.title;
+        return titles;
+    }
+    bool bannerShown() const { return BannerStatusHelper::instance().isConnectionLost.value(); }
+
+    std::shared_ptr<testsupport::RecordingLogger> logger = std::make_shared<testsupport::RecordingLogger>();
+    std::shared_ptr<FakeDisplayer> displayer = std::make_shared<FakeDisplayer>();
+    std::shared_ptr<testsupport::FakeLocalNotificationPluginWrapper> toasts =
+        std::make_shared<testsupport::FakeLocalNotificationPluginWrapper>();
+    // Every toast shown long ago: withdrawn without the short wait.
+    LocalNotificationMgr local{toasts, {.elapsedMs = [] { return qint64(5000); }}};
+    FakeQueue queue;
+    QStringList receipts;
+    int receiptStatus = 200;
+    int syncs = 0;
+    std::optional<std::vector<MyNotificationDto>> syncListed;
+    std::shared_ptr<Completer<bool>> syncHeld;
+    NotificationNotifierMgr notifier{queue, local, server()};
+};
+
+TEST_F(NotificationNotifierMgrTest, EveryModeButFullScreenShowsASystemNotificationAndAllRing)
+{
+    struct Case
+    {
+        std::optional<NotificationDisplayMode> mode;
+        bool fullScreen;
+    };
+    const std::vector<Case> cases{{std::nullopt, false},
+                                  {NotificationDisplayMode::banner, false},
+                                  {NotificationDisplayMode::swaggerGeneratedUnknown, false},
+                                  {NotificationDisplayMode::fullscreen, true}};
+    int n = 0;
+    for (const Case &c : cases) {
+        const std::string id = "n" + std::to_string(++n);
+        const QString qid = QString::fromStdString(id);
+        const int toastsBefore = int(toasts->shown.size());
+        QCoro::waitFor(notifier.notify(notification(id, c.mode)));
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(notifier.isPending(qid));
+        EXPECT_TRUE(queue.tones.contains(qid));
+        EXPECT_EQ(displayer->shown.contains(qid), c.fullScreen);
+        EXPECT_EQ(int(toasts->shown.size()) - toastsBefore, c.fullScreen ? 0 : 1);
+    }
+    testsupport::flushQueuedCalls();
+    EXPECT_EQ(receipts, (QStringList{"n1", "n2", "n3", "n4"}));
+}
+
+TEST_F(NotificationNotifierMgrTest, ARefusedReceiptIsLoggedAndTheAlertGoesAhead)
+{
+    receiptStatus = 500;
+    QCoro::waitFor(notifier.notify(notification("n1")));
+    testsupport::flushQueuedCalls();
+    EXPECT_EQ(queue.tones, QStringList{"n1"});
+    EXPECT_EQ(toastTitles(), QStringList{"Call n1"});
+    const auto warning = std::find_if(logger->records.cbegin(), logger->records.cend(),
+                                      [](const auto &r) { return r.level == AppLogLevel::warning; });
+    ASSERT_NE(warning, logger->records.cend());
+    EXPECT_EQ(warning->message, QStringLiteral("Failed to update notification status to delivered. {id} {message}"));
+    EXPECT_EQ(warning->messageArgs, (QStringList{"n1", "receipt refused"}));
+}
+
+TEST_F(NotificationNotifierMgrTest, ANotificationCancelledWhileItsToneIsQueuedShowsNoToast)
+{
+    queue.held = std::make_shared<Completer<bool>>();
+    auto notifying = notifier.notify(notification("n1"));
+    notifier.cancelNotification(QStringLiteral("n1"));
+    queue.held->complete(true);
+    QCoro::waitFor(std::move(notifying));
+    EXPECT_EQ(queue.stopped, QStringList{"n1"});
+    EXPECT_TRUE(toasts->shown.isEmpty());
+    EXPECT_FALSE(notifier.isPending(QStringLiteral("n1")));
+}
+
+TEST_F(NotificationNotifierMgrTest, TheSyncRingsWhatWasMissedWithdrawsWhatEndedAndLeavesTheRest)
+{
+    QCoro::waitFor(notifier.notify(notification("kept")));
+    QCoro::waitFor(notifier.notify(notification("ended")));
+    testsupport::flushQueuedCalls();
+    receipts.clear();
+    syncListed = std::vector{notification("kept"), notification("missed", NotificationDisplayMode::banner)};
+    syncHeld = std::make_shared<Completer<bool>>();
+
+    // The broker came back.
+    QCoro::waitFor(notifier.onNewConnectionStatus(
+        status({}, {{SystemServiceType::mqtt, InternalSystemServiceUpdateType::connected}})));
+    EXPECT_EQ(syncs, 1);
+    // Delivered while the question was out: newer than the answer.
+    QCoro::waitFor(notifier.notify(notification("meanwhile")));
+    syncHeld->complete(true);
+    testsupport::flushQueuedCalls();
+
+    EXPECT_EQ(receipts, (QStringList{"meanwhile", "missed"}));
+    EXPECT_EQ(queue.tones, (QStringList{"kept", "ended", "meanwhile", "missed"}));
+    EXPECT_EQ(toastTitles(), (QStringList{"Call kept", "Call ended", "Call meanwhile", "Call missed"}));
+    EXPECT_EQ(queue.stopped, QStringList{"ended"});
+    EXPECT_EQ(toasts->cancelled, QList<int>{201}) << "the toast of the ended one";
+    QStringList pending = notifier.pendingIds();
+    pending.sort();
+    EXPECT_EQ(pending, (QStringList{"kept", "meanwhile", "missed"}));
+}
+
+TEST_F(NotificationNotifierMgrTest, StatusesStopTheAlarmSetTheBannerAndSyncOnlyWhenTheBrokerOrServiceReturns)
+{
+    QCoro::waitFor(notifier.notify(notification("n1")));
+    QCoro::waitFor(notifier.onNewConnectionStatus(
+        status({SystemServiceType::mqtt}, {{SystemServiceType::mqtt, InternalSystemServiceUpdateType::disconnected}})));
+    EXPECT_TRUE(bannerShown());
+    EXPECT_EQ(queue.disconnectStops, 0);
+
+    // Another service started while the broker is still down: banner stays, no sync.
+    QCoro::waitFor(notifier.onNewConnectionStatus(
+        status({SystemServiceType::mqtt}, {{SystemServiceType::topology, InternalSystemServiceUpdateType::started}})));
+    EXPECT_TRUE(bannerShown());
+    // All back, but only through a service reporting connected: no sync.
+    QCoro::waitFor(notifier.onNewConnectionStatus(
+        status({}, {{SystemServiceType::topology, InternalSystemServiceUpdateType::connected}})));
+    EXPECT_FALSE(bannerShown());
+    EXPECT_EQ(queue.disconnectStops, 1);
+    testsupport::flushQueuedCalls();
+    EXPECT_EQ(syncs, 0);
+
+    // The notification service started; its answer fails: nothing changes.
+    QCoro::waitFor(notifier.onNewConnectionStatus(
+        status({}, {{SystemServiceType::notificationservice, InternalSystemServiceUpdateType::started}})));
+    testsupport::flushQueuedCalls();
+    EXPECT_EQ(syncs, 1);
+    EXPECT_TRUE(notifier.isPending(QStringLiteral("n1")));
+    EXPECT_TRUE(queue.stopped.isEmpty());
+}
+
+TEST_F(NotificationNotifierMgrTest, TheDisconnectAlarmRingsAndShowsUnlessTheConnectionIsAlreadyBack)
+{
+    QCoro::waitFor(notifier.onNewConnectionStatus(status({SystemServiceType::mqtt})));
+    QCoro::waitFor(notifier.generateDisconnectAlarm());
+    EXPECT_EQ(queue.disconnectSounds, 1);
+    ASSERT_EQ(toasts->shown.size(), 1);
+    EXPECT_EQ(toasts->shown[0].id, LocalNotificationMgr::connectionNotificationId);
+    EXPECT_EQ(toasts->shown[0].title, QStringLiteral("Disconnected"));
+    EXPECT_EQ(toasts->shown[0].text, QStringLiteral("Lost connection to the notification service"));
+
+    // An alarm raised just before the reconnect but heard after it.
+    QCoro::waitFor(notifier.onNewConnectionStatus(status({})));
+    QCoro::waitFor(notifier.generateDisconnectAlarm());
+    EXPECT_EQ(queue.disconnectSounds, 1);
+    EXPECT_EQ(toasts->shown.size(), 1);
+}
+
+TEST_F(NotificationNotifierMgrTest, RemindersAndAnnouncementsRingAndShowButAreNeverPending)
+{
+    const ActiveNotificationItemModel item({.id = QStringLiteral("n1"), .title = QStringLiteral("Call n1"),
+                                            .locationName = QStringLiteral("Room 4")});
+    QCoro::waitFor(notifier.notifyNotificationReminder(item));
+    QCoro::waitFor(notifier.notifyNotificationReminder(item));
+    ASSERT_EQ(queue.items.size(), 2u);
+    const RingtoneVibrationQueueItem &reminder = queue.items[0];
+    EXPECT_EQ(reminder.id, QStringLiteral("n1"));
+    EXPECT_EQ(reminder.priority, 0);
+    EXPECT_EQ(reminder.minimumVolume, 0);
+    EXPECT_EQ(reminder.soundAsset, QStringLiteral("reconnected.wav"));
+    EXPECT_EQ(reminder.soundId, std::nullopt);
+    EXPECT_EQ(reminder.vibrationState, NotifierItemActionState::waiting);
+    ASSERT_EQ(toasts->shown.size(), 2);
+    EXPECT_EQ(toasts->shown[1].id, toasts->shown[0].id) << "the second reminder replaces the first";
+
+    QCoro::waitFor(notifier.notifyPublicAnnouncement(
+        PublicAnnouncementTopicData{QStringLiteral("u1"), LocationType::unit, notification("p1")}));
+    EXPECT_EQ(queue.tones, QStringList{"p1 (announcement)"});
+    EXPECT_EQ(toastTitles().last(), QStringLiteral("Call p1"));
+    EXPECT_TRUE(notifier.pendingIds().isEmpty());
+    EXPECT_TRUE(receipts.isEmpty());
+}
+
+} // namespace
