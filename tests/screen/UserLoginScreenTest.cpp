@@ -110,7 +110,10 @@ TEST_F(UserLoginScreen, SigningInDisablesLoginAndSpinsInAStatusAreaThatKeepsItsH
     EXPECT_FALSE(shown("loginProgress"));
     EXPECT_EQ(loginButtonY(), buttonY);
     EXPECT_EQ(item("loginStatusArea")->height(), 84);
-    EXPECT_EQ(app.backend.count("POST", "/auth/login"), 1);
+    QStringList seen;
+    for (const auto &r : app.backend.requests())
+        seen << QString::fromLatin1(r.method + ' ' + r.target);
+    EXPECT_EQ(app.backend.count("POST", "/auth/login"), 1) << seen.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(UserLoginScreen, TheCloseButtonHidesALogOffReasonAndTheFormStays)
