@@ -80,22 +80,26 @@ QStringList steps()
     return out;
 }
 
-// The first shown item of that name: pages left below the current one are
-// hidden, so their items of the same name do not count.
-QQuickItem *findShown(QQuickWindow *window, const QString &name)
+// The first shown item of that name, by the visual tree (the pages of a stack
+// are not QObject children of the window). Pages left below the current one
+// are hidden, so their items of the same name do not count.
+QQuickItem *findShown(QQuickItem *item, const QString &name)
 {
-    const auto items = window->contentItem()->findChildren<QQuickItem *>(name);
-    for (QQuickItem *item : items) {
-        if (item->isVisible() && item->width() > 0 && item->height() > 0)
-            return item;
-    }
-    // Popups live in the window's overlay, which findChildren reaches too, but
-    // a popup's own contents hang off the popup object.
-    for (QObject *object : window->findChildren<QObject *>(name)) {
-        if (auto *item = qobject_cast<QQuickItem *>(object); item && item->isVisible())
-            return item;
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name && item->width() > 0 && item->height() > 0)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findShown(child, name))
+            return found;
     }
     return nullptr;
+}
+
+QQuickItem *findShown(QQuickWindow *window, const QString &name)
+{
+    return findShown(window->contentItem(), name);
 }
 
 void click(QQuickWindow *window, QQuickItem *item)
@@ -143,12 +147,17 @@ QCoro::Task<bool> runAction(QQuickWindow *window, const QString &action)
         key(window, combination.key(), combination.keyboardModifiers());
         co_return true;
     }
-    if (kind == QLatin1String("type") || kind == QLatin1String("click")) {
+    if (kind == QLatin1String("type") || kind == QLatin1String("click") || kind == QLatin1String("hover")) {
         const QString name = kind == QLatin1String("type") ? arg.section(QLatin1Char('='), 0, 0) : arg;
         QQuickItem *item = findShown(window, name);
         if (!item)
             co_return false;
-        if (kind == QLatin1String("click")) {
+        if (kind == QLatin1String("hover")) {
+            const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            QMouseEvent move(QEvent::MouseMove, at, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &move);
+        } else if (kind == QLatin1String("click")) {
             click(window, item);
         } else {
             item->forceActiveFocus(Qt::MouseFocusReason);
@@ -196,7 +205,21 @@ QCoro::Task<> run(QPointer<QQmlApplicationEngine> engine)
         if (words[1] != QLatin1String("."))
             NavigationMgr::instance().router().go(QUrl(words[1]));
         co_await QCoro::sleepFor(kSettle);
+        QList<Size> stepSizes = windowSizes;
         for (const QString &action : words.mid(2)) {
+            if (action.startsWith(QLatin1String("size:"))) {
+                const QString wanted = action.mid(5);
+                static const QRegularExpression bySize(QStringLiteral("^(\\d+)x(\\d+)$"));
+                if (const auto m = bySize.match(wanted); m.hasMatch())
+                    stepSizes = {{wanted, QSize(m.captured(1).toInt(), m.captured(2).toInt())}};
+                else
+                    stepSizes.removeIf([&](const Size &s) { return s.name != wanted; });
+                if (!stepSizes.isEmpty()) {
+                    window->resize(stepSizes.first().size);
+                    co_await QCoro::sleepFor(kSettle);
+                }
+                continue;
+            }
             if (!co_await runAction(window, action)) {
                 say(QStringLiteral("%1: %2 failed (at %3)").arg(words[0], action, location()));
                 failed = true;
@@ -204,7 +227,7 @@ QCoro::Task<> run(QPointer<QQmlApplicationEngine> engine)
         }
         if (words[0] == QLatin1String("-"))
             continue;
-        for (const Size &size : windowSizes) {
+        for (const Size &size : stepSizes) {
             window->resize(size.size);
             co_await QCoro::sleepFor(kSettle);
             const QString name = QStringList{words[0], tag, size.name}.filter(QRegularExpression(QStringLiteral("."))).join(QLatin1Char('-'));

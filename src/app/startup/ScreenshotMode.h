@@ -15,9 +15,13 @@ class QQmlApplicationEngine;
 // to stay; NAME "-" takes no picture. Actions, in order:
 //   type:OBJECT=TEXT   types TEXT into the visible item named OBJECT
 //   click:OBJECT       clicks the visible item named OBJECT
+//   hover:OBJECT       moves the mouse over the visible item named OBJECT
 //   until:PATH         waits (up to 15 s) until the location starts with PATH
 //   wait:MS            waits MS milliseconds
 //   close              closes the window as its close button does
+//   key:KEYS           presses KEYS ("Escape", "Ctrl+M")
+//   size:SIZE          this step only at the size named SIZE (or given as WxH),
+//                      which the window takes now
 // Lines starting with "#" are ignored. The program ends after the last step.
 class ScreenshotMode
 {
