@@ -2,6 +2,7 @@
 #include "app/routing/NavigationMgr.h"
 #include "app/startup/AppErrorGuard.h"
 #include "app/startup/AppInitializer.h"
+#include "app/startup/ScreenshotMode.h"
 #include "app/window/SceneGraphBackend.h"
 #include "core/ServiceLocator.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
 
     // Not awaited: the start-up runs on the event loop started below.
     runAppWithBindings(engine);
+    ScreenshotMode::start(engine);
     const int status = app.exec();
     // Pages leave while the objects their view models use still live; the
     // locator would otherwise drop the router only at static destruction.

@@ -1,5 +1,9 @@
 #include "core/LocalizationInitializer.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <memory>
+
 LocalizationInitializer &LocalizationInitializer::instance()
 {
     static LocalizationInitializer *holder = new LocalizationInitializer;  // lives until exit
@@ -35,4 +39,24 @@ void LocalizationInitializer::initWithLocale(const QLocale &locale)
 void LocalizationInitializer::initWithContext(const QLocale &contextLocale)
 {
     initWithLocale(contextLocale);
+}
+
+bool LocalizationInitializer::installToolkitTranslations(const QLocale &locale)
+{
+    if (_toolkitTranslator) {
+        QCoreApplication::removeTranslator(_toolkitTranslator);
+        delete _toolkitTranslator;
+        _toolkitTranslator = nullptr;
+    }
+    const QLocale chosen = chooseLocale(locale);
+    if (chosen.language() == QLocale::English)
+        return true;
+    auto translator = std::make_unique<QTranslator>();
+    // "qt" is the catalogue that pulls in qtbase, qtdeclarative, qtmultimedia...
+    if (!translator->load(chosen, QStringLiteral("qt"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    _toolkitTranslator = translator.release();
+    QCoreApplication::installTranslator(_toolkitTranslator);
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QObject>
+#include <QTranslator>
 #include <memory>
 
 // Holds the strings of the language chosen at start-up, for code without a screen
@@ -30,6 +31,12 @@ public:
     // keeps the holder in step with it.
     void initWithContext(const QLocale &contextLocale);
 
+    // Qt's own texts (network errors and the like) in the language initWithLocale
+    // would choose for `locale`, from Qt's translations folder; English needs
+    // none. Replaces what an earlier call installed. False when the catalogue
+    // could not be loaded (the texts then stay English).
+    bool installToolkitTranslations(const QLocale &locale);
+
     // The locale whose strings initWithLocale takes.
     static QLocale chooseLocale(const QLocale &locale);
 
@@ -40,4 +47,5 @@ private:
     LocalizationInitializer();
 
     std::shared_ptr<const AppStrings> _appStrings;
+    QTranslator *_toolkitTranslator = nullptr;
 };

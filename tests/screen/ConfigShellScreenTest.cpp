@@ -5,6 +5,8 @@
 #include "support/WaitFor.h"
 
 #include <QPointer>
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -187,6 +189,34 @@ TEST_F(ConfigShellScreen, SwitchingAreasLandsOnTheOtherProfile)
     EXPECT_TRUE(waitFor([&] { return isShown(shell()) && shown(QStringLiteral("UserProfileView")); }));
     EXPECT_EQ(screen.find(QStringLiteral("switchAreaButton"))->property("text").toString(),
               QStringLiteral("Switch to Main App"));
+}
+
+// The collapsed rail shows icons only; hovering one names it. The extended
+// rail has the names beside the icons and no tooltips.
+TEST_F(ConfigShellScreen, TheCollapsedRailNamesItsIconsOnHover)
+{
+    const std::pair<int, bool> cases[] = {{1000, true}, {1300, false}};
+    for (const auto &[width, tooltip] : cases) {
+        SCOPED_TRACE(width);
+        resize(width, 700);
+        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("configDestination2")); }));
+        QQuickItem *destination = screen.findItem(QStringLiteral("configDestination2"));
+        QTest::mouseMove(screen.window(),
+                         destination->mapToScene(QPointF(destination->width() / 2, destination->height() / 2)).toPoint());
+        ASSERT_TRUE(waitFor([&] { return destination->property("hovered").toBool(); }));
+        // The tooltip itself, shown after its delay.
+        QQmlProperty visible(destination, QStringLiteral("ToolTip.visible"), qmlContext(destination));
+        if (tooltip) {
+            EXPECT_TRUE(waitFor([&] { return visible.read().toBool(); }));
+        } else {
+            QTest::qWait(700);
+            EXPECT_FALSE(visible.read().toBool());
+        }
+        EXPECT_EQ(QQmlProperty(destination, QStringLiteral("ToolTip.text"), qmlContext(destination)).read().toString(),
+                  QStringLiteral("Notification Profiles"));
+        QTest::mouseMove(screen.window(), QPoint(width - 10, 690));
+        EXPECT_TRUE(waitFor([&] { return !visible.read().toBool(); }));
+    }
 }
 
 } // namespace

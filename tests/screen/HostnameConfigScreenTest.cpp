@@ -1,6 +1,15 @@
+#include "api/ApiMgr.h"
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
+#include "core/KeyValueStore.h"
+#include "core/LocalizationInitializer.h"
+#include "core/Logger.h"
+#include "core/ServiceLocator.h"
 #include "screens/hostnameconfig/HostnameConfigVM.h"
+#include "support/InMemoryKeyValueStore.h"
+#include "support/LoopbackHost.h"
+#include "support/RecordingLogger.h"
+#include "support/ScopedAppStrings.h"
 #include "support/ScopedNavigation.h"
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
@@ -8,6 +17,7 @@
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
 using testsupport::waitFor;
 
 namespace {
@@ -57,6 +67,35 @@ TEST(HostnameConfigScreen, ShowsTheDiscoveryStateOfItsViewModel)
     EXPECT_FALSE(progress());
     EXPECT_EQ(message(), QStringLiteral("Unable to connect"));
     EXPECT_TRUE(saveEnabled());
+}
+
+// The socket's own text of a refused connection comes from Qt's catalogue and
+// follows the chosen language, like the screen's own texts.
+TEST(HostnameConfigScreen, ARefusedConnectionIsToldInTheChosenLanguage)
+{
+    ServiceLocator::registerSingleton<Logger>(std::make_shared<testsupport::RecordingLogger>());
+    ServiceLocator::registerSingleton<KeyValueStore>(std::make_shared<testsupport::InMemoryKeyValueStore>());
+    ApiMgr::instance().setProbeTimeLimit(2s);
+    const QLocale spanish(QLocale::Spanish);
+    testsupport::ScopedAppStrings strings(AppStrings::lookupAppStrings(spanish).value());
+    ASSERT_TRUE(LocalizationInitializer::instance().installToolkitTranslations(spanish))
+        << "Qt's translations are missing (qt6-translations-l10n)";
+    struct EnglishAgain
+    {
+        ~EnglishAgain() { LocalizationInitializer::instance().installToolkitTranslations(QLocale(QLocale::English)); }
+    } englishAgain;
+
+    testsupport::ScopedNavigation navigation(false);
+    testsupport::ScreenTester screen;
+    ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
+    navigation.mgr().goToPath(QStringLiteral("/setup"));
+    ASSERT_TRUE(waitFor([&] { return screen.findItem(QStringLiteral("hostnameField")) != nullptr; }));
+    // Nobody listens on the test's own loopback address.
+    ASSERT_TRUE(screen.setText(QStringLiteral("hostnameField"), testsupport::LoopbackHost::textForCurrentTest()));
+    ASSERT_TRUE(screen.click(QStringLiteral("saveButton")));
+    auto message = [&] { return screen.find(QStringLiteral("hostnameError"))->property("message").toString(); };
+    EXPECT_TRUE(waitFor([&] { return !message().isEmpty(); }, 10000));
+    EXPECT_EQ(message(), QStringLiteral("Conexión rechazada"));
 }
 
 } // namespace

@@ -49,6 +49,7 @@ QCoro::Task<Outcome<>> AppInitializer::init(bool isMainInstance)
     AppErrorGuard::installToolkitErrorHandler();
 
     LocalizationInitializer::instance().initWithLocale(QLocale::system());
+    LocalizationInitializer::instance().installToolkitTranslations(QLocale::system());
 
     const auto stored = co_await StorageMgr::instance().init();
     if (!stored.ok())

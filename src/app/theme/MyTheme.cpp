@@ -167,6 +167,8 @@ QFont MyTheme::display(int pixelSize, qreal spacing, QFont::Weight weight) const
 {
     QFont f(_displayFamily);
     f.setPixelSize(pixelSize);
+    // Set explicitly: controls inherit it over Material's upper-case button labels.
+    f.setCapitalization(QFont::MixedCase);
     f.setWeight(weight);
     f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     return f;
@@ -176,6 +178,8 @@ QFont MyTheme::body(int pixelSize, qreal spacing, QFont::Weight weight) const
 {
     QFont f(_bodyFamily);
     f.setPixelSize(pixelSize);
+    // Set explicitly: controls inherit it over Material's upper-case button labels.
+    f.setCapitalization(QFont::MixedCase);
     f.setWeight(weight);
     f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     return f;

@@ -90,6 +90,10 @@ Page {
                 }
             }
         }
+        // The collapsed rail shows icons only: their names on hover.
+        ToolTip.visible: !extended && hovered
+        ToolTip.text: modelData.label
+        ToolTip.delay: 500
         onClicked: shellPage._onTap(index)
     }
 
@@ -156,6 +160,8 @@ Page {
         height: shellPage.height
         interactive: !shellPage.wide
         padding: 0
+        // The scheme's scrim: the style's dim colour lightens the page in the dark theme.
+        Overlay.modal: Rectangle { color: Qt.rgba(MyTheme.colors.scrim.r, MyTheme.colors.scrim.g, MyTheme.colors.scrim.b, 0.4) }
         background: Rectangle { color: MyTheme.colors.surfaceContainerLow }
 
         Loader {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Korimba
 
@@ -45,6 +46,16 @@ Page {
             text: page.vm.hostname
             inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             leftPadding: 44
+            placeholderTextColor: MyTheme.colors.placeholderText
+            color: MyTheme.colors.onSurface
+            // Filled and outlined, with rounded corners.
+            background: Rectangle {
+                implicitHeight: 52
+                radius: 10
+                color: MyTheme.colors.surfaceContainerHighest
+                border.color: hostnameField.activeFocus ? MyTheme.colors.primary : MyTheme.colors.fieldOutline
+                border.width: hostnameField.activeFocus ? 2 : 1
+            }
             onTextEdited: page.vm._onUpdateHostname(text)
             MyIcon {
                 name: "lan"
@@ -58,7 +69,9 @@ Page {
             objectName: "saveButton"
             Layout.fillWidth: true
             text: AppStrings.save
-            highlighted: true
+            // Scheme colours: the style's highlighted text is white whatever the primary.
+            Material.background: MyTheme.colors.primary
+            Material.foreground: MyTheme.colors.onPrimary
             enabled: page.vm.canSave
             onClicked: page.vm.onConnectClicked()
         }

@@ -120,9 +120,14 @@ Page {
                     visible: text !== ""
                     text: page.vm.usernameError
                     textFormat: Text.PlainText
-                    // Light on the dark background image.
-                    color: page.colors.errorContainer
+                    // On a container of its own: the background image is light in places.
+                    color: page.colors.onErrorContainer
                     font: MyTheme.bodySmall
+                    leftPadding: 8
+                    rightPadding: 8
+                    topPadding: 4
+                    bottomPadding: 4
+                    background: Rectangle { radius: 6; color: page.colors.errorContainer }
                 }
                 LoginField {
                     id: passwordField

@@ -111,15 +111,30 @@ Page {
             radius: 16
             color: dest.selected ? MyTheme.colors.secondaryContainer : (dest.hovered ? Qt.rgba(0, 0, 0, 0.05) : "transparent")
         }
+        // Placed by hand: a grid that switches between the two shapes keeps the
+        // cell widths of the other one. Side by side (extended rail) the rows
+        // start at one edge so the icons line up.
         contentItem: Item {
-            GridLayout {
+            Item {
                 id: content
-                anchors.centerIn: parent
-                flow: dest.horizontal ? GridLayout.LeftToRight : GridLayout.TopToBottom
-                columnSpacing: 12
-                rowSpacing: 2
+                readonly property real gap: dest.horizontal ? 12 : 2
+                implicitWidth: dest.horizontal
+                               ? iconBox.implicitWidth + (label.visible ? gap + label.implicitWidth : 0)
+                               : Math.max(iconBox.implicitWidth, label.visible ? label.implicitWidth : 0)
+                implicitHeight: dest.horizontal
+                                ? Math.max(iconBox.implicitHeight, label.visible ? label.implicitHeight : 0)
+                                : iconBox.implicitHeight + (label.visible ? gap + label.implicitHeight : 0)
+                width: implicitWidth
+                height: implicitHeight
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.horizontalCenter: dest.horizontal ? undefined : parent.horizontalCenter
+                anchors.left: dest.horizontal ? parent.left : undefined
+                anchors.leftMargin: dest.horizontal ? 4 : 0
+
                 Loader {
-                    Layout.alignment: Qt.AlignHCenter
+                    id: iconBox
+                    x: dest.horizontal ? 0 : (content.width - width) / 2
+                    y: dest.horizontal ? (content.height - height) / 2 : 0
                     sourceComponent: dest.index === 1 ? badgeIcon : plainIcon
                     Component {
                         id: plainIcon
@@ -134,8 +149,10 @@ Page {
                     }
                 }
                 Label {
+                    id: label
                     visible: dest.showLabel
-                    Layout.alignment: Qt.AlignHCenter
+                    x: dest.horizontal ? iconBox.width + content.gap : (content.width - width) / 2
+                    y: dest.horizontal ? (content.height - height) / 2 : iconBox.height + content.gap
                     text: dest.modelData.label
                     textFormat: Text.PlainText
                     font: MyTheme.labelMedium

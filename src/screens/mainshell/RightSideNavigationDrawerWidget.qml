@@ -10,6 +10,8 @@ Drawer {
     edge: Qt.RightEdge
     width: 188
     background: Item {}
+    // The scheme's scrim: the style's dim colour lightens the page in the dark theme.
+    Overlay.modal: Rectangle { color: Qt.rgba(MyTheme.colors.scrim.r, MyTheme.colors.scrim.g, MyTheme.colors.scrim.b, 0.4) }
 
     // Closes the drawer, then runs the entry's action.
     function _run(action) {

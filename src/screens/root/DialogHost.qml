@@ -26,7 +26,7 @@ Item {
 
             Rectangle {
                 anchors.fill: parent
-                color: "black"
+                color: MyTheme.colors.scrim
                 opacity: 0.4
             }
             MouseArea {

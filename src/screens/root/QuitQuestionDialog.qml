@@ -16,6 +16,9 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(Overlay.overlay ? Overlay.overlay.width - 48 : 360, 420)
     modal: true
+    // The scheme's scrim: the style's dim colour lightens the page in the dark theme.
+    Overlay.modal: Rectangle { color: Qt.rgba(MyTheme.colors.scrim.r, MyTheme.colors.scrim.g, MyTheme.colors.scrim.b, 0.4) }
+    background: Rectangle { radius: 28; color: MyTheme.colors.surfaceContainerHigh }
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     header: Label {
@@ -34,13 +37,16 @@ Dialog {
         Button {
             objectName: "quitNoButton"
             text: AppStrings.no
+            Material.background: MyTheme.colors.secondaryContainer
+            Material.foreground: MyTheme.colors.onSecondaryContainer
             Layout.bottomMargin: 16
             onClicked: dialog.mixin.answerNo()
         }
         Button {
             objectName: "quitYesButton"
             text: AppStrings.yes
-            Material.foreground: Material.color(Material.Red, Material.Shade700)
+            Material.background: MyTheme.colors.secondaryContainer
+            Material.foreground: MyTheme.colors.error
             Layout.rightMargin: 16
             Layout.bottomMargin: 16
             onClicked: dialog.mixin.answerYes()

@@ -100,7 +100,10 @@ Page {
                                 text: modelData.text
                                 // Follows the setting only; choosing the selected segment changes nothing.
                                 checked: page.vm.isRelativeTime === modelData.value
-                                highlighted: checked
+                                // Container and text colours from the scheme: the style's
+                                // highlighted text is white on the light primary of the dark theme.
+                                Material.background: checked ? MyTheme.colors.secondaryContainer : MyTheme.colors.surfaceContainerHigh
+                                Material.foreground: checked ? MyTheme.colors.onSecondaryContainer : MyTheme.colors.onSurface
                                 onClicked: if (!checked) page.vm.changeRelativeTimeDisplay(modelData.value)
                             }
                         }
