@@ -2,6 +2,7 @@
 #include "app/logging/LogMgr.h"
 #include "support/AppTestEnvironment.h"
 #include "support/FakeBackend.h"
+#include "support/LoopbackHost.h"
 #include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@ protected:
         ASSERT_TRUE(backend.listen());
         env.recordLogs = false;
         ConnectionInfo info;
-        info.hostname = QStringLiteral("127.0.0.1");
+        // A host of this test's own: the start re-discovers it.
+        info.hostname = testsupport::LoopbackHost::textForCurrentTest();
         info.loggingUrl = backend.baseUrl();
         ASSERT_TRUE(env.rememberServer(info));
         ASSERT_TRUE(env.start().ok());

@@ -1,5 +1,7 @@
-#include "support/AllServicesAt.h"
 #include "support/ServerBackedApp.h"
+
+#include "support/AllServicesAt.h"
+#include "support/LoopbackHost.h"
 
 #include <QCoroTask>
 
@@ -19,7 +21,10 @@ bool ServerBackedApp::start(const QString &mqttUrl)
 
 ConnectionInfo ServerBackedApp::serverInfo(const QString &mqttUrl) const
 {
-    return allServicesAt(backend.baseUrl(), backend.address().toString(), mqttUrl);
+    // The host name is one of this test's own: the start re-discovers the
+    // stored host, and at 127.0.0.1 it would find whatever other test (or a
+    // sandbox) listens on a probe port, and sign in there.
+    return allServicesAt(backend.baseUrl(), LoopbackHost::textForCurrentTest(), mqttUrl);
 }
 
 } // namespace testsupport
