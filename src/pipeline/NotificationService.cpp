@@ -67,6 +67,10 @@ QCoro::Task<void> NotificationService::startService()
     // core started; the banner must not wait for the next one.
     if (std::exchange(_statusMissed, false))
         _onConnectionStatusChanged();
+    for (const auto &notification : std::exchange(_earlyNotifications, {}))
+        _notifier->notify(notification);
+    for (const auto &announcement : std::exchange(_earlyAnnouncements, {}))
+        _notifier->notifyPublicAnnouncement(announcement);
 
     // Before the notifications: their locations join the subscribed ones.
     if (_acquireSessionSubscriptions)
@@ -101,6 +105,8 @@ QCoro::Task<void> NotificationService::stopService()
     // Nothing it started may reach the queue once that is gone.
     _notifier.reset();
     _statusMissed = false;
+    _earlyNotifications.clear();
+    _earlyAnnouncements.clear();
     co_await _core.stopService();
     if (!self)
         co_return;
@@ -146,12 +152,16 @@ void NotificationService::_onNotificationReceived(const MyNotificationDto &notif
 {
     if (_notifier)
         _notifier->notify(notification);
+    else if (_sessionActive)
+        _earlyNotifications.push_back(notification);
 }
 
 void NotificationService::_onPublicAnnouncement(const PublicAnnouncementTopicData &announcement)
 {
     if (_notifier)
         _notifier->notifyPublicAnnouncement(announcement);
+    else if (_sessionActive)
+        _earlyAnnouncements.push_back(announcement);
 }
 
 QCoro::Task<void> NotificationService::_onDisconnectAlarm()

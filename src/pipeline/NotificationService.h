@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The notification service of the signed-in user: started at every sign-in
 // and stopped at every sign-out, it runs the core (the MQTT connection and
@@ -92,8 +93,11 @@ private:
     std::unique_ptr<RingtoneVibrationMgrImpl> _ringtoneVibrationMgr;
     // Dropped at the stop, before the queue it rings on.
     std::unique_ptr<NotificationNotifierMgr> _notifier;
-    // A status heard while the session was starting, before its notifier.
+    // Heard while the session was starting, before its notifier: the broker
+    // hands over what waited for this user as soon as the client connects.
     bool _statusMissed = false;
+    std::vector<MyNotificationDto> _earlyNotifications;
+    std::vector<PublicAnnouncementTopicData> _earlyAnnouncements;
     AcquireSessionNotifications _acquireSessionNotifications;
     std::optional<SessionNotifications> _sessionNotifications;
     AcquireSessionSubscriptions _acquireSessionSubscriptions;

@@ -155,6 +155,27 @@ TEST_F(NotificationServiceTest, WithTheBrokerUnreachableTheStartReturnsAfterAbou
     QCoro::waitFor(mgr().stop());
 }
 
+TEST_F(NotificationServiceTest, ANotificationWaitingAtTheBrokerWhenTheSessionStartsIsAlerted)
+{
+    testsupport::MqttTestClient publisher;
+    ASSERT_TRUE(publisher.connectAndWait(broker));
+    // Handed over the moment the client subscribes, while the start still runs.
+    ASSERT_TRUE(publisher.publishAndWait(QStringLiteral("user/nurse.one/notification/new"),
+                                         QByteArray::fromStdString(testsupport::myNotification("w1", "Waiting").dump()),
+                                         1, true));
+    // A ringtone queue slow to set up: the notification is there before it.
+    app.env.audioSetupDelayMs = 300;
+    startApp(brokerUrl());
+    ASSERT_TRUE(mgr().isRunning());
+    EXPECT_TRUE(waitFor([&] { return app.backend.count("POST", "/notifications/w1/updates") == 1; }));
+    EXPECT_TRUE(waitFor([&] {
+        const auto &shown = app.env.localNotifications->shown;
+        return std::any_of(shown.cbegin(), shown.cend(), [](const auto &s) { return s.title == QStringLiteral("Waiting"); });
+    }));
+    EXPECT_TRUE(service().notifier()->isPending(QStringLiteral("w1")));
+    QCoro::waitFor(mgr().stop());
+}
+
 TEST_F(NotificationServiceTest, AStopDuringTheStartWaitsForItThenUndoesIt)
 {
     startApp(QStringLiteral("tcp://127.0.0.1:1"));

@@ -490,6 +490,49 @@ TEST_F(SandboxServerTest, StatusUpdatesMoveTheNotificationBetweenTheUsersLists)
     EXPECT_EQ(send("POST", path.arg(QStringLiteral("99")), {}, auth.accessToken).status, 400);
 }
 
+TEST_F(SandboxServerTest, TheSyncListsWhatStillAlertsAndTheConsoleEndsOrAcceptsIt)
+{
+    const AuthResultDto auth = signIn();
+    const auto first = server.sendDemoNotification();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(server.runCommand(QStringLiteral("notify --min-volume 70 --sound 2 --no-vibrate Bed exit")).startsWith("Sent"));
+    send("POST", QStringLiteral("/sandbox/notify"), R"({"title":"Lab result","minVolume":40,"sound":1,"vibrate":true})");
+    const auto alerting = [&] {
+        const Reply r = send("GET", QStringLiteral("/notifications/sync"), {}, auth.accessToken);
+        EXPECT_EQ(r.status, 200) << r.text();
+        std::vector<std::string> titles;
+        for (const auto &n : nlohmann::json::parse(r.text()))
+            titles.push_back(n.at("title").get<std::string>());
+        return std::pair{titles, nlohmann::json::parse(r.text())};
+    };
+    auto [titles, list] = alerting();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Nurse call", "Bed exit", "Lab result"}));
+    const auto bedExit = MyNotificationDto::fromJsonText(list.at(1).dump());
+    ASSERT_TRUE(bedExit);
+    EXPECT_EQ(bedExit->alert.minVol, 70);
+    EXPECT_EQ(bedExit->alert.tone, 2);
+    EXPECT_FALSE(bedExit->alert.vibrate);
+    EXPECT_EQ(list.at(2).at("alert").at("minVol"), 40);
+
+    auto mqtt = subscriber(auth.accessToken, QStringLiteral("api/locations/%1/notification/update")
+                                                 .arg(QString::fromStdString(first->locId)));
+    // The latest still alerting by default; accepted ones alert no more.
+    EXPECT_TRUE(server.runCommand(QStringLiteral("accept")).startsWith("Accepted"));
+    EXPECT_EQ(alerting().first, (std::vector<std::string>{"Nurse call", "Bed exit"}));
+    EXPECT_TRUE(server.runCommand(QStringLiteral("end ") + QString::fromStdString(first->id)).startsWith("Ended"));
+    EXPECT_EQ(alerting().first, (std::vector<std::string>{"Bed exit"}));
+    ASSERT_TRUE(mqtt->waitForMessages(2));
+    const QByteArray &p = mqtt->messages().last().payload;
+    const auto ended = MyNotificationUpdateDto::fromJsonText(std::string_view(p.constData(), std::size_t(p.size())));
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->id, first->id);
+    EXPECT_EQ(ended->status, HistoryNotificationStatus::ended);
+
+    EXPECT_EQ(server.runCommand(QStringLiteral("end nowhere")), QStringLiteral("Unknown notification nowhere."));
+    server.runCommand(QStringLiteral("end"));
+    EXPECT_EQ(server.runCommand(QStringLiteral("accept")), QStringLiteral("No notification is alerting."));
+}
+
 TEST_F(SandboxServerTest, SubscriptionChangesArePublishedOnTheUsersSubscriptionTopic)
 {
     const AuthResultDto auth = signIn();

@@ -41,6 +41,7 @@ public:
             if (!env->platformAudio) {
                 players = [env] {
                     auto player = std::make_unique<FakeAudioPlayer>();
+                    player->setupDelayMs = env->audioSetupDelayMs;
                     env->audioPlayers.emplace_back(player.get());
                     return std::unique_ptr<AudioPlayer>(std::move(player));
                 };

@@ -54,6 +54,8 @@ public:
     // The platform's own audio players and system volume in place of the fakes
     // (a test's private pulseaudio, through PULSE_SERVER).
     bool platformAudio = false;
+    // Given to every fake audio player made.
+    int audioSetupDelayMs = 0;
     // Replaced at every start, so each start's records are its own.
     std::shared_ptr<RecordingLogger> logger;
     // False: the real LogMgr stays registered as Logger.

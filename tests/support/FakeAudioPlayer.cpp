@@ -1,11 +1,15 @@
 #include "support/FakeAudioPlayer.h"
 
+#include <QCoroTimer>
+#include <chrono>
+
 namespace testsupport {
 
 QCoro::Task<void> FakeAudioPlayer::setReleaseModeRelease()
 {
+    if (setupDelayMs > 0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(setupDelayMs));
     releaseMode = true;
-    co_return;
 }
 
 QCoro::Task<Outcome<>> FakeAudioPlayer::playAsset(QString assetPath)

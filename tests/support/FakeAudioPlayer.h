@@ -37,6 +37,8 @@ public:
     // Bytes that fail to play.
     QByteArrayList undecodable;
     std::optional<qint64> currentPosition = 100;
+    // How long setting the release mode (the player's set-up) takes.
+    int setupDelayMs = 0;
     bool releaseMode = false;
     int stops = 0;
     bool disposed = false;

@@ -1,0 +1,289 @@
+#include "api/wire/UpdateStatusRecords.h"
+#include "api/wire/WireBase64.h"
+#include "app/messages/BannerStatusHelper.h"
+#include "app/routing/NavigationMgr.h"
+#include "core/SubscriptionGroup.h"
+#include "pipeline/AlarmingNotificationIdProvider.h"
+#include "pipeline/NotificationServiceMgr.h"
+#include "pipeline/RingtoneVibrationMgr.h"
+#include "pipeline/SoundStorage.h"
+#include "platform/FreedesktopNotifications.h"
+#include "platform/LocalNotificationPluginWrapper.h"
+#include "repositories/UserNotificationsRepo.h"
+#include "support/BrokerLauncher.h"
+#include "support/FakeNotificationServer.h"
+#include "support/MqttTestClient.h"
+#include "support/PulseAudioLauncher.h"
+#include "support/RouterProbe.h"
+#include "support/ServerBackedApp.h"
+#include "support/UserNotificationsAnswer.h"
+#include "support/WaitFor.h"
+
+#include <QCoroTask>
+#include <QSet>
+#include <QtEndian>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::FakeAnswer;
+using testsupport::FakeNotificationServer;
+using testsupport::waitFor;
+
+const QString me = QStringLiteral("nurse.one");
+const QString newTopic = QStringLiteral("user/nurse.one/notification/new");
+const QString updateTopic = QStringLiteral("api/locations/room-302/notification/update");
+
+// A quiet tone of some seconds as a 16-bit mono WAV: long enough that a
+// notification is still ringing when the test ends it.
+QByteArray longTone(int seconds)
+{
+    const int rate = 8000;
+    QByteArray pcm(qsizetype(rate) * seconds * 2, Qt::Uninitialized);
+    for (int i = 0; i < rate * seconds; ++i) {
+        const auto sample = qint16(800 * std::sin(2 * M_PI * 440 * i / rate));
+        qToLittleEndian(sample, pcm.data() + 2 * i);
+    }
+    QByteArray wav("RIFF");
+    const auto u32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char *>(&v), 4); };
+    const auto u16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char *>(&v), 2); };
+    u32(36 + quint32(pcm.size()));
+    wav.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    wav.append("data");
+    u32(quint32(pcm.size()));
+    return wav + pcm;
+}
+
+nlohmann::ordered_json alerting(const QString &id, int level = 0, bool fullScreen = false)
+{
+    nlohmann::ordered_json n = testsupport::myNotification(id, QStringLiteral("Call ") + id);
+    n["level"] = level;
+    n["alert"] = {{"priority", 5}, {"minVol", 80}, {"mode", fullScreen ? 1 : 0}, {"unlock", fullScreen}};
+    return n;
+}
+
+// A signed-in session against every real peer: mosquitto, the fake back end
+// over HTTP, a notification server on a private bus and a private pulseaudio
+// whose null sink the alerts play to.
+class NotifierEndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString why;
+        pulse = testsupport::PulseAudioLauncher::shared(&why);
+        KORIMBA_SKIP_WITHOUT_PULSEAUDIO(pulse, why);
+        KORIMBA_SKIP_WITHOUT_NOTIFICATION_BUS(toasts);
+        ASSERT_TRUE(pulse->setDefaultSinkVolumePercent(50));
+        ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+
+        auto service = std::make_shared<FreedesktopNotifications>(toasts.clientBus());
+        app.env.toastService = std::make_shared<LocalNotificationPluginWrapper>(service);
+        app.env.platformAudio = true;
+        auto &backend = app.backend;
+        ASSERT_TRUE(backend.listen());
+        backend.on("GET", "/notifications/my", [this](const testsupport::FakeRequest &) {
+            return FakeAnswer::json(testsupport::userNotificationsAnswer(serverActive, serverAccepted));
+        });
+        backend.on("GET", "/notifications/sync", [this](const testsupport::FakeRequest &) {
+            nlohmann::ordered_json list = nlohmann::ordered_json::array();
+            for (const QString &id : std::as_const(serverAlerting))
+                list.push_back(alerting(id));
+            return FakeAnswer::json(QByteArray::fromStdString(list.dump()));
+        });
+        backend.setFallback([this](const testsupport::FakeRequest &r) {
+            if (r.method == "POST" && r.path.endsWith("/updates"))
+                return FakeAnswer::statusOnly(r.path.contains(refusedReceipt) ? 500 : 200);
+            return FakeAnswer::statusOnly(404);
+        });
+        // Sound 1, which every alert without a sound of its own plays.
+        const std::string data = WireBase64::encode(longTone(8).toStdString());
+        backend.on("GET", "/sounds/lastUpdateId", FakeAnswer::text("s1"));
+        backend.on("GET", "/sounds", FakeAnswer::json(R"({"updateId":"s1","sounds":[{"id":1,"name":"Long","version":1}]})"));
+        backend.on("GET", "/sounds/1", FakeAnswer::json(QByteArray::fromStdString(
+                                           nlohmann::ordered_json{{"id", 1}, {"name", "Long"}, {"version", 1}, {"data", data}}.dump())));
+
+        ASSERT_TRUE(app.rememberServer(QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port())));
+        auto &entries = app.env.memoryStore->entries;
+        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
+        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
+        entries.insert(QStringLiteral("StorageKey.username"), me);
+        ASSERT_TRUE(app.env.start().ok());
+        ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
+        ASSERT_TRUE(broker.waitForSubscription(newTopic));
+        ASSERT_TRUE(waitFor([] { return QCoro::waitFor(SoundStorage::instance().getAudioSound(1)).has_value(); }, 5000));
+        ASSERT_TRUE(publisher.connectAndWait(broker));
+        alarming.add(AlarmingNotificationIdProvider::instance().alarmingNotificationStream().listen(
+            [this](const std::optional<QString> &id) { rang << id.value_or(QStringLiteral("-")); }));
+        notifications = UserNotificationsRepo::acquire();
+    }
+
+    void TearDown() override
+    {
+        alarming.dispose();
+        if (notifications)
+            notifications->release();
+    }
+
+    bool publish(const QString &topic, const nlohmann::ordered_json &json)
+    {
+        return publisher.publishAndWait(topic, QByteArray::fromStdString(json.dump()));
+    }
+    bool deliver(const QString &id, int level = 0, bool fullScreen = false)
+    {
+        serverActive << id;
+        return publish(newTopic, alerting(id, level, fullScreen));
+    }
+    bool update(const QString &id, HistoryNotificationStatus status)
+    {
+        const MyNotificationUpdateDto u{.id = id.toStdString(), .status = status, .time = WireDateTime::utc(0),
+                                        .source = StatusUpdateSource::user, .sourceId = me.toStdString()};
+        return publish(updateTopic, u.toJson());
+    }
+    int receipts(const QString &id) const
+    {
+        int n = 0;
+        for (const auto &r : app.backend.requestsTo("POST", "/notifications/" + id.toUtf8() + "/updates"))
+            n += r.query == "newStatus=4";
+        return n;
+    }
+    // The summaries the notification server shows now.
+    QStringList onDesk() const
+    {
+        QStringList summaries;
+        QSet<uint> seen;
+        for (const auto &n : toasts.notified) {
+            if (!seen.contains(n.id) && !toasts.closed.contains(n.id))
+                summaries << n.summary;
+            seen.insert(n.id);
+        }
+        return summaries;
+    }
+    std::optional<QString> ringing() const { return AlarmingNotificationIdProvider::instance().notificationId(); }
+    bool volumeNear(double share) const
+    {
+        const auto v = pulse->defaultSinkVolume();
+        return v && std::abs(*v - share) < 0.03;
+    }
+    bool waitForListed(const QString &id, bool accepted = false) const
+    {
+        return waitFor([&] {
+            const auto &state = notifications->notificationsState.value();
+            if (!state.hasData())
+                return false;
+            return accepted ? state.data()->acceptedNotifications.contains(id) : state.data()->activeNotifications.contains(id);
+        });
+    }
+    bool waitForUpdateSubscription() const { return broker.waitForSubscription(updateTopic, 5000); }
+
+    testsupport::PulseAudioLauncher *pulse = nullptr;
+    FakeNotificationServer toasts;
+    testsupport::BrokerLauncher broker;
+    testsupport::ServerBackedApp app;
+    testsupport::MqttTestClient publisher;
+    std::shared_ptr<UserNotificationsRepo> notifications;
+    SubscriptionGroup alarming;
+    QStringList rang;
+    // What the server says of the user's notifications.
+    QStringList serverActive;
+    QStringList serverAccepted;
+    QStringList serverAlerting;
+    QByteArray refusedReceipt = "/no-such-notification/";
+};
+
+TEST_F(NotifierEndToEndTest, ANotificationIsConfirmedOncePerLevelRingsLoudEnoughShowsAndEndsSilently)
+{
+    ASSERT_TRUE(deliver("n1"));
+    ASSERT_TRUE(deliver("n1")) << "a duplicate";
+    ASSERT_TRUE(waitFor([&] { return ringing() == QStringLiteral("n1"); }));
+    ASSERT_TRUE(waitFor([&] { return onDesk() == QStringList{"Call n1"}; })) << onDesk().join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return volumeNear(0.8); })) << "raised to the alert's minimum volume";
+    EXPECT_TRUE(waitFor([&] { return pulse->playingStreamCount() > 0; }));
+    ASSERT_TRUE(deliver("n1", 1)) << "the next escalation level";
+    ASSERT_TRUE(waitFor([&] { return receipts("n1") == 2; }));
+    ASSERT_TRUE(waitFor([&] { return onDesk().size() == 2; }));
+    EXPECT_EQ(receipts("n1"), 2);
+
+    ASSERT_TRUE(waitForListed("n1"));
+    ASSERT_TRUE(waitForUpdateSubscription());
+    serverActive.clear();
+    ASSERT_TRUE(update("n1", HistoryNotificationStatus::ended));
+    EXPECT_TRUE(waitFor([&] { return onDesk().isEmpty(); }, 5000)) << onDesk().join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return !ringing().has_value(); }));
+    EXPECT_TRUE(waitFor([&] { return volumeNear(0.5); })) << "given back";
+    EXPECT_EQ(rang.filter(QStringLiteral("n1")).size(), 1) << "the level queued behind went with it: " << rang.join(", ").toStdString();
+}
+
+TEST_F(NotifierEndToEndTest, FullScreenGoesToTheViewARefusedReceiptStillAlertsAcceptanceSilencesAndATapOpens)
+{
+    testsupport::RouterProbe probe(NavigationMgr::instance().router());
+    ASSERT_TRUE(deliver("f1", 0, true));
+    ASSERT_TRUE(waitFor([&] { return probe.location().startsWith(QStringLiteral("/fullscreen")); }));
+    EXPECT_EQ(probe.location(), QStringLiteral("/fullscreen?notificationId=f1&unlockDevice=true"));
+    EXPECT_TRUE(waitFor([&] { return ringing() == QStringLiteral("f1"); }));
+    EXPECT_TRUE(waitFor([&] { return receipts("f1") == 1; }));
+    EXPECT_TRUE(toasts.notified.isEmpty());
+
+    refusedReceipt = "/b1/";
+    ASSERT_TRUE(deliver("b1"));
+    ASSERT_TRUE(waitFor([&] { return onDesk() == QStringList{"Call b1"}; })) << onDesk().join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] {
+        return std::any_of(app.env.logger->records.cbegin(), app.env.logger->records.cend(), [](const auto &r) {
+            return r.message.startsWith(QStringLiteral("Failed to update notification status to delivered."));
+        });
+    }));
+
+    // Accepted here: f1 stops and b1, queued behind it, rings next.
+    ASSERT_TRUE(waitForListed("f1"));
+    ASSERT_TRUE(waitForUpdateSubscription());
+    serverActive.removeAll(QStringLiteral("f1"));
+    serverAccepted << QStringLiteral("f1");
+    ASSERT_TRUE(update("f1", HistoryNotificationStatus::accepted));
+    EXPECT_TRUE(waitForListed("f1", true));
+    EXPECT_TRUE(waitFor([&] { return ringing() == QStringLiteral("b1"); })) << rang.join(", ").toStdString();
+
+    toasts.click(toasts.notified.at(0).id);
+    EXPECT_TRUE(waitFor([&] { return probe.location().startsWith(QStringLiteral("/notifications/b1")); }))
+        << probe.location().toStdString();
+    EXPECT_EQ(probe.location(), QStringLiteral("/notifications/b1?type=simpletext&unlockDevice=false&isUserAction=true"));
+}
+
+TEST_F(NotifierEndToEndTest, ALongOutageSoundsTheAlarmAndTheReconnectCatchesUpWithTheServer)
+{
+    ASSERT_TRUE(deliver("p1"));
+    ASSERT_TRUE(waitFor([&] { return onDesk() == QStringList{"Call p1"}; }));
+    ASSERT_TRUE(waitForListed("p1"));
+    auto &service = dynamic_cast<NotificationService &>(NotificationServiceMgr::instance().notificationService());
+    EXPECT_FALSE(BannerStatusHelper::instance().isConnectionLost.value());
+
+    broker.stop();
+    EXPECT_TRUE(waitFor([&] { return BannerStatusHelper::instance().isConnectionLost.value(); }));
+    // Meanwhile m1 arrives on the server and p1 ends there.
+    serverActive = QStringList{"m1"};
+    serverAlerting = QStringList{"m1"};
+    // After p1's sound (8 s), which is never cut short.
+    ASSERT_TRUE(waitFor([&] { return rang.contains(RingtoneVibrationMgr::disconnectAlarmId); }, 13000))
+        << rang.join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return onDesk().contains(QStringLiteral("Disconnected")); }));
+
+    ASSERT_TRUE(broker.restart());
+    // The client tries again every 7 seconds.
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("GET", "/notifications/sync") == 1; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return !BannerStatusHelper::instance().isConnectionLost.value(); }));
+    EXPECT_TRUE(waitFor([&] { return receipts("m1") == 1; }));
+    EXPECT_TRUE(waitFor([&] { return rang.contains(QStringLiteral("m1")); })) << rang.join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return onDesk().contains(QStringLiteral("Call m1")) && !onDesk().contains(QStringLiteral("Call p1")); }))
+        << onDesk().join(", ").toStdString();
+    EXPECT_TRUE(service.notifier()->isPending(QStringLiteral("m1")));
+    EXPECT_FALSE(service.notifier()->isPending(QStringLiteral("p1")));
+}
+
+} // namespace
