@@ -21,6 +21,14 @@ void ServiceLocator::reset()
     ++s.generation;
 }
 
+void ServiceLocator::releaseRetired()
+{
+    // Moved out first: a destructor may itself use the locator.
+    std::vector<std::shared_ptr<void>> retired = std::move(state().retired);
+    state().retired.clear();
+    retired.clear();
+}
+
 void ServiceLocator::put(const std::type_info &type, Entry entry)
 {
     State &s = state();

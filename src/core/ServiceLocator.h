@@ -79,6 +79,10 @@ public:
     // Tests: forget every registration. Objects kept through readOnce or
     // processWide are rebuilt on their next use.
     static void reset();
+    // Tests, at their end while the application still lives: let go of what
+    // reset and replaced registrations kept (objects nobody else holds go now,
+    // not after the application, where some of them cannot be taken down).
+    static void releaseRetired();
 
     // For statics that read the locator once, on first use, and keep what they
     // got (rebuilt only after reset).

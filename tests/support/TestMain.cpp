@@ -3,6 +3,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
+#include "core/ServiceLocator.h"
 #include "support/PulseAudioLauncher.h"
 
 // The module's C++ types and QML files, for the screen tests' "import Korimba".
@@ -27,6 +28,11 @@ int main(int argc, char **argv)
     // Delete what the tests left to deleteLater before the application goes: a
     // network manager's worker thread still closing sockets would otherwise
     // race the unloading of the TLS plug-in.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The program's services go while the application lives: a D-Bus client
+    // taken down after it blocks for good.
+    ServiceLocator::reset();
+    ServiceLocator::releaseRetired();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return rc;
 }
