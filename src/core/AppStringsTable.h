@@ -18,6 +18,14 @@
 // AppStrings, so they must be lower camel case and distinct.
 //
 // Keep the entries of one screen or helper together; each line but the last ends in a backslash.
+// The screens of larger areas keep their texts in core/strings/, one file per area.
+
+#include "core/strings/AnnouncementStrings.h"
+#include "core/strings/ConfigScreenStrings.h"
+#include "core/strings/LocationScreenStrings.h"
+#include "core/strings/NotificationDetailsStrings.h"
+#include "core/strings/NotificationListStrings.h"
+#include "core/strings/ProfileStrings.h"
 
 #define KORIMBA_APP_STRINGS(TEXT, PLURAL, FORMAT)                                                                     \
     /* Common */                                                                                                     \
@@ -229,4 +237,10 @@
     TEXT(quitWithoutLoggingOffQuestion, "Do you really want to quit without logging off?",                           \
          "¿Realmente quieres salir sin cerrar sesión?")                                                              \
     TEXT(no, "No", "No")                                                                                             \
-    TEXT(yes, "Yes", "Sí")
+    TEXT(yes, "Yes", "Sí")                                                                                           \
+    KORIMBA_NOTIFICATION_DETAILS_STRINGS(TEXT, PLURAL, FORMAT)                                                       \
+    KORIMBA_NOTIFICATION_LIST_STRINGS(TEXT, PLURAL, FORMAT)                                                          \
+    KORIMBA_LOCATION_SCREEN_STRINGS(TEXT, PLURAL, FORMAT)                                                            \
+    KORIMBA_ANNOUNCEMENT_STRINGS(TEXT, PLURAL, FORMAT)                                                               \
+    KORIMBA_PROFILE_STRINGS(TEXT, PLURAL, FORMAT)                                                                    \
+    KORIMBA_CONFIG_SCREEN_STRINGS(TEXT, PLURAL, FORMAT)
