@@ -10,6 +10,16 @@ ServiceLocator::State &ServiceLocator::state()
     return s;
 }
 
+ServiceLocator::State::~State()
+{
+    auto leaving = std::move(entries);
+    entries.clear();
+    auto leavingRetired = std::move(retired);
+    retired.clear();
+    leaving.clear();
+    leavingRetired.clear();
+}
+
 void ServiceLocator::reset()
 {
     State &s = state();

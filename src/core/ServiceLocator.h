@@ -122,6 +122,9 @@ private:
         std::unordered_map<std::type_index, Entry> entries;
         std::vector<std::shared_ptr<void>> retired;
         quint64 generation = 1;
+        // At exit: services that ask the locator from their destructors find
+        // an empty one, not a map being torn down.
+        ~State();
     };
 
     static State &state();

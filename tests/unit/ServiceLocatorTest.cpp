@@ -128,3 +128,35 @@ TEST(SmallHelpers, LevelAndStorageKeyNames)
     EXPECT_EQ(toString(StorageKey::username), QStringLiteral("StorageKey.username"));
     EXPECT_EQ(toString(StorageKey::userDisplayName), QStringLiteral("StorageKey.userDisplayName"));
 }
+
+namespace {
+
+// Asks the locator from its destructor, as a service that logs while it
+// shuts down does.
+class AsksOnTheWayOut
+{
+public:
+    ~AsksOnTheWayOut()
+    {
+        if (ServiceLocator::isRegistered<Plain>() || ServiceLocator::tryGet<Plain>())
+            std::_Exit(3);
+    }
+};
+
+} // namespace
+
+// Services still registered at exit go with the locator's static state; one
+// that asks the locator then finds it empty (before, it read a map being torn
+// down and the program crashed on its way out).
+TEST(ServiceLocatorExitTest, AServiceThatAsksTheLocatorAtExitFindsItEmpty)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            ServiceLocator::registerSingleton<Plain>(std::make_shared<Plain>());
+            for (int i = 0; i < 20; ++i)
+                ServiceLocator::registerSingleton<AsksOnTheWayOut>(std::make_shared<AsksOnTheWayOut>());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
