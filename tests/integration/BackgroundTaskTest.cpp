@@ -233,9 +233,11 @@ TEST_F(BackgroundTaskTest, MalformedRequestsAreLoggedAndDroppedAndTheTaskGoesOn)
         {json{{"type", 0}}, {}},
         {json{{"type", 1}, {"topics", "api/a"}}, {}},
         {json{{"type", 0}, {"topics", {"api/a", 3}}}, {}},
+        // Not even text: logged all the same.
+        {json{{"type", 9}, {"note", "\xff\xfe"}}, {}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.data.dump());
+        SCOPED_TRACE(c.data.dump(-1, ' ', false, json::error_handler_t::replace));
         app.env.logger->records.clear();
         app.env.logger->errors.clear();
         runner.sendDataToTask(c.data);

@@ -34,6 +34,8 @@ void InProcessForegroundTaskRunner::start(EntryRoutine entry)
 
 void InProcessForegroundTaskRunner::setTaskHandler(std::shared_ptr<ForegroundTaskHandler> handler)
 {
+    if (_destroyed)
+        return;
     _handler = std::move(handler);
     for (auto &data : std::exchange(_waiting, {}))
         _handOver(std::move(data));
@@ -70,9 +72,11 @@ void InProcessForegroundTaskRunner::pressNotificationButton(const QString &butto
 
 bool InProcessForegroundTaskRunner::destroy(int timeoutMs)
 {
-    if (_destroyed || !_handler)
+    if (_destroyed)
         return true;
     _destroyed = true;
+    if (!_handler)
+        return true;
     const auto done = std::make_shared<bool>(false);
     markDone(_handler->onDestroy(), done);
     return waitFor([done] { return *done; }, timeoutMs);

@@ -127,7 +127,8 @@ QCoro::Task<void> AndroidForegroundServiceTaskHandler::onStart()
 QCoro::Task<void> AndroidForegroundServiceTaskHandler::onReceiveData(nlohmann::ordered_json data)
 {
     _logger.log(QStringLiteral("AndroidForegroundServiceTaskHandler >> onReceiveData >> {data}"),
-                {QString::fromStdString(data.dump())}, AppLogLevel::verbose);
+                {QString::fromStdString(data.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))},
+                AppLogLevel::verbose);
     co_await _processReceivedData(std::move(data));
 }
 
