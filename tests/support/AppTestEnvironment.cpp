@@ -76,11 +76,16 @@ AppTestEnvironment::~AppTestEnvironment()
 
 Outcome<> AppTestEnvironment::start(bool isMainInstance)
 {
+    ServiceLocator::registerSingleton<DependencySetupHelper>(prepareStart());
+    return QCoro::waitFor(AppInitializer::init(isMainInstance));
+}
+
+std::shared_ptr<DependencySetupHelper> AppTestEnvironment::prepareStart()
+{
     shutDown();
     logger = std::make_shared<RecordingLogger>();
     ServiceLocator::registerSingleton<SecureStore>(secureStore);
-    ServiceLocator::registerSingleton<DependencySetupHelper>(std::make_shared<TestDependencySetupHelper>(*this));
-    return QCoro::waitFor(AppInitializer::init(isMainInstance));
+    return std::make_shared<TestDependencySetupHelper>(*this);
 }
 
 void AppTestEnvironment::shutDown()

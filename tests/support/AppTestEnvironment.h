@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/ConnectionInfo.h"
+#include "app/startup/DependencySetupHelper.h"
 #include "core/Outcome.h"
 #include "core/SecureStore.h"
 #include "support/FakeAudioPlayer.h"
@@ -32,6 +33,10 @@ public:
     // One start of the program: a fresh service locator, then the start-up
     // sequence with the main-instance flag.
     Outcome<> start(bool isMainInstance = true);
+    // What start does before the start-up sequence (a fresh service locator
+    // with the test's secure store), answering the dependency set-up that
+    // start would register; for an entry routine that registers it itself.
+    std::shared_ptr<DependencySetupHelper> prepareStart();
     // Stops what a start left running and forgets every process-wide object.
     void shutDown();
     // One start that stores this server, as a host-name set-up on an earlier run

@@ -1,0 +1,6 @@
+#include "pipeline/background/ConnectionStatusServiceMessage.h"
+
+nlohmann::ordered_json ConnectionStatusServiceMessage::toJson() const
+{
+    return {{"type", messageType}, {"connectionStatus", connectionStatus.toJson()}};
+}

@@ -1,0 +1,6 @@
+#include "pipeline/background/NewNotificationServiceMessage.h"
+
+nlohmann::ordered_json NewNotificationServiceMessage::toJson() const
+{
+    return {{"type", messageType}, {"notification", notification.toJson()}};
+}
