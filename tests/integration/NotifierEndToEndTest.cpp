@@ -179,7 +179,7 @@ protected:
             const auto &state = notifications->notificationsState.value();
             if (!state.hasData())
                 return false;
-            return accepted ? state.data()->acceptedNotifications.contains(id) : state.data()->activeNotifications.contains(id);
+            return accepted ? state.data()->acceptedNotifications().contains(id) : state.data()->activeNotifications().contains(id);
         });
     }
     bool waitForUpdateSubscription() const { return broker.waitForSubscription(updateTopic, 5000); }
