@@ -40,6 +40,8 @@ NotificationNotifierMgr::NotificationNotifierMgr(RingtoneVibrationMgr &queue, Lo
 
 QCoro::Task<void> NotificationNotifierMgr::notify(MyNotificationDto notification)
 {
+    if (!_alerted.isNewNotification(notification))
+        co_return;
     QPointer<NotificationNotifierMgr> self(this);
     const QString id = QString::fromStdString(notification.id);
     const quint64 number = ++_notifyCount;
