@@ -4,6 +4,7 @@
 #include "app/messages/BannerStatusHelper.h"
 #include "core/LocalizationInitializer.h"
 #include "core/Logger.h"
+#include "core/NextTurn.h"
 #include "pipeline/FullScreenNotificationDisplayer.h"
 #include "pipeline/LocalNotificationMgr.h"
 #include "pipeline/RingtoneVibrationMgr.h"
@@ -47,6 +48,10 @@ QCoro::Task<void> NotificationNotifierMgr::notify(MyNotificationDto notification
     const quint64 number = ++_notifyCount;
     _pending.insert(id, number);
     _sendDeliveryReceipt(id);
+    // The receipt leaves before the ring and the toast are made.
+    co_await NextTurn{};
+    if (!self || _pending.value(id) != number)
+        co_return;
 
     co_await _queue.queueNotificationTone(notification);
     if (!self)
