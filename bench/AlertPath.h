@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <mosquitto.h>
 
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,7 +101,8 @@ inline void prepareProcess()
 }
 
 // The delivery receipts ("POST /notifications/<id>/updates?newStatus=4") in
-// the order they reach the back end, with the time each came.
+// the order they reach the back end, with the time each came. Recorded on the
+// back end's thread, which may be a thread of its own (BackendThread).
 class ReceiptLog
 {
 public:
@@ -109,29 +112,87 @@ public:
                          [this](const testsupport::FakeRequest &r) { record(r); });
     }
 
-    bool has(const QString &id) const { return _at.contains(id); }
-    Clock::time_point at(const QString &id) const { return _at.value(id); }
-    int count() const { return int(_at.size()); }
+    bool has(const QString &id) const
+    {
+        const std::lock_guard lock(_mutex);
+        return _at.contains(id);
+    }
+    Clock::time_point at(const QString &id) const
+    {
+        const std::lock_guard lock(_mutex);
+        return _at.value(id);
+    }
+    int count() const
+    {
+        const std::lock_guard lock(_mutex);
+        return int(_at.size());
+    }
     // Receipts for an id already receipted.
-    int repeats() const { return _repeats; }
+    int repeats() const
+    {
+        const std::lock_guard lock(_mutex);
+        return _repeats;
+    }
 
 private:
     void record(const testsupport::FakeRequest &r)
     {
+        const Clock::time_point now = Clock::now();
         static const QByteArray prefix = "/notifications/";
         static const QByteArray suffix = "/updates";
         if (r.method != "POST" || !r.path.startsWith(prefix) || !r.path.endsWith(suffix) || r.query != "newStatus=4")
             return;
         const QString id = QString::fromUtf8(r.path.mid(prefix.size(), r.path.size() - prefix.size() - suffix.size()));
+        const std::lock_guard lock(_mutex);
         if (_at.contains(id)) {
             ++_repeats;
             return;
         }
-        _at.insert(id, Clock::now());
+        _at.insert(id, now);
     }
 
+    mutable std::mutex _mutex;
     QHash<QString, Clock::time_point> _at;
     int _repeats = 0;
+};
+
+// The fake back end served from a thread of its own while this lives, as a
+// back end on another machine is: a receipt counts as arrived when it reaches
+// the back end, not when the program's thread is next free to read it. Routes
+// are set before; the back end listens on that thread.
+class BackendThread
+{
+public:
+    explicit BackendThread(testsupport::FakeBackend &backend) : _backend(backend)
+    {
+        _thread.start();
+        backend.moveToThreadWithServer(&_thread);
+        QMetaObject::invokeMethod(
+            &backend, [this] { _listening = _backend.isListening() || _backend.listen(); },
+            Qt::BlockingQueuedConnection);
+    }
+    ~BackendThread()
+    {
+        QThread *home = QThread::currentThread();
+        QMetaObject::invokeMethod(
+            &_backend,
+            [this, home] {
+                _backend.stop();
+                _backend.moveToThreadWithServer(home);
+            },
+            Qt::BlockingQueuedConnection);
+        _thread.quit();
+        _thread.wait();
+    }
+    BackendThread(const BackendThread &) = delete;
+    BackendThread &operator=(const BackendThread &) = delete;
+
+    bool isListening() const { return _listening; }
+
+private:
+    testsupport::FakeBackend &_backend;
+    QThread _thread;
+    bool _listening = false;
 };
 
 // Runs the event loop until the predicate holds or the time is up. It is

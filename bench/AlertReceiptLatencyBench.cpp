@@ -2,8 +2,9 @@
 // at the broker to the delivery receipt arriving at the back end. Goals: p50
 // at most 2 ms, p99 at most 10 ms, and neither more than 1.5 times that of a
 // minimal client measured in the same run (libmosquitto on its own thread that
-// posts the receipt at once over a kept-alive socket). Fails only when a
-// receipt never comes.
+// posts the receipt at once over a kept-alive socket). The fake back end
+// serves from a thread of its own, so an arrival is timed when it comes, not
+// when the program's thread is next free. Fails only when a receipt never comes.
 #include "AlertPath.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -183,9 +184,12 @@ int main(int argc, char **argv)
     }
     ProgramSession session;
     auto &backend = session.app.backend;
-    if (!session.listen())
-        return 2;
     ReceiptLog receipts(backend);
+    // The back end answers from its own thread, as one on another machine
+    // would: the program's thread is busy ringing and showing meanwhile.
+    BackendThread backendThread(backend);
+    if (!backendThread.isListening() || !session.listen())
+        return 2;
     ThreadedMqttClient publisher;
     if (!publisher.open(broker.host(), broker.port())) {
         std::fprintf(stderr, "publisher could not connect\n");

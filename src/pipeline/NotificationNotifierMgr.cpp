@@ -4,6 +4,7 @@
 #include "app/messages/BannerStatusHelper.h"
 #include "core/LocalizationInitializer.h"
 #include "core/Logger.h"
+#include "core/NextTurn.h"
 #include "pipeline/FullScreenNotificationDisplayer.h"
 #include "pipeline/LocalNotificationMgr.h"
 #include "pipeline/RingtoneVibrationMgr.h"
@@ -40,11 +41,17 @@ NotificationNotifierMgr::NotificationNotifierMgr(RingtoneVibrationMgr &queue, Lo
 
 QCoro::Task<void> NotificationNotifierMgr::notify(MyNotificationDto notification)
 {
+    if (!_alerted.isNewNotification(notification))
+        co_return;
     QPointer<NotificationNotifierMgr> self(this);
     const QString id = QString::fromStdString(notification.id);
     const quint64 number = ++_notifyCount;
     _pending.insert(id, number);
     _sendDeliveryReceipt(id);
+    // The receipt leaves before the ring and the toast are made.
+    co_await NextTurn{};
+    if (!self || _pending.value(id) != number)
+        co_return;
 
     co_await _queue.queueNotificationTone(notification);
     if (!self)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/mqtt/DuplicateMessageFilter.h"
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/rest/RestResponse.h"
 #include "api/wire/NotificationRecords.h"
@@ -42,7 +43,8 @@ public:
     NotificationNotifierMgr(RingtoneVibrationMgr &queue, LocalNotificationMgr &localNotifications, Server server = {});
 
     // Pending from here until cancelled or no longer listed by the server; a
-    // repeated id (its next escalation level) alerts again.
+    // repeated id alerts again at its next escalation level only, whether it
+    // came over MQTT or from the sync after a reconnect.
     QCoro::Task<void> notify(MyNotificationDto notification);
     void cancelNotification(const QString &id);
     QCoro::Task<void> notifyNotificationReminder(ActiveNotificationItemModel item);
@@ -64,6 +66,9 @@ private:
     // Each pending id with the number of the notify that last made it
     // pending, so a sync leaves alone what arrived while it waited.
     QHash<QString, quint64> _pending;
+    // One check for both roads in: the broker's copy and the sync's copy of a
+    // notification at one level ring once.
+    DuplicateMessageFilter _alerted;
     quint64 _notifyCount = 0;
     // What the last status said; an alarm raised before the connection came
     // back but heard after it is stale.

@@ -24,14 +24,59 @@ std::shared_ptr<RelevantLocationsMgr> RelevantLocationsMgr::shared()
         .mgr;
 }
 
+namespace {
+
+QString locationOf(const ActiveNotificationItemModel &item)
+{
+    return item.currentLocationId.value_or(item.locationId);
+}
+
+} // namespace
+
 void RelevantLocationsMgr::setUserNotifications(const UserNotificationsData &data)
 {
-    _notificationLocations.clear();
-    for (const auto *list : {&data.activeNotifications, &data.acceptedNotifications}) {
-        for (const ActiveNotificationItemModel &item : *list)
-            _notificationLocations.insert(item.currentLocationId.value_or(item.locationId));
+    bool changed = false;
+    if (data.follows(_seenSerial, _seenRevision)) {
+        // Only what the publication changed: a list of any length costs the same.
+        for (const ActiveNotificationItemModel &item : data.change()->added)
+            changed |= _countNotificationLocation(locationOf(item), 1);
+        for (const ActiveNotificationItemModel &item : data.change()->removed)
+            changed |= _countNotificationLocation(locationOf(item), -1);
+    } else {
+        const QSet<QString> before = _notificationLocations;
+        _notificationLocations.clear();
+        _notificationCounts.clear();
+        for (const auto *list : {&data.activeNotifications(), &data.acceptedNotifications()}) {
+            for (const ActiveNotificationItemModel &item : *list)
+                _countNotificationLocation(locationOf(item), 1);
+        }
+        changed = before != _notificationLocations;
     }
-    _update();
+    _seenSerial = data.instanceSerial();
+    _seenRevision = data.revision();
+    if (changed)
+        _update();
+}
+
+bool RelevantLocationsMgr::_countNotificationLocation(const QString &locationId, int delta)
+{
+    const auto it = _notificationCounts.find(locationId);
+    if (delta > 0) {
+        if (it != _notificationCounts.end()) {
+            ++*it;
+            return false;
+        }
+        _notificationCounts.insert(locationId, 1);
+        _notificationLocations.insert(locationId);
+        return true;
+    }
+    if (it == _notificationCounts.end())
+        return false;
+    if (--*it > 0)
+        return false;
+    _notificationCounts.erase(it);
+    _notificationLocations.remove(locationId);
+    return true;
 }
 
 void RelevantLocationsMgr::setUserSubscriptions(const QSet<LocationRoleSubscriptionData> &subscriptions)
@@ -46,6 +91,9 @@ void RelevantLocationsMgr::clear()
 {
     _subscribedLocations.clear();
     _notificationLocations.clear();
+    _notificationCounts.clear();
+    _seenSerial = 0;
+    _seenRevision = 0;
     _update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/MyValueNotifier.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <memory>
@@ -27,6 +28,7 @@ public:
     MyValueNotifier<QSet<QString>> relevantLocations{QSet<QString>{}};
 
     // The current location, else the location, of every item of both lists.
+    // A publication that follows the last one seen applies its change only.
     void setUserNotifications(const UserNotificationsData &data);
 
     // The location of every subscription of the user.
@@ -37,7 +39,14 @@ public:
 
 private:
     void _update();
+    // Counts one notification more or less at the location; true when the
+    // location came or went.
+    bool _countNotificationLocation(const QString &locationId, int delta);
 
     QSet<QString> _subscribedLocations;
     QSet<QString> _notificationLocations;
+    QHash<QString, int> _notificationCounts;
+    // The last publication of the lists applied.
+    quint64 _seenSerial = 0;
+    quint64 _seenRevision = 0;
 };

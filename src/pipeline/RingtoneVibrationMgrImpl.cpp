@@ -104,14 +104,13 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::queueItem(RingtoneVibrationQueueItem
                 co_return;
         }
     }
-    const bool hadItems = !_queue.empty();
-    _queue.push_back(std::move(item));
-    if (hadItems) {
-        // Stable: items that neither precedes keep their arrival order.
-        _queue.sort([](const RingtoneVibrationQueueItem &a, const RingtoneVibrationQueueItem &b) {
-            return NotificationComparerHelper::compareNotificationRingtoneItem(a, b) < 0;
-        });
-    }
+    // The queue is kept in order: the item goes after every item it does not
+    // precede, where a stable sort would put it, without sorting the queue
+    // again for every notification of a burst.
+    const auto at = std::find_if(_queue.begin(), _queue.end(), [&item](const RingtoneVibrationQueueItem &queued) {
+        return NotificationComparerHelper::compareNotificationRingtoneItem(item, queued) < 0;
+    });
+    _queue.insert(at, std::move(item));
     co_await _playNext();
 }
 

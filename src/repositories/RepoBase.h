@@ -42,6 +42,10 @@
 //         void disposeRepo() override { thingsState.dispose(); }
 //     };
 //
+// Repositories that patch on update hold their data as PatchedData and
+// change it through patchHeld: the cost of one update must not grow with
+// what the repository holds.
+//
 // A per-entity repository passes its key: acquireShared<R>(make, id), giving
 // the registry key "R <id>". Holders call release() once per acquire.
 //
@@ -305,6 +309,25 @@ protected:
             holder.setLoading();
         else
             holder.setError(state.error(), state.statusCode());
+    }
+
+    // Patches held PatchedData in place and publishes it with what changed,
+    // so one change costs what it touches, however much is held (never copy
+    // held data to change one entry). `patch` changes the instance and gives
+    // the change back, or none to publish nothing. False when no data is held
+    // or nothing was published.
+    template <typename T, typename Patch>
+    static bool patchHeld(MyValueNotifier<DataState<T>> &holder, Patch patch)
+    {
+        const DataState<T> &state = holder.value();
+        if (!state.hasData() || holder.isDisposed())
+            return false;
+        const T data = *state.data();
+        std::optional<typename T::ChangeType> change = patch(data.editInstance());
+        if (!change)
+            return false;
+        publishState(holder, DataState<T>::withData(T(data.next(std::move(*change)))));
+        return true;
     }
 
     // --- Writes (each a callable returning QCoro::Task<RestResponse<W>>) ---

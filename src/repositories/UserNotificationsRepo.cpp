@@ -15,7 +15,7 @@ using State = DataState<UserNotificationsData>;
 
 UserNotificationsData listsOf(const UserNotificationsResponseDto &answer)
 {
-    UserNotificationsData data;
+    UserNotificationLists data;
     // An id listed twice keeps its later entry.
     for (const NotificationListItemDto &item : answer.associatedNotifications) {
         data.activeNotifications.insert(QString::fromStdString(item.id),
@@ -25,7 +25,7 @@ UserNotificationsData listsOf(const UserNotificationsResponseDto &answer)
         data.acceptedNotifications.insert(QString::fromStdString(item.id),
                                           NotificationConverter::listItemDtoToActiveItemModel(item, true));
     }
-    return data;
+    return UserNotificationsData(std::move(data));
 }
 
 } // namespace
@@ -96,27 +96,25 @@ QCoro::Task<bool> UserNotificationsRepo::_getAllUserNotifications()
     co_return state.hasData();
 }
 
-void UserNotificationsRepo::_publish(UserNotificationsData data)
-{
-    notificationsState.setValue(State::withData(std::move(data)));
-}
-
 void UserNotificationsRepo::_onNotificationReceived(const MyNotificationDto &notification)
 {
     if (isDisposed())
         return;
-    const State state = notificationsState.value();
-    if (!state.hasData()) {
-        queueNotificationRefresh();
-        return;
-    }
-    UserNotificationsData data = *state.data();
     const QString id = QString::fromStdString(notification.id);
-    // Back to the end of the active list, pending, even when it was accepted.
-    data.activeNotifications.remove(id);
-    data.acceptedNotifications.remove(id);
-    data.activeNotifications.insert(id, NotificationConverter::myNotificationDtoToActiveItemModel(notification));
-    _publish(std::move(data));
+    const bool patched = patchHeld(notificationsState, [&](UserNotificationLists &lists) {
+        UserNotificationsChange change;
+        // Back to the end of the active list, pending, even when it was accepted.
+        for (auto *list : {&lists.activeNotifications, &lists.acceptedNotifications}) {
+            if (std::optional<ActiveNotificationItemModel> old = list->take(id))
+                change.removed.append(std::move(*old));
+        }
+        ActiveNotificationItemModel item = NotificationConverter::myNotificationDtoToActiveItemModel(notification);
+        change.added.append(item);
+        lists.activeNotifications.insert(id, std::move(item));
+        return std::optional(std::move(change));
+    });
+    if (!patched)
+        queueNotificationRefresh();
 }
 
 void UserNotificationsRepo::handleNotificationUpdate(const MyNotificationUpdateDto &update)
@@ -154,45 +152,52 @@ void UserNotificationsRepo::_removeNotification(const QString &id)
 {
     // Always: the alert stops even when the lists are not loaded.
     _onNotificationRemoved.add(id);
-    const State state = notificationsState.value();
-    if (!state.hasData()) {
+    if (!notificationsState.value().hasData()) {
         queueNotificationRefresh();
         return;
     }
-    UserNotificationsData data = *state.data();
-    if (!data.activeNotifications.remove(id) && !data.acceptedNotifications.remove(id))
-        return;
-    _publish(std::move(data));
+    patchHeld(notificationsState, [&](UserNotificationLists &lists) -> std::optional<UserNotificationsChange> {
+        std::optional<ActiveNotificationItemModel> old = lists.activeNotifications.take(id);
+        if (!old)
+            old = lists.acceptedNotifications.take(id);
+        if (!old)
+            return std::nullopt;
+        return UserNotificationsChange{.removed = {std::move(*old)}, .added = {}};
+    });
 }
 
 void UserNotificationsRepo::_moveNotificationToAccepted(const QString &id)
 {
     _onNotificationAccepted.add(id);
-    const State state = notificationsState.value();
-    if (state.hasData()) {
-        UserNotificationsData data = *state.data();
-        if (std::optional<ActiveNotificationItemModel> item = data.activeNotifications.take(id)) {
-            data.acceptedNotifications.insert(id, item->copyWith());
-            _publish(std::move(data));
-            return;
-        }
-    }
+    const bool moved =
+        patchHeld(notificationsState, [&](UserNotificationLists &lists) -> std::optional<UserNotificationsChange> {
+            std::optional<ActiveNotificationItemModel> item = lists.activeNotifications.take(id);
+            if (!item)
+                return std::nullopt;
+            ActiveNotificationItemModel accepted = item->copyWith();
+            lists.acceptedNotifications.insert(id, accepted);
+            return UserNotificationsChange{.removed = {std::move(*item)}, .added = {std::move(accepted)}};
+        });
+    if (moved)
+        return;
     // Not loaded, or not where it should be: only a reload knows.
     queueNotificationRefresh();
 }
 
 void UserNotificationsRepo::_handleResetUpdate(const QString &id)
 {
-    const State state = notificationsState.value();
-    if (!state.hasData()) {
+    if (!notificationsState.value().hasData()) {
         queueNotificationRefresh();
         return;
     }
-    UserNotificationsData data = *state.data();
-    if (!data.acceptedNotifications.remove(id))
-        return;
-    _onNotificationRemoved.add(id);
-    _publish(std::move(data));
+    patchHeld(notificationsState, [&](UserNotificationLists &lists) -> std::optional<UserNotificationsChange> {
+        std::optional<ActiveNotificationItemModel> old = lists.acceptedNotifications.take(id);
+        if (!old)
+            return std::nullopt;
+        // Before the publication, as the other events are.
+        _onNotificationRemoved.add(id);
+        return UserNotificationsChange{.removed = {std::move(*old)}, .added = {}};
+    });
 }
 
 void UserNotificationsRepo::_validateReminder(const QString &id)
@@ -201,9 +206,9 @@ void UserNotificationsRepo::_validateReminder(const QString &id)
     if (!state.hasData())
         return;
     const UserNotificationsData &data = *state.data();
-    const ActiveNotificationItemModel *item = data.acceptedNotifications.find(id);
+    const ActiveNotificationItemModel *item = data.acceptedNotifications().find(id);
     if (!item)
-        item = data.activeNotifications.find(id);
+        item = data.activeNotifications().find(id);
     if (item)
         _onNotificationReminder.add(*item);
 }

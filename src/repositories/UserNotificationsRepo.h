@@ -73,7 +73,6 @@ private:
     void _moveNotificationToAccepted(const QString &id);
     void _handleResetUpdate(const QString &id);
     void _validateReminder(const QString &id);
-    void _publish(UserNotificationsData data);
 
     std::shared_ptr<UserNotificationsSubscriber> _userNotificationsSubscriber;
     std::shared_ptr<RelevantLocationsMgr> _relevantLocationsMgr;

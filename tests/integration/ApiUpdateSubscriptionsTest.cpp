@@ -269,7 +269,7 @@ TEST_F(ApiUpdateSubscriptionsTest, TheUsersListsDecideWhichLocationsAreFollowed)
     ASSERT_TRUE(publish(locationTopic("c"), QByteArray::fromStdString(ended.toJson().dump())));
     ASSERT_TRUE(waitFor([&] {
         const auto &state = repo->notificationsState.value();
-        return state.hasData() && !state.data()->activeNotifications.contains("n3");
+        return state.hasData() && !state.data()->activeNotifications().contains("n3");
     }));
     repo->release();
 }

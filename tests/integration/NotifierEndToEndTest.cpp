@@ -11,6 +11,7 @@
 #include "platform/LocalNotificationPluginWrapper.h"
 #include "repositories/UserNotificationsRepo.h"
 #include "support/BrokerLauncher.h"
+#include "support/EventLoopFlush.h"
 #include "support/FakeNotificationServer.h"
 #include "support/MqttTestClient.h"
 #include "support/PulseAudioLauncher.h"
@@ -20,8 +21,10 @@
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QSet>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -96,7 +99,7 @@ protected:
         backend.on("GET", "/notifications/sync", [this](const testsupport::FakeRequest &) {
             nlohmann::ordered_json list = nlohmann::ordered_json::array();
             for (const QString &id : std::as_const(serverAlerting))
-                list.push_back(alerting(id));
+                list.push_back(alerting(id, serverLevels.value(id)));
             return FakeAnswer::json(QByteArray::fromStdString(list.dump()));
         });
         backend.setFallback([this](const testsupport::FakeRequest &r) {
@@ -179,7 +182,7 @@ protected:
             const auto &state = notifications->notificationsState.value();
             if (!state.hasData())
                 return false;
-            return accepted ? state.data()->acceptedNotifications.contains(id) : state.data()->activeNotifications.contains(id);
+            return accepted ? state.data()->acceptedNotifications().contains(id) : state.data()->activeNotifications().contains(id);
         });
     }
     bool waitForUpdateSubscription() const { return broker.waitForSubscription(updateTopic, 5000); }
@@ -196,6 +199,8 @@ protected:
     QStringList serverActive;
     QStringList serverAccepted;
     QStringList serverAlerting;
+    // The escalation level of an alerting one, 0 when not given.
+    QHash<QString, int> serverLevels;
     QByteArray refusedReceipt = "/no-such-notification/";
 };
 
@@ -284,6 +289,37 @@ TEST_F(NotifierEndToEndTest, ALongOutageSoundsTheAlarmAndTheReconnectCatchesUpWi
         << onDesk().join(", ").toStdString();
     EXPECT_TRUE(service.notifier()->isPending(QStringLiteral("m1")));
     EXPECT_FALSE(service.notifier()->isPending(QStringLiteral("p1")));
+}
+
+TEST_F(NotifierEndToEndTest, ANotificationTheSyncDeliveredRingsOnceMoreOnlyAtItsNextLevel)
+{
+    broker.stop();
+    ASSERT_TRUE(waitFor([&] { return BannerStatusHelper::instance().isConnectionLost.value(); }));
+    // Sent during the outage: the sync brings it first, the broker its copy later.
+    serverActive = QStringList{"s1"};
+    serverAlerting = QStringList{"s1"};
+    serverLevels.insert(QStringLiteral("s1"), 2);
+    ASSERT_TRUE(broker.restart());
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("GET", "/notifications/sync") == 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return receipts("s1") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return onDesk() == QStringList{"Call s1"}; })) << onDesk().join(", ").toStdString();
+    ASSERT_TRUE(publisher.connectAndWait(broker));
+
+    // The broker's copy at the same level, the next level, then another one:
+    // in order on one connection, so both of s1's have been judged once s2
+    // has been receipted.
+    ASSERT_TRUE(publish(newTopic, alerting("s1", 2)));
+    ASSERT_TRUE(publish(newTopic, alerting("s1", 3)));
+    ASSERT_TRUE(publish(newTopic, alerting("s2")));
+    const auto shownS1 = [&] {
+        return std::count_if(toasts.notified.cbegin(), toasts.notified.cend(),
+                             [](const auto &n) { return n.summary == QStringLiteral("Call s1"); });
+    };
+    ASSERT_TRUE(waitFor([&] { return receipts("s2") == 1 && receipts("s1") >= 2 && shownS1() >= 2; }));
+    // A receipt sent before s2's may still be on its way.
+    waitFor([&] { return receipts("s1") > 2 || shownS1() > 2; }, 1000);
+    EXPECT_EQ(receipts("s1"), 2);
+    EXPECT_EQ(shownS1(), 2);
 }
 
 } // namespace

@@ -131,14 +131,14 @@ TEST_F(UserNotificationsRepoTest, LoadsBothListsInTheirOrderAndAnIdListedTwiceKe
     HeldRepo repo;
     EXPECT_TRUE(repo.state().isLoading());
     ASSERT_TRUE(repo.waitForData());
-    EXPECT_EQ(idsOf(repo.data().activeNotifications), QStringList({"a1", "a2"}));
-    EXPECT_EQ(repo.data().activeNotifications.find("a1")->priority, 7);
-    EXPECT_EQ(idsOf(repo.data().acceptedNotifications), QStringList({"b1"}));
-    for (const auto &item : repo.data().activeNotifications) {
+    EXPECT_EQ(idsOf(repo.data().activeNotifications()), QStringList({"a1", "a2"}));
+    EXPECT_EQ(repo.data().activeNotifications().find("a1")->priority, 7);
+    EXPECT_EQ(idsOf(repo.data().acceptedNotifications()), QStringList({"b1"}));
+    for (const auto &item : repo.data().activeNotifications()) {
         EXPECT_EQ(item.itemType, ItemModelType::activeNotification);
         EXPECT_TRUE(item.showLocationDetails);
     }
-    EXPECT_EQ(repo.data().acceptedNotifications.find("b1")->itemType, ItemModelType::acceptedNotification);
+    EXPECT_EQ(repo.data().acceptedNotifications().find("b1")->itemType, ItemModelType::acceptedNotification);
 
     // A second holder shares the instance and its one load.
     HeldRepo second;
@@ -195,7 +195,7 @@ TEST_F(UserNotificationsRepoTest, RefreshesDuringALoadAddUpToExactlyOneMoreLoad)
     answerList({"a1", "a2", "a3"}, {"b1"});
     QList<qsizetype> publishedCounts;
     repo->notificationsState.addListener([&] {
-        publishedCounts << (repo.state().hasData() ? repo.data().activeNotifications.size() : -1);
+        publishedCounts << (repo.state().hasData() ? repo.data().activeNotifications().size() : -1);
     });
     for (int i = 0; i < 3; ++i)
         repo->queueNotificationRefresh();
@@ -222,7 +222,7 @@ TEST_F(UserNotificationsRepoTest, UpdatesKeepComingDuringSlowLoadsAndTheListsSti
     QList<qsizetype> published;
     repo->notificationsState.addListener([&] {
         if (repo.state().hasData())
-            published << repo.data().activeNotifications.size();
+            published << repo.data().activeNotifications().size();
     });
     ASSERT_TRUE(waitFor([&] { return listRequests() == 1; }));
     answerList({"a1", "a2"}, {}, 300);
@@ -308,12 +308,12 @@ TEST_P(UserNotificationsRepoUpdateTest, AnUpdateChangesTheListsByItsStatus)
     }
     ASSERT_TRUE(testsupport::flushQueuedCalls());
     EXPECT_EQ(listRequests(), c.reloads ? 2 : 1);
-    EXPECT_EQ(idsOf(repo.data().activeNotifications), c.active);
-    EXPECT_EQ(idsOf(repo.data().acceptedNotifications), c.accepted);
+    EXPECT_EQ(idsOf(repo.data().activeNotifications()), c.active);
+    EXPECT_EQ(idsOf(repo.data().acceptedNotifications()), c.accepted);
     EXPECT_EQ(events.removed, c.removedEvents);
     EXPECT_EQ(events.accepted, c.acceptedEvents);
     EXPECT_EQ(events.reminders, c.reminderEvents);
-    for (const auto &item : repo.data().acceptedNotifications)
+    for (const auto &item : repo.data().acceptedNotifications())
         EXPECT_EQ(item.itemType, ItemModelType::acceptedNotification) << item.id.toStdString();
 }
 
@@ -367,7 +367,7 @@ TEST_F(UserNotificationsRepoTest, WithoutListsUpdatesStillEmitTheirEventsAndQueu
     // The first starts a reload, the others during it add up to one more;
     // the lists shown are the server's, not patched.
     EXPECT_TRUE(waitFor([&] { return listRequests() == 3; }));
-    EXPECT_EQ(idsOf(repo.data().activeNotifications), QStringList({"a1"}));
+    EXPECT_EQ(idsOf(repo.data().activeNotifications()), QStringList({"a1"}));
 }
 
 // Signed in, with the notification service running against a real broker.
@@ -416,14 +416,22 @@ TEST_F(UserNotificationsRepoSessionTest, TheSessionHoldsTheListAndEveryNotificat
     HeldRepo repo;
     ASSERT_TRUE(repo.waitForData());
 
+    const UserNotificationsData loaded = repo.data();
     ASSERT_TRUE(deliver("n1"));
-    ASSERT_TRUE(waitFor([&] { return repo.data().activeNotifications.contains("n1"); }));
+    ASSERT_TRUE(waitFor([&] { return repo.data().activeNotifications().contains("n1"); }));
+    // Patched in place, published with what changed: the cost of one
+    // notification does not grow with the lists.
+    EXPECT_EQ(&repo.data().activeNotifications(), &loaded.activeNotifications());
+    ASSERT_TRUE(repo.data().change().has_value());
+    EXPECT_TRUE(repo.data().change()->removed.isEmpty());
+    ASSERT_EQ(repo.data().change()->added.size(), 1);
+    EXPECT_EQ(repo.data().change()->added.at(0).id, QStringLiteral("n1"));
     // Already accepted: back among the active ones, at the end, pending.
     ASSERT_TRUE(deliver("b1"));
-    ASSERT_TRUE(waitFor([&] { return repo.data().activeNotifications.contains("b1"); }));
-    EXPECT_EQ(idsOf(repo.data().activeNotifications), QStringList({"a1", "a2", "n1", "b1"}));
-    EXPECT_TRUE(repo.data().acceptedNotifications.isEmpty());
-    const ActiveNotificationItemModel &b1 = *repo.data().activeNotifications.find("b1");
+    ASSERT_TRUE(waitFor([&] { return repo.data().activeNotifications().contains("b1"); }));
+    EXPECT_EQ(idsOf(repo.data().activeNotifications()), QStringList({"a1", "a2", "n1", "b1"}));
+    EXPECT_TRUE(repo.data().acceptedNotifications().isEmpty());
+    const ActiveNotificationItemModel &b1 = *repo.data().activeNotifications().find("b1");
     EXPECT_EQ(b1.activeState, NotificationActiveState::pending);
     EXPECT_EQ(b1.itemType, ItemModelType::activeNotification);
     EXPECT_EQ(b1.priority, 5);
@@ -437,7 +445,7 @@ TEST_F(UserNotificationsRepoSessionTest, TheSessionHoldsTheListAndEveryNotificat
     EXPECT_EQ(ResourceMgr::instance().countOf(repoKey), 2);
     ASSERT_TRUE(waitFor([&] { return broker.logText().count(notificationTopic()) > subscriptionsBefore; }));
     ASSERT_TRUE(deliver("n2"));
-    EXPECT_TRUE(waitFor([&] { return repo.data().activeNotifications.contains("n2"); }));
+    EXPECT_TRUE(waitFor([&] { return repo.data().activeNotifications().contains("n2"); }));
 }
 
 TEST_F(UserNotificationsRepoSessionTest, ANotificationWhileTheListsAreNotLoadedOnlyQueuesAReload)
@@ -451,7 +459,7 @@ TEST_F(UserNotificationsRepoSessionTest, ANotificationWhileTheListsAreNotLoadedO
 
     ASSERT_TRUE(deliver("n1"));
     ASSERT_TRUE(repo.waitForData());
-    EXPECT_EQ(idsOf(repo.data().activeNotifications), QStringList({"a1"}));
+    EXPECT_EQ(idsOf(repo.data().activeNotifications()), QStringList({"a1"}));
     EXPECT_EQ(listRequests(), 3);
 }
 

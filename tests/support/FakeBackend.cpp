@@ -177,6 +177,12 @@ void FakeBackend::stop()
     }
 }
 
+void FakeBackend::moveToThreadWithServer(QThread *thread)
+{
+    _server->moveToThread(thread);
+    moveToThread(thread);
+}
+
 QString FakeBackend::baseUrl() const
 {
     const QString host = _address.protocol() == QAbstractSocket::IPv6Protocol

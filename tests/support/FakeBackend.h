@@ -15,6 +15,8 @@
 
 class QTcpSocket;
 
+class QThread;
+
 namespace testsupport {
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
@@ -77,6 +79,10 @@ public:
     bool listen(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0);
     // Closes the listening socket and every open connection.
     void stop();
+    // Serves from `thread` from here on, its listening socket included (for
+    // a benchmark that times arrivals while the program's thread is busy).
+    // Call from the thread it lives in; listen and stop from the new one.
+    void moveToThreadWithServer(QThread *thread);
     // Listens again on the address and port used before.
     bool start();
     bool isListening() const { return _server->isListening(); }

@@ -7,7 +7,7 @@
 MainAppNavigationShellVM::MainAppNavigationShellVM(QObject *parent)
     : QObject(parent), _repo(UserNotificationsRepo::acquire())
 {
-    _listener = _repo->notificationsState.addListener(this, [this] { _refreshData(); });
+    _listener = _repo->notificationsState.addListener(this, [this] { _onNotificationsChanged(); });
     _refreshData();
 }
 
@@ -16,14 +16,31 @@ MainAppNavigationShellVM::~MainAppNavigationShellVM()
     dispose();
 }
 
+void MainAppNavigationShellVM::_onNotificationsChanged()
+{
+    if (!_repo)
+        return;
+    // A burst of notifications changes the count once a frame, so the shell
+    // redraws once a frame; progress and errors show at once.
+    if (_repo->notificationsState.value().hasData() && countState.value().hasData()) {
+        _countThrottle.request();
+        return;
+    }
+    _countThrottle.cancel();
+    _refreshData();
+}
+
 void MainAppNavigationShellVM::_refreshData()
 {
     if (!_repo)
         return;
     const DataState<UserNotificationsData> &state = _repo->notificationsState.value();
-    if (state.hasData())
-        countState.setValue(DataState<int>::withData(int(state.data()->activeNotifications.size())));
-    else if (state.isLoading())
+    if (state.hasData()) {
+        const int count = int(state.data()->activeNotifications().size());
+        // Nothing to redraw for the same number.
+        if (countState.value().data() != count)
+            countState.setValue(DataState<int>::withData(count));
+    } else if (state.isLoading())
         countState.setValue(DataState<int>::loading());
     else if (state.hasError())
         countState.setValue(DataState<int>::withError(state.error(), 0));
@@ -34,6 +51,7 @@ void MainAppNavigationShellVM::dispose()
     if (!_repo)
         return;
     _repo->notificationsState.removeListener(_listener);
+    _countThrottle.cancel();
     std::exchange(_repo, nullptr)->release();
     countState.dispose();
 }

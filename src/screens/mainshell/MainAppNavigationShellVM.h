@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "core/DataState.h"
+#include "core/FrameThrottle.h"
 #include "core/PropertyNotifier.h"
 #include "screens/widgets/QmlDataState.h"
 
@@ -39,8 +40,10 @@ signals:
     void countChanged();
 
 private:
+    void _onNotificationsChanged();
     void _refreshData();
 
     std::shared_ptr<UserNotificationsRepo> _repo;
     quint64 _listener = 0;
+    FrameThrottle _countThrottle{[this] { _refreshData(); }};
 };
