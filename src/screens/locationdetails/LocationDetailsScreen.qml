@@ -1,0 +1,171 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Korimba
+
+// An enterprise, facility or unit: a header with the location's label and
+// two tabs, its announcements and its notifications. From 600 wide the
+// header stays; narrower, it moves away while the tab's list scrolls down
+// and snaps back on any upward scroll.
+Page {
+    id: screen
+
+    property var details: null
+    // Only the facility screen names its tabs.
+    property bool tabKeys: false
+
+    readonly property bool _pinned: width >= 600
+    property bool _headerHidden: false
+    on_PinnedChanged: if (_pinned) _headerHidden = false
+
+    background: Rectangle { color: MyTheme.colors.surface }
+
+    // The first list inside the shown tab page, whose scrolling moves the header.
+    function _flickableIn(item) {
+        if (!item)
+            return null
+        if (item.contentY !== undefined && item.flicking !== undefined)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = _flickableIn(item.children[i])
+            if (found)
+                return found
+        }
+        return null
+    }
+    property var _scroller: null
+    property real _lastContentY: 0
+    function _findScroller() {
+        _scroller = _flickableIn(pages.children[pages.currentIndex])
+        _lastContentY = _scroller ? _scroller.contentY : 0
+    }
+
+    Connections {
+        target: screen._pinned ? null : screen._scroller
+        ignoreUnknownSignals: true
+        function onContentYChanged() {
+            const y = screen._scroller.contentY
+            const atTop = y <= -screen._scroller.topMargin + 1
+            if (y > screen._lastContentY && !atTop)
+                screen._headerHidden = true
+            else if (y < screen._lastContentY || atTop)
+                screen._headerHidden = false
+            screen._lastContentY = y
+        }
+    }
+
+    component LocationTab: TabButton {
+        id: tab
+        contentItem: Label {
+            text: tab.text
+            textFormat: Text.PlainText
+            font: MyTheme.titleSmall
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            color: tab.checked ? MyTheme.colors.onTertiaryContainer : MyTheme.colors.onSurfaceVariant
+        }
+        background: Item {
+            implicitHeight: 48
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: 5
+                radius: 25
+                color: tab.checked ? MyTheme.colors.tertiaryContainer : "transparent"
+            }
+        }
+    }
+
+    Item {
+        id: header
+        objectName: "locationHeader"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        y: screen._headerHidden ? -height : 0
+        height: toolbar.height + tabs.height
+        z: 1
+        Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+
+        Rectangle {
+            anchors.fill: parent
+            color: MyTheme.colors.surface
+        }
+        ToolBar {
+            id: toolbar
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 56
+            background: Rectangle { color: MyTheme.colors.surface }
+            RowLayout {
+                anchors.fill: parent
+                anchors.rightMargin: 16
+                spacing: 4
+                ToolButton {
+                    objectName: "backButton"
+                    contentItem: MyIcon { name: "arrow_back" }
+                    onClicked: NavigationMgr.goBack()
+                }
+                Item {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    LocationLabelWidget {
+                        objectName: "locationTitle"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, parent.width)
+                        locationType: screen.details ? screen.details.locationType : 0
+                        name: screen.details ? screen.details.title : ""
+                    }
+                }
+            }
+        }
+        TabBar {
+            id: tabs
+            objectName: "locationTabs"
+            anchors.top: toolbar.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            background: Rectangle { color: MyTheme.colors.surface }
+            onCurrentIndexChanged: Qt.callLater(screen._findScroller)
+
+            LocationTab {
+                objectName: screen.tabKeys ? "publicAnnouncementsTab" : ""
+                text: AppStrings.announcementsTab
+            }
+            LocationTab {
+                objectName: screen.tabKeys ? "notificationsTab" : ""
+                text: AppStrings.notifications
+            }
+        }
+    }
+
+    StackLayout {
+        id: pages
+        objectName: "locationTabPages"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        y: header.y + header.height
+        height: parent.height - y
+        currentIndex: tabs.currentIndex
+
+        LocationPublicAnnouncementsView {
+            vm: LocationPublicAnnouncementsVM {
+                locationId: screen.details ? screen.details.locationId : ""
+            }
+        }
+        Item {
+            // Stands in for the location's notifications until that view is built.
+            objectName: "locationNotificationsPlaceholder"
+            Label {
+                anchors.centerIn: parent
+                text: "LocationNotificationsView"
+                textFormat: Text.PlainText
+                font: MyTheme.headlineSmall
+                color: MyTheme.colors.onSurfaceVariant
+            }
+        }
+    }
+
+    Component.onCompleted: Qt.callLater(_findScroller)
+}
