@@ -105,6 +105,7 @@ TEST_F(AnnouncementScreens, TheAnnouncementsTabListsThemAndItsButtonOpensTheForm
     ASSERT_TRUE(waitFor([&] { return shown("announcementCard"); }));
     EXPECT_EQ(screen.find(QStringLiteral("announcementTitle"))->property("text").toString(), QStringLiteral("Fire drill"));
     EXPECT_EQ(screen.find(QStringLiteral("announcementTitle"))->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_FALSE(screen.find(QStringLiteral("relativeTimeText"))->property("text").toString().isEmpty());
 
     // The second tab, and back: the list is still there without a reload.
     ASSERT_TRUE(screen.click(QStringLiteral("notificationsTab")));
@@ -165,6 +166,10 @@ TEST_P(StatusScreen, CrossesMarkTheLinksOfTheServicesDown)
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("/systemstatus"), "SystemStatusView"));
     auto &status = NotificationServiceMgr::instance().notificationService().connectionStateListenable();
     status.setValue(SystemConnectionStatusData{.disconnectedServices = GetParam().down});
+    QObject *vm = screen.find(QStringLiteral("SystemStatusView"))->property("vm").value<QObject *>();
+    ASSERT_TRUE(waitFor([&] {
+        return vm->property("disconnectedServices").toStringList().size() == GetParam().down.size();
+    }));
     for (int station = 0; station < 6; ++station)
         EXPECT_TRUE(waitFor([&] { return shown(qPrintable(QStringLiteral("pipelineStation%1").arg(station))); }));
     for (int link = 0; link < 5; ++link)

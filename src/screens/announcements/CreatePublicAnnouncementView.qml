@@ -17,21 +17,25 @@ Page {
 
     header: ToolBar {
         background: Rectangle { color: MyTheme.colors.surface }
-        ToolButton {
-            objectName: "backButton"
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            contentItem: MyIcon { name: "arrow_back" }
-            onClicked: NavigationMgr.goBack()
-        }
-        Label {
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 112)
-            text: AppStrings.newAnnouncement
-            textFormat: Text.PlainText
-            font: MyTheme.titleLarge
-            color: MyTheme.colors.onSurface
-            elide: Text.ElideRight
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                id: backButton
+                objectName: "backButton"
+                contentItem: MyIcon { name: "arrow_back" }
+                onClicked: NavigationMgr.goBack()
+            }
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: AppStrings.newAnnouncement
+                textFormat: Text.PlainText
+                font: MyTheme.titleLarge
+                color: MyTheme.colors.onSurface
+                elide: Text.ElideRight
+            }
+            // Balances the back button, so the title is centred.
+            Item { implicitWidth: backButton.implicitWidth }
         }
     }
 
@@ -119,10 +123,16 @@ Page {
                 Layout.minimumWidth: 140
                 Layout.minimumHeight: 52
                 enabled: page.vm.buttonState === CreatePublicAnnouncementVM.ButtonState.enabled
-                Material.background: MyTheme.colors.primary
-                Material.foreground: MyTheme.colors.onPrimary
+                background: Rectangle {
+                    implicitHeight: 52
+                    radius: 26
+                    color: createButton.enabled ? (createButton.down ? Qt.darker(MyTheme.colors.primary, 1.15) : MyTheme.colors.primary)
+                                                : Qt.rgba(MyTheme.colors.onSurface.r, MyTheme.colors.onSurface.g,
+                                                          MyTheme.colors.onSurface.b, 0.12)
+                }
                 contentItem: RowLayout {
                     spacing: 8
+                    opacity: createButton.enabled || page._loading ? 1 : 0.38
                     Item {
                         Layout.alignment: Qt.AlignVCenter
                         implicitWidth: 28
@@ -133,7 +143,7 @@ Page {
                             visible: !page._loading
                             name: "add"
                             size: 28
-                            color: createButton.enabled ? MyTheme.colors.onPrimary : MyTheme.colors.onSurfaceVariant
+                            color: createButton.enabled ? MyTheme.colors.onPrimary : MyTheme.colors.onSurface
                         }
                         SizedLoadingIndicator {
                             objectName: "createAnnouncementProgress"
@@ -147,7 +157,7 @@ Page {
                         textFormat: Text.PlainText
                         font.family: MyTheme.bodyFamily
                         font.pixelSize: 17
-                        color: createButton.enabled ? MyTheme.colors.onPrimary : MyTheme.colors.onSurfaceVariant
+                        color: createButton.enabled ? MyTheme.colors.onPrimary : MyTheme.colors.onSurface
                     }
                 }
                 onClicked: page.vm.onCreateClicked()

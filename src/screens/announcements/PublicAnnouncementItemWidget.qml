@@ -47,6 +47,8 @@ Rectangle {
                     color: MyTheme.colors.onSurface
                 }
                 TimeDisplayWidget {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: implicitHeight
                     time: card.time
                     textFont.family: MyTheme.bodyFamily
                     textFont.pixelSize: 12

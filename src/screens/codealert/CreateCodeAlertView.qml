@@ -18,21 +18,25 @@ Page {
 
     header: ToolBar {
         background: Rectangle { color: MyTheme.colors.surface }
-        ToolButton {
-            objectName: "backButton"
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            contentItem: MyIcon { name: "arrow_back" }
-            onClicked: NavigationMgr.goBack()
-        }
-        Label {
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 112)
-            text: AppStrings.newCodeAlert
-            textFormat: Text.PlainText
-            font: MyTheme.titleLarge
-            color: MyTheme.colors.onSurface
-            elide: Text.ElideRight
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                id: backButton
+                objectName: "backButton"
+                contentItem: MyIcon { name: "arrow_back" }
+                onClicked: NavigationMgr.goBack()
+            }
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: AppStrings.newCodeAlert
+                textFormat: Text.PlainText
+                font: MyTheme.titleLarge
+                color: MyTheme.colors.onSurface
+                elide: Text.ElideRight
+            }
+            // Balances the back button, so the title is centred.
+            Item { implicitWidth: backButton.implicitWidth }
         }
     }
 
@@ -80,12 +84,13 @@ Page {
                 color: level.selectedName !== "" ? MyTheme.colors.onSurface : MyTheme.colors.onSurfaceVariant
             }
             delegate: ItemDelegate {
+                id: entry
                 required property int index
                 required property string modelData
                 objectName: level.key + "Entry" + index
                 width: combo.width
                 contentItem: Label {
-                    text: modelData
+                    text: entry.modelData
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: MyTheme.colors.onSurface
@@ -300,10 +305,16 @@ Page {
                 Layout.minimumWidth: 140
                 Layout.minimumHeight: 52
                 enabled: page.vm.buttonState === CreateCodeAlertVM.ButtonState.enabled
-                Material.background: MyTheme.colors.primary
-                Material.foreground: MyTheme.colors.onPrimary
+                background: Rectangle {
+                    implicitHeight: 52
+                    radius: 26
+                    color: createButton.enabled ? (createButton.down ? Qt.darker(MyTheme.colors.primary, 1.15) : MyTheme.colors.primary)
+                                                : Qt.rgba(MyTheme.colors.onSurface.r, MyTheme.colors.onSurface.g,
+                                                          MyTheme.colors.onSurface.b, 0.12)
+                }
                 contentItem: RowLayout {
                     spacing: 8
+                    opacity: createButton.enabled || page._loading ? 1 : 0.38
                     Item {
                         Layout.alignment: Qt.AlignVCenter
                         implicitWidth: 28
@@ -314,7 +325,7 @@ Page {
                             visible: !page._loading
                             name: "add"
                             size: 28
-                            color: createButton.enabled ? MyTheme.colors.onPrimary : MyTheme.colors.onSurfaceVariant
+                            color: createButton.enabled ? MyTheme.colors.onPrimary : MyTheme.colors.onSurface
                         }
                         SizedLoadingIndicator {
                             objectName: "createCodeAlertProgress"
@@ -328,7 +339,7 @@ Page {
                         textFormat: Text.PlainText
                         font.family: MyTheme.bodyFamily
                         font.pixelSize: 17
-                        color: createButton.enabled ? MyTheme.colors.onPrimary : MyTheme.colors.onSurfaceVariant
+                        color: createButton.enabled ? MyTheme.colors.onPrimary : MyTheme.colors.onSurface
                     }
                 }
                 onClicked: page.vm.onCreateClicked()

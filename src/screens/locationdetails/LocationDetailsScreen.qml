@@ -126,7 +126,9 @@ Page {
             anchors.left: parent.left
             anchors.right: parent.right
             background: Rectangle { color: MyTheme.colors.surface }
-            onCurrentIndexChanged: Qt.callLater(screen._findScroller)
+            // The selected tab is marked by its own box, not the style's line.
+            Material.accent: "transparent"
+            onCurrentIndexChanged: findLater.restart()
 
             LocationTab {
                 objectName: screen.tabKeys ? "publicAnnouncementsTab" : ""
@@ -144,7 +146,6 @@ Page {
         objectName: "locationTabPages"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: parent.bottom
         y: header.y + header.height
         height: parent.height - y
         currentIndex: tabs.currentIndex
@@ -167,5 +168,11 @@ Page {
         }
     }
 
-    Component.onCompleted: Qt.callLater(_findScroller)
+    // Once the shown page has laid out its children.
+    Timer {
+        id: findLater
+        interval: 0
+        onTriggered: screen._findScroller()
+    }
+    Component.onCompleted: findLater.restart()
 }
