@@ -3,6 +3,7 @@
 #include "api/wire/NotificationServiceEnums.h"
 #include "app/routing/AppRouter.h"
 #include "core/LocalizationInitializer.h"
+#include "screens/activenotifications/ActiveNotificationsView.h"
 #include "screens/config/ConfigNavigationShell.h"
 #include "screens/config/LocationSelectConfigView.h"
 #include "screens/hostnameconfig/HostnameConfigView.h"
@@ -148,7 +149,8 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         std::vector<RouteNode> home;
         home.push_back(RouteNode::page(QStringLiteral("/home"), placeholder("HomeDashboardView"), locationRoutes()));
         std::vector<RouteNode> notifications;
-        notifications.push_back(RouteNode::page(QStringLiteral("/notifications"), placeholder("ActiveNotificationsView")));
+        notifications.push_back(
+            RouteNode::page(QStringLiteral("/notifications"), [](S) { return ActiveNotificationsView::route(); }));
         std::vector<RouteNode> profile;
         profile.push_back(RouteNode::page(QStringLiteral("/userprofile"), [](S) {
             return described(UserProfileView::route(false), {{QStringLiteral("isConfig"), false}});
