@@ -6,6 +6,7 @@
 #include "screens/activenotifications/ActiveNotificationsView.h"
 #include "screens/config/ConfigNavigationShell.h"
 #include "screens/config/LocationSelectConfigView.h"
+#include "screens/fullscreen/FullscreenNotificationView.h"
 #include "screens/hostnameconfig/HostnameConfigView.h"
 #include "screens/login/UserLoginView.h"
 #include "screens/mainshell/MainAuthenticatedAppShell.h"
@@ -197,7 +198,7 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         routes.push_back(RouteNode::shell(QStringLiteral("config"), &ConfigNavigationShell::route, std::move(branches)));
     }
 
-    routes.push_back(RouteNode::page(QStringLiteral("/fullscreen"), placeholder("FullscreenNotificationView")));
+    routes.push_back(RouteNode::page(QStringLiteral("/fullscreen"), [](S) { return FullscreenNotificationView::route(); }));
     routes.push_back(RouteNode::page(QStringLiteral("/mytopology"),
                                      placeholder("MyTopologyView", {}, {}, {{"facilityId", noValue}, {"unitId", noValue}})));
     routes.push_back(RouteNode::page(QStringLiteral("/myfacility/:facilityId"),
