@@ -109,7 +109,7 @@ TEST_F(AnnouncementScreens, TheAnnouncementsTabListsThemAndItsButtonOpensTheForm
 
     // The second tab, and back: the list is still there without a reload.
     ASSERT_TRUE(screen.click(QStringLiteral("notificationsTab")));
-    EXPECT_TRUE(waitFor([&] { return !shown("announcementCard"); }));
+    EXPECT_TRUE(waitFor([&] { return !shown("announcementCard") && shown("LocationNotificationsView"); }));
     ASSERT_TRUE(screen.click(QStringLiteral("publicAnnouncementsTab")));
     EXPECT_TRUE(waitFor([&] { return shown("announcementCard"); }));
     EXPECT_EQ(backend.count("GET", "/public/announcements/f1"), 1);

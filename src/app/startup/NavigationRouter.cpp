@@ -3,10 +3,12 @@
 #include "api/wire/NotificationServiceEnums.h"
 #include "app/routing/AppRouter.h"
 #include "core/LocalizationInitializer.h"
+#include "screens/activenotifications/ActiveNotificationsView.h"
 #include "screens/announcements/CreatePublicAnnouncementView.h"
 #include "screens/codealert/CreateCodeAlertView.h"
 #include "screens/config/ConfigNavigationShell.h"
 #include "screens/config/LocationSelectConfigView.h"
+#include "screens/fullscreen/FullscreenNotificationView.h"
 #include "screens/hostnameconfig/HostnameConfigView.h"
 #include "screens/locationdetails/EnterpriseDetailsView.h"
 #include "screens/locationdetails/FacilityDetailsView.h"
@@ -169,7 +171,8 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         std::vector<RouteNode> home;
         home.push_back(RouteNode::page(QStringLiteral("/home"), placeholder("HomeDashboardView"), locationRoutes()));
         std::vector<RouteNode> notifications;
-        notifications.push_back(RouteNode::page(QStringLiteral("/notifications"), placeholder("ActiveNotificationsView")));
+        notifications.push_back(
+            RouteNode::page(QStringLiteral("/notifications"), [](S) { return ActiveNotificationsView::route(); }));
         std::vector<RouteNode> profile;
         profile.push_back(RouteNode::page(QStringLiteral("/userprofile"), [](S) {
             return described(UserProfileView::route(false), {{QStringLiteral("isConfig"), false}});
@@ -216,7 +219,7 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         routes.push_back(RouteNode::shell(QStringLiteral("config"), &ConfigNavigationShell::route, std::move(branches)));
     }
 
-    routes.push_back(RouteNode::page(QStringLiteral("/fullscreen"), placeholder("FullscreenNotificationView")));
+    routes.push_back(RouteNode::page(QStringLiteral("/fullscreen"), [](S) { return FullscreenNotificationView::route(); }));
     routes.push_back(RouteNode::page(QStringLiteral("/mytopology"),
                                      placeholder("MyTopologyView", {}, {}, {{"facilityId", noValue}, {"unitId", noValue}})));
     routes.push_back(RouteNode::page(QStringLiteral("/myfacility/:facilityId"),

@@ -155,16 +155,8 @@ Page {
                 locationId: screen.details ? screen.details.locationId : ""
             }
         }
-        Item {
-            // Stands in for the location's notifications until that view is built.
-            objectName: "locationNotificationsPlaceholder"
-            Label {
-                anchors.centerIn: parent
-                text: "LocationNotificationsView"
-                textFormat: Text.PlainText
-                font: MyTheme.headlineSmall
-                color: MyTheme.colors.onSurfaceVariant
-            }
+        LocationNotificationsView {
+            locationId: screen.details ? screen.details.locationId : ""
         }
     }
 
