@@ -80,6 +80,10 @@ Page {
                     objectName: "titleField"
                     Layout.fillWidth: true
                     text: page.vm.title
+                    leftPadding: 12
+                    rightPadding: 12
+                    topPadding: 14
+                    bottomPadding: 14
                     color: MyTheme.colors.onSurface
                     background: FieldBackground { focused: titleField.activeFocus }
                     onTextEdited: page.vm.setTitle(text)
@@ -106,6 +110,9 @@ Page {
                         text: page.vm.message
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText
+                        padding: 12
+                        topPadding: 14
+                        bottomPadding: 14
                         color: MyTheme.colors.onSurface
                         background: FieldBackground { focused: messageField.activeFocus }
                         onTextChanged: if (text !== page.vm.message) page.vm.setMessage(text)

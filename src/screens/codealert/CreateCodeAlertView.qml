@@ -251,6 +251,8 @@ Page {
                             Layout.maximumHeight: topPadding + bottomPadding + 4 * messageMetrics.lineSpacing
                             wrapMode: TextEdit.Wrap
                             textFormat: TextEdit.PlainText
+                            padding: 12
+                            topPadding: 16
                             placeholderText: AppStrings.codeAlertMessageOptional
                             placeholderTextColor: MyTheme.colors.onSurfaceVariant
                             color: MyTheme.colors.onSurface
