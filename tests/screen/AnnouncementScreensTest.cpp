@@ -99,6 +99,38 @@ INSTANTIATE_TEST_SUITE_P(
                       LocationCase{"/home/unit/u1", "UnitDetailsView", "u1", false},
                       LocationCase{"/unit/u1?unitName=Ward%203", "UnitDetailsView", "Ward 3", false}));
 
+TEST_F(AnnouncementScreens, TheHeaderStaysFrom600WideAndNarrowerMovesAwayWhileTheListScrollsDown)
+{
+    QByteArray many = "[";
+    for (int i = 0; i < 20; ++i)
+        many += QByteArray(i ? "," : "") + R"({"id":"a","categoryId":"29","title":"Notice )" + QByteArray::number(i)
+            + R"(","message":"m","time":"2026-03-05T10:00:00Z"})";
+    backend.on("GET", "/public/announcements/u1", FakeAnswer::json(many + "]"));
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("/home/unit/u1"), "UnitDetailsView"));
+    ASSERT_TRUE(waitFor([&] { return shown("announcementCard"); }));
+    QObject *page = screen.find(QStringLiteral("UnitDetailsView"));
+    QObject *list = screen.find(QStringLiteral("announcementList"));
+    QQuickItem *header = screen.findItem(QStringLiteral("locationHeader"));
+    auto scrollTo = [&](qreal y) {
+        list->setProperty("contentY", y);
+        waitFor([] { return false; }, 300);
+    };
+
+    screen.window()->resize(600, 800);
+    ASSERT_TRUE(waitFor([&] { return page->property("headerPinned").toBool(); }));
+    scrollTo(400);
+    EXPECT_EQ(header->y(), 0);
+    scrollTo(0);
+
+    screen.window()->resize(599, 800);
+    ASSERT_TRUE(waitFor([&] { return !page->property("headerPinned").toBool(); }));
+    scrollTo(400);
+    EXPECT_TRUE(waitFor([&] { return header->y() == -header->height(); }));
+    // Any upward scroll brings it back whole.
+    scrollTo(350);
+    EXPECT_TRUE(waitFor([&] { return header->y() == 0; }));
+}
+
 TEST_F(AnnouncementScreens, TheAnnouncementsTabListsThemAndItsButtonOpensTheFormThatPostsOnce)
 {
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("/home/facility/f1?facilityName=North"), "FacilityDetailsView"));

@@ -11,6 +11,8 @@ Item {
     objectName: "LocationPublicAnnouncementsView"
 
     required property LocationPublicAnnouncementsVM vm
+    // The list whose scrolling moves the location screen's header.
+    readonly property Flickable scroller: list
 
     NoDataHandlerWidget {
         objectName: "announcementsNoData"

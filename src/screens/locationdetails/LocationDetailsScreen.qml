@@ -15,16 +15,20 @@ Page {
     // Only the facility screen names its tabs.
     property bool tabKeys: false
 
-    readonly property bool _pinned: width >= 600
+    // By the window's width, not the page's (the shell's rail takes part of it).
+    readonly property bool headerPinned: (Window.window ? Window.window.width : width) >= 600
     property bool _headerHidden: false
-    on_PinnedChanged: if (_pinned) _headerHidden = false
+    onHeaderPinnedChanged: if (headerPinned) _headerHidden = false
 
     background: Rectangle { color: MyTheme.colors.surface }
 
     // The first list inside the shown tab page, whose scrolling moves the header.
+    // A page may name its list as `scroller`; else the first shown one is taken.
     function _flickableIn(item) {
-        if (!item)
+        if (!item || !item.visible)
             return null
+        if (item.scroller !== undefined)
+            return item.scroller
         if (item.contentY !== undefined && item.flicking !== undefined)
             return item
         for (let i = 0; i < item.children.length; ++i) {
@@ -42,7 +46,7 @@ Page {
     }
 
     Connections {
-        target: screen._pinned ? null : screen._scroller
+        target: screen.headerPinned ? null : screen._scroller
         ignoreUnknownSignals: true
         function onContentYChanged() {
             const y = screen._scroller.contentY
