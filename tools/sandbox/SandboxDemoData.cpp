@@ -260,7 +260,7 @@ std::optional<MyNotificationDto> SandboxDemoData::newNotification(const SandboxD
         .loc = where->name,
         .locType = where->type,
         .name = patient,
-        .cat = kNurseCallCategory,
+        .cat = request.categoryId.empty() ? kNurseCallCategory : request.categoryId,
         .level = 1,
         .alert = MyNotificationAlertSettingsDto{
             .priority = priority,

@@ -3,12 +3,20 @@
 #include "api/wire/NotificationServiceEnums.h"
 #include "app/routing/AppRouter.h"
 #include "core/LocalizationInitializer.h"
+#include "screens/activenotifications/ActiveNotificationsView.h"
+#include "screens/announcements/CreatePublicAnnouncementView.h"
+#include "screens/codealert/CreateCodeAlertView.h"
 #include "screens/config/ConfigNavigationShell.h"
 #include "screens/config/LocationSelectConfigView.h"
+#include "screens/fullscreen/FullscreenNotificationView.h"
 #include "screens/hostnameconfig/HostnameConfigView.h"
+#include "screens/locationdetails/EnterpriseDetailsView.h"
+#include "screens/locationdetails/FacilityDetailsView.h"
+#include "screens/locationdetails/UnitDetailsView.h"
 #include "screens/login/UserLoginView.h"
 #include "screens/mainshell/MainAuthenticatedAppShell.h"
 #include "screens/notfound/PageNotFoundScreen.h"
+#include "screens/systemstatus/SystemStatusView.h"
 #include "screens/userprofile/UserProfileView.h"
 #include "screens/widgets/PlaceholderPage.h"
 
@@ -133,12 +141,27 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         std::vector<RouteNode> out;
         out.push_back(RouteNode::page(QStringLiteral("/room/:roomId"),
                                       placeholder("RoomDetailsView", {"roomId"}, {"roomName"})));
-        out.push_back(RouteNode::page(QStringLiteral("/unit/:unitId"),
-                                      placeholder("UnitDetailsView", {"unitId"}, {"unitName"})));
-        out.push_back(RouteNode::page(QStringLiteral("/facility/:facilityId"),
-                                      placeholder("FacilityDetailsView", {"facilityId"}, {"facilityName"})));
-        out.push_back(RouteNode::page(QStringLiteral("/enterprise/:enterpriseId"),
-                                      placeholder("EnterpriseDetailsView", {"enterpriseId"}, {"enterpriseName"})));
+        out.push_back(RouteNode::page(QStringLiteral("/unit/:unitId"), [](S s) {
+            return withPathValue(s, QStringLiteral("unitId"), [&](const QString &id) {
+                const auto name = s.queryParameter(QStringLiteral("unitName"));
+                return described(UnitDetailsView::route(id, name),
+                                 {{QStringLiteral("unitId"), id}, {QStringLiteral("unitName"), opt(name)}});
+            });
+        }));
+        out.push_back(RouteNode::page(QStringLiteral("/facility/:facilityId"), [](S s) {
+            return withPathValue(s, QStringLiteral("facilityId"), [&](const QString &id) {
+                const auto name = s.queryParameter(QStringLiteral("facilityName"));
+                return described(FacilityDetailsView::route(id, name),
+                                 {{QStringLiteral("facilityId"), id}, {QStringLiteral("facilityName"), opt(name)}});
+            });
+        }));
+        out.push_back(RouteNode::page(QStringLiteral("/enterprise/:enterpriseId"), [](S s) {
+            return withPathValue(s, QStringLiteral("enterpriseId"), [&](const QString &id) {
+                const auto name = s.queryParameter(QStringLiteral("enterpriseName"));
+                return described(EnterpriseDetailsView::route(id, name),
+                                 {{QStringLiteral("enterpriseId"), id}, {QStringLiteral("enterpriseName"), opt(name)}});
+            });
+        }));
         return out;
     };
 
@@ -148,7 +171,8 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         std::vector<RouteNode> home;
         home.push_back(RouteNode::page(QStringLiteral("/home"), placeholder("HomeDashboardView"), locationRoutes()));
         std::vector<RouteNode> notifications;
-        notifications.push_back(RouteNode::page(QStringLiteral("/notifications"), placeholder("ActiveNotificationsView")));
+        notifications.push_back(
+            RouteNode::page(QStringLiteral("/notifications"), [](S) { return ActiveNotificationsView::route(); }));
         std::vector<RouteNode> profile;
         profile.push_back(RouteNode::page(QStringLiteral("/userprofile"), [](S) {
             return described(UserProfileView::route(false), {{QStringLiteral("isConfig"), false}});
@@ -195,7 +219,7 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         routes.push_back(RouteNode::shell(QStringLiteral("config"), &ConfigNavigationShell::route, std::move(branches)));
     }
 
-    routes.push_back(RouteNode::page(QStringLiteral("/fullscreen"), placeholder("FullscreenNotificationView")));
+    routes.push_back(RouteNode::page(QStringLiteral("/fullscreen"), [](S) { return FullscreenNotificationView::route(); }));
     routes.push_back(RouteNode::page(QStringLiteral("/mytopology"),
                                      placeholder("MyTopologyView", {}, {}, {{"facilityId", noValue}, {"unitId", noValue}})));
     routes.push_back(RouteNode::page(QStringLiteral("/myfacility/:facilityId"),
@@ -225,12 +249,15 @@ std::vector<RouteNode> NavigationRouter::routeTable()
                                      placeholder("NotificationProfileDetailsView", {"profileId"})));
     routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId/categories/:categoryId"),
                                      placeholder("NotificationAlertSettingsView", {"profileId", "categoryId"})));
-    routes.push_back(RouteNode::page(QStringLiteral("/systemstatus"), placeholder("SystemStatusView")));
+    routes.push_back(RouteNode::page(QStringLiteral("/systemstatus"), [](S) { return SystemStatusView::route(); }));
     for (RouteNode &route : locationRoutes())
         routes.push_back(std::move(route));
-    routes.push_back(RouteNode::page(QStringLiteral("/codealert"), placeholder("CreateCodeAlertView")));
-    routes.push_back(RouteNode::page(QStringLiteral("/create-announcement/:locationId"),
-                                     placeholder("CreatePublicAnnouncementView", {"locationId"})));
+    routes.push_back(RouteNode::page(QStringLiteral("/codealert"), [](S) { return CreateCodeAlertView::route(); }));
+    routes.push_back(RouteNode::page(QStringLiteral("/create-announcement/:locationId"), [](S s) {
+        return withPathValue(s, QStringLiteral("locationId"), [&](const QString &id) {
+            return described(CreatePublicAnnouncementView::route(id), {{QStringLiteral("locationId"), id}});
+        });
+    }));
     routes.push_back(RouteNode::page(QStringLiteral("/config/customcategory/:categoryId"),
                                      placeholder("CustomCategorySettingsView", {"categoryId"})));
     // The form for a new category.
