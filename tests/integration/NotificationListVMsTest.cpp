@@ -236,7 +236,7 @@ TEST_F(NotificationListVMsTest, TheFullScreenPagesFollowUrgencyKeepTheirNotifica
     repo->queueNotificationRefresh();
     ASSERT_TRUE(waitFor([&] {
         const auto &state = repo->notificationsState.value();
-        return state.hasData() && state.data()->activeNotifications.size() == 3;
+        return state.hasData() && state.data()->activeNotifications().size() == 3;
     }));
     ASSERT_TRUE(broker.waitForSubscription(updateTopic()));
     AppRouter &router = NavigationMgr::instance().router();

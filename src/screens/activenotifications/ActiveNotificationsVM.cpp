@@ -35,14 +35,14 @@ void ActiveNotificationsVM::_onNotifications()
         return;
     const UserNotificationsData &data = *state.data();
     QList<NotificationListEntry> entries;
-    entries.reserve(data.activeNotifications.size() + data.acceptedNotifications.size() + 2);
-    if (!data.activeNotifications.isEmpty())
+    entries.reserve(data.activeNotifications().size() + data.acceptedNotifications().size() + 2);
+    if (!data.activeNotifications().isEmpty())
         entries.append(NotificationListEntry::of(ActiveHeaderItem()));
-    for (const ActiveNotificationItemModel &item : data.activeNotifications)
+    for (const ActiveNotificationItemModel &item : data.activeNotifications())
         entries.append(NotificationListEntry::of(item));
-    if (!data.acceptedNotifications.isEmpty())
+    if (!data.acceptedNotifications().isEmpty())
         entries.append(NotificationListEntry::of(AcceptedHeaderItem()));
-    for (const ActiveNotificationItemModel &item : data.acceptedNotifications)
+    for (const ActiveNotificationItemModel &item : data.acceptedNotifications())
         entries.append(NotificationListEntry::of(item));
     listManager.set(entries);
 }

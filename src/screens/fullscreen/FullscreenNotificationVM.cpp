@@ -47,7 +47,7 @@ void FullscreenNotificationVM::_onNotifications()
     }
     if (!state.hasData())
         return;
-    QList<ActiveNotificationItemModel> active = state.data()->activeNotifications.values();
+    QList<ActiveNotificationItemModel> active = state.data()->activeNotifications().values();
     std::stable_sort(active.begin(), active.end(), [](const auto &a, const auto &b) {
         return NotificationComparerHelper::compareNotificationItem(a, b) < 0;
     });
