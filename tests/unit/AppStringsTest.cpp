@@ -128,7 +128,8 @@ TEST(AppStrings, theLanguagesDifferWhereTheyMust)
                                       QStringLiteral("no"),
                                       QStringLiteral("snackbarBacklogSkipped"),
                                       QStringLiteral("invalidNotificationType"),
-                                      QStringLiteral("invalidSoundId")};
+                                      QStringLiteral("invalidSoundId"),
+                                      QStringLiteral("unknownNotificationType")};
 
     const auto texts = everyText(*AppStrings::english(), *AppStrings::spanish());
     QSet<QString> names;
