@@ -109,6 +109,8 @@ private:
     std::optional<QString> runSettingsCommand(const QString &command, const QStringList &words);
     // One notification's entry and the patients of locations (SandboxLocationRoutes.cpp).
     void addLocationRoutes();
+    // One notification's details, content and update history (SandboxNotificationDetailsRoutes.cpp).
+    void addNotificationDetailsRoutes();
     // Tells the followers of the notification's location, and of those above it,
     // that it is new.
     void notificationAddedAtLocations(const MyNotificationDto &notification);
