@@ -14,7 +14,7 @@ ColumnLayout {
     property bool nested: false
 
     spacing: 10
-    implicitHeight: topRow.implicitHeight + reason.implicitHeight + (frame.visible ? 320 : 0) + 40
+    implicitHeight: topRow.implicitHeight + reason.implicitHeight + (frame.visible ? frame.Layout.preferredHeight + 24 : 0) + 30
 
     RowLayout {
         id: topRow
@@ -73,22 +73,27 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.minimumHeight: 120
+        Layout.preferredHeight: Math.max(120, innerContent.contentHeight + 6)
         Layout.margins: 12
         color: "transparent"
         border.width: 3
         border.color: MyTheme.colors.tertiaryContainer
 
         Loader {
+            id: innerContent
+            readonly property real contentHeight: item && item.shown ? item.shown.implicitHeight : 0
             anchors.fill: parent
             anchors.margins: 3
             active: !view.nested
             sourceComponent: Item {
+                readonly property Item shown: inner.item
                 NotificationContentVM {
                     id: innerVm
                     notificationId: view.vm.undeliveredNotificationId
                     notificationType: view.vm.undeliveredNotificationType
                 }
                 Loader {
+                    id: inner
                     objectName: "undeliveredContent"
                     anchors.fill: parent
                     // By URL: the content view holds this view in turn.

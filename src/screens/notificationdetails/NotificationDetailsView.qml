@@ -24,6 +24,10 @@ Page {
         width: Math.min(840, page.width - (page.narrow ? 0 : 24))
         height: Math.min(implicitHeight, page.height - (page.narrow ? 0 : 24))
         padding: 0
+        topPadding: 0
+        bottomPadding: 0
+        leftPadding: 0
+        rightPadding: 0
         background: Rectangle {
             color: MyTheme.colors.surfaceContainerLow
             radius: page.narrow ? 0 : 12

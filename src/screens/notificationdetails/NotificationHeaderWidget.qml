@@ -57,7 +57,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 10
             LocationLabelWidget {
-                Layout.maximumWidth: column.width * 0.6
+                Layout.preferredWidth: Math.min(implicitWidth, column.width * 0.6)
                 locationType: header.locationType
                 name: header.locationName
             }

@@ -58,8 +58,23 @@ Item {
                         objectName: modelData.key
                         text: modelData.text
                         checked: historyVm.viewType === modelData.value
-                        Material.background: checked ? MyTheme.colors.secondaryContainer : MyTheme.colors.surfaceContainerHigh
-                        Material.foreground: checked ? MyTheme.colors.onSecondaryContainer : MyTheme.colors.onSurface
+                        flat: true
+                        contentItem: Label {
+                            text: parent.text
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            font: MyTheme.labelLarge
+                            color: parent.checked ? MyTheme.colors.onSecondaryContainer : MyTheme.colors.onSurface
+                        }
+                        background: Rectangle {
+                            implicitWidth: 96
+                            implicitHeight: 40
+                            radius: 20
+                            color: parent.checked ? MyTheme.colors.secondaryContainer : "transparent"
+                            border.width: 1
+                            border.color: MyTheme.colors.outline
+                        }
                         onClicked: if (!checked) historyVm.onSegmentChanged(modelData.value)
                     }
                 }
