@@ -15,7 +15,7 @@ namespace {
 const QByteArray simpleText =
     R"({"baseData":{"id":"n1","categoryId":"22","type":0,"title":"<b>Bed exit</b>","locationId":"room-1",)"
     R"("locationName":"Room 101","locationType":4,"time":"2026-03-05T08:15:30Z"},)"
-    R"("message":"<i>Patient</i> left the bed","patientName":"Ana Ruiz"})";
+    R"("message":"<i>Patient</i> left the bed without help. Please check on her and raise the rails before you go.","patientName":"Ana Ruiz"})";
 
 // The details screen with its view model against the fake back end over HTTP.
 class NotificationDetailsScreen : public ::testing::Test
@@ -117,6 +117,23 @@ TEST_F(NotificationDetailsScreen, TheStatusLineOpensTheHistorySheet)
     }));
     EXPECT_TRUE(shown("historySummaryButton"));
     EXPECT_FALSE(shown("historyLevelChoice"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NotificationDetailsScreen, TheContentEndsAboveTheStatusLineInANarrowWindow)
+{
+    open(R"({"actions":{"accept":true}})");
+    screen.window()->resize(420, 800);
+    ASSERT_TRUE(screen.renderFrame());
+    ASSERT_TRUE(screen.renderFrame());
+    QQuickItem *message = screen.findItem(QStringLiteral("notificationMessage"));
+    QQuickItem *line = screen.findItem(QStringLiteral("notificationHistoryButton"));
+    const qreal messageBottom = message->mapToScene(QPointF(0, message->height())).y();
+    const qreal lineTop = line->mapToScene(QPointF(0, 0)).y();
+    EXPECT_LE(messageBottom, lineTop) << "message " << message->height() << " lines " << message->property("lineCount").toInt();
 }
 
 } // namespace

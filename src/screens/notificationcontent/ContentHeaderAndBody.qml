@@ -5,38 +5,43 @@ import Korimba
 
 // A type view's frame: the notification header above a scrolling body
 // (the body's items go in as children).
-ColumnLayout {
+Item {
     id: frame
 
     required property NotificationContentVM vm
     default property alias body: bodyColumn.data
 
-    spacing: 0
+    // An item, not a layout: a layout would overwrite this with its own.
     implicitHeight: header.implicitHeight + bodyColumn.implicitHeight + 24
 
-    NotificationHeaderWidget {
-        id: header
-        Layout.fillWidth: true
-        notificationId: frame.vm.notificationId
-        categoryId: frame.vm.categoryId
-        title: frame.vm.title
-        subtitle: frame.vm.subtitle
-        locationName: frame.vm.locationName
-        locationType: frame.vm.locationType
-        time: frame.vm.time
-    }
-    ScrollView {
-        id: scroll
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        contentWidth: availableWidth
-        clip: true
-        ColumnLayout {
-            id: bodyColumn
-            x: 12
-            y: 12
-            width: scroll.availableWidth - 24
-            spacing: 12
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        NotificationHeaderWidget {
+            id: header
+            Layout.fillWidth: true
+            notificationId: frame.vm.notificationId
+            categoryId: frame.vm.categoryId
+            title: frame.vm.title
+            subtitle: frame.vm.subtitle
+            locationName: frame.vm.locationName
+            locationType: frame.vm.locationType
+            time: frame.vm.time
+        }
+        ScrollView {
+            id: scroll
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            clip: true
+            ColumnLayout {
+                id: bodyColumn
+                x: 12
+                y: 12
+                width: scroll.availableWidth - 24
+                spacing: 12
+            }
         }
     }
 }
