@@ -19,10 +19,13 @@ Button {
     Layout.maximumWidth: 170
     Layout.preferredWidth: 170
     enabled: !busy
-    flat: false
     padding: 8
-    Material.elevation: 0
-    Material.background: MyTheme.colors.secondaryContainer
+    background: Rectangle {
+        implicitHeight: 56
+        radius: 12
+        color: button.down ? Qt.darker(MyTheme.colors.secondaryContainer, 1.1) : MyTheme.colors.secondaryContainer
+        opacity: button.enabled ? 1 : 0.6
+    }
 
     contentItem: ColumnLayout {
         spacing: 2
