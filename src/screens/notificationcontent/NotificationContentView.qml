@@ -19,7 +19,7 @@ Item {
     readonly property int _undeliverable: 4
 
     implicitWidth: loader.implicitWidth
-    implicitHeight: Math.max(loader.item ? loader.item.implicitHeight : 0, 120)
+    implicitHeight: Math.max(loader.implicitHeight, 120)
 
     Loader {
         id: loader

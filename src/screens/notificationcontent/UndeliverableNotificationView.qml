@@ -77,7 +77,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 120
-            Layout.preferredHeight: Math.max(120, innerContent.contentHeight + 6)
+            Layout.preferredHeight: Math.max(120, innerContent.implicitHeight + 6)
             Layout.margins: 12
             color: "transparent"
             border.width: 3
@@ -85,12 +85,11 @@ Item {
 
             Loader {
                 id: innerContent
-                readonly property real contentHeight: item && item.shown ? item.shown.implicitHeight : 0
-                anchors.fill: parent
+                    anchors.fill: parent
                 anchors.margins: 3
                 active: !view.nested
                 sourceComponent: Item {
-                    readonly property Item shown: inner.item
+                    implicitHeight: inner.implicitHeight
                     NotificationContentVM {
                         id: innerVm
                         notificationId: view.vm.undeliveredNotificationId

@@ -87,9 +87,10 @@ Page {
             // The sheet's view model lives while the sheet is open.
             active: historySheet.visible
             width: historySheet.availableWidth
-            height: (historySheet.parent ? historySheet.parent.height : 600) * 0.68
             sourceComponent: NotificationHistoryDetailsView {
                 notificationId: page.vm.notificationId
+                // The sheet's content asks for 68 % of the window's height.
+                implicitHeight: (historySheet.parent ? historySheet.parent.height : 600) * 0.68
             }
         }
     }

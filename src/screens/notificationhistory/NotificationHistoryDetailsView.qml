@@ -54,24 +54,25 @@ Item {
                     model: [{ key: "historySummaryButton", text: AppStrings.historySummary, value: 0 },
                             { key: "historyAllButton", text: AppStrings.historyAll, value: 1 }]
                     delegate: Button {
+                        id: segment
                         required property var modelData
                         objectName: modelData.key
                         text: modelData.text
                         checked: historyVm.viewType === modelData.value
                         flat: true
                         contentItem: Label {
-                            text: parent.text
+                            text: segment.text
                             textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                             font: MyTheme.labelLarge
-                            color: parent.checked ? MyTheme.colors.onSecondaryContainer : MyTheme.colors.onSurface
+                            color: segment.checked ? MyTheme.colors.onSecondaryContainer : MyTheme.colors.onSurface
                         }
                         background: Rectangle {
                             implicitWidth: 96
                             implicitHeight: 40
                             radius: 20
-                            color: parent.checked ? MyTheme.colors.secondaryContainer : "transparent"
+                            color: segment.checked ? MyTheme.colors.secondaryContainer : "transparent"
                             border.width: 1
                             border.color: MyTheme.colors.outline
                         }

@@ -34,12 +34,13 @@ Rectangle {
         Repeater {
             model: summary.rows
             RowLayout {
+                id: recipientRow
                 required property var modelData
                 Layout.fillWidth: true
                 spacing: 8
                 MyIcon {
-                    name: modelData.iconName
-                    color: modelData.iconColor.valid ? modelData.iconColor : MyTheme.colors.onSurface
+                    name: recipientRow.modelData.iconName
+                    color: recipientRow.modelData.iconColor.valid ? recipientRow.modelData.iconColor : MyTheme.colors.onSurface
                 }
                 Rectangle {
                     implicitWidth: Math.min(nameLabel.implicitWidth + 16, 200)
@@ -52,7 +53,7 @@ Rectangle {
                         id: nameLabel
                         anchors.centerIn: parent
                         width: Math.min(implicitWidth, parent.width - 16)
-                        text: modelData.recipient
+                        text: recipientRow.modelData.recipient
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: MyTheme.labelLarge
@@ -62,7 +63,7 @@ Rectangle {
                 Label {
                     objectName: "recipientStatus"
                     Layout.fillWidth: true
-                    text: modelData.statusText
+                    text: recipientRow.modelData.statusText
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -70,7 +71,7 @@ Rectangle {
                     color: MyTheme.colors.onSurface
                 }
                 TimeDisplayWidget {
-                    time: modelData.time
+                    time: recipientRow.modelData.time
                     textColor: MyTheme.colors.onSurfaceVariant
                 }
             }
