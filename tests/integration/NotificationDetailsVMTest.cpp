@@ -220,6 +220,26 @@ TEST_F(NotificationScreensTest, AnIdOfAllLevelsOffersNoActionAndAsksNothing)
     EXPECT_EQ(backend.count("GET", "/notifications/n1/details"), 0);
 }
 
+TEST_F(NotificationScreensTest, AUserOpenedScreenIsMarkedViewedOnlyOnceItKnowsTheNotificationIsActive)
+{
+    // The options come after the content: not known to be active, so not
+    // marked then; Close marks it.
+    backend.on("GET", "/notifications/n1_3/details", FakeAnswer::json(details({})).after(500));
+    open({.notificationId = QStringLiteral("n1_3"), .type = NotificationType::simpletext, .isUserAction = true});
+    ASSERT_TRUE(waitFor([&] { return vm->isContentLoaded(); }));
+    ASSERT_TRUE(waitFor([&] { return vm->optionsState().hasData(); }));
+    EXPECT_TRUE(statusesSent().isEmpty());
+    vm->pressAction(NotificationDetailsVM::Close);
+    ASSERT_TRUE(waitFor([&] { return statusesSent() == QStringList{QStringLiteral("newStatus=5")}; }));
+}
+
+TEST_F(NotificationScreensTest, AUserOpenedScreenWithItsOptionsFirstIsMarkedViewedWhenTheContentComes)
+{
+    backend.on("GET", "/history/simple-text/n1_3", FakeAnswer::json(simpleText).after(500));
+    open({.notificationId = QStringLiteral("n1_3"), .type = NotificationType::simpletext, .isUserAction = true});
+    ASSERT_TRUE(waitFor([&] { return statusesSent() == QStringList{QStringLiteral("newStatus=5")}; }));
+}
+
 // --- Content ----------------------------------------------------------------
 
 TEST_F(NotificationScreensTest, AFailedTypeLookupIsShownAndRetriedFromTheStart)

@@ -127,6 +127,7 @@ TEST_F(NotificationDetailsScreen, TheContentEndsAboveTheStatusLineInANarrowWindo
 {
     open(R"({"actions":{"accept":true}})");
     screen.window()->resize(420, 800);
+    qobject_cast<QQuickItem *>(screen.root())->setSize(QSizeF(420, 800));
     ASSERT_TRUE(screen.renderFrame());
     ASSERT_TRUE(screen.renderFrame());
     QQuickItem *message = screen.findItem(QStringLiteral("notificationMessage"));
@@ -134,6 +135,25 @@ TEST_F(NotificationDetailsScreen, TheContentEndsAboveTheStatusLineInANarrowWindo
     const qreal messageBottom = message->mapToScene(QPointF(0, message->height())).y();
     const qreal lineTop = line->mapToScene(QPointF(0, 0)).y();
     EXPECT_LE(messageBottom, lineTop) << "message " << message->height() << " lines " << message->property("lineCount").toInt();
+    // Below 600 the card fills the width, without margin or round corners.
+    QQuickItem *card = screen.findItem(QStringLiteral("notificationDetailsCard"));
+    EXPECT_EQ(card->mapToScene(QPointF(0, 0)), QPointF(0, 0));
+    EXPECT_EQ(card->width(), 420);
+}
+
+TEST_F(NotificationDetailsScreen, TheHistoryOffersTheLevelsFoundAndStartsAtTheHighest)
+{
+    app.backend.on("GET", "/history/updates/n1_3",
+                   FakeAnswer::json(R"({"updates":[)"
+                                    R"({"locationLevel":3,"update":{"id":"n1_3","status":12,"time":"2026-03-05T08:15:30Z","source":1}},)"
+                                    R"({"locationLevel":4,"update":{"id":"n1_4","status":14,"time":"2026-03-05T08:16:30Z","source":1}}]})"));
+    open(R"({"actions":{}})");
+    ASSERT_TRUE(screen.click(QStringLiteral("notificationHistoryButton")));
+    ASSERT_TRUE(waitFor([&] { return shown("historyLevelChoice"); }));
+    QObject *choice = screen.find(QStringLiteral("historyLevelChoice"));
+    EXPECT_EQ(choice->property("count").toInt(), 2);
+    EXPECT_EQ(choice->property("displayText").toString(), QStringLiteral("Room"));
+    ASSERT_TRUE(waitFor([&] { return screen.find(QStringLiteral("historyList"))->property("count").toInt() == 1; }));
 }
 
 } // namespace
