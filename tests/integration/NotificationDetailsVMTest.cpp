@@ -317,4 +317,15 @@ TEST_F(NotificationScreensTest, AFailedHistoryShowsItsErrorAndRetries)
     ASSERT_TRUE(waitFor([&] { return history.items()->rowCount() == 1; }));
 }
 
+TEST_F(NotificationScreensTest, TheHistoryLoadsAgainWhenItsServiceStartsAgain)
+{
+    backend.on("GET", "/history/updates/n1_3", FakeAnswer::json(R"({"updates":[]})"));
+    NotificationHistoryDetailsVM history(QStringLiteral("n1_3"));
+    ASSERT_TRUE(waitFor([&] { return history.listState().hasData(); }));
+    const int loads = backend.count("GET", "/history/updates/n1_3");
+    const int started = *WireEnum<SystemServiceType>::wireValue(SystemServiceType::notificationhistory);
+    ASSERT_TRUE(publish(QStringLiteral("system"), jsonText({{"service", started}, {"updateType", 0}})));
+    ASSERT_TRUE(waitFor([&] { return backend.count("GET", "/history/updates/n1_3") == loads + 1; }));
+}
+
 } // namespace

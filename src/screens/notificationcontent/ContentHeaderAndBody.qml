@@ -12,7 +12,8 @@ Item {
     default property alias body: bodyColumn.data
 
     // An item, not a layout: a layout would overwrite this with its own.
-    implicitHeight: header.implicitHeight + bodyColumn.implicitHeight + 24
+    // Without a body (a blank message) the header stands alone.
+    implicitHeight: header.implicitHeight + (bodyColumn.implicitHeight > 0 ? bodyColumn.implicitHeight + 24 : 0)
 
     ColumnLayout {
         anchors.fill: parent
