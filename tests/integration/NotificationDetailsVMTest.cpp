@@ -240,6 +240,20 @@ TEST_F(NotificationScreensTest, AUserOpenedScreenWithItsOptionsFirstIsMarkedView
     ASSERT_TRUE(waitFor([&] { return statusesSent() == QStringList{QStringLiteral("newStatus=5")}; }));
 }
 
+TEST_F(NotificationScreensTest, AnActionPressedBeforeThePageClosedIsStillSent)
+{
+    openLoaded(true);
+    // The viewed mark is slow; the page leaves while it runs.
+    backend.on("POST", "/notifications/n1_3/updates", FakeAnswer::statusOnly(200).after(300));
+    vm->pressAction(NotificationDetailsVM::Accept);
+    vm->dispose();
+    vm.reset();
+    ASSERT_TRUE(waitFor([&] { return statusesSent().size() == 2; }));
+    EXPECT_EQ(statusesSent(), (QStringList{QStringLiteral("newStatus=5"), QStringLiteral("newStatus=7")}));
+    waitFor([] { return false; }, 400);
+    EXPECT_TRUE(shownSnackbars.isEmpty());
+}
+
 // --- Content ----------------------------------------------------------------
 
 TEST_F(NotificationScreensTest, AFailedTypeLookupIsShownAndRetriedFromTheStart)

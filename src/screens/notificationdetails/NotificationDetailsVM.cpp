@@ -101,13 +101,12 @@ QCoro::Task<NetworkResponse<void>> NotificationDetailsVM::ensureMarkedAsViewed()
 
 QCoro::Task<NetworkResponse<void>> NotificationDetailsVM::_sendStatus(NotificationStatus status)
 {
-    QPointer<NotificationDetailsVM> self(this);
+    // Only locals after the first wait: a pressed action is still sent when
+    // the screen leaves meanwhile.
     const QString id = _args.notificationId;
     const NetworkResponse<void> viewed = co_await ensureMarkedAsViewed();
     if (!viewed.success)
         co_return viewed;
-    if (!self || _disposed)
-        co_return NetworkResponse<void>(false, 0);
     const auto answer = co_await ApiMgr::instance().notificationServiceApiClient.updateNotificationStatus(id, status);
     co_return NetworkResponse<void>::from(answer);
 }
