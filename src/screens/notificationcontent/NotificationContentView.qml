@@ -19,7 +19,8 @@ Item {
     readonly property int _undeliverable: 4
 
     implicitWidth: loader.implicitWidth
-    implicitHeight: Math.max(loader.implicitHeight, 120)
+    // Room for progress or an error; content takes what it needs.
+    implicitHeight: view.vm.state.hasData ? loader.implicitHeight : Math.max(loader.implicitHeight, 120)
 
     Loader {
         id: loader
