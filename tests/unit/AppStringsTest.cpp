@@ -129,7 +129,8 @@ TEST(AppStrings, theLanguagesDifferWhereTheyMust)
                                       QStringLiteral("snackbarBacklogSkipped"),
                                       QStringLiteral("invalidNotificationType"),
                                       QStringLiteral("invalidSoundId"),
-                                      QStringLiteral("pipelineNats")};
+                                      QStringLiteral("pipelineNats"),
+                                      QStringLiteral("unknownNotificationType")};
 
     const auto texts = everyText(*AppStrings::english(), *AppStrings::spanish());
     QSet<QString> names;

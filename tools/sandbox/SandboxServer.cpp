@@ -275,6 +275,7 @@ void SandboxServer::addRoutes()
     addSettingsRoutes();
     addLocationRoutes();
     addConsumerRoutes();
+    addNotificationDetailsRoutes();
 
     // Topology.
     route("GET", QStringLiteral("/topology/my"), token,

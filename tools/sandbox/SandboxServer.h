@@ -111,6 +111,8 @@ private:
     void addLocationRoutes();
     // The unified consumer: announcements and code alerts the program posts.
     void addConsumerRoutes();
+    // One notification's details, content and update history (SandboxNotificationDetailsRoutes.cpp).
+    void addNotificationDetailsRoutes();
     // Tells the followers of the notification's location, and of those above it,
     // that it is new.
     void notificationAddedAtLocations(const MyNotificationDto &notification);

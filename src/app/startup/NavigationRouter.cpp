@@ -15,6 +15,7 @@
 #include "screens/locationdetails/UnitDetailsView.h"
 #include "screens/login/UserLoginView.h"
 #include "screens/mainshell/MainAuthenticatedAppShell.h"
+#include "screens/notificationdetails/NotificationDetailsView.h"
 #include "screens/notfound/PageNotFoundScreen.h"
 #include "screens/systemstatus/SystemStatusView.h"
 #include "screens/userprofile/UserProfileView.h"
@@ -228,19 +229,21 @@ std::vector<RouteNode> NavigationRouter::routeTable()
                                      placeholder("MyTopologyView", {"unitId"}, {}, {{"facilityId", noValue}})));
     routes.push_back(RouteNode::page(QStringLiteral("/notifications/:notificationId"), [](S s) {
         return withPathValue(s, QStringLiteral("notificationId"), [&](const QString &id) {
-            QVariant type;
+            QVariant typeArgument;
+            NotificationDetailsArgs args{.notificationId = id, .popOnClose = true};
             if (const auto typeName = s.queryParameter(QStringLiteral("type"))) {
-                if (!notificationTypeByName(*typeName))
+                args.type = notificationTypeByName(*typeName);
+                if (!args.type)
                     return PageNotFoundScreen::page(strings().invalidNotificationType(*typeName));
-                type = *typeName;
+                typeArgument = *typeName;
             }
             const auto isUserAction = s.queryParameter(QStringLiteral("isUserAction"));
-            return PlaceholderPage::page(
-                QStringLiteral("NotificationDetailsView"),
-                {{QStringLiteral("notificationId"), id},
-                 {QStringLiteral("type"), type},
-                 {QStringLiteral("isUserAction"), isUserAction && isUserAction->toLower() == QStringLiteral("true")},
-                 {QStringLiteral("popOnClose"), true}});
+            args.isUserAction = isUserAction && isUserAction->toLower() == QStringLiteral("true");
+            return described(NotificationDetailsView::route(args),
+                             {{QStringLiteral("notificationId"), id},
+                              {QStringLiteral("type"), typeArgument},
+                              {QStringLiteral("isUserAction"), args.isUserAction},
+                              {QStringLiteral("popOnClose"), true}});
         });
     }));
     routes.push_back(RouteNode::page(QStringLiteral("/config/notificationsettings/location/:locationId"),

@@ -17,9 +17,10 @@ Item {
         id: setting
     }
 
+    // Sized by its text: a loader filling a zero-sized parent would squeeze the
+    // text's implicit width to nothing inside a layout.
     Loader {
         id: loader
-        anchors.fill: parent
         sourceComponent: setting.isRelativeTime ? relative : absolute
     }
     Component {
