@@ -1,14 +1,19 @@
 #include "app/startup/NavigationRouter.h"
 
+#include "api/MqttTopicHelper.h"
 #include "api/wire/NotificationServiceEnums.h"
 #include "app/routing/AppRouter.h"
 #include "core/LocalizationInitializer.h"
+#include "repositories/MessageIdHelper.h"
 #include "screens/config/ConfigNavigationShell.h"
 #include "screens/config/LocationSelectConfigView.h"
+#include "screens/homedashboard/HomeDashboardView.h"
 #include "screens/hostnameconfig/HostnameConfigView.h"
 #include "screens/login/UserLoginView.h"
 #include "screens/mainshell/MainAuthenticatedAppShell.h"
+#include "screens/mytopology/MyTopologyView.h"
 #include "screens/notfound/PageNotFoundScreen.h"
+#include "screens/roomdetails/RoomDetailsView.h"
 #include "screens/userprofile/UserProfileView.h"
 #include "screens/widgets/PlaceholderPage.h"
 
@@ -52,6 +57,13 @@ std::optional<NotificationType> notificationTypeByName(const QString &name)
             return t;
     }
     return std::nullopt;
+}
+
+// A location id from a link goes into REST paths and topics: it must look
+// like a server id and be one topic segment.
+bool usableLocationId(const QString &id)
+{
+    return MessageIdHelper::isUsableId(id) && MqttTopicHelper::isSafeTopicSegment(id);
 }
 
 std::optional<qint64> wholeNumber(const QString &text)
@@ -131,8 +143,15 @@ std::vector<RouteNode> NavigationRouter::routeTable()
     // The location screens, at the root and stacked over home.
     auto locationRoutes = [] {
         std::vector<RouteNode> out;
-        out.push_back(RouteNode::page(QStringLiteral("/room/:roomId"),
-                                      placeholder("RoomDetailsView", {"roomId"}, {"roomName"})));
+        out.push_back(RouteNode::page(QStringLiteral("/room/:roomId"), [](S s) {
+            return withPathValue(s, QStringLiteral("roomId"), [&](const QString &id) {
+                if (!usableLocationId(id))
+                    return PageNotFoundScreen::page();
+                const auto name = s.queryParameter(QStringLiteral("roomName"));
+                return described(RoomDetailsView::route(id, name),
+                                 {{QStringLiteral("roomId"), id}, {QStringLiteral("roomName"), opt(name)}});
+            });
+        }));
         out.push_back(RouteNode::page(QStringLiteral("/unit/:unitId"),
                                       placeholder("UnitDetailsView", {"unitId"}, {"unitName"})));
         out.push_back(RouteNode::page(QStringLiteral("/facility/:facilityId"),
@@ -146,7 +165,8 @@ std::vector<RouteNode> NavigationRouter::routeTable()
     // notifications, profile.
     {
         std::vector<RouteNode> home;
-        home.push_back(RouteNode::page(QStringLiteral("/home"), placeholder("HomeDashboardView"), locationRoutes()));
+        home.push_back(RouteNode::page(QStringLiteral("/home"), [](S) { return HomeDashboardView::route(); },
+                                       locationRoutes()));
         std::vector<RouteNode> notifications;
         notifications.push_back(RouteNode::page(QStringLiteral("/notifications"), placeholder("ActiveNotificationsView")));
         std::vector<RouteNode> profile;
@@ -196,12 +216,26 @@ std::vector<RouteNode> NavigationRouter::routeTable()
     }
 
     routes.push_back(RouteNode::page(QStringLiteral("/fullscreen"), placeholder("FullscreenNotificationView")));
-    routes.push_back(RouteNode::page(QStringLiteral("/mytopology"),
-                                     placeholder("MyTopologyView", {}, {}, {{"facilityId", noValue}, {"unitId", noValue}})));
-    routes.push_back(RouteNode::page(QStringLiteral("/myfacility/:facilityId"),
-                                     placeholder("MyTopologyView", {"facilityId"}, {}, {{"unitId", noValue}})));
-    routes.push_back(RouteNode::page(QStringLiteral("/myunit/:unitId"),
-                                     placeholder("MyTopologyView", {"unitId"}, {}, {{"facilityId", noValue}})));
+    routes.push_back(RouteNode::page(QStringLiteral("/mytopology"), [noValue](S) {
+        return described(MyTopologyView::route(std::nullopt, std::nullopt),
+                         {{QStringLiteral("facilityId"), noValue}, {QStringLiteral("unitId"), noValue}});
+    }));
+    routes.push_back(RouteNode::page(QStringLiteral("/myfacility/:facilityId"), [noValue](S s) {
+        return withPathValue(s, QStringLiteral("facilityId"), [&](const QString &id) {
+            if (!usableLocationId(id))
+                return PageNotFoundScreen::page();
+            return described(MyTopologyView::route(id, std::nullopt),
+                             {{QStringLiteral("facilityId"), id}, {QStringLiteral("unitId"), noValue}});
+        });
+    }));
+    routes.push_back(RouteNode::page(QStringLiteral("/myunit/:unitId"), [noValue](S s) {
+        return withPathValue(s, QStringLiteral("unitId"), [&](const QString &id) {
+            if (!usableLocationId(id))
+                return PageNotFoundScreen::page();
+            return described(MyTopologyView::route(std::nullopt, id),
+                             {{QStringLiteral("facilityId"), noValue}, {QStringLiteral("unitId"), id}});
+        });
+    }));
     routes.push_back(RouteNode::page(QStringLiteral("/notifications/:notificationId"), [](S s) {
         return withPathValue(s, QStringLiteral("notificationId"), [&](const QString &id) {
             QVariant type;
