@@ -5,6 +5,7 @@
 #include "app/routing/AppRouter.h"
 #include "core/LocalizationInitializer.h"
 #include "repositories/MessageIdHelper.h"
+#include "screens/activenotifications/ActiveNotificationsView.h"
 #include "screens/config/ConfigNavigationShell.h"
 #include "screens/config/LocationSelectConfigView.h"
 #include "screens/homedashboard/HomeDashboardView.h"
@@ -168,7 +169,8 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         home.push_back(RouteNode::page(QStringLiteral("/home"), [](S) { return HomeDashboardView::route(); },
                                        locationRoutes()));
         std::vector<RouteNode> notifications;
-        notifications.push_back(RouteNode::page(QStringLiteral("/notifications"), placeholder("ActiveNotificationsView")));
+        notifications.push_back(
+            RouteNode::page(QStringLiteral("/notifications"), [](S) { return ActiveNotificationsView::route(); }));
         std::vector<RouteNode> profile;
         profile.push_back(RouteNode::page(QStringLiteral("/userprofile"), [](S) {
             return described(UserProfileView::route(false), {{QStringLiteral("isConfig"), false}});

@@ -76,16 +76,8 @@ Page {
         RoomPatientDetailsView {
             vm: page.vm.patientDetails
         }
-        // Stands in for the room's notifications until that view is built.
-        Item {
-            objectName: "locationNotificationsPlaceholder"
-            Label {
-                anchors.centerIn: parent
-                text: "LocationNotificationsView"
-                textFormat: Text.PlainText
-                font: MyTheme.headlineSmall
-                color: MyTheme.colors.onSurfaceVariant
-            }
+        LocationNotificationsView {
+            locationId: page.vm.roomId
         }
     }
 }
