@@ -252,24 +252,24 @@ TEST_F(LocationScreens, APatientAdmittedElsewhereAppearsInTheOpenRoomWithoutTaki
 {
     RoomDetailsVM room(r1, QStringLiteral("Room 1"));
     RoomPatientDetailsVM &tab = *room.patientDetails();
-    ASSERT_TRUE(waitFor([&] { return tab.admitState() == ButtonState::enabled; }));
-    EXPECT_EQ(tab.updateState(), ButtonState::hidden);
-    EXPECT_EQ(tab.dischargeState(), ButtonState::hidden);
+    ASSERT_TRUE(waitFor([&] { return tab.admitState() == int(ButtonState::enabled); }));
+    EXPECT_EQ(tab.updateState(), int(ButtonState::hidden));
+    EXPECT_EQ(tab.dischargeState(), int(ButtonState::hidden));
     EXPECT_EQ(patientRefs(r1), 2);
 
     world.patients = {LocationWorld::patient(QStringLiteral("p7"), r1, QStringLiteral("Jane"), QStringLiteral("Doe"))};
     ASSERT_TRUE(world.publishPatientChange(r1, QStringLiteral("p7"), 0));
     ASSERT_TRUE(waitFor([&] { return room.patientNameValue() == QVariant(QStringLiteral("Jane Doe")); }));
     EXPECT_EQ(tab.lastName(), QStringLiteral("Doe"));
-    EXPECT_EQ(tab.admitState(), ButtonState::hidden);
-    EXPECT_EQ(tab.updateState(), ButtonState::disabled);
-    EXPECT_EQ(tab.dischargeState(), ButtonState::enabled);
+    EXPECT_EQ(tab.admitState(), int(ButtonState::hidden));
+    EXPECT_EQ(tab.updateState(), int(ButtonState::disabled));
+    EXPECT_EQ(tab.dischargeState(), int(ButtonState::enabled));
 
     // An edit enables Update; undoing it disables it again.
     tab.setField(QStringLiteral("mrn"), QStringLiteral("4"));
-    EXPECT_EQ(tab.updateState(), ButtonState::enabled);
+    EXPECT_EQ(tab.updateState(), int(ButtonState::enabled));
     tab.setField(QStringLiteral("mrn"), QString());
-    EXPECT_EQ(tab.updateState(), ButtonState::disabled);
+    EXPECT_EQ(tab.updateState(), int(ButtonState::disabled));
 
     // A change elsewhere while the user edits keeps the edits.
     tab.setField(QStringLiteral("firstName"), QStringLiteral("Janet"));
@@ -280,12 +280,12 @@ TEST_F(LocationScreens, APatientAdmittedElsewhereAppearsInTheOpenRoomWithoutTaki
     EXPECT_EQ(tab.firstName(), QStringLiteral("Janet"));
     EXPECT_EQ(tab.lastName(), QStringLiteral("Doe"));
     EXPECT_EQ(tab.formGeneration(), generation);
-    EXPECT_EQ(tab.updateState(), ButtonState::enabled);
+    EXPECT_EQ(tab.updateState(), int(ButtonState::enabled));
 
     // A discharge elsewhere empties the form, edits or not.
     world.patients.clear();
     ASSERT_TRUE(world.publishPatientChange(r1, QStringLiteral("p7"), 1));
-    ASSERT_TRUE(waitFor([&] { return tab.admitState() == ButtonState::enabled; }));
+    ASSERT_TRUE(waitFor([&] { return tab.admitState() == int(ButtonState::enabled); }));
     EXPECT_EQ(tab.firstName(), QString());
     EXPECT_TRUE(room.patientNameValue().isNull());
 
@@ -296,7 +296,7 @@ TEST_F(LocationScreens, APatientAdmittedElsewhereAppearsInTheOpenRoomWithoutTaki
 TEST_F(LocationScreens, AdmitUpdateAndDischargeAreBusyUntilTheirAnswerAndNeverLogThePatient)
 {
     RoomPatientDetailsVM tab(r1);
-    ASSERT_TRUE(waitFor([&] { return tab.admitState() == ButtonState::enabled; }));
+    ASSERT_TRUE(waitFor([&] { return tab.admitState() == int(ButtonState::enabled); }));
     ASSERT_TRUE(waitFor([&] { return tab.profilesState().hasData(); }));
     ASSERT_EQ(tab.profileEntries().size(), 2);
     EXPECT_EQ(tab.profileEntries()[1].toMap().value(QStringLiteral("name")), QStringLiteral("[Default]"));
@@ -308,12 +308,12 @@ TEST_F(LocationScreens, AdmitUpdateAndDischargeAreBusyUntilTheirAnswerAndNeverLo
     tab.setDateOfBirth(1980, 2, 29);
     world.delays["POST /patient/create-and-assign"] = {300};
     tab.onAdmitPressed();
-    EXPECT_EQ(tab.admitState(), ButtonState::loading);
+    EXPECT_EQ(tab.admitState(), int(ButtonState::loading));
     tab.onAdmitPressed();
-    ASSERT_TRUE(waitFor([&] { return tab.dischargeState() == ButtonState::enabled; }));
+    ASSERT_TRUE(waitFor([&] { return tab.dischargeState() == int(ButtonState::enabled); }));
     EXPECT_EQ(world.count("POST", "/patient/create-and-assign"), 1);
-    EXPECT_EQ(tab.admitState(), ButtonState::hidden);
-    EXPECT_EQ(tab.updateState(), ButtonState::disabled);
+    EXPECT_EQ(tab.admitState(), int(ButtonState::hidden));
+    EXPECT_EQ(tab.updateState(), int(ButtonState::disabled));
     EXPECT_EQ(tab.storedDetails().id, QStringLiteral("p1"));
     EXPECT_EQ(tab.lastName(), QStringLiteral("Zapata"));
     const ordered_json sent = world.bodies("POST", "/patient/create-and-assign").value(0);
@@ -326,12 +326,12 @@ TEST_F(LocationScreens, AdmitUpdateAndDischargeAreBusyUntilTheirAnswerAndNeverLo
     // The default profile goes as the empty text.
     tab.setField(QStringLiteral("notificationProfileId"), QString());
     tab.setField(QStringLiteral("mrn"), QStringLiteral("MRN-1"));
-    ASSERT_EQ(tab.updateState(), ButtonState::enabled);
+    ASSERT_EQ(tab.updateState(), int(ButtonState::enabled));
     world.delays["PUT /patient"] = {200};
     tab.onUpdatePressed();
-    EXPECT_EQ(tab.updateState(), ButtonState::loading);
-    EXPECT_EQ(tab.dischargeState(), ButtonState::loading);
-    ASSERT_TRUE(waitFor([&] { return tab.updateState() == ButtonState::disabled; }));
+    EXPECT_EQ(tab.updateState(), int(ButtonState::loading));
+    EXPECT_EQ(tab.dischargeState(), int(ButtonState::loading));
+    ASSERT_TRUE(waitFor([&] { return tab.updateState() == int(ButtonState::disabled); }));
     ASSERT_EQ(world.count("PUT", "/patient/p1"), 1);
     EXPECT_EQ(world.bodies("PUT", "/patient/p1")[0]["notificationProfileId"], "");
 
@@ -341,13 +341,13 @@ TEST_F(LocationScreens, AdmitUpdateAndDischargeAreBusyUntilTheirAnswerAndNeverLo
     ASSERT_TRUE(failed);
     EXPECT_FALSE(failed->success);
     EXPECT_EQ(failed->statusCode, 500);
-    EXPECT_EQ(tab.dischargeState(), ButtonState::enabled);
+    EXPECT_EQ(tab.dischargeState(), int(ButtonState::enabled));
     auto done = testsupport::awaitTask(tab.dischargePatient());
     ASSERT_TRUE(done && done->success);
     const auto deletes = world.backend.requestsTo("DELETE", "/patient/p1/assignment");
     ASSERT_EQ(deletes.size(), 2);
     EXPECT_EQ(QUrlQuery(QString::fromUtf8(deletes[1].query)).queryItemValue(QStringLiteral("locationId")), r1);
-    EXPECT_EQ(tab.admitState(), ButtonState::enabled);
+    EXPECT_EQ(tab.admitState(), int(ButtonState::enabled));
     EXPECT_EQ(tab.lastName(), QString());
 
     const QString logged = everythingLogged();

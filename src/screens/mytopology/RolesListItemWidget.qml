@@ -8,21 +8,21 @@ import Korimba
 Item {
     id: root
 
-    property MyTopologyListVM vm
+    required property MyTopologyListVM vm
     property string locationId
     property var roles: []
     property bool isRoomOrLowerLevel: false
 
-    implicitHeight: vm && vm.subscriptionsState.hasData ? chips.implicitHeight : noData.implicitHeight
+    implicitHeight: vm.subscriptionsState.hasData ? chips.implicitHeight : noData.implicitHeight
 
     NoDataHandlerWidget {
         id: noData
         anchors.left: parent.left
         anchors.right: parent.right
         implicitHeight: 48
-        visible: !!root.vm && !root.vm.subscriptionsState.hasData
+        visible: !root.vm.subscriptionsState.hasData
         isCompact: true
-        dataState: root.vm ? root.vm.subscriptionsState : undefined
+        dataState: root.vm.subscriptionsState
         retryAction: function() { root.vm.refreshSubscriptions() }
     }
 
@@ -30,7 +30,7 @@ Item {
         id: chips
         anchors.left: parent.left
         anchors.right: parent.right
-        visible: !!root.vm && root.vm.subscriptionsState.hasData
+        visible: root.vm.subscriptionsState.hasData
         spacing: 0
 
         Repeater {
@@ -38,7 +38,7 @@ Item {
             delegate: Item {
                 id: slot
                 required property var modelData
-                readonly property int revision: root.vm ? root.vm.chipRevision : 0
+                readonly property int revision: root.vm.chipRevision
                 readonly property bool selected: revision >= 0 && root.vm.isSelected(root.locationId, modelData.roleId)
                 readonly property bool pending: revision >= 0 && root.vm.isPending(root.locationId, modelData.roleId)
                 implicitWidth: chip.implicitWidth + 12

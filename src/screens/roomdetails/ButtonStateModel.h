@@ -1,16 +1,10 @@
 #pragma once
 
-#include <QObject>
-#include <QtQml/qqmlregistration.h>
 
-// How a button of the patient tab shows.
-namespace ButtonStateNs {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(ButtonState)
-enum Value { hidden, enabled, disabled, loading };
-Q_ENUM_NS(Value)
-} // namespace ButtonStateNs
-using ButtonState = ButtonStateNs::Value;
+// How a button of the patient tab shows; the screen reads the values as
+// numbers (0 to 3).
+enum class ButtonStateValue { hidden, enabled, disabled, loading };
+using ButtonState = ButtonStateValue;
 
 // The states of the admit, update and discharge buttons.
 struct ButtonStateModel

@@ -9,7 +9,7 @@ ColumnLayout {
     id: form
     objectName: "EditablePatientDetailsView"
 
-    property RoomPatientDetailsVM vm
+    required property RoomPatientDetailsVM vm
     // Set by the first Admit or Update press: only then are rules shown.
     property bool validated: false
 
@@ -40,7 +40,7 @@ ColumnLayout {
                 color: input.activeFocus ? MyTheme.colors.primary : MyTheme.colors.onSurfaceVariant
             }
         }
-        Component.onCompleted: text = form.vm ? form.vm[field] : ""
+        Component.onCompleted: text = form.vm[field]
         onTextEdited: form.vm.setField(field, text)
     }
 
@@ -78,7 +78,7 @@ ColumnLayout {
             objectName: "dateOfBirthField"
             Layout.fillWidth: true
             readOnly: true
-            text: form.vm ? form.vm.dateOfBirthText : ""
+            text: form.vm.dateOfBirthText
             font: MyTheme.bodyLarge
             color: MyTheme.colors.onSurface
             background: Rectangle {
@@ -154,21 +154,21 @@ ColumnLayout {
             implicitHeight: 52
             NoDataHandlerWidget {
                 anchors.fill: parent
-                visible: !!form.vm && !form.vm.profilesState.hasData
+                visible: !form.vm.profilesState.hasData
                 isCompact: true
-                dataState: form.vm ? form.vm.profilesState : undefined
+                dataState: form.vm.profilesState
                 retryAction: function() { form.vm.reloadProfileSettings() }
             }
             ComboBox {
                 id: profiles
                 objectName: "notificationProfileField"
                 anchors.fill: parent
-                visible: !!form.vm && form.vm.profilesState.hasData
-                model: form.vm ? form.vm.profiles : []
+                visible: form.vm.profilesState.hasData
+                model: form.vm.profiles
                 textRole: "name"
                 valueRole: "id"
                 currentIndex: {
-                    const id = form.vm ? form.vm.notificationProfileId : undefined
+                    const id = form.vm.notificationProfileId
                     if (id === undefined || id === null)
                         return -1
                     for (let i = 0; i < model.length; ++i) {

@@ -73,9 +73,9 @@ public:
     QString ssn() const { return form().ssn; }
     QString alternateId() const { return form().alternateId; }
     QVariant notificationProfileIdValue() const;
-    int admitState() const { return buttonStates.value().admit; }
-    int updateState() const { return buttonStates.value().update; }
-    int dischargeState() const { return buttonStates.value().discharge; }
+    int admitState() const { return int(buttonStates.value().admit); }
+    int updateState() const { return int(buttonStates.value().update); }
+    int dischargeState() const { return int(buttonStates.value().discharge); }
     QmlDataState profilesState() const { return QmlDataState::from(profilesData.value()); }
     // Each {id, name}; the default entry last.
     QVariantList profileEntries() const;

@@ -51,12 +51,14 @@ Item {
 
         component ActionButton: Button {
             id: action
-            property int state: ButtonState.hidden
+            // ButtonState's values: hidden 0, enabled 1, disabled 2, loading 3
+            // (lower-case names, which QML cannot read as enum keys).
+            property int buttonState: 0
             property string iconName
             property color iconColor: MyTheme.colors.onSecondaryContainer
-            visible: state !== ButtonState.hidden
-            enabled: state === ButtonState.enabled
-            readonly property bool isLoading: state === ButtonState.loading
+            visible: buttonState !== 0
+            enabled: buttonState === 1
+            readonly property bool isLoading: buttonState === 3
             contentItem: RowLayout {
                 spacing: 8
                 Item {
@@ -102,7 +104,7 @@ Item {
                 text: AppStrings.admitPatient
                 iconName: "person_add"
                 iconColor: "#43A047"
-                state: tab.vm.admitState
+                buttonState: tab.vm.admitState
                 onClicked: if (formLoader.item && formLoader.item.validate()) tab.vm.onAdmitPressed()
             }
             ActionButton {
@@ -110,14 +112,14 @@ Item {
                 text: AppStrings.dischargePatient
                 iconName: "person_remove"
                 iconColor: MyTheme.colors.error
-                state: tab.vm.dischargeState
+                buttonState: tab.vm.dischargeState
                 onClicked: tab.vm.onDischargePressed()
             }
             ActionButton {
                 objectName: "updatePatientButton"
                 text: AppStrings.updatePatient
                 iconName: "save"
-                state: tab.vm.updateState
+                buttonState: tab.vm.updateState
                 onClicked: if (formLoader.item && formLoader.item.validate()) tab.vm.onUpdatePressed()
             }
         }
