@@ -30,6 +30,8 @@ public:
     // The part of the topology named by the ids: those locations and their roles.
     TopologyDto topologyOf(const std::vector<std::string> &locationIds) const;
     std::vector<RoleDto> rolesOf(const std::string &locationId) const;
+    // The location, every location below it and their roles.
+    TopologyDto topologyBelow(const std::string &locationId) const;
     std::vector<LocationIdAndTypeDto> announcementLocations() const;
     bool isLocation(const std::string &locationId) const;
 

@@ -109,6 +109,9 @@ private:
     std::optional<QString> runSettingsCommand(const QString &command, const QStringList &words);
     // One notification's entry and the patients of locations (SandboxLocationRoutes.cpp).
     void addLocationRoutes();
+    // The topology of a facility or unit, the configuration topology and the
+    // profiles by id (SandboxTopologyRoutes.cpp).
+    void addTopologyRoutes();
     // Tells the followers of the notification's location, and of those above it,
     // that it is new.
     void notificationAddedAtLocations(const MyNotificationDto &notification);
