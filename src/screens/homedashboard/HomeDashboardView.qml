@@ -47,7 +47,7 @@ Page {
     component AddButton: BarButton {
         objectName: "modifyAssignmentsButton"
         text: AppStrings.add
-        iconName: "assignment_add"
+        iconName: "playlist_add"
         onClicked: page.vm.onModifyAssignments()
     }
 

@@ -27,6 +27,7 @@ ColumnLayout {
         Layout.fillWidth: true
         font: MyTheme.bodyLarge
         color: MyTheme.colors.onSurface
+        leftPadding: 12
         placeholderTextColor: MyTheme.colors.onSurfaceVariant
         background: Rectangle {
             implicitHeight: 52
@@ -78,6 +79,7 @@ ColumnLayout {
             objectName: "dateOfBirthField"
             Layout.fillWidth: true
             readOnly: true
+            leftPadding: 12
             text: form.vm.dateOfBirthText
             font: MyTheme.bodyLarge
             color: MyTheme.colors.onSurface

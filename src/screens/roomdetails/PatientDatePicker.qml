@@ -40,6 +40,7 @@ Popup {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 16 : 360, 360)
     modal: true
     dim: true
     padding: 16
@@ -74,15 +75,19 @@ Popup {
                 }
                 onActivated: index => picker.showMonth(picker.shownYear, index)
             }
-            SpinBox {
+            ComboBox {
                 objectName: "datePickerYear"
-                from: picker.firstDay.getFullYear()
-                to: picker.lastDay.getFullYear()
-                value: picker.shownYear
-                editable: true
-                textFromValue: (value, locale) => String(value)
-                valueFromText: (text, locale) => parseInt(text)
-                onValueModified: picker.showMonth(value, picker.shownMonth)
+                implicitWidth: 96
+                // Newest year first.
+                model: picker.lastDay.getFullYear() - picker.firstDay.getFullYear() + 1
+                currentIndex: picker.lastDay.getFullYear() - picker.shownYear
+                displayText: String(picker.shownYear)
+                delegate: ItemDelegate {
+                    required property int index
+                    width: ListView.view.width
+                    text: String(picker.lastDay.getFullYear() - index)
+                }
+                onActivated: index => picker.showMonth(picker.lastDay.getFullYear() - index, picker.shownMonth)
             }
             ToolButton {
                 objectName: "datePickerNextMonth"
@@ -110,7 +115,6 @@ Popup {
             id: grid
             objectName: "datePickerGrid"
             Layout.fillWidth: true
-            Layout.preferredWidth: 320
             year: picker.shownYear
             month: picker.shownMonth
             locale: Qt.locale()

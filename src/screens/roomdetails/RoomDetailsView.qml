@@ -35,8 +35,8 @@ Page {
                 Label {
                     objectName: "roomPatientName"
                     Layout.fillWidth: true
-                    visible: page.vm.patientName !== undefined && page.vm.patientName !== null
-                    text: visible ? page.vm.patientName : ""
+                    readonly property bool hasName: page.vm.patientName !== undefined && page.vm.patientName !== null
+                    text: hasName ? page.vm.patientName : ""
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 19

@@ -33,7 +33,8 @@ Item {
             clip: true
 
             Item {
-                width: scroll.availableWidth
+                // Clear of the scroll bar, which is always shown.
+                width: scroll.availableWidth - 12
                 implicitHeight: formLoader.implicitHeight + 32
                 // A fresh form for every new generation, so its fields start
                 // from the new values; edits keep the generation.
