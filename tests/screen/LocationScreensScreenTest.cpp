@@ -182,6 +182,7 @@ TEST_F(LocationScreensScreen, RoomTabsFormKeysValidationAndBusyButtons)
     auto vm = std::make_unique<RoomDetailsVM>(QStringLiteral("r1"), std::nullopt);
     ASSERT_TRUE(load("screens/roomdetails/RoomDetailsView.qml", vm.get())) << screen.errors().toStdString();
     ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("admitPatientButton")); }));
+    settle();
     EXPECT_TRUE(shown(QStringLiteral("patientDetailsTab")));
     EXPECT_TRUE(shown(QStringLiteral("notificationsTab")));
     EXPECT_EQ(screen.find(QStringLiteral("roomTitle"))->property("name").toString(), QStringLiteral("r1"));
@@ -200,7 +201,8 @@ TEST_F(LocationScreensScreen, RoomTabsFormKeysValidationAndBusyButtons)
     QObject *ssn = screen.find(QStringLiteral("ssnField"));
     EXPECT_EQ(ssn->property("echoMode").toInt(), 2 /* TextInput.Password */);
     ASSERT_TRUE(screen.click(QStringLiteral("ssnVisibilityToggle")));
-    EXPECT_EQ(ssn->property("echoMode").toInt(), 0 /* TextInput.Normal */);
+    EXPECT_TRUE(waitFor([&] { return screen.find(QStringLiteral("ssnField"))->property("echoMode").toInt() == 0; }))
+        << "TextInput.Normal";
 
     ASSERT_TRUE(screen.setText(QStringLiteral("lastNameField"), QStringLiteral("Moreno")));
     world.delays["POST /patient/create-and-assign"] = {400};

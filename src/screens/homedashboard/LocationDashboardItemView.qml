@@ -46,6 +46,7 @@ Item {
 
             // The badge.
             Item {
+                id: badge
                 objectName: "badge"
                 Layout.preferredWidth: 45
                 Layout.preferredHeight: 45
@@ -55,21 +56,21 @@ Item {
                 MyIcon {
                     objectName: "badgeError"
                     anchors.centerIn: parent
-                    visible: !!parent.state && parent.state.hasError
+                    visible: !!badge.state && badge.state.hasError
                     name: "question_mark"
                     size: 32
                 }
                 SizedLoadingIndicator {
                     objectName: "badgeLoading"
                     anchors.centerIn: parent
-                    visible: !row.vm || (!parent.state.hasData && !parent.state.hasError)
+                    visible: !row.vm || (!badge.state.hasData && !badge.state.hasError)
                     size: 24
                     strokeWidth: 3
                 }
                 Item {
                     objectName: "badgeBell"
                     anchors.fill: parent
-                    visible: !!parent.state && parent.state.hasData && !parent.state.hasError && parent.count > 0
+                    visible: !!badge.state && badge.state.hasData && !badge.state.hasError && badge.count > 0
                     MyIcon {
                         anchors.centerIn: parent
                         name: "notifications"
@@ -80,8 +81,8 @@ Item {
                         objectName: "badgeCount"
                         anchors.centerIn: parent
                         anchors.verticalCenterOffset: 2
-                        visible: parent.parent.count < 100
-                        text: parent.parent.count
+                        visible: badge.count < 100
+                        text: badge.count
                         textFormat: Text.PlainText
                         font.pixelSize: 16
                         font.bold: true
@@ -91,7 +92,7 @@ Item {
                         objectName: "badgeMany"
                         anchors.centerIn: parent
                         anchors.verticalCenterOffset: 2
-                        visible: parent.parent.count >= 100
+                        visible: badge.count >= 100
                         name: "error"
                         size: 20
                         color: MyTheme.colors.onPrimary

@@ -10,16 +10,11 @@ ColumnLayout {
     objectName: "EditablePatientDetailsView"
 
     required property RoomPatientDetailsVM vm
-    // Set by the first Admit or Update press: only then are rules shown.
+    // Set by the tab at the first Admit or Update press of this form: only
+    // then are the rules' messages shown.
     property bool validated: false
 
     spacing: 16
-
-    // Whether the form may be sent; shows the rules' messages from now on.
-    function validate() {
-        validated = true
-        return lastName.text.length > 0
-    }
 
     component FormField: TextField {
         id: input
@@ -105,7 +100,7 @@ ColumnLayout {
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: picker.openAt(form.vm.dateOfBirth)
+                onClicked: picker.openAt(form.vm.dateOfBirthParts)
             }
         }
     }

@@ -17,9 +17,10 @@ Popup {
     // 0 for January, as Date and MonthGrid count.
     property int shownMonth: lastDay.getMonth()
 
-    function openAt(date) {
+    // parts: [year, month (1 to 12), day], or empty for today.
+    function openAt(parts) {
         lastDay = new Date()
-        const start = (date instanceof Date && !isNaN(date.getTime())) ? date : lastDay
+        const start = parts.length === 3 ? new Date(parts[0], parts[1] - 1, parts[2]) : lastDay
         shownYear = start.getFullYear()
         shownMonth = start.getMonth()
         open()
@@ -100,7 +101,6 @@ Popup {
 
         DayOfWeekRow {
             Layout.fillWidth: true
-            locale: grid.locale
             delegate: Label {
                 required property string shortName
                 text: shortName
@@ -117,7 +117,6 @@ Popup {
             Layout.fillWidth: true
             year: picker.shownYear
             month: picker.shownMonth
-            locale: Qt.locale()
             delegate: Label {
                 required property var model
                 readonly property bool allowed: model.month === grid.month && picker.selectable(model.date)

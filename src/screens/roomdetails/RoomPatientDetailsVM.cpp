@@ -62,6 +62,14 @@ QDate RoomPatientDetailsVM::dateOfBirthDate() const
     return date ? QDate(date->year(), date->month(), date->day()) : QDate();
 }
 
+QVariantList RoomPatientDetailsVM::dateOfBirthParts() const
+{
+    const QDate date = dateOfBirthDate();
+    if (!date.isValid())
+        return {};
+    return {date.year(), date.month(), date.day()};
+}
+
 QVariant RoomPatientDetailsVM::notificationProfileIdValue() const
 {
     const auto &id = form().notificationProfileId;

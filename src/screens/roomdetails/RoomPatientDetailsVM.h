@@ -38,7 +38,8 @@ class RoomPatientDetailsVM : public QObject
     Q_PROPERTY(QString firstName READ firstName NOTIFY formChanged)
     Q_PROPERTY(QString lastName READ lastName NOTIFY formChanged)
     Q_PROPERTY(QString dateOfBirthText READ dateOfBirthText NOTIFY formChanged)
-    Q_PROPERTY(QDate dateOfBirth READ dateOfBirthDate NOTIFY formChanged)
+    // The picker's start: {year, month, day}, or none.
+    Q_PROPERTY(QVariantList dateOfBirthParts READ dateOfBirthParts NOTIFY formChanged)
     Q_PROPERTY(QString mrn READ mrn NOTIFY formChanged)
     Q_PROPERTY(QString ssn READ ssn NOTIFY formChanged)
     Q_PROPERTY(QString alternateId READ alternateId NOTIFY formChanged)
@@ -69,6 +70,7 @@ public:
     QString lastName() const { return form().lastName; }
     QString dateOfBirthText() const;
     QDate dateOfBirthDate() const;
+    QVariantList dateOfBirthParts() const;
     QString mrn() const { return form().mrn; }
     QString ssn() const { return form().ssn; }
     QString alternateId() const { return form().alternateId; }

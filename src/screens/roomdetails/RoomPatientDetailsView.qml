@@ -10,6 +10,14 @@ Item {
     objectName: "RoomPatientDetailsView"
 
     required property RoomPatientDetailsVM vm
+    // Admit or Update was pressed on the current form.
+    property bool validated: false
+
+    // Whether the form may be sent; its rules show from now on.
+    function validate() {
+        validated = true
+        return vm.lastName.length > 0
+    }
 
     NoDataHandlerWidget {
         objectName: "patientNoData"
@@ -41,11 +49,18 @@ Item {
                 Loader {
                     id: formLoader
                     property int generation: tab.vm.formGeneration
-                    onGenerationChanged: { active = false; active = true }
+                    onGenerationChanged: {
+                        tab.validated = false
+                        active = false
+                        active = true
+                    }
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 16
                     width: Math.min(parent.width - 32, 840)
-                    sourceComponent: EditablePatientDetailsView { vm: tab.vm }
+                    sourceComponent: EditablePatientDetailsView {
+                        vm: tab.vm
+                        validated: tab.validated
+                    }
                 }
             }
         }
@@ -106,7 +121,7 @@ Item {
                 iconName: "person_add"
                 iconColor: "#43A047"
                 buttonState: tab.vm.admitState
-                onClicked: if (formLoader.item && formLoader.item.validate()) tab.vm.onAdmitPressed()
+                onClicked: if (tab.validate()) tab.vm.onAdmitPressed()
             }
             ActionButton {
                 objectName: "dischargePatientButton"
@@ -121,7 +136,7 @@ Item {
                 text: AppStrings.updatePatient
                 iconName: "save"
                 buttonState: tab.vm.updateState
-                onClicked: if (formLoader.item && formLoader.item.validate()) tab.vm.onUpdatePressed()
+                onClicked: if (tab.validate()) tab.vm.onUpdatePressed()
             }
         }
     }
