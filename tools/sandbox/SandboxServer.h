@@ -109,6 +109,8 @@ private:
     std::optional<QString> runSettingsCommand(const QString &command, const QStringList &words);
     // One notification's entry and the patients of locations (SandboxLocationRoutes.cpp).
     void addLocationRoutes();
+    // A location's notification history (SandboxDemoWorklist.cpp).
+    void addWorklistRoutes();
     // Tells the followers of the notification's location, and of those above it,
     // that it is new.
     void notificationAddedAtLocations(const MyNotificationDto &notification);
