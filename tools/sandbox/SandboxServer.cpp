@@ -90,6 +90,8 @@ SandboxServer::SandboxServer(SandboxOptions options, QObject *parent)
     , _options(std::move(options))
     , _sessions(_options.accessTokenLifetimeSeconds)
 {
+    if (_options.demoWorklist)
+        _data.addDemoWorklist();
     addRoutes();
 }
 
@@ -275,6 +277,7 @@ void SandboxServer::addRoutes()
     addSettingsRoutes();
     addLocationRoutes();
     addTopologyRoutes();
+    addWorklistRoutes();
 
     // Topology.
     route("GET", QStringLiteral("/topology/my"), token,

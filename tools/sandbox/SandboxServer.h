@@ -112,6 +112,8 @@ private:
     // The topology of a facility or unit, the configuration topology and the
     // profiles by id (SandboxTopologyRoutes.cpp).
     void addTopologyRoutes();
+    // A location's notification history (SandboxDemoWorklist.cpp).
+    void addWorklistRoutes();
     // Tells the followers of the notification's location, and of those above it,
     // that it is new.
     void notificationAddedAtLocations(const MyNotificationDto &notification);

@@ -8,6 +8,7 @@
 #include "screens/activenotifications/ActiveNotificationsView.h"
 #include "screens/config/ConfigNavigationShell.h"
 #include "screens/config/LocationSelectConfigView.h"
+#include "screens/fullscreen/FullscreenNotificationView.h"
 #include "screens/homedashboard/HomeDashboardView.h"
 #include "screens/hostnameconfig/HostnameConfigView.h"
 #include "screens/login/UserLoginView.h"
@@ -217,7 +218,7 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         routes.push_back(RouteNode::shell(QStringLiteral("config"), &ConfigNavigationShell::route, std::move(branches)));
     }
 
-    routes.push_back(RouteNode::page(QStringLiteral("/fullscreen"), placeholder("FullscreenNotificationView")));
+    routes.push_back(RouteNode::page(QStringLiteral("/fullscreen"), [](S) { return FullscreenNotificationView::route(); }));
     routes.push_back(RouteNode::page(QStringLiteral("/mytopology"), [noValue](S) {
         return described(MyTopologyView::route(std::nullopt, std::nullopt),
                          {{QStringLiteral("facilityId"), noValue}, {QStringLiteral("unitId"), noValue}});

@@ -13,6 +13,9 @@ class NotificationListModel : public KeyedListModel<NotificationListEntry>
 {
     Q_OBJECT
     QML_ELEMENT
+    // The base's, named again for the QML tooling, which does not look
+    // through the template between.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
     QML_UNCREATABLE("owned by a view model")
 public:
     enum Role {

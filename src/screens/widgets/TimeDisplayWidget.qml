@@ -10,6 +10,8 @@ Item {
     property font textFont: MyTheme.bodyMedium
     property color textColor: MyTheme.colors.onSurface
 
+    // The text's own size: a text given the width of a display not yet laid
+    // out (0) elides itself to nothing and reports no width of its own.
     implicitWidth: loader.implicitWidth
     implicitHeight: loader.implicitHeight
 
@@ -19,7 +21,7 @@ Item {
 
     Loader {
         id: loader
-        anchors.fill: parent
+        anchors.verticalCenter: parent.verticalCenter
         sourceComponent: setting.isRelativeTime ? relative : absolute
     }
     Component {
