@@ -78,12 +78,17 @@ Rectangle {
                 font: MyTheme.titleMedium
                 color: MyTheme.colors.onSurface
             }
-            RowLayout {
+            // The location label as wide as its name allows, the patient beside it.
+            Item {
+                id: locationRow
                 visible: row.showLocationDetails
                 Layout.fillWidth: true
-                spacing: 8
+                implicitHeight: location.implicitHeight
+
                 LocationLabelWidget {
-                    Layout.maximumWidth: parent.width - (patient.visible ? patient.implicitWidth + 8 : 0)
+                    id: location
+                    width: Math.max(0, Math.min(implicitWidth, locationRow.width
+                        - (patient.visible ? Math.min(patient.implicitWidth, locationRow.width / 2) + 8 : 0)))
                     locationType: row.locationType
                     name: row.locationName
                     fontSize: 14
@@ -93,7 +98,10 @@ Rectangle {
                     id: patient
                     objectName: "patientName"
                     visible: row.patientName !== ""
-                    Layout.fillWidth: true
+                    anchors.left: location.right
+                    anchors.leftMargin: 8
+                    anchors.right: parent.right
+                    anchors.verticalCenter: location.verticalCenter
                     text: row.patientName
                     textFormat: Text.PlainText
                     elide: Text.ElideRight

@@ -10,6 +10,8 @@ Item {
     property font textFont: MyTheme.bodyMedium
     property color textColor: MyTheme.colors.onSurface
 
+    // The text's own size: a text given the width of a display not yet laid
+    // out (0) elides itself to nothing and reports no width of its own.
     implicitWidth: loader.implicitWidth
     implicitHeight: loader.implicitHeight
 
@@ -21,6 +23,7 @@ Item {
     // text's implicit width to nothing inside a layout.
     Loader {
         id: loader
+        anchors.verticalCenter: parent.verticalCenter
         sourceComponent: setting.isRelativeTime ? relative : absolute
     }
     Component {
