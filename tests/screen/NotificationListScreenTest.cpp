@@ -1,6 +1,7 @@
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
 #include "app/routing/RouteEntry.h"
+#include "repositories/MultipleLocationNotificationsRepo.h"
 #include "repositories/UserNotificationsRepo.h"
 #include "screens/activenotifications/ActiveNotificationsVM.h"
 #include "screens/fullscreen/FullscreenNotificationVM.h"
@@ -182,14 +183,15 @@ TEST_F(NotificationListScreen, ATapOnARowOpensItsDetails)
 class FullscreenScreen : public NotificationListScreen
 {
 protected:
-    void openFullscreen()
+    void openFullscreen(bool expectPages = true)
     {
         reload();
         ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
         AppRouter &router = NavigationMgr::instance().router();
         below = router.location();
         NavigationMgr::instance().goToPath(QStringLiteral("/fullscreen?notificationId=a1&unlockDevice=false"), true);
-        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("fullscreenCarousel")) != nullptr; }));
+        if (expectPages)
+            ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("fullscreenCarousel")) != nullptr; }));
     }
     // The strip's icons left to right.
     QStringList strip() const
@@ -248,6 +250,19 @@ TEST_F(FullscreenScreen, PagesFollowUrgencyWithTheStripAndTheViewClosesOnceWhenN
     EXPECT_EQ(router.location(), below);
 }
 
+TEST_F(FullscreenScreen, OpenedWhenNoneIsLeftAnyMoreItClosesAtOnce)
+{
+    active = {};
+    // The session's own loads are over: no later list closes it.
+    reload();
+    QTest::qWait(500);
+    const int loads = app.backend.count("GET", "/notifications/my");
+    ASSERT_NO_FATAL_FAILURE(openFullscreen(false));
+    AppRouter &router = NavigationMgr::instance().router();
+    EXPECT_TRUE(waitFor([&] { return router.location() == below; })) << router.location().toStdString();
+    EXPECT_EQ(app.backend.count("GET", "/notifications/my"), loads + 1) << "only the one asked for on opening";
+}
+
 TEST_F(FullscreenScreen, TheBackArrowLeavesTheView)
 {
     active = {{"a1"}};
@@ -299,6 +314,13 @@ TEST_F(LocationNotificationsScreen, AnEmptyLocationSaysSoAboveTheHistoryButtonWh
     EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("noLocationNotifications")) != nullptr; }));
     EXPECT_EQ(shown(QStringLiteral("showFullHistory")), nullptr);
     EXPECT_EQ(app.backend.count("GET", "/history/location/room-301"), 1);
+
+    // Counted while shown, given back when the tab goes.
+    auto locations = MultipleLocationNotificationsRepo::acquire();
+    EXPECT_EQ(locations->referenceCountOf(QStringLiteral("room-301")), 1);
+    screen.unload();
+    EXPECT_EQ(locations->referenceCountOf(QStringLiteral("room-301")), 0);
+    locations->release();
 }
 
 TEST_F(LocationNotificationsScreen, RowsShowWithoutTheirLocationAndTheHistoryUnderItsHeadingNewestFirst)

@@ -25,6 +25,9 @@ FullscreenNotificationVM::FullscreenNotificationVM(QObject *parent)
     });
     _listener = _repo->notificationsState.addListener(this, [this] { _onNotifications(); });
     _onNotifications();
+    // An empty list at creation is left to the view, once it is shown: going
+    // back now would be inside the router's push of this very view.
+    _started = true;
 }
 
 FullscreenNotificationVM::~FullscreenNotificationVM()
@@ -56,7 +59,7 @@ void FullscreenNotificationVM::_onNotifications()
     for (const ActiveNotificationItemModel &item : active)
         list.append({.id = item.id, .categoryId = item.categoryId, .notificationType = item.notificationType});
     pages.setValue(DataState<Pages>::withData(list));
-    if (list.isEmpty())
+    if (list.isEmpty() && _started)
         closeIfEmpty();
 }
 

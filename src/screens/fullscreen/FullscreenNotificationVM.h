@@ -71,4 +71,5 @@ private:
     quint64 _listener = 0;
     std::optional<QString> _currentId;
     bool _closed = false;
+    bool _started = false;
 };
