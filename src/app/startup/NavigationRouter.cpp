@@ -9,6 +9,8 @@
 #include "screens/login/UserLoginView.h"
 #include "screens/mainshell/MainAuthenticatedAppShell.h"
 #include "screens/notfound/PageNotFoundScreen.h"
+#include "screens/settings/NotificationSystemSettingsView.h"
+#include "screens/settings/UserManagementSettingsView.h"
 #include "screens/userprofile/UserProfileView.h"
 #include "screens/widgets/PlaceholderPage.h"
 
@@ -166,9 +168,9 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         };
         std::vector<std::vector<RouteNode>> branches;
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/usermanagement"),
-                                               placeholder("UserManagementSettingsView"))));
+                                               [](S) { return UserManagementSettingsView::route(); })));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/globalnotification"),
-                                               placeholder("NotificationSystemSettingsView"))));
+                                               [](S) { return NotificationSystemSettingsView::route(); })));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationprofiles"),
                                                placeholder("AllNotificationProfilesConfigView"))));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationsettings"),

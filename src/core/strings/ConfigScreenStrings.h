@@ -3,4 +3,21 @@
 // Texts of custom categories, location notification settings, system settings, sounds and reports, in the form of AppStringsTable.h: one line per text, each but the last
 // ending in a backslash.
 
-#define KORIMBA_CONFIG_SCREEN_STRINGS(TEXT, PLURAL, FORMAT)
+#define KORIMBA_CONFIG_SCREEN_STRINGS(TEXT, PLURAL, FORMAT) \
+     \
+    /* System and user-management settings */ \
+    TEXT(notificationSystemSettings, "Notification System Settings", "Configuraciones del Sistema de Notificaciones") \
+    TEXT(settingsReset, "Reset", "Restablecer") \
+    TEXT(applyChanges, "Apply Changes", "Aplicar Cambios") \
+    TEXT(failedToSaveSystemSettings, "Failed to save system settings", "No se pudieron guardar las configuraciones del sistema") \
+    TEXT(settingsReloadFailed, "Could not reload the settings; your changes are kept", "No se pudieron recargar las configuraciones; sus cambios se conservan") \
+    TEXT(notificationTtl, "Notification TTL", "TTL de Notificación") \
+    TEXT(notificationTtlInfo, "Time to live. The default time in minutes that a notification can remain active. After this time, the notification will be automatically ended. This expiration timer starts when the notification is received by notification system.", "Tiempo de vida. El tiempo predeterminado en minutos que una notificación puede permanecer activa. Después de este tiempo, la notificación se finalizará automáticamente. Este temporizador de expiración comienza cuando el sistema de notificaciones recibe la notificación.") \
+    TEXT(undeliveredEscalationTime, "Undelivered Escalation Time", "Tiempo de Escalación No Entregado") \
+    TEXT(undeliveredEscalationTimeInfo, "The time in seconds after which a notification will automatically escalate if it is not delivered to any end devices at the current escalation level.", "El tiempo en segundos después del cual una notificación se escalará automáticamente si no se entrega a ningún dispositivo final en el nivel de escalación actual.") \
+    TEXT(recoverTimePeriod, "Recover Time Period", "Periodo de Recuperación") \
+    TEXT(recoverTimePeriodInfo, "The maximum time in minutes that the notification service can take to recover from a failure and still fully recover the previous state. If the service takes longer than this time, then the system will not be able to fully recover the previous state.", "El tiempo máximo en minutos que el servicio de notificaciones puede tardar en recuperarse de una falla y aún recuperar completamente el estado anterior. Si el servicio tarda más de este tiempo, el sistema no podrá recuperar completamente el estado anterior.") \
+    TEXT(userSessionDuration, "User Session Duration", "Duración de la Sesión de Usuario") \
+    TEXT(userSessionDurationInfo, "The maximum time in hours that a user session can remain active. After this time, the user will be automatically logged out and will be force to re-authenticate.", "El tiempo máximo en horas que una sesión de usuario puede permanecer activa. Después de este tiempo, el usuario se desconectará automáticamente y deberá re-autenticar.") \
+    TEXT(maxUserSessions, "Max User Sessions", "Máximo de Sesiones por Usuario") \
+    TEXT(maxUserSessionsInfo, "Specifies the maximum allowed concurrent sessions per user. When this limit is reached, the system automatically logs out the oldest active session.", "Especifica el número máximo de sesiones concurrentes permitidas por usuario. Al alcanzar este límite, el sistema cierra la sesión activa más antigua.")
