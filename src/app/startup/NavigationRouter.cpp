@@ -11,6 +11,8 @@
 #include "screens/notfound/PageNotFoundScreen.h"
 #include "screens/settings/NotificationSystemSettingsView.h"
 #include "screens/settings/UserManagementSettingsView.h"
+#include "screens/sounds/AllSoundsConfigView.h"
+#include "screens/sounds/SoundViewerView.h"
 #include "screens/userprofile/UserProfileView.h"
 #include "screens/widgets/PlaceholderPage.h"
 
@@ -184,10 +186,10 @@ std::vector<RouteNode> NavigationRouter::routeTable()
                     const auto id = wholeNumber(raw);
                     if (!id)
                         return PageNotFoundScreen::page(strings().invalidSoundId(raw));
-                    return PlaceholderPage::page(QStringLiteral("SoundViewerView"), {{QStringLiteral("soundId"), *id}});
+                    return described(SoundViewerView::route(int(*id)), {{QStringLiteral("soundId"), *id}});
                 });
             }));
-            branches.push_back(one(RouteNode::page(QStringLiteral("/config/sounds"), placeholder("AllSoundsConfigView"),
+            branches.push_back(one(RouteNode::page(QStringLiteral("/config/sounds"), [](S) { return AllSoundsConfigView::route(); },
                                                    std::move(soundChildren))));
         }
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/reports"), placeholder("NotificationReportsView"))));

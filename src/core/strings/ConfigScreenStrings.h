@@ -5,6 +5,7 @@
 
 #define KORIMBA_CONFIG_SCREEN_STRINGS(TEXT, PLURAL, FORMAT) \
      \
+     \
     /* System and user-management settings */ \
     TEXT(notificationSystemSettings, "Notification System Settings", "Configuraciones del Sistema de Notificaciones") \
     TEXT(settingsReset, "Reset", "Restablecer") \
@@ -20,4 +21,19 @@
     TEXT(userSessionDuration, "User Session Duration", "Duración de la Sesión de Usuario") \
     TEXT(userSessionDurationInfo, "The maximum time in hours that a user session can remain active. After this time, the user will be automatically logged out and will be force to re-authenticate.", "El tiempo máximo en horas que una sesión de usuario puede permanecer activa. Después de este tiempo, el usuario se desconectará automáticamente y deberá re-autenticar.") \
     TEXT(maxUserSessions, "Max User Sessions", "Máximo de Sesiones por Usuario") \
-    TEXT(maxUserSessionsInfo, "Specifies the maximum allowed concurrent sessions per user. When this limit is reached, the system automatically logs out the oldest active session.", "Especifica el número máximo de sesiones concurrentes permitidas por usuario. Al alcanzar este límite, el sistema cierra la sesión activa más antigua.")
+    TEXT(maxUserSessionsInfo, "Specifies the maximum allowed concurrent sessions per user. When this limit is reached, the system automatically logs out the oldest active session.", "Especifica el número máximo de sesiones concurrentes permitidas por usuario. Al alcanzar este límite, el sistema cierra la sesión activa más antigua.") \
+    /* Sounds */ \
+    TEXT(noFileSelected, "No file selected", "Ningún archivo seleccionado") \
+    TEXT(unableToLoadSound, "Unable to load sound", "No se pudo cargar el sonido") \
+    TEXT(soundFileTooLarge, "The selected file is too large. The maximum file size is 5 MB", "El archivo seleccionado es demasiado grande. El tamaño máximo es de 5 MB") \
+    TEXT(failedToCreateNotificationSound, "Failed to create the notification sound", "No se pudo crear el sonido de notificación") \
+    TEXT(invalidSoundFile, "Invalid or corrupted sound file. Only MP3 and WAV files are supported.", "Archivo de sonido inválido o corrupto. Solo se admiten archivos MP3 y WAV.") \
+    TEXT(noNotificationSoundsAvailable, "No notification sounds available", "No hay sonidos de notificación disponibles") \
+    TEXT(addSound, "Add Sound", "Agregar Sonido") \
+    TEXT(soundNameHint, "Sound Name", "Nombre del Sonido") \
+    TEXT(changeSound, "Change Sound", "Cambiar Sonido") \
+    TEXT(unableToChangeSound, "Unable to change the sound", "No se pudo cambiar el sonido") \
+    TEXT(deleteSound, "Delete Sound", "Eliminar Sonido") \
+    TEXT(deleteSoundQuestion, "Are you sure you want to delete this sound?", "¿Está seguro de que desea eliminar este sonido?") \
+    TEXT(deleteSoundConfirm, "Delete", "Eliminar") \
+    TEXT(unableToDeleteSound, "Unable to delete this sound", "No se pudo eliminar este sonido")

@@ -25,7 +25,8 @@ AdaptiveConfigScaffold {
             contentItem: MyIcon {
                 name: "undo"
                 size: 24
-                color: parent.enabled ? MyTheme.colors.onSurface : MyTheme.colors.outline
+                color: MyTheme.colors.onSurface
+                opacity: parent.enabled ? 1 : 0.38
             }
             ToolTip.visible: hovered
             ToolTip.text: AppStrings.settingsReset
@@ -80,9 +81,13 @@ AdaptiveConfigScaffold {
                     objectName: "applyButton"
                     Layout.alignment: Qt.AlignHCenter
                     enabled: screen.vm.canApply
-                    highlighted: true
-                    Material.background: enabled ? MyTheme.colors.primary : MyTheme.colors.surfaceContainerHighest
-                    Material.foreground: enabled ? MyTheme.colors.onPrimary : MyTheme.colors.outline
+                    readonly property color textColor: enabled ? MyTheme.colors.onPrimary
+                                                               : Qt.alpha(MyTheme.colors.onSurface, 0.38)
+                    background: Rectangle {
+                        implicitHeight: 40
+                        radius: 20
+                        color: applyButton.enabled ? MyTheme.colors.primary : Qt.alpha(MyTheme.colors.onSurface, 0.12)
+                    }
                     onClicked: screen.vm.onApplyClicked()
                     contentItem: RowLayout {
                         spacing: 8
@@ -93,7 +98,7 @@ AdaptiveConfigScaffold {
                                 visible: !screen.vm.isSaving
                                 name: "save"
                                 size: 24
-                                color: applyButton.Material.foreground
+                                color: applyButton.textColor
                             }
                             SizedLoadingIndicator {
                                 objectName: "applyProgress"
@@ -106,7 +111,7 @@ AdaptiveConfigScaffold {
                             text: AppStrings.applyChanges
                             textFormat: Text.PlainText
                             font: MyTheme.labelLarge
-                            color: applyButton.Material.foreground
+                            color: applyButton.textColor
                         }
                     }
                 }
