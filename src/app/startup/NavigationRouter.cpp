@@ -5,6 +5,8 @@
 #include "core/LocalizationInitializer.h"
 #include "screens/config/ConfigNavigationShell.h"
 #include "screens/config/LocationSelectConfigView.h"
+#include "screens/customcategories/AllCustomCategoriesView.h"
+#include "screens/customcategories/CustomCategorySettingsView.h"
 #include "screens/hostnameconfig/HostnameConfigView.h"
 #include "screens/login/UserLoginView.h"
 #include "screens/mainshell/MainAuthenticatedAppShell.h"
@@ -178,7 +180,7 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationsettings"),
                                                [](S) { return LocationSelectConfigView::page(); })));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationcategories"),
-                                               placeholder("AllCustomCategoriesView"))));
+                                               [](S) { return AllCustomCategoriesView::route(); })));
         {
             std::vector<RouteNode> soundChildren;
             soundChildren.push_back(RouteNode::page(QStringLiteral("/:soundId"), [](S s) {
@@ -236,9 +238,17 @@ std::vector<RouteNode> NavigationRouter::routeTable()
     routes.push_back(RouteNode::page(QStringLiteral("/create-announcement/:locationId"),
                                      placeholder("CreatePublicAnnouncementView", {"locationId"})));
     routes.push_back(RouteNode::page(QStringLiteral("/config/customcategory/:categoryId"),
-                                     placeholder("CustomCategorySettingsView", {"categoryId"})));
+                                     [](S s) {
+                                         return withPathValue(s, QStringLiteral("categoryId"), [&](const QString &id) {
+                                             return described(CustomCategorySettingsView::route(id),
+                                                              {{QStringLiteral("categoryId"), id}});
+                                         });
+                                     }));
     // The form for a new category.
     routes.push_back(RouteNode::page(QStringLiteral("/config/customcategory"),
-                                     placeholder("CustomCategorySettingsView", {}, {}, {{"categoryId", none}})));
+                                     [](S) {
+                                         return described(CustomCategorySettingsView::route(QString()),
+                                                          {{QStringLiteral("categoryId"), QString()}});
+                                     }));
     return routes;
 }

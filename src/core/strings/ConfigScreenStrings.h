@@ -6,6 +6,7 @@
 #define KORIMBA_CONFIG_SCREEN_STRINGS(TEXT, PLURAL, FORMAT) \
      \
      \
+     \
     /* System and user-management settings */ \
     TEXT(notificationSystemSettings, "Notification System Settings", "Configuraciones del Sistema de Notificaciones") \
     TEXT(settingsReset, "Reset", "Restablecer") \
@@ -36,4 +37,27 @@
     TEXT(deleteSound, "Delete Sound", "Eliminar Sonido") \
     TEXT(deleteSoundQuestion, "Are you sure you want to delete this sound?", "¿Está seguro de que desea eliminar este sonido?") \
     TEXT(deleteSoundConfirm, "Delete", "Eliminar") \
-    TEXT(unableToDeleteSound, "Unable to delete this sound", "No se pudo eliminar este sonido")
+    TEXT(unableToDeleteSound, "Unable to delete this sound", "No se pudo eliminar este sonido") \
+    /* Custom categories */ \
+    TEXT(selectNotificationCategory, "Select a notification category", "Selecciona una categoría de notificación") \
+    TEXT(newCategory, "New Category", "Nueva Categoría") \
+    TEXT(noCustomCategories, "No custom notification categories available", "No hay categorías personalizadas disponibles") \
+    TEXT(customCategoryNotFound, "Custom category not found", "Categoría personalizada no encontrada") \
+    TEXT(categoryIdLabel, "Category ID", "ID de la Categoría") \
+    TEXT(categoryIdInfo, "The ID of the custom notification category. This ID is used to identify the category in the system and should be unique accross all categories.", "El ID de la categoría personalizada de notificación. Este ID se utiliza para identificar la categoría en el sistema y debe ser único entre todas las categorías.") \
+    TEXT(categoryNameLabel, "Category Name", "Nombre de la Categoría") \
+    TEXT(parentCategoryLabel, "Parent Category", "Categoría Padre") \
+    TEXT(parentCategoryInfo, "The parent category for which this category is a child of.", "La categoría padre de la cual esta categoría es hija.") \
+    TEXT(categoryIconLabel, "Icon", "Ícono") \
+    TEXT(categoryIconInfo, "The notification icon (SVG format) that will display in the notification list and in the notification details screen.", "El ícono de notificación (formato SVG) que se mostrará en la lista y en los detalles de la notificación.") \
+    TEXT(categoryIconColorLabel, "Icon Color", "Color del Ícono") \
+    TEXT(categoryAnimationLabel, "Animation", "Animación") \
+    TEXT(categoryAnimationInfo, "The default animation that should be used for this category when the notification sound is played.", "La animación predeterminada que se debe usar para esta categoría cuando se reproduzca el sonido de notificación.") \
+    FORMAT(characterLimit, (qint64 limit), (limit), "Character limit: {limit}", "Límite de caracteres: {limit}") \
+    TEXT(fieldRequired, "Required", "Requerido") \
+    TEXT(fillOutRequiredFields, "Please fill out all required fields.", "Por favor, completa todos los campos requeridos.") \
+    TEXT(selectColor, "Select Color", "Seleccionar Color") \
+    TEXT(colorPickerDone, "Done", "Listo") \
+    TEXT(createCategory, "Create", "Crear") \
+    TEXT(deleteCategory, "Delete Category", "Eliminar Categoría") \
+    TEXT(deleteCategoryQuestion, "Are you sure you want to delete this category?", "¿Estás seguro de que deseas eliminar esta categoría?")
