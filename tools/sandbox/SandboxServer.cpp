@@ -274,6 +274,7 @@ void SandboxServer::addRoutes()
     addConfigurationRoutes();
     addSettingsRoutes();
     addLocationRoutes();
+    addReportRoutes();
 
     // Topology.
     route("GET", QStringLiteral("/topology/my"), token,

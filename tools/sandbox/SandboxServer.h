@@ -109,6 +109,8 @@ private:
     std::optional<QString> runSettingsCommand(const QString &command, const QStringList &words);
     // One notification's entry and the patients of locations (SandboxLocationRoutes.cpp).
     void addLocationRoutes();
+    // The history service's reports (SandboxReportRoutes.cpp).
+    void addReportRoutes();
     // Tells the followers of the notification's location, and of those above it,
     // that it is new.
     void notificationAddedAtLocations(const MyNotificationDto &notification);

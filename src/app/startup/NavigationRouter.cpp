@@ -11,6 +11,7 @@
 #include "screens/login/UserLoginView.h"
 #include "screens/mainshell/MainAuthenticatedAppShell.h"
 #include "screens/notfound/PageNotFoundScreen.h"
+#include "screens/reports/NotificationReportsView.h"
 #include "screens/settings/NotificationSystemSettingsView.h"
 #include "screens/settings/UserManagementSettingsView.h"
 #include "screens/sounds/AllSoundsConfigView.h"
@@ -194,7 +195,7 @@ std::vector<RouteNode> NavigationRouter::routeTable()
             branches.push_back(one(RouteNode::page(QStringLiteral("/config/sounds"), [](S) { return AllSoundsConfigView::route(); },
                                                    std::move(soundChildren))));
         }
-        branches.push_back(one(RouteNode::page(QStringLiteral("/config/reports"), placeholder("NotificationReportsView"))));
+        branches.push_back(one(RouteNode::page(QStringLiteral("/config/reports"), [](S) { return NotificationReportsView::route(); })));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/profile"), [](S) {
             return described(UserProfileView::route(true), {{QStringLiteral("isConfig"), true}});
         })));

@@ -60,4 +60,6 @@
     TEXT(colorPickerDone, "Done", "Listo") \
     TEXT(createCategory, "Create", "Crear") \
     TEXT(deleteCategory, "Delete Category", "Eliminar Categoría") \
-    TEXT(deleteCategoryQuestion, "Are you sure you want to delete this category?", "¿Estás seguro de que deseas eliminar esta categoría?")
+    TEXT(deleteCategoryQuestion, "Are you sure you want to delete this category?", "¿Estás seguro de que deseas eliminar esta categoría?") \
+    /* Reports */ \
+    TEXT(noReportData, "No data available for the selected report", "No hay datos disponibles para el informe seleccionado")
