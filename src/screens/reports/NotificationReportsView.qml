@@ -34,28 +34,30 @@ AdaptiveConfigScaffold {
         leftMargin: 8
         spacing: 1.5
         model: screen.vm.slices
-        delegate: RowLayout {
-            required property var modelData
-            required property int index
-            readonly property bool touched: legend.touchedIndex === index
-            width: 200
-            spacing: 8
-            Rectangle {
-                Layout.alignment: Qt.AlignVCenter
-                implicitWidth: parent.touched ? 24 : 20
-                implicitHeight: implicitWidth
-                radius: implicitWidth / 2
-                color: Qt.alpha(parent.modelData.color, 0.9)
-            }
-            Label {
-                Layout.fillWidth: true
-                text: parent.modelData.name
-                textFormat: Text.PlainText
-                maximumLineCount: 2
-                wrapMode: Text.WordWrap
-                elide: Text.ElideRight
-                font.pixelSize: parent.touched ? 20 : 16
-                color: MyTheme.colors.onSurface
+        delegate: Component {
+            RowLayout {
+                required property var modelData
+                required property int index
+                readonly property bool touched: legend.touchedIndex === index
+                width: 200
+                spacing: 8
+                Rectangle {
+                    Layout.alignment: Qt.AlignVCenter
+                    implicitWidth: parent.touched ? 24 : 20
+                    implicitHeight: implicitWidth
+                    radius: implicitWidth / 2
+                    color: Qt.alpha(parent.modelData.color, 0.9)
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: parent.modelData.name
+                    textFormat: Text.PlainText
+                    maximumLineCount: 2
+                    wrapMode: Text.WordWrap
+                    elide: Text.ElideRight
+                    font.pixelSize: parent.touched ? 20 : 16
+                    color: MyTheme.colors.onSurface
+                }
             }
         }
     }
