@@ -70,6 +70,8 @@ Item {
             }
             Text {
                 readonly property real r: chart.hole + section.thickness / 2
+                // A sliver's count would sit on its neighbours'; it shows under the pointer.
+                visible: section.touched || section.sweep >= 14
                 x: chart.width / 2 + r * Math.cos((section.mid - 90) * Math.PI / 180) - width / 2
                 y: chart.height / 2 + r * Math.sin((section.mid - 90) * Math.PI / 180) - height / 2
                 text: section.touched ? String(section.slice.count) : chart.compact(section.slice.count)
