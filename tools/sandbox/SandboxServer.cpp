@@ -280,6 +280,7 @@ void SandboxServer::addRoutes()
     addNotificationDetailsRoutes();
     addTopologyRoutes();
     addWorklistRoutes();
+    addReportRoutes();
 
     // Topology.
     route("GET", QStringLiteral("/topology/my"), token,

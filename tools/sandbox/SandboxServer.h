@@ -118,6 +118,8 @@ private:
     void addTopologyRoutes();
     // A location's notification history (SandboxDemoWorklist.cpp).
     void addWorklistRoutes();
+    // The history service's reports (SandboxReportRoutes.cpp).
+    void addReportRoutes();
     // Tells the followers of the notification's location, and of those above it,
     // that it is new.
     void notificationAddedAtLocations(const MyNotificationDto &notification);

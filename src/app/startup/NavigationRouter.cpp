@@ -12,6 +12,8 @@
 #include "screens/config/LocationSelectConfigView.h"
 #include "screens/fullscreen/FullscreenNotificationView.h"
 #include "screens/homedashboard/HomeDashboardView.h"
+#include "screens/customcategories/AllCustomCategoriesView.h"
+#include "screens/customcategories/CustomCategorySettingsView.h"
 #include "screens/hostnameconfig/HostnameConfigView.h"
 #include "screens/locationdetails/EnterpriseDetailsView.h"
 #include "screens/locationdetails/FacilityDetailsView.h"
@@ -23,6 +25,11 @@
 #include "screens/notificationdetails/NotificationDetailsView.h"
 #include "screens/roomdetails/RoomDetailsView.h"
 #include "screens/systemstatus/SystemStatusView.h"
+#include "screens/reports/NotificationReportsView.h"
+#include "screens/settings/NotificationSystemSettingsView.h"
+#include "screens/settings/UserManagementSettingsView.h"
+#include "screens/sounds/AllSoundsConfigView.h"
+#include "screens/sounds/SoundViewerView.h"
 #include "screens/userprofile/UserProfileView.h"
 #include "screens/widgets/PlaceholderPage.h"
 
@@ -217,15 +224,15 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         };
         std::vector<std::vector<RouteNode>> branches;
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/usermanagement"),
-                                               placeholder("UserManagementSettingsView"))));
+                                               [](S) { return UserManagementSettingsView::route(); })));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/globalnotification"),
-                                               placeholder("NotificationSystemSettingsView"))));
+                                               [](S) { return NotificationSystemSettingsView::route(); })));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationprofiles"),
                                                placeholder("AllNotificationProfilesConfigView"))));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationsettings"),
                                                [](S) { return LocationSelectConfigView::page(); })));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationcategories"),
-                                               placeholder("AllCustomCategoriesView"))));
+                                               [](S) { return AllCustomCategoriesView::route(); })));
         {
             std::vector<RouteNode> soundChildren;
             soundChildren.push_back(RouteNode::page(QStringLiteral("/:soundId"), [](S s) {
@@ -233,13 +240,13 @@ std::vector<RouteNode> NavigationRouter::routeTable()
                     const auto id = wholeNumber(raw);
                     if (!id)
                         return PageNotFoundScreen::page(strings().invalidSoundId(raw));
-                    return PlaceholderPage::page(QStringLiteral("SoundViewerView"), {{QStringLiteral("soundId"), *id}});
+                    return described(SoundViewerView::route(int(*id)), {{QStringLiteral("soundId"), *id}});
                 });
             }));
-            branches.push_back(one(RouteNode::page(QStringLiteral("/config/sounds"), placeholder("AllSoundsConfigView"),
+            branches.push_back(one(RouteNode::page(QStringLiteral("/config/sounds"), [](S) { return AllSoundsConfigView::route(); },
                                                    std::move(soundChildren))));
         }
-        branches.push_back(one(RouteNode::page(QStringLiteral("/config/reports"), placeholder("NotificationReportsView"))));
+        branches.push_back(one(RouteNode::page(QStringLiteral("/config/reports"), [](S) { return NotificationReportsView::route(); })));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/profile"), [](S) {
             return described(UserProfileView::route(true), {{QStringLiteral("isConfig"), true}});
         })));
@@ -302,9 +309,17 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         });
     }));
     routes.push_back(RouteNode::page(QStringLiteral("/config/customcategory/:categoryId"),
-                                     placeholder("CustomCategorySettingsView", {"categoryId"})));
+                                     [](S s) {
+                                         return withPathValue(s, QStringLiteral("categoryId"), [&](const QString &id) {
+                                             return described(CustomCategorySettingsView::route(id),
+                                                              {{QStringLiteral("categoryId"), id}});
+                                         });
+                                     }));
     // The form for a new category.
     routes.push_back(RouteNode::page(QStringLiteral("/config/customcategory"),
-                                     placeholder("CustomCategorySettingsView", {}, {}, {{"categoryId", none}})));
+                                     [](S) {
+                                         return described(CustomCategorySettingsView::route(QString()),
+                                                          {{QStringLiteral("categoryId"), QString()}});
+                                     }));
     return routes;
 }

@@ -1,0 +1,111 @@
+#include "screens/customcategories/AllCustomCategoriesVM.h"
+
+#include "app/routing/NavigationMgr.h"
+
+#include <QPointer>
+#include <algorithm>
+
+QHash<int, QByteArray> CustomCategoryListModel::roleNames() const
+{
+    return {{categoryIdRole, "categoryId"}, {nameRole, "name"}};
+}
+
+QVariant CustomCategoryListModel::itemData(const CustomNotificationCategoryDto &c, int role) const
+{
+    switch (role) {
+    case categoryIdRole:
+        return QString::fromStdString(c.id);
+    case nameRole:
+        return QString::fromStdString(c.name);
+    default:
+        return {};
+    }
+}
+
+AllCustomCategoriesVM::AllCustomCategoriesVM(QObject *parent) : QObject(parent), _repo(AllCustomCategoriesRepo::acquire())
+{
+    _listener = _repo->customCategoriesState.addListener(this, [this] { _loadCategories(); });
+    _loadCategories();
+    selectedCategoryId.addListener(this, [this] { _rebuildPane(); });
+}
+
+void AllCustomCategoriesVM::setPaneShown(bool shown)
+{
+    if (_paneShown == shown)
+        return;
+    _paneShown = shown;
+    _rebuildPane();
+}
+
+void AllCustomCategoriesVM::_rebuildPane()
+{
+    if (_disposed)
+        return;
+    std::unique_ptr<CustomCategorySettingsVM> old = std::move(_pane);
+    const auto selected = selectedCategoryId.value();
+    if (_paneShown && selected) {
+        _pane = std::make_unique<CustomCategorySettingsVM>(*selected);
+        // A create or update in the pane selects what was saved; a delete clears it.
+        connect(_pane.get(), &CustomCategorySettingsVM::saved, this, [this](const QString &id) {
+            if (selectedCategoryId.value() != id)
+                QMetaObject::invokeMethod(this, [this, id] { setSelectedCategory(id); }, Qt::QueuedConnection);
+        });
+        connect(_pane.get(), &CustomCategorySettingsVM::deleted, this,
+                [this] { QMetaObject::invokeMethod(this, [this] { clearSelection(); }, Qt::QueuedConnection); });
+    }
+    emit paneVMChanged();
+    if (old) {
+        old->dispose();
+        old.release()->deleteLater();
+    }
+}
+
+void AllCustomCategoriesVM::openSelectionAsScreen()
+{
+    if (const auto selected = selectedCategoryId.value())
+        _openAsScreen(*selected);
+}
+
+QCoro::Task<void> AllCustomCategoriesVM::_openAsScreen(QString id)
+{
+    QPointer<AllCustomCategoriesVM> self(this);
+    co_await NavigationMgr::instance().goToCustomCategorySettings(id);
+    if (self && !_disposed)
+        clearSelection();
+}
+
+void AllCustomCategoriesVM::_loadCategories()
+{
+    const auto &state = _repo->customCategoriesState.value();
+    if (!state.hasData()) {
+        categories.setValue(DataState<Records>(
+            {.isLoading = state.isLoading(), .error = state.error(), .statusCode = state.statusCode()}));
+        _model.setItems({});
+        return;
+    }
+    Records records = state.data()->values();
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto &a, const auto &b) { return a.name < b.name; });
+    _model.setItems(records);
+    const auto selected = selectedCategoryId.value();
+    if (selected && !selected->isEmpty()
+        && std::none_of(records.begin(), records.end(),
+                        [&](const auto &r) { return QString::fromStdString(r.id) == *selected; }))
+        selectedCategoryId.setValue(std::nullopt);
+    categories.setValue(DataState<Records>::withData(std::move(records)));
+}
+
+void AllCustomCategoriesVM::dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    if (_pane) {
+        _pane->dispose();
+        _pane.release()->deleteLater();
+    }
+    _repo->customCategoriesState.removeListener(_listener);
+    std::exchange(_repo, nullptr)->release();
+    categories.dispose();
+    selectedCategoryId.dispose();
+}

@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Shapes
+
+// A colour picker without alpha: a hue ring around a saturation and
+// brightness square. `color` is the colour picked last.
+Item {
+    id: picker
+
+    property color color: "#00ff99"
+    property real _hue: Math.max(0, color.hsvHue)
+    property real _saturation: color.hsvSaturation
+    property real _value: color.hsvValue
+
+    readonly property real ring: 24
+
+    implicitWidth: 240
+    implicitHeight: 240
+
+    function _pick() {
+        picker.color = Qt.hsva(_hue, _saturation, _value, 1)
+    }
+
+    Shape {
+        anchors.fill: parent
+        ShapePath {
+            strokeWidth: picker.ring
+            strokeColor: "transparent"
+            fillColor: "transparent"
+            fillGradient: ConicalGradient {
+                centerX: picker.width / 2
+                centerY: picker.height / 2
+                angle: 0
+                GradientStop { position: 0.000; color: "#ff0000" }
+                GradientStop { position: 0.167; color: "#ff00ff" }
+                GradientStop { position: 0.333; color: "#0000ff" }
+                GradientStop { position: 0.500; color: "#00ffff" }
+                GradientStop { position: 0.667; color: "#00ff00" }
+                GradientStop { position: 0.833; color: "#ffff00" }
+                GradientStop { position: 1.000; color: "#ff0000" }
+            }
+            PathAngleArc {
+                centerX: picker.width / 2
+                centerY: picker.height / 2
+                radiusX: picker.width / 2
+                radiusY: picker.height / 2
+                startAngle: 0
+                sweepAngle: 360
+            }
+            PathAngleArc {
+                centerX: picker.width / 2
+                centerY: picker.height / 2
+                radiusX: picker.width / 2 - picker.ring
+                radiusY: picker.height / 2 - picker.ring
+                startAngle: 0
+                sweepAngle: -360
+                moveToStart: true
+            }
+        }
+    }
+    MouseArea {
+        objectName: "hueRing"
+        anchors.fill: parent
+        function take(mouse) {
+            const dx = mouse.x - width / 2
+            const dy = mouse.y - height / 2
+            // Counter-clockwise from the right, as the ring is drawn.
+            let angle = Math.atan2(-dy, dx) / (2 * Math.PI)
+            if (angle < 0)
+                angle += 1
+            picker._hue = angle
+            picker._pick()
+        }
+        onPressed: mouse => take(mouse)
+        onPositionChanged: mouse => take(mouse)
+    }
+
+    Rectangle {
+        id: square
+        objectName: "saturationValueSquare"
+        anchors.centerIn: parent
+        width: (picker.width / 2 - picker.ring - 6) * Math.SQRT2
+        height: width
+        color: Qt.hsva(picker._hue, 1, 1, 1)
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "#ffffffff" }
+                GradientStop { position: 1; color: "#00ffffff" }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0; color: "#00000000" }
+                GradientStop { position: 1; color: "#ff000000" }
+            }
+        }
+        Rectangle {
+            x: picker._saturation * parent.width - width / 2
+            y: (1 - picker._value) * parent.height - height / 2
+            width: 14
+            height: 14
+            radius: 7
+            color: "transparent"
+            border.color: "white"
+            border.width: 2
+        }
+        MouseArea {
+            anchors.fill: parent
+            function take(mouse) {
+                picker._saturation = Math.min(1, Math.max(0, mouse.x / width))
+                picker._value = 1 - Math.min(1, Math.max(0, mouse.y / height))
+                picker._pick()
+            }
+            onPressed: mouse => take(mouse)
+            onPositionChanged: mouse => take(mouse)
+        }
+    }
+}

@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Shapes
+import Korimba
+
+// A ring of one section per slice, sized by its count, with the total in the
+// hole. The section under the pointer grows and shows its exact count.
+Item {
+    id: chart
+
+    property var slices: []
+    property real total: 0
+    property var compact: count => String(count)
+    property int touchedIndex: -1
+
+    readonly property real hole: 80
+    readonly property real gapDegrees: total > 0 ? 2 * 180 / (Math.PI * (hole + 25)) : 0
+
+    implicitWidth: 2 * (hole + 60) + 16
+    implicitHeight: implicitWidth
+
+    function _startOf(i) {
+        let sum = 0
+        for (let k = 0; k < i; ++k)
+            sum += slices[k].count
+        return total > 0 ? sum / total * 360 : 0
+    }
+    function _indexAt(x, y) {
+        const dx = x - width / 2
+        const dy = y - height / 2
+        const r = Math.sqrt(dx * dx + dy * dy)
+        if (r < hole || r > hole + 60 || total <= 0)
+            return -1
+        let angle = Math.atan2(dy, dx) * 180 / Math.PI + 90
+        if (angle < 0)
+            angle += 360
+        for (let i = 0; i < slices.length; ++i) {
+            const start = _startOf(i)
+            if (slices[i].count > 0 && angle >= start && angle < start + slices[i].count / total * 360)
+                return i
+        }
+        return -1
+    }
+
+    Repeater {
+        model: chart.slices.length
+        delegate: Shape {
+            id: section
+            required property int index
+            readonly property var slice: chart.slices[index]
+            readonly property bool touched: chart.touchedIndex === index
+            property real thickness: touched ? 60 : 50
+            Behavior on thickness { NumberAnimation { duration: 150; easing.type: Easing.Linear } }
+            readonly property real sweep: chart.total > 0 ? slice.count / chart.total * 360 : 0
+            readonly property real mid: chart._startOf(index) + sweep / 2
+            anchors.fill: parent
+            visible: sweep > 0
+            ShapePath {
+                strokeColor: Qt.alpha(section.slice.color, 0.9)
+                strokeWidth: section.thickness
+                fillColor: "transparent"
+                capStyle: ShapePath.FlatCap
+                PathAngleArc {
+                    centerX: chart.width / 2
+                    centerY: chart.height / 2
+                    radiusX: chart.hole + section.thickness / 2
+                    radiusY: radiusX
+                    startAngle: chart._startOf(section.index) - 90 + (section.sweep < 360 ? chart.gapDegrees / 2 : 0)
+                    sweepAngle: Math.max(0.1, section.sweep - (section.sweep < 360 ? chart.gapDegrees : 0))
+                }
+            }
+            Text {
+                readonly property real r: chart.hole + section.thickness / 2
+                // A sliver's count would sit on its neighbours'; it shows under the pointer.
+                visible: section.touched || section.sweep >= 14
+                x: chart.width / 2 + r * Math.cos((section.mid - 90) * Math.PI / 180) - width / 2
+                y: chart.height / 2 + r * Math.sin((section.mid - 90) * Math.PI / 180) - height / 2
+                text: section.touched ? String(section.slice.count) : chart.compact(section.slice.count)
+                font.pixelSize: section.touched ? 25 : 16
+                font.bold: true
+                color: "white"
+            }
+        }
+    }
+    Column {
+        anchors.centerIn: parent
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Total"
+            font.pixelSize: 14
+            color: MyTheme.colors.onSurface
+        }
+        Text {
+            objectName: "reportTotal"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: String(chart.total)
+            font.pixelSize: 15
+            color: MyTheme.colors.onSurface
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        onPositionChanged: mouse => chart.touchedIndex = chart._indexAt(mouse.x, mouse.y)
+        onPressed: mouse => chart.touchedIndex = chart._indexAt(mouse.x, mouse.y)
+        onExited: chart.touchedIndex = -1
+        onReleased: chart.touchedIndex = -1
+        onCanceled: chart.touchedIndex = -1
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class QAudioOutput;
+class QTemporaryFile;
+class QMediaPlayer;
+
+// The player of SoundPlayerWidget: one in-memory sound, with a player of its
+// own (not the one that rings notifications), made with the widget and gone
+// with it. The source is set once; a new source means a new widget.
+class SoundPlayerController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QByteArray source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(State playerState READ playerState NOTIFY playerStateChanged)
+    Q_PROPERTY(bool canPlay READ canPlay NOTIFY playerStateChanged)
+    Q_PROPERTY(bool canPause READ canPause NOTIFY playerStateChanged)
+    Q_PROPERTY(bool canStop READ canStop NOTIFY playerStateChanged)
+    Q_PROPERTY(double sliderValue READ sliderValue NOTIFY timesChanged)
+    Q_PROPERTY(QString timeText READ timeText NOTIFY timesChanged)
+public:
+    // None until the source is set.
+    enum class State { None, Stopped, Playing, Paused, Completed };
+    Q_ENUM(State)
+
+    explicit SoundPlayerController(QObject *parent = nullptr);
+    ~SoundPlayerController() override;
+
+    QByteArray source() const { return _source; }
+    // Takes the first non-empty source only.
+    void setSource(const QByteArray &bytes);
+
+    State playerState() const { return _state; }
+    bool canPlay() const { return _state != State::Playing; }
+    bool canPause() const { return _state == State::Playing; }
+    bool canStop() const { return _state == State::Playing || _state == State::Paused; }
+    std::optional<qint64> durationMs() const { return _duration; }
+    std::optional<qint64> positionMs() const { return _position; }
+    double sliderValue() const { return sliderValueFor(_position, _duration); }
+    QString timeText() const { return timeTextFor(_position, _duration); }
+
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void stop();
+    // v from 0 to 1 of the duration; nothing while it is unknown.
+    Q_INVOKABLE void seek(double v);
+
+    // position ÷ duration while both are known and 1 ms <= position < duration, else 0.
+    static double sliderValueFor(std::optional<qint64> positionMs, std::optional<qint64> durationMs);
+    // "H:MM:SS", without fractions.
+    static QString formatSpan(qint64 ms);
+    // "position / duration", or the duration alone while the position is unknown.
+    static QString timeTextFor(std::optional<qint64> positionMs, std::optional<qint64> durationMs);
+
+signals:
+    void sourceChanged();
+    void playerStateChanged();
+    void timesChanged();
+
+private:
+    void _setState(State state);
+
+    QByteArray _source;
+    State _state = State::None;
+    std::optional<qint64> _duration;
+    std::optional<qint64> _position;
+    qint64 _pausedAt = 0;
+    bool _restarting = false;
+    QPointer<QMediaPlayer> _player;
+    QPointer<QAudioOutput> _output;
+    QPointer<QTemporaryFile> _file;
+};

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korimba
+
+// Plays one sound held in memory: play, pause and stop, a position slider
+// and the elapsed and total time. One source for the widget's life.
+ColumnLayout {
+    id: widget
+
+    property alias source: player.source
+    readonly property alias player: player
+
+    spacing: 4
+
+    SoundPlayerController { id: player }
+
+    component PlayerButton: ToolButton {
+        id: button
+        property string iconName
+        implicitWidth: 48
+        implicitHeight: 48
+        contentItem: MyIcon {
+            name: button.iconName
+            size: 36
+            color: button.enabled ? MyTheme.colors.tertiary : MyTheme.colors.outline
+        }
+    }
+
+    RowLayout {
+        Layout.alignment: Qt.AlignHCenter
+        spacing: 4
+        PlayerButton { objectName: "playButton"; iconName: "play_arrow"; enabled: player.canPlay; onClicked: player.play() }
+        PlayerButton { objectName: "pauseButton"; iconName: "pause"; enabled: player.canPause; onClicked: player.pause() }
+        PlayerButton { objectName: "stopButton"; iconName: "stop"; enabled: player.canStop; onClicked: player.stop() }
+    }
+    Slider {
+        objectName: "positionSlider"
+        Layout.fillWidth: true
+        from: 0
+        to: 1
+        value: player.sliderValue
+        onMoved: player.seek(value)
+    }
+    Label {
+        objectName: "timeText"
+        Layout.alignment: Qt.AlignHCenter
+        text: player.timeText
+        textFormat: Text.PlainText
+        font.pixelSize: 16
+        color: MyTheme.colors.onSurface
+    }
+}

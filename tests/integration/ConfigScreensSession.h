@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/messages/SnackBarMessageHelper.h"
+#include "pipeline/NotificationServiceMgr.h"
+#include "support/AllServicesAt.h"
+#include "support/AppTestEnvironment.h"
+#include "support/BrokerLauncher.h"
+#include "support/FakeBackend.h"
+#include "support/MqttTestClient.h"
+#include "support/WaitFor.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace testsupport {
+
+// Signed in with the notification service running against a real mosquitto
+// and every service at the fake back end; the snackbar messages shown are
+// kept. The configuration screens' view models run on top of it.
+class ConfigScreensSession : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+        ASSERT_TRUE(backend.listen());
+        backend.on("GET", "/topology/myannouncements", FakeAnswer::json("[]"));
+        ASSERT_TRUE(env.rememberServer(allServicesAt(backend.baseUrl(), QStringLiteral("127.0.0.1"),
+                                                     QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port()))));
+        auto &entries = env.memoryStore->entries;
+        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
+        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
+        entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("admin.one"));
+        ASSERT_TRUE(env.start(true).ok());
+        ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
+        ASSERT_TRUE(publisher.connectAndWait(broker));
+        snackbars = SnackBarMessageHelper::instance().onSnackbar().listen(
+            [this](const SnackbarMessage &m) { messages.push_back(m); });
+    }
+
+    bool publish(const QString &topic, const QByteArray &payload = "{}")
+    {
+        return publisher.publishAndWait(topic, payload);
+    }
+    // The server's answer to a write: accepted, with the change message that
+    // confirms it shortly after.
+    FakeBackend::Handler acceptAndTell(const QString &topic, int status = 200)
+    {
+        return [this, topic, status](const FakeRequest &) {
+            QTimer::singleShot(50, &publisher, [this, topic] { publisher.publish(topic, "{}"); });
+            return FakeAnswer::statusOnly(status);
+        };
+    }
+    bool errorShown(const QString &text) const
+    {
+        return waitFor([&] {
+            for (const SnackbarMessage &m : messages)
+                if (m.isError && m.message == text)
+                    return true;
+            return false;
+        });
+    }
+
+    BrokerLauncher broker;
+    FakeBackend backend;
+    AppTestEnvironment env;
+    MqttTestClient publisher;
+    std::vector<SnackbarMessage> messages;
+    StreamSubscription snackbars;
+};
+
+} // namespace testsupport

@@ -1,0 +1,185 @@
+#include "SandboxServer.h"
+#include "app/messages/SnackBarMessageHelper.h"
+#include "app/session/AuthenticationMgr.h"
+#include "core/LocalizationInitializer.h"
+#include "pipeline/NotificationServiceMgr.h"
+#include "screens/customcategories/AllCustomCategoriesVM.h"
+#include "screens/customcategories/CustomCategorySettingsVM.h"
+#include "support/AllServicesAt.h"
+#include "support/AppTestEnvironment.h"
+#include "support/AwaitTask.h"
+#include "support/QtPrinters.h"
+#include "support/WaitFor.h"
+
+#include <QCoroTask>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using testsupport::resultOf;
+using testsupport::waitFor;
+
+// The custom category screens' view models signed in at the sandbox: each
+// write is answered once the sandbox's announcement has brought fresh data.
+class CustomCategoryScreensVM : public ::testing::Test
+{
+protected:
+    static SandboxOptions options()
+    {
+        SandboxOptions o;
+        o.httpPort = 0;
+        o.brokerPort = 0;
+        return o;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sandbox.start()) << sandbox.errorString().toStdString();
+        ASSERT_TRUE(env.rememberServer(
+            testsupport::allServicesAt(sandbox.baseUrl(), sandbox.hostName(), sandbox.brokerUrl())));
+        ASSERT_TRUE(env.start().ok());
+        ASSERT_TRUE(resultOf(AuthenticationMgr::instance().authenticate(sandbox.options().username,
+                                                                        sandbox.options().password))
+                        .success);
+        ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
+        snackbars = SnackBarMessageHelper::instance().onSnackbar().listen(
+            [this](const SnackbarMessage &m) { messages.push_back(m); });
+        list = std::make_unique<AllCustomCategoriesVM>();
+        ASSERT_TRUE(waitFor([&] { return list->categories.value().hasData(); }, 5000));
+    }
+    void TearDown() override
+    {
+        for (auto &vm : forms)
+            vm->dispose();
+        list->dispose();
+    }
+
+    QStringList names() const
+    {
+        QStringList out;
+        for (const auto &c : *list->categories.value().data())
+            out << QString::fromStdString(c.name);
+        return out;
+    }
+    CustomCategorySettingsVM *open(const QString &id)
+    {
+        forms.push_back(std::make_unique<CustomCategorySettingsVM>(id));
+        CustomCategorySettingsVM *vm = forms.back().get();
+        EXPECT_TRUE(waitFor([&] { return vm->local.value().hasData() && vm->parentChoices.value().hasData(); }, 5000));
+        return vm;
+    }
+
+    SandboxServer sandbox{options()};
+    testsupport::AppTestEnvironment env;
+    std::vector<SnackbarMessage> messages;
+    StreamSubscription snackbars;
+    std::unique_ptr<AllCustomCategoriesVM> list;
+    std::vector<std::unique_ptr<CustomCategorySettingsVM>> forms;
+};
+
+TEST_F(CustomCategoryScreensVM, TheListIsByNameAndAFormShowsItsCategoryWithEveryParent)
+{
+    EXPECT_EQ(names(), (QStringList{"Fall risk", "Wandering patient"}));
+    CustomCategorySettingsVM *vm = open(QStringLiteral("custom-falls"));
+    EXPECT_EQ(vm->nameText(), QStringLiteral("Fall risk"));
+    EXPECT_EQ(vm->iconColorValue().rgba(), 0xffef6c00);
+    EXPECT_EQ(vm->iconIdValue(), 57815);
+    EXPECT_FALSE(vm->canApply());
+    EXPECT_FALSE(vm->isNewValue());
+    const auto choices = *vm->parentChoices.value().data();
+    // The root and the category itself are among the choices, sorted by name.
+    EXPECT_TRUE(std::any_of(choices.begin(), choices.end(), [](const auto &c) { return c.id == "0"; }));
+    EXPECT_TRUE(std::any_of(choices.begin(), choices.end(), [](const auto &c) { return c.id == "custom-falls"; }));
+    EXPECT_TRUE(std::is_sorted(choices.begin(), choices.end(), [](const auto &a, const auto &b) { return a.name < b.name; }));
+    EXPECT_EQ(vm->parentChoiceList().at(vm->parentIndex()).toMap().value("id").toString(), vm->parentId());
+
+    // Unknown parent: the first entry shows, the copy keeps the id.
+    vm->updateParentId(QStringLiteral("no-such-parent"));
+    EXPECT_EQ(vm->parentIndex(), 0);
+    EXPECT_EQ(vm->parentId(), QStringLiteral("no-such-parent"));
+    // Back to the server's: nothing to apply.
+    vm->updateParentId(QString::fromStdString(sandbox.configurationData().customCategories().front().parentCategoryId));
+    EXPECT_FALSE(vm->canApply()) << vm->parentId().toStdString();
+
+    forms.push_back(std::make_unique<CustomCategorySettingsVM>(QStringLiteral("no-such")));
+    const auto &missing = forms.back()->local.value();
+    EXPECT_FALSE(missing.hasData());
+    EXPECT_EQ(missing.error().toString(), LocalizationInitializer::instance().appStrings().customCategoryNotFound());
+}
+
+TEST_F(CustomCategoryScreensVM, ANewCategoryIsCreatedOnceConfirmedAndThenSelectedInThePane)
+{
+    list->setPaneShown(true);
+    list->createNewCategory();
+    CustomCategorySettingsVM *pane = list->paneVM();
+    ASSERT_TRUE(pane);
+    ASSERT_TRUE(waitFor([&] { return pane->local.value().hasData(); }));
+    EXPECT_TRUE(pane->isNewValue());
+    EXPECT_TRUE(pane->canApply());
+    EXPECT_EQ(pane->iconColorValue().rgba(), 0xFF00FF99);
+    EXPECT_EQ(pane->parentId(), QStringLiteral("0"));
+
+    // Blank fields: nothing is sent.
+    pane->updateId(QStringLiteral("custom-bed"));
+    pane->updateName(QStringLiteral("   "));
+    EXPECT_FALSE(resultOf(pane->applyAndTell()));
+    ASSERT_TRUE(waitFor([&] { return !messages.empty(); }));
+    EXPECT_EQ(messages.back().message, LocalizationInitializer::instance().appStrings().fillOutRequiredFields());
+    EXPECT_EQ(names().size(), 2);
+
+    pane->updateName(QStringLiteral("Bed exit"));
+    pane->updateIconColor(QColor::fromRgba(0xff123456));
+    testsupport::RunningTask<bool> creating(pane->applyAndTell());
+    EXPECT_TRUE(pane->isSaving());
+    ASSERT_TRUE(creating.wait());
+    EXPECT_TRUE(creating.result());
+    // Answered after the refresh: the list already holds it.
+    EXPECT_TRUE(names().contains(QStringLiteral("Bed exit")));
+    ASSERT_TRUE(waitFor([&] { return list->selectedId() == QStringLiteral("custom-bed"); }));
+    EXPECT_EQ(sandbox.configurationData().customCategories().size(), 3u);
+
+    CustomCategorySettingsVM *saved = list->paneVM();
+    ASSERT_TRUE(saved);
+    ASSERT_TRUE(waitFor([&] { return saved->local.value().hasData(); }));
+    EXPECT_FALSE(saved->isNewValue());
+    EXPECT_EQ(saved->iconColorValue().rgba(), 0xff123456u);
+    EXPECT_FALSE(saved->canApply());
+
+    // Deleting it clears the selection.
+    EXPECT_TRUE(resultOf(saved->deleteCustomCategory()).success);
+    EXPECT_TRUE(waitFor([&] { return !list->hasSelection() && !list->paneVM(); }));
+    EXPECT_FALSE(names().contains(QStringLiteral("Bed exit")));
+}
+
+TEST_F(CustomCategoryScreensVM, EditsSurviveAChangeFromElsewhereAndARefusedWriteKeepsThem)
+{
+    CustomCategorySettingsVM *mine = open(QStringLiteral("custom-wander"));
+    CustomCategorySettingsVM *theirs = open(QStringLiteral("custom-wander"));
+    mine->updateName(QStringLiteral("Wanderer"));
+    EXPECT_TRUE(mine->canApply());
+
+    theirs->updateIconId(111);
+    ASSERT_TRUE(resultOf(theirs->applyChanges()).success);
+    ASSERT_TRUE(waitFor([&] { return mine->server && mine->server->iconId == 111; }));
+    EXPECT_EQ(mine->nameText(), QStringLiteral("Wanderer"));
+    EXPECT_NE(mine->iconIdValue(), 111);
+    EXPECT_TRUE(mine->canApply());
+
+    // A parent the sandbox refuses: the edits stay and apply is offered again.
+    mine->updateParentId(QStringLiteral("no-such-parent"));
+    const NetworkResponse<void> refused = resultOf(mine->applyChanges());
+    EXPECT_FALSE(refused.success);
+    EXPECT_EQ(refused.statusCode, 404);
+    EXPECT_EQ(mine->nameText(), QStringLiteral("Wanderer"));
+    EXPECT_TRUE(mine->canApply());
+
+    mine->updateParentId(theirs->parentId());
+    ASSERT_TRUE(resultOf(mine->applyChanges()).success);
+    EXPECT_FALSE(mine->canApply());
+    EXPECT_TRUE(waitFor([&] { return names().contains(QStringLiteral("Wanderer")); }));
+    // Theirs had no edits: it shows the name saved here.
+    EXPECT_TRUE(waitFor([&] { return theirs->nameText() == QStringLiteral("Wanderer"); }));
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#include "core/LocalizationInitializer.h"
+#include "integration/ConfigScreensSession.h"
+#include "screens/reports/NotificationReportsVM.h"
+#include "support/AwaitTask.h"
+#include "support/QtPrinters.h"
+
+#include <QCoroTask>
+#include <memory>
+
+namespace {
+
+using testsupport::FakeAnswer;
+using testsupport::resultOf;
+using testsupport::waitFor;
+
+QStringList namesOf(const CountByCategoryReportData &data)
+{
+    QStringList out;
+    for (const auto &s : data.slices)
+        out << s.name;
+    return out;
+}
+
+// The report against the fake back end: counts as answered, names from the
+// built-in categories and the custom categories held.
+class ReportsScreenVM : public testsupport::ConfigScreensSession
+{
+protected:
+    void SetUp() override
+    {
+        ConfigScreensSession::SetUp();
+        backend.on("GET", "/categories/version", FakeAnswer::text("v1"));
+        backend.on("GET", "/categories/custom",
+                   FakeAnswer::json(R"([{"id":"custom-falls","version":1,"name":"Fall risk","parentCategoryId":"0",)"
+                                    R"("iconId":1,"iconColor":"ffef6c00","animationType":0}])"));
+    }
+    void TearDown() override
+    {
+        if (vm)
+            vm->dispose();
+        ConfigScreensSession::TearDown();
+    }
+
+    std::unique_ptr<NotificationReportsVM> vm;
+};
+
+TEST_F(ReportsScreenVM, CountsAreNamedAndTotalledInTheServersOrder)
+{
+    backend.on("GET", "/report/count-by-category",
+               FakeAnswer::json(R"([{"categoryId":"14","count":3},{"categoryId":"custom-falls","count":0},)"
+                                R"({"categoryId":"nope","count":5}])").after(300));
+    // The custom categories are in before the report comes.
+    auto held = AllCustomCategoriesRepo::acquire();
+    ASSERT_TRUE(waitFor([&] { return held->customCategoriesState.value().hasData(); }));
+    vm = std::make_unique<NotificationReportsVM>();
+    EXPECT_TRUE(vm->dataState().isLoading());
+    ASSERT_TRUE(waitFor([&] { return vm->dataState().hasData(); }));
+    const auto data = *vm->report.value().data();
+    EXPECT_EQ(data.total, 8);
+    const AppStrings &s = LocalizationInitializer::instance().appStrings();
+    EXPECT_EQ(namesOf(data), (QStringList{s.categoryNurseCall(), QStringLiteral("Fall risk"), s.categoryUnknown()}));
+    held->release();
+}
+
+TEST_F(ReportsScreenVM, AFailedLoadIsAnErrorAndRefreshShowsProgressThenLoads)
+{
+    backend.on("GET", "/report/count-by-category", FakeAnswer::text("down", 500));
+    vm = std::make_unique<NotificationReportsVM>();
+    ASSERT_TRUE(waitFor([&] { return vm->dataState().hasError(); }));
+    EXPECT_EQ(vm->dataState().statusCode(), 500);
+
+    backend.on("GET", "/report/count-by-category", FakeAnswer::json("[]").after(200));
+    testsupport::RunningTask<bool> refreshing([](NotificationReportsVM *v) -> QCoro::Task<bool> {
+        co_await v->refresh();
+        co_return true;
+    }(vm.get()));
+    EXPECT_TRUE(vm->dataState().isLoading());
+    ASSERT_TRUE(refreshing.wait());
+    EXPECT_TRUE(vm->dataState().hasData());
+    EXPECT_TRUE(vm->report.value().data()->slices.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "screens/soundplayer/SoundPlayerController.h"
+#include "support/PulseAudioLauncher.h"
+#include "support/SoundFixtureFiles.h"
+#include "support/WaitFor.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using State = SoundPlayerController::State;
+using testsupport::waitFor;
+
+// The sound player's own player on QtMultimedia, playing to the null sink
+// of the test's private pulseaudio.
+class SoundPlayerPlayback : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString why;
+        pulse = testsupport::PulseAudioLauncher::shared(&why);
+        KORIMBA_SKIP_WITHOUT_PULSEAUDIO(pulse, why);
+        player = std::make_unique<SoundPlayerController>();
+        player->setSource(testsupport::wavTone(1500));
+        ASSERT_EQ(player->playerState(), State::Stopped);
+        ASSERT_TRUE(waitFor([&] { return player->durationMs().has_value(); }));
+    }
+
+    qint64 position() const { return player->positionMs().value_or(-1); }
+    bool playsOnTheServer() const
+    {
+        return waitFor([&] { return pulse->playingStreamCount() > 0; });
+    }
+
+    testsupport::PulseAudioLauncher *pulse = nullptr;
+    std::unique_ptr<SoundPlayerController> player;
+};
+
+TEST_F(SoundPlayerPlayback, PauseResumesWherePausedAndStopStartsOver)
+{
+    EXPECT_NEAR(double(*player->durationMs()), 1500, 100);
+    EXPECT_EQ(player->timeText(), QStringLiteral("0:00:00 / 0:00:01"));
+    player->play();
+    EXPECT_EQ(player->playerState(), State::Playing);
+    EXPECT_FALSE(player->canPlay());
+    ASSERT_TRUE(playsOnTheServer());
+    ASSERT_TRUE(waitFor([&] { return position() >= 300; }));
+
+    player->pause();
+    EXPECT_EQ(player->playerState(), State::Paused);
+    const qint64 paused = position();
+    QTest::qWait(300);
+    EXPECT_LE(position() - paused, 60);
+    EXPECT_TRUE(player->canStop());
+    player->play();
+    EXPECT_EQ(player->playerState(), State::Playing);
+    ASSERT_TRUE(waitFor([&] { return position() > paused + 100; }));
+    EXPECT_GE(position(), paused);
+
+    player->stop();
+    EXPECT_EQ(player->playerState(), State::Stopped);
+    EXPECT_EQ(position(), 0);
+    EXPECT_EQ(player->sliderValue(), 0);
+    EXPECT_FALSE(player->canStop());
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return position() > 0; }));
+    EXPECT_LT(position(), paused);
+}
+
+TEST_F(SoundPlayerPlayback, TheEndReadsAsStoppedAtZeroAndPlayStartsAgain)
+{
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return player->sliderValue() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return player->playerState() == State::Stopped; }, 5000));
+    EXPECT_EQ(position(), 0);
+    EXPECT_EQ(player->sliderValue(), 0);
+    EXPECT_TRUE(player->timeText().startsWith(QStringLiteral("0:00:00 / ")));
+    player->play();
+    EXPECT_EQ(player->playerState(), State::Playing);
+    EXPECT_TRUE(playsOnTheServer());
+}
+
+TEST_F(SoundPlayerPlayback, SeekMovesThePositionAndTheWidgetGoingSilencesIt)
+{
+    player->play();
+    ASSERT_TRUE(playsOnTheServer());
+    player->seek(0.6);
+    EXPECT_TRUE(waitFor([&] { return position() >= 850; }));
+    player.reset();
+    EXPECT_TRUE(waitFor([&] { return pulse->playingStreamCount() == 0; }));
+}
+
+} // namespace
