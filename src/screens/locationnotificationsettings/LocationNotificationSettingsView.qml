@@ -58,7 +58,7 @@ Page {
             objectName: "noProfilesText"
             anchors.centerIn: parent
             width: parent.width - 32
-            visible: page.vm.listState.hasData && page.vm.profiles.count === 0
+            visible: page.vm.listState.hasData && list.count === 0
             text: AppStrings.noProfileAssignedToLocation
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
@@ -103,8 +103,13 @@ Page {
         anchors.margins: 16
         z: 1
         enabled: !page.vm.isAdding
-        highlighted: true
-        Material.background: MyTheme.colors.primaryContainer
+        padding: 16
+        background: Rectangle {
+            implicitHeight: 56
+            radius: 16
+            color: addButton.down ? Qt.darker(MyTheme.colors.primaryContainer, 1.1) : MyTheme.colors.primaryContainer
+            opacity: addButton.enabled ? 1 : 0.7
+        }
         contentItem: RowLayout {
             spacing: 8
             Item {

@@ -128,11 +128,11 @@ Rectangle {
                         delegate: ComboBox {
                             id: chooser
                             required property var modelData
-                            objectName: "roleChooser_" + roleRow.modelData.abstractRole + "_" + modelData.roleId
+                            objectName: "roleChooser_" + roleRow.modelData.abstractRole + "_" + chooser.modelData.roleId
                             enabled: !cardItem.card.isSaving
-                            model: modelData.entries
+                            model: chooser.modelData.entries
                             textRole: "label"
-                            currentIndex: modelData.selectedIndex
+                            currentIndex: chooser.modelData.selectedIndex
                             implicitWidth: Math.max(160, implicitContentWidth + 64)
                             contentItem: Label {
                                 leftPadding: 12
@@ -144,44 +144,54 @@ Rectangle {
                                 color: chooser.modelData.found ? MyTheme.colors.onSurface : MyTheme.colors.error
                             }
                             delegate: ItemDelegate {
+                                id: choice
                                 required property var modelData
                                 required property int index
-                                objectName: "roleChoice_" + modelData.kind + "_" + modelData.roleId
+                                objectName: "roleChoice_" + choice.modelData.kind + "_" + choice.modelData.roleId
                                 width: chooser.popup.width
                                 contentItem: RowLayout {
                                     spacing: 8
                                     MyIcon {
-                                        visible: modelData.kind === "remove"
+                                        visible: choice.modelData.kind === "remove"
                                         name: "delete"
                                         size: 20
                                         color: MyTheme.colors.error
                                     }
                                     Label {
                                         Layout.fillWidth: true
-                                        text: modelData.label
+                                        text: choice.modelData.label
                                         textFormat: Text.PlainText
                                         font: MyTheme.bodyMedium
-                                        color: modelData.kind === "role" ? MyTheme.colors.onSurface : MyTheme.colors.error
+                                        color: choice.modelData.kind === "role" ? MyTheme.colors.onSurface : MyTheme.colors.error
                                     }
                                 }
                             }
                             onActivated: index => {
-                                cardItem.card.choose(roleRow.modelData.abstractRole, modelData.roleId, index)
+                                cardItem.card.choose(roleRow.modelData.abstractRole, chooser.modelData.roleId, index)
                                 currentIndex = Qt.binding(() => chooser.modelData.selectedIndex)
                             }
                         }
                     }
                     Button {
+                        id: addRole
                         objectName: roleRow.modelData.addKey
-                        flat: false
                         enabled: roleRow.modelData.canAdd && !cardItem.card.isSaving
-                        Material.background: MyTheme.colors.secondaryContainer
+                        padding: 8
+                        topInset: 0
+                        bottomInset: 0
+                        background: Rectangle {
+                            implicitWidth: 40
+                            implicitHeight: 40
+                            radius: 20
+                            color: addRole.enabled ? (addRole.down ? Qt.darker(MyTheme.colors.secondaryContainer, 1.1)
+                                                                   : MyTheme.colors.secondaryContainer)
+                                                   : MyTheme.colors.surfaceContainerHighest
+                        }
                         contentItem: MyIcon {
                             name: "add"
                             color: MyTheme.colors.onSecondaryContainer
-                            opacity: parent.enabled ? 1 : 0.38
+                            opacity: addRole.enabled ? 1 : 0.38
                         }
-                        implicitWidth: 48
                         ToolTip.visible: hovered
                         ToolTip.text: roleRow.modelData.canAdd ? AppStrings.locationAddNewRole : AppStrings.locationNoMoreRoles
                         hoverEnabled: true

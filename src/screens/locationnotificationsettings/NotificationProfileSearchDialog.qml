@@ -50,13 +50,14 @@ Item {
             Label {
                 objectName: "noProfilesAvailableText"
                 anchors.centerIn: parent
-                visible: dialog.vm.listState.hasData && dialog.vm.profiles.count === 0
+                visible: dialog.vm.listState.hasData && searchList.count === 0
                 text: AppStrings.noNotificationProfilesAvailable
                 textFormat: Text.PlainText
                 font: MyTheme.bodyLarge
                 color: MyTheme.colors.onSurfaceVariant
             }
             ListView {
+                id: searchList
                 objectName: "profileSearchList"
                 anchors.fill: parent
                 visible: dialog.vm.listState.hasData
@@ -67,6 +68,7 @@ Item {
                 remove: Transition { NumberAnimation { property: "opacity"; to: 0; duration: 150 } }
                 displaced: Transition { NumberAnimation { properties: "y"; duration: 150 } }
                 delegate: ItemDelegate {
+                    id: profileItem
                     required property string profileId
                     required property string profileName
                     required property int index
@@ -74,11 +76,11 @@ Item {
                     width: ListView.view.width
                     background: Rectangle {
                         radius: 12
-                        color: parent.down ? MyTheme.colors.surfaceContainerHighest : MyTheme.colors.surfaceContainerLow
+                        color: profileItem.down ? MyTheme.colors.surfaceContainerHighest : MyTheme.colors.surfaceContainerLow
                         border.color: MyTheme.colors.outlineVariant
                     }
                     contentItem: Label {
-                        text: profileName
+                        text: profileItem.profileName
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: MyTheme.bodyLarge
