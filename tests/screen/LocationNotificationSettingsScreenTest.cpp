@@ -5,11 +5,13 @@
 #include "support/AppTestEnvironment.h"
 #include "support/BrokerLauncher.h"
 #include "support/FakeBackend.h"
+#include "support/MqttTestClient.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
 
 #include <QQuickItem>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -70,6 +72,7 @@ protected:
         entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
         entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("admin.one"));
         ASSERT_TRUE(env.start(true).ok());
+        ASSERT_TRUE(publisher.connectAndWait(broker));
         ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
         NavigationMgr::instance().goToTopologyNotificationSettings(QStringLiteral("unit-1"), QStringLiteral("Ward A"));
         ASSERT_TRUE(waitFor([&] { return shown(LocationNotificationSettingKeys::addRoleButtonKey("Nurse")); }));
@@ -107,6 +110,7 @@ protected:
     testsupport::BrokerLauncher broker;
     testsupport::FakeBackend backend;
     testsupport::AppTestEnvironment env;
+    testsupport::MqttTestClient publisher;
     testsupport::ScreenTester screen;
 };
 
@@ -166,6 +170,22 @@ TEST_F(LocationNotificationSettingsScreen, DeleteAsksWithTheProfileNameAndTheAdd
     EXPECT_TRUE(backend.requestsTo("PUT", settingsPath).value(0).body.contains("p-night"));
     EXPECT_TRUE(waitFor([&] { return screen.find(LocationNotificationSettingKeys::profileSearchTextField) == nullptr; }));
     EXPECT_FALSE(item(LocationNotificationSettingKeys::assignNewProfileFab)->isEnabled());
+}
+
+TEST_F(LocationNotificationSettingsScreen, AConfirmedRemovalClosesTheDialogAndTheCardGoes)
+{
+    backend.on("DELETE", settingsPath + "/p-day", [this](const FakeRequest &) {
+        settings["profileDefinitions"] = ordered_json::array();
+        QTimer::singleShot(50, &publisher, [this] { publisher.publish(QStringLiteral("api/config/locations/unit-1"), "{}"); });
+        return FakeAnswer::statusOnly(200);
+    });
+    ASSERT_TRUE(click(LocationNotificationSettingKeys::deleteProfileButton));
+    ASSERT_TRUE(waitFor([&] { return screen.findItem(QStringLiteral("alertDialogConfirmButton")) != nullptr; }));
+    EXPECT_EQ(screen.find(QStringLiteral("alertDialogConfirmLabel"))->property("text").toString(), QStringLiteral("Delete"));
+    ASSERT_TRUE(screen.click(QStringLiteral("alertDialogConfirmButton")));
+    EXPECT_TRUE(waitFor([&] { return screen.find(QStringLiteral("loadingAlertDialog")) == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("noProfilesText")); }));
+    EXPECT_EQ(item(QStringLiteral("profileName")), nullptr);
 }
 
 } // namespace

@@ -11,6 +11,9 @@ Rectangle {
 
     property LocationNotificationSettingsVM screenVm
     property LocationProfileImplementationItemVM card
+    // What the mapping area reads once the card's view model has gone (the
+    // removal animation outlives it).
+    property qmlDataState _noState
 
     objectName: card ? "profileCard_" + card.profileId : "profileCard"
     implicitHeight: Math.max(80, content.implicitHeight + 24)
@@ -83,7 +86,7 @@ Rectangle {
             objectName: "roleMappingNoData"
             Layout.fillWidth: true
             visible: !!cardItem.card && !cardItem.card.mappingState.hasData
-            dataState: cardItem.card ? cardItem.card.mappingState : undefined
+            dataState: cardItem.card ? cardItem.card.mappingState : cardItem._noState
             retryAction: () => cardItem.card.refresh()
         }
         Label {
@@ -129,7 +132,7 @@ Rectangle {
                             id: chooser
                             required property var modelData
                             objectName: "roleChooser_" + roleRow.modelData.abstractRole + "_" + chooser.modelData.roleId
-                            enabled: !cardItem.card.isSaving
+                            enabled: !!cardItem.card && !cardItem.card.isSaving
                             model: chooser.modelData.entries
                             textRole: "label"
                             currentIndex: chooser.modelData.selectedIndex
@@ -175,7 +178,7 @@ Rectangle {
                     Button {
                         id: addRole
                         objectName: roleRow.modelData.addKey
-                        enabled: roleRow.modelData.canAdd && !cardItem.card.isSaving
+                        enabled: roleRow.modelData.canAdd && !!cardItem.card && !cardItem.card.isSaving
                         padding: 8
                         topInset: 0
                         bottomInset: 0
