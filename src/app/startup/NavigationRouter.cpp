@@ -18,6 +18,7 @@
 #include "screens/locationdetails/EnterpriseDetailsView.h"
 #include "screens/locationdetails/FacilityDetailsView.h"
 #include "screens/locationdetails/UnitDetailsView.h"
+#include "screens/locationnotificationsettings/LocationNotificationSettingsView.h"
 #include "screens/login/UserLoginView.h"
 #include "screens/mainshell/MainAuthenticatedAppShell.h"
 #include "screens/mytopology/MyTopologyView.h"
@@ -293,8 +294,13 @@ std::vector<RouteNode> NavigationRouter::routeTable()
                               {QStringLiteral("popOnClose"), true}});
         });
     }));
-    routes.push_back(RouteNode::page(QStringLiteral("/config/notificationsettings/location/:locationId"),
-                                     placeholder("LocationNotificationSettingsView", {"locationId"}, {"locationName"})));
+    routes.push_back(RouteNode::page(QStringLiteral("/config/notificationsettings/location/:locationId"), [](S s) {
+        return withPathValue(s, QStringLiteral("locationId"), [&](const QString &id) {
+            const auto name = s.queryParameter(QStringLiteral("locationName"));
+            return described(LocationNotificationSettingsView::route(id, name),
+                             {{QStringLiteral("locationId"), id}, {QStringLiteral("locationName"), opt(name)}});
+        });
+    }));
     routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId"),
                                      placeholder("NotificationProfileDetailsView", {"profileId"})));
     routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId/categories/:categoryId"),

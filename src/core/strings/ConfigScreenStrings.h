@@ -4,9 +4,6 @@
 // ending in a backslash.
 
 #define KORIMBA_CONFIG_SCREEN_STRINGS(TEXT, PLURAL, FORMAT) \
-     \
-     \
-     \
     /* System and user-management settings */ \
     TEXT(notificationSystemSettings, "Notification System Settings", "Configuraciones del Sistema de Notificaciones") \
     TEXT(settingsReset, "Reset", "Restablecer") \
@@ -62,4 +59,22 @@
     TEXT(deleteCategory, "Delete Category", "Eliminar Categoría") \
     TEXT(deleteCategoryQuestion, "Are you sure you want to delete this category?", "¿Estás seguro de que deseas eliminar esta categoría?") \
     /* Reports */ \
-    TEXT(noReportData, "No data available for the selected report", "No hay datos disponibles para el informe seleccionado")
+    TEXT(noReportData, "No data available for the selected report", "No hay datos disponibles para el informe seleccionado") \
+    /* Location notification settings */                                                                             \
+    FORMAT(locationNotificationSettingsOf, (const QString &name), (name), "{name} - Notification Settings", "{name} - Configuración de Notificaciones") \
+    TEXT(noProfileAssignedToLocation, "No notification profile assigned to this location", "No se asignó ningún perfil de notificaciones a esta ubicación") \
+    TEXT(addProfile, "Add Profile", "Agregar Perfil")                                                                \
+    TEXT(previewProfileImplementation, "Preview Profile Implementation", "Vista Previa de la Implementación del Perfil") \
+    TEXT(deleteProfileImplementation, "Delete Profile Implementation", "Eliminar Implementación del Perfil")         \
+    TEXT(defaultProfileQuestion, "Default?", "¿Predeterminado?")                                                     \
+    TEXT(profileSearchHint, "Search...", "Buscar...")                                                                \
+    TEXT(noNotificationProfilesAvailable, "No notification profiles available", "No hay perfiles de notificación disponibles") \
+    TEXT(unableToLoadLocationProfileSettings, "Unable to load profile settings for the topology", "No se pueden cargar las configuraciones del perfil para la topología") \
+    TEXT(selectedProfileAlreadyIncluded, "The selected profile is already included", "El perfil seleccionado ya está incluido") \
+    FORMAT(removeNotificationProfileQuestion, (const QString &name), (name), "Remove notification profile {name}?", "¿Eliminar perfil de notificación {name}?") \
+    TEXT(deleteProfileImplementationConfirm, "Delete", "Eliminar")                                                   \
+    TEXT(locationNoRolesFound, "No roles found", "No se encontraron roles")                                          \
+    TEXT(locationAddNewRole, "Add New Role", "Agregar Nuevo Rol")                                                    \
+    TEXT(locationNoMoreRoles, "No more roles exist for this topology item", "No existen más roles para este elemento de topología") \
+    TEXT(locationRemoveRole, "Remove Role", "Eliminar Rol")                                                          \
+    FORMAT(locationRoleNotFound, (const QString &roleId), (roleId), "Role not found: {roleId}", "Rol no encontrado: {roleId}")

@@ -1,0 +1,191 @@
+#include "app/routing/NavigationMgr.h"
+#include "pipeline/NotificationServiceMgr.h"
+#include "screens/locationnotificationsettings/LocationNotificationSettingKeys.h"
+#include "support/AllServicesAt.h"
+#include "support/AppTestEnvironment.h"
+#include "support/BrokerLauncher.h"
+#include "support/FakeBackend.h"
+#include "support/MqttTestClient.h"
+#include "support/QtPrinters.h"
+#include "support/ScreenTester.h"
+#include "support/WaitFor.h"
+
+#include <QQuickItem>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using nlohmann::ordered_json;
+using testsupport::FakeAnswer;
+using testsupport::FakeRequest;
+using testsupport::waitFor;
+
+namespace {
+
+const QByteArray settingsPath = "/config/location/unit-1/profiles";
+
+QByteArray jsonText(const ordered_json &json)
+{
+    return QByteArray::fromStdString(json.dump());
+}
+
+QQuickItem *findVisual(QQuickItem *item, const QString &objectName)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == objectName && item->isVisible())
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findVisual(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+// The whole program's window on the location notification settings of a
+// unit implementing one profile, signed in against the fake back end.
+class LocationNotificationSettingsScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+        ASSERT_TRUE(backend.listen());
+        backend.on("GET", "/topology/myannouncements", FakeAnswer::json("[]"));
+        backend.on("GET", settingsPath, [this](const FakeRequest &) { return FakeAnswer::json(jsonText(settings)); });
+        backend.on("GET", "/config/profiles",
+                   FakeAnswer::json(R"([{"id":"p-day","name":"Day shift"},{"id":"p-night","name":"Night shift"}])"));
+        backend.on("GET", "/config/profiles/p-day",
+                   FakeAnswer::json(R"({"id":"p-day","name":"Day shift","numberOfEscalationLevels":1,)"
+                                    R"("categorySettings":{},"abstractRoles":["Nurse","Charge"]})"));
+        backend.on("GET", "/topology/unit-1/roles",
+                   FakeAnswer::json(R"([{"id":"r-nurse","name":"Nurse","idOfLocation":"unit-1","type":3},)"
+                                    R"({"id":"r-doctor","name":"Doctor","idOfLocation":"unit-1","type":3}])"));
+        backend.on("PUT", settingsPath, FakeAnswer::statusOnly(200));
+        backend.on("PATCH", settingsPath + "/p-day", FakeAnswer::statusOnly(200));
+        ASSERT_TRUE(env.rememberServer(testsupport::allServicesAt(
+            backend.baseUrl(), QStringLiteral("127.0.0.1"),
+            QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port()))));
+        auto &entries = env.memoryStore->entries;
+        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
+        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
+        entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("admin.one"));
+        ASSERT_TRUE(env.start(true).ok());
+        ASSERT_TRUE(publisher.connectAndWait(broker));
+        ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
+        NavigationMgr::instance().goToTopologyNotificationSettings(QStringLiteral("unit-1"), QStringLiteral("Ward A"));
+        ASSERT_TRUE(waitFor([&] { return shown(LocationNotificationSettingKeys::addRoleButtonKey("Nurse")); }));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(screen.errors().toStdString(), "");
+        screen.window()->close();
+    }
+
+    QQuickItem *item(const QString &objectName) const
+    {
+        return findVisual(screen.findItem(QStringLiteral("LocationNotificationSettingsView")), objectName);
+    }
+    bool shown(const QString &objectName) const
+    {
+        QQuickItem *found = item(objectName);
+        return found && found->width() > 0;
+    }
+    bool click(const QString &objectName)
+    {
+        QQuickItem *found = item(objectName);
+        if (!found)
+            return false;
+        return QMetaObject::invokeMethod(found, "clicked");
+    }
+
+    ordered_json settings = {
+        {"locationId", "unit-1"},
+        {"defaultProfileId", "p-day"},
+        {"hidePersonalData", false},
+        {"profileDefinitions",
+         {{{"locationId", "unit-1"}, {"notificationProfileId", "p-day"},
+           {"abstractRoleToRealRoleMapping", {{"Nurse", {"r-nurse"}}, {"Charge", {"r-gone"}}}}}}}};
+    testsupport::BrokerLauncher broker;
+    testsupport::FakeBackend backend;
+    testsupport::AppTestEnvironment env;
+    testsupport::MqttTestClient publisher;
+    testsupport::ScreenTester screen;
+};
+
+TEST_F(LocationNotificationSettingsScreen, ShowsTheCardWithItsKeysAndAStaleRoleAsNotFound)
+{
+    EXPECT_EQ(item(QStringLiteral("appBarTitle"))->property("text").toString(),
+              QStringLiteral("Ward A - Notification Settings"));
+    EXPECT_TRUE(shown(LocationNotificationSettingKeys::assignNewProfileFab));
+    EXPECT_TRUE(shown(LocationNotificationSettingKeys::deleteProfileButton));
+    EXPECT_TRUE(item(LocationNotificationSettingKeys::defaultProfileCheckbox)->property("checked").toBool());
+    EXPECT_EQ(item(QStringLiteral("profileName"))->property("text").toString(), QStringLiteral("Day shift"));
+    EXPECT_EQ(LocationNotificationSettingKeys::addRoleButtonKey(QStringLiteral("Nurse")),
+              QStringLiteral("LocationNotificationSettingsKeys_addRoles_Nurse"));
+    // Charge's role is gone from the location: named by its id, never shown as Nurse.
+    QQuickItem *stale = item(QStringLiteral("roleChooser_Charge_r-gone"));
+    ASSERT_NE(stale, nullptr);
+    EXPECT_EQ(stale->property("displayText").toString(), QStringLiteral("Role not found: r-gone"));
+    EXPECT_EQ(item(QStringLiteral("roleChooser_Nurse_r-nurse"))->property("displayText").toString(),
+              QStringLiteral("Nurse"));
+    // Both roles free for Charge; one left for Nurse.
+    EXPECT_TRUE(item(LocationNotificationSettingKeys::addRoleButtonKey(QStringLiteral("Charge")))->isEnabled());
+    EXPECT_TRUE(item(LocationNotificationSettingKeys::addRoleButtonKey(QStringLiteral("Nurse")))->isEnabled());
+}
+
+TEST_F(LocationNotificationSettingsScreen, TheAddButtonMapsTheNextRoleAndTheCheckboxAsksForTheDefaultAgain)
+{
+    ASSERT_TRUE(click(LocationNotificationSettingKeys::addRoleButtonKey(QStringLiteral("Nurse"))));
+    ASSERT_TRUE(waitFor([&] { return backend.count("PUT", settingsPath) == 1; }));
+    EXPECT_EQ(ordered_json::parse(backend.requestsTo("PUT", settingsPath).value(0).body.toStdString())
+                  ["abstractRoleToRealRoleMapping"],
+              ordered_json({{"Nurse", {"r-nurse", "r-doctor"}}, {"Charge", {"r-gone"}}}));
+
+    QQuickItem *checkbox = item(LocationNotificationSettingKeys::defaultProfileCheckbox);
+    ASSERT_TRUE(screen.click(LocationNotificationSettingKeys::defaultProfileCheckbox));
+    ASSERT_TRUE(waitFor([&] { return backend.count("PATCH", settingsPath + "/p-day") == 1; }));
+    EXPECT_TRUE(checkbox->property("checked").toBool());
+}
+
+TEST_F(LocationNotificationSettingsScreen, DeleteAsksWithTheProfileNameAndTheAddButtonOpensTheSearch)
+{
+    ASSERT_TRUE(click(LocationNotificationSettingKeys::deleteProfileButton));
+    ASSERT_TRUE(waitFor([&] { return screen.find(QStringLiteral("alertDialogTitle")) != nullptr; }));
+    EXPECT_EQ(screen.find(QStringLiteral("alertDialogTitle"))->property("text").toString(),
+              QStringLiteral("Remove notification profile Day shift?"));
+    NavigationMgr::instance().goBack();
+    ASSERT_TRUE(waitFor([&] { return screen.find(QStringLiteral("alertDialogTitle")) == nullptr; }));
+
+    ASSERT_TRUE(click(LocationNotificationSettingKeys::assignNewProfileFab));
+    ASSERT_TRUE(waitFor([&] { return screen.find(LocationNotificationSettingKeys::profileSearchTextField) != nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return screen.find(QStringLiteral("profileSearchItem_p-night")) != nullptr; }));
+    ASSERT_TRUE(screen.setText(LocationNotificationSettingKeys::profileSearchTextField, QStringLiteral("NIGHT")));
+    EXPECT_TRUE(waitFor([&] { return screen.find(QStringLiteral("profileSearchItem_p-day")) == nullptr; }));
+
+    // A tap closes the search and adds the profile, the button busy meanwhile.
+    ASSERT_TRUE(screen.click(QStringLiteral("profileSearchItem_p-night")));
+    ASSERT_TRUE(waitFor([&] { return backend.count("PUT", settingsPath) == 1; }));
+    EXPECT_TRUE(backend.requestsTo("PUT", settingsPath).value(0).body.contains("p-night"));
+    EXPECT_TRUE(waitFor([&] { return screen.find(LocationNotificationSettingKeys::profileSearchTextField) == nullptr; }));
+    EXPECT_FALSE(item(LocationNotificationSettingKeys::assignNewProfileFab)->isEnabled());
+}
+
+TEST_F(LocationNotificationSettingsScreen, AConfirmedRemovalClosesTheDialogAndTheCardGoes)
+{
+    backend.on("DELETE", settingsPath + "/p-day", [this](const FakeRequest &) {
+        settings["profileDefinitions"] = ordered_json::array();
+        QTimer::singleShot(50, &publisher, [this] { publisher.publish(QStringLiteral("api/config/locations/unit-1"), "{}"); });
+        return FakeAnswer::statusOnly(200);
+    });
+    ASSERT_TRUE(click(LocationNotificationSettingKeys::deleteProfileButton));
+    ASSERT_TRUE(waitFor([&] { return screen.findItem(QStringLiteral("alertDialogConfirmButton")) != nullptr; }));
+    EXPECT_EQ(screen.find(QStringLiteral("alertDialogConfirmLabel"))->property("text").toString(), QStringLiteral("Delete"));
+    ASSERT_TRUE(screen.click(QStringLiteral("alertDialogConfirmButton")));
+    EXPECT_TRUE(waitFor([&] { return screen.find(QStringLiteral("loadingAlertDialog")) == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("noProfilesText")); }));
+    EXPECT_EQ(item(QStringLiteral("profileName")), nullptr);
+}
+
+} // namespace
