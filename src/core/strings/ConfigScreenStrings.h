@@ -51,7 +51,7 @@
     TEXT(categoryAnimationLabel, "Animation", "Animación") \
     TEXT(categoryAnimationInfo, "The default animation that should be used for this category when the notification sound is played.", "La animación predeterminada que se debe usar para esta categoría cuando se reproduzca el sonido de notificación.") \
     FORMAT(characterLimit, (qint64 limit), (limit), "Character limit: {limit}", "Límite de caracteres: {limit}") \
-    TEXT(fieldRequired, "Required", "Requerido") \
+    TEXT(requiredField, "Required", "Requerido") \
     TEXT(fillOutRequiredFields, "Please fill out all required fields.", "Por favor, completa todos los campos requeridos.") \
     TEXT(selectColor, "Select Color", "Seleccionar Color") \
     TEXT(colorPickerDone, "Done", "Listo") \

@@ -29,7 +29,7 @@ ColumnLayout {
     }
     Label {
         visible: input.text.length === field.limit || (field.checked && !field.isValid)
-        text: field.checked && !field.isValid ? AppStrings.fieldRequired : AppStrings.characterLimit(field.limit)
+        text: field.checked && !field.isValid ? AppStrings.requiredField : AppStrings.characterLimit(field.limit)
         textFormat: Text.PlainText
         font: MyTheme.bodySmall
         color: field.checked && !field.isValid ? MyTheme.colors.error : MyTheme.colors.onSurfaceVariant
