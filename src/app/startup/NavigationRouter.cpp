@@ -9,6 +9,7 @@
 #include "screens/login/UserLoginView.h"
 #include "screens/mainshell/MainAuthenticatedAppShell.h"
 #include "screens/notfound/PageNotFoundScreen.h"
+#include "screens/profiles/NotificationAlertSettingsView.h"
 #include "screens/userprofile/UserProfileView.h"
 #include "screens/widgets/PlaceholderPage.h"
 
@@ -100,8 +101,7 @@ AppRouter &NavigationRouter::router()
 
 RoutePage NavigationRouter::alertSettingsDialog(const QString &profileId, const QString &categoryId) const
 {
-    return PlaceholderPage::page(QStringLiteral("NotificationAlertSettingsView"),
-                                 {{QStringLiteral("profileId"), profileId}, {QStringLiteral("categoryId"), categoryId}});
+    return NotificationAlertSettingsView::route(profileId, categoryId);
 }
 
 void NavigationRouter::_setupRouter()
@@ -223,8 +223,13 @@ std::vector<RouteNode> NavigationRouter::routeTable()
                                      placeholder("LocationNotificationSettingsView", {"locationId"}, {"locationName"})));
     routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId"),
                                      placeholder("NotificationProfileDetailsView", {"profileId"})));
-    routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId/categories/:categoryId"),
-                                     placeholder("NotificationAlertSettingsView", {"profileId", "categoryId"})));
+    routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId/categories/:categoryId"), [](S s) {
+        const auto profileId = s.pathParameter(QStringLiteral("profileId"));
+        const auto categoryId = s.pathParameter(QStringLiteral("categoryId"));
+        if (!profileId || !categoryId)
+            return PageNotFoundScreen::page();
+        return NotificationAlertSettingsView::route(*profileId, *categoryId);
+    }));
     routes.push_back(RouteNode::page(QStringLiteral("/systemstatus"), placeholder("SystemStatusView")));
     for (RouteNode &route : locationRoutes())
         routes.push_back(std::move(route));
