@@ -10,6 +10,7 @@
 #include "screens/mainshell/MainAuthenticatedAppShell.h"
 #include "screens/notfound/PageNotFoundScreen.h"
 #include "screens/profiles/NotificationAlertSettingsView.h"
+#include "screens/profiles/NotificationProfileDetailsView.h"
 #include "screens/userprofile/UserProfileView.h"
 #include "screens/widgets/PlaceholderPage.h"
 
@@ -221,8 +222,10 @@ std::vector<RouteNode> NavigationRouter::routeTable()
     }));
     routes.push_back(RouteNode::page(QStringLiteral("/config/notificationsettings/location/:locationId"),
                                      placeholder("LocationNotificationSettingsView", {"locationId"}, {"locationName"})));
-    routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId"),
-                                     placeholder("NotificationProfileDetailsView", {"profileId"})));
+    routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId"), [](S s) {
+        return withPathValue(s, QStringLiteral("profileId"),
+                             [](const QString &id) { return NotificationProfileDetailsView::route(id); });
+    }));
     routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId/categories/:categoryId"), [](S s) {
         const auto profileId = s.pathParameter(QStringLiteral("profileId"));
         const auto categoryId = s.pathParameter(QStringLiteral("categoryId"));
