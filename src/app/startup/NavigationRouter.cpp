@@ -9,6 +9,7 @@
 #include "screens/login/UserLoginView.h"
 #include "screens/mainshell/MainAuthenticatedAppShell.h"
 #include "screens/notfound/PageNotFoundScreen.h"
+#include "screens/profiles/AllNotificationProfilesConfigView.h"
 #include "screens/profiles/NotificationAlertSettingsView.h"
 #include "screens/profiles/NotificationProfileDetailsView.h"
 #include "screens/userprofile/UserProfileView.h"
@@ -171,7 +172,7 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/globalnotification"),
                                                placeholder("NotificationSystemSettingsView"))));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationprofiles"),
-                                               placeholder("AllNotificationProfilesConfigView"))));
+                                               [](S) { return AllNotificationProfilesConfigView::route(); })));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationsettings"),
                                                [](S) { return LocationSelectConfigView::page(); })));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationcategories"),
