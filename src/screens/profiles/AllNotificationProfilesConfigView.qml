@@ -108,8 +108,11 @@ AdaptiveConfigScaffold {
                 required property var modelData
                 objectName: modelData.key
                 anchors.right: parent.right
-                Material.background: MyTheme.colors.secondaryContainer
-                Material.foreground: MyTheme.colors.onSecondaryContainer
+                background: Rectangle {
+                    implicitHeight: 44
+                    radius: 16
+                    color: MyTheme.colors.secondaryContainer
+                }
                 contentItem: RowLayout {
                     spacing: 8
                     MyIcon { name: option.modelData.icon; color: MyTheme.colors.onSecondaryContainer }
@@ -129,9 +132,14 @@ AdaptiveConfigScaffold {
             objectName: "addNotificationProfileFAB"
             anchors.right: parent.right
             height: 56
-            Material.background: MyTheme.colors.primaryContainer
-            Material.foreground: MyTheme.colors.onPrimaryContainer
-            Material.elevation: 3
+            leftPadding: 16
+            rightPadding: 20
+            background: Rectangle {
+                radius: 16
+                color: MyTheme.colors.primaryContainer
+                border.width: 1
+                border.color: MyTheme.colors.outlineVariant
+            }
             onClicked: if (!screen.vm.isBusy) screen.isDialOpen = !screen.isDialOpen
             contentItem: RowLayout {
                 spacing: 8

@@ -52,6 +52,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         columnSpacing: 0
         rowSpacing: 0
+        reuseItems: false
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
         columnWidthProvider: function (column) {
@@ -123,6 +124,8 @@ Item {
                 placeholderText: AppStrings.categorySearchHint
                 leftPadding: 36
                 rightPadding: clearButton.visible ? 36 : 8
+                // A cell made again (a new window size) shows the search in force.
+                Component.onCompleted: text = matrix.vm.searchText
                 onTextChanged: matrix.vm.setSearchText(text.trim())
                 MyIcon {
                     anchors.left: parent.left
@@ -322,9 +325,14 @@ Item {
                 objectName: "levelHeaderButton_" + levelHeader.level
                 anchors.centerIn: parent
                 enabled: !levelHeader.busy
-                Material.elevation: 1
-                Material.background: MyTheme.colors.surfaceContainerHigh
                 onClicked: menu.open()
+                background: Rectangle {
+                    implicitHeight: 40
+                    radius: 12
+                    color: MyTheme.colors.surfaceContainerHigh
+                    border.width: 1
+                    border.color: MyTheme.colors.outlineVariant
+                }
                 contentItem: RowLayout {
                     spacing: 6
                     Label {

@@ -176,9 +176,14 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 12
                 enabled: page.vm.saveButtonState === 1
-                Material.background: MyTheme.colors.primary
-                Material.foreground: MyTheme.colors.onPrimary
+                leftPadding: 20
+                rightPadding: 24
                 onClicked: page.vm.save()
+                background: Rectangle {
+                    implicitHeight: 44
+                    radius: 22
+                    color: saveButton.enabled ? MyTheme.colors.primary : MyTheme.colors.surfaceContainerHigh
+                }
                 contentItem: RowLayout {
                     spacing: 8
                     MyIcon {

@@ -72,10 +72,21 @@ Item {
         Button {
             objectName: "addProfileRoleButton"
             Layout.alignment: Qt.AlignCenter
-            Material.elevation: 0
-            Material.background: MyTheme.colors.secondaryContainer
-            Material.foreground: MyTheme.colors.onSecondaryContainer
             text: AppStrings.addRole
+            contentItem: Label {
+                text: AppStrings.addRole
+                textFormat: Text.PlainText
+                font: MyTheme.labelLarge
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: MyTheme.colors.onSecondaryContainer
+            }
+            background: Rectangle {
+                implicitHeight: 40
+                implicitWidth: 96
+                radius: 20
+                color: MyTheme.colors.secondaryContainer
+            }
             onClicked: rolesVM.showNewRoleDialog()
         }
     }

@@ -51,6 +51,7 @@ class NotificationProfileDetailsVM : public QObject, public SubscriptionDisposab
     Q_PROPERTY(int soundsRevision READ soundsRevision NOTIFY soundsChanged)
     Q_PROPERTY(CategoryEscalationGridModel *gridModel READ gridModelObject CONSTANT)
     Q_PROPERTY(bool gridIsEmpty READ gridIsEmpty NOTIFY gridChanged)
+    Q_PROPERTY(QString searchText READ searchText NOTIFY gridChanged)
 public:
     using Grid = std::shared_ptr<const GridDataModel>;
 
