@@ -297,11 +297,13 @@ QCoro::Task<void> AllNotificationProfilesConfigVM::_tryExportSelectedProfiles()
 {
     QPointer<AllNotificationProfilesConfigVM> self(this);
     _setBusy(true, _isBusy);
-    const ExportResult result = co_await exportSelectedProfiles([self]() -> QCoro::Task<std::optional<QString>> {
+    // Made before the co_await: GCC 12 miscompiles a capturing lambda inside one.
+    const PathPicker picker = [self]() -> QCoro::Task<std::optional<QString>> {
         if (!self)
             co_return std::nullopt;
         co_return co_await self->_pickFromScreen(true);
-    });
+    };
+    const ExportResult result = co_await exportSelectedProfiles(picker);
     if (!self || _disposed)
         co_return;
     _setBusy(false, _isBusy);
