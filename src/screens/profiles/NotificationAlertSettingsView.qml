@@ -119,7 +119,7 @@ Page {
         width: parent.width
         title: page.vm.label(kind)
         infoText: page.vm.tooltip(kind)
-        Switch {
+        SettingSwitch {
             objectName: switchRow.kind
             checked: !!page.values[switchRow.kind]
             onToggled: page.vm.setSettingValue(switchRow.kind, checked)

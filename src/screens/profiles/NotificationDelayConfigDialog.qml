@@ -45,7 +45,7 @@ Item {
                 font: MyTheme.bodyLarge
                 color: MyTheme.colors.onSurface
             }
-            Switch {
+            SettingSwitch {
                 objectName: "delayEnabledSwitch"
                 checked: dialog.vm.isEnabled
                 onToggled: dialog.vm.setEnableDelay(checked)
