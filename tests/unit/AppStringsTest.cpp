@@ -126,6 +126,7 @@ TEST(AppStrings, theLanguagesDifferWhereTheyMust)
     const QSet<QString> sameInBoth = {QStringLiteral("appTitle"),
                                       QStringLiteral("hostname"),
                                       QStringLiteral("no"),
+                                      QStringLiteral("displayModeBanner"),
                                       QStringLiteral("snackbarBacklogSkipped"),
                                       QStringLiteral("invalidNotificationType"),
                                       QStringLiteral("invalidSoundId"),

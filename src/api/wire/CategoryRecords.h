@@ -47,12 +47,12 @@ KORIMBA_WIRE_WRITE_ONLY_RECORD(NotificationCategorySettingsUpdateDto, KORIMBA_NO
     F(Text, value)
 KORIMBA_WIRE_RECORD(NotificationAlertSetting, KORIMBA_NOTIFICATION_ALERT_SETTING_FIELDS)
 
-// `delayInSeconds` -1 takes the parent category's delay; `rolesMatchParent` true takes its roles.
+// `delayInSeconds` -1 takes the parent category's delay; `rolesMatchParent` true or absent takes its roles.
 #define KORIMBA_ESCALATION_LEVEL_SETTINGS_DTO_FIELDS(F) \
     F(Int, level)                                         \
     F(Int, delayInSeconds)                                \
     F(TextList, abstractRoleIds)                          \
-    F(Bool, rolesMatchParent)
+    F(OptBool, rolesMatchParent)
 KORIMBA_WIRE_RECORD(EscalationLevelSettingsDto, KORIMBA_ESCALATION_LEVEL_SETTINGS_DTO_FIELDS)
 
 #define KORIMBA_CATEGORY_NODE_SETTINGS_DTO_FIELDS(F) \

@@ -31,6 +31,9 @@
 #include "screens/settings/UserManagementSettingsView.h"
 #include "screens/sounds/AllSoundsConfigView.h"
 #include "screens/sounds/SoundViewerView.h"
+#include "screens/profiles/AllNotificationProfilesConfigView.h"
+#include "screens/profiles/NotificationAlertSettingsView.h"
+#include "screens/profiles/NotificationProfileDetailsView.h"
 #include "screens/userprofile/UserProfileView.h"
 #include "screens/widgets/PlaceholderPage.h"
 
@@ -129,8 +132,7 @@ AppRouter &NavigationRouter::router()
 
 RoutePage NavigationRouter::alertSettingsDialog(const QString &profileId, const QString &categoryId) const
 {
-    return PlaceholderPage::page(QStringLiteral("NotificationAlertSettingsView"),
-                                 {{QStringLiteral("profileId"), profileId}, {QStringLiteral("categoryId"), categoryId}});
+    return NotificationAlertSettingsView::route(profileId, categoryId);
 }
 
 void NavigationRouter::_setupRouter()
@@ -229,7 +231,7 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/globalnotification"),
                                                [](S) { return NotificationSystemSettingsView::route(); })));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationprofiles"),
-                                               placeholder("AllNotificationProfilesConfigView"))));
+                                               [](S) { return AllNotificationProfilesConfigView::route(); })));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationsettings"),
                                                [](S) { return LocationSelectConfigView::page(); })));
         branches.push_back(one(RouteNode::page(QStringLiteral("/config/notificationcategories"),
@@ -301,10 +303,17 @@ std::vector<RouteNode> NavigationRouter::routeTable()
                              {{QStringLiteral("locationId"), id}, {QStringLiteral("locationName"), opt(name)}});
         });
     }));
-    routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId"),
-                                     placeholder("NotificationProfileDetailsView", {"profileId"})));
-    routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId/categories/:categoryId"),
-                                     placeholder("NotificationAlertSettingsView", {"profileId", "categoryId"})));
+    routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId"), [](S s) {
+        return withPathValue(s, QStringLiteral("profileId"),
+                             [](const QString &id) { return NotificationProfileDetailsView::route(id); });
+    }));
+    routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId/categories/:categoryId"), [](S s) {
+        const auto profileId = s.pathParameter(QStringLiteral("profileId"));
+        const auto categoryId = s.pathParameter(QStringLiteral("categoryId"));
+        if (!profileId || !categoryId)
+            return PageNotFoundScreen::page();
+        return NotificationAlertSettingsView::route(*profileId, *categoryId);
+    }));
     routes.push_back(RouteNode::page(QStringLiteral("/systemstatus"), [](S) { return SystemStatusView::route(); }));
     for (RouteNode &route : locationRoutes())
         routes.push_back(std::move(route));

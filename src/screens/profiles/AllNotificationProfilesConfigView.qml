@@ -1,0 +1,197 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Korimba
+
+// The notification profiles: open one, select some to export, create a new
+// one or import from a file through the add button's options.
+AdaptiveConfigScaffold {
+    id: screen
+    objectName: "AllNotificationProfilesConfigView"
+
+    required property AllNotificationProfilesConfigVM vm
+    property bool isDialOpen: false
+
+    title: AppStrings.notificationProfiles
+    centerTitle: true
+
+    actions: [
+        ToolButton {
+            objectName: "exportProfilesButton"
+            visible: screen.vm.selectedCount > 0
+            enabled: !screen.vm.isExporting
+            ToolTip.visible: hovered
+            ToolTip.text: screen.vm.selectedCount === 1 ? AppStrings.exportProfile : AppStrings.exportProfiles
+            contentItem: Item {
+                implicitWidth: 24
+                implicitHeight: 24
+                MyIcon { anchors.centerIn: parent; visible: !screen.vm.isExporting; name: "upload_file" }
+                SizedLoadingIndicator { anchors.centerIn: parent; visible: screen.vm.isExporting; size: 22; strokeWidth: 3 }
+            }
+            onClicked: screen.vm.exportFromScreen()
+        }
+    ]
+
+    body: Item {
+        NoDataHandlerWidget {
+            anchors.fill: parent
+            visible: !screen.vm.dataState.hasData
+            dataState: screen.vm.dataState
+            retryAction: function () { screen.vm.refresh() }
+        }
+        Label {
+            objectName: "noProfilesText"
+            anchors.centerIn: parent
+            visible: screen.vm.dataState.hasData && screen.vm.profiles.length === 0
+            text: AppStrings.noNotificationProfilesAvailable
+            textFormat: Text.PlainText
+            color: MyTheme.colors.onSurfaceVariant
+        }
+        // NotificationProfilesListWidget
+        ListView {
+            id: profileList
+            objectName: "notificationProfilesList"
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, 840)
+            visible: screen.vm.dataState.hasData
+            topMargin: 8
+            bottomMargin: 88
+            spacing: 6
+            clip: true
+            model: screen.vm.profiles
+            boundsBehavior: Flickable.DragOverBounds
+            onDragEnded: if (contentY < -80) screen.vm.refresh()
+            add: Transition { NumberAnimation { property: "scale"; from: 0; to: 1; duration: 150 } }
+            remove: Transition { NumberAnimation { property: "scale"; to: 0; duration: 150 } }
+            // NotificationProfileItemWidget
+            delegate: ItemDelegate {
+                id: row
+                required property var modelData
+                objectName: "profile_" + modelData.id
+                width: profileList.width - 16
+                x: 8
+                height: 56
+                background: Rectangle {
+                    radius: 12
+                    color: row.modelData.selected ? MyTheme.colors.tertiaryContainer : MyTheme.colors.surfaceContainerLow
+                    border.width: 1
+                    border.color: MyTheme.colors.outlineVariant
+                }
+                contentItem: Label {
+                    text: row.modelData.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                    font: MyTheme.bodyLarge
+                    color: row.modelData.selected ? MyTheme.colors.onTertiaryContainer : MyTheme.colors.onSurface
+                }
+                onClicked: screen.vm.tapProfile(row.modelData.id)
+                onPressAndHold: screen.vm.toggleSelect(row.modelData.id)
+            }
+        }
+    }
+
+    floatingActionButton: Column {
+        id: fab
+        spacing: 12
+        Repeater {
+            model: screen.isDialOpen && !screen.vm.isBusy ? [
+                { key: "createNewNotificationProfileOption", text: AppStrings.newProfileOption, icon: "add" },
+                { key: "importNotificationProfilesOption", text: AppStrings.importProfilesOption, icon: "file_download" }
+            ] : []
+            delegate: Button {
+                id: option
+                required property var modelData
+                objectName: modelData.key
+                anchors.right: parent.right
+                background: Rectangle {
+                    implicitHeight: 44
+                    radius: 16
+                    color: MyTheme.colors.secondaryContainer
+                }
+                contentItem: RowLayout {
+                    spacing: 8
+                    MyIcon { name: option.modelData.icon; color: MyTheme.colors.onSecondaryContainer }
+                    Label { text: option.modelData.text; textFormat: Text.PlainText; color: MyTheme.colors.onSecondaryContainer }
+                }
+                onClicked: {
+                    screen.isDialOpen = false
+                    if (modelData.key === "createNewNotificationProfileOption")
+                        screen.vm.createFromScreen()
+                    else
+                        screen.vm.importFromScreen()
+                }
+            }
+        }
+        Button {
+            id: addButton
+            objectName: "addNotificationProfileFAB"
+            anchors.right: parent.right
+            height: 56
+            leftPadding: 16
+            rightPadding: 20
+            background: Rectangle {
+                radius: 16
+                color: MyTheme.colors.primaryContainer
+                border.width: 1
+                border.color: MyTheme.colors.outlineVariant
+            }
+            onClicked: if (!screen.vm.isBusy) screen.isDialOpen = !screen.isDialOpen
+            contentItem: RowLayout {
+                spacing: 8
+                SizedLoadingIndicator { visible: screen.vm.isBusy; size: 20; strokeWidth: 3 }
+                MyIcon {
+                    visible: !screen.vm.isBusy
+                    name: screen.isDialOpen ? "close" : "add"
+                    color: MyTheme.colors.onPrimaryContainer
+                }
+                Label {
+                    text: screen.isDialOpen ? AppStrings.close : AppStrings.addProfile
+                    textFormat: Text.PlainText
+                    font: MyTheme.labelLarge
+                    color: MyTheme.colors.onPrimaryContainer
+                }
+            }
+            SequentialAnimation {
+                id: pulse
+                NumberAnimation { target: addButton; property: "scale"; from: 1.0; to: 1.16; duration: 450; easing.type: Easing.InQuad }
+                NumberAnimation { target: addButton; property: "scale"; to: 1.0; duration: 450 }
+            }
+        }
+    }
+
+    Connections {
+        target: screen.vm
+        function onAnimateProfileButton() { if (!pulse.running) pulse.start() }
+        function onSaveFileRequested(folder) {
+            saveDialog.currentFolder = folder
+            saveDialog.selectedFile = folder + "/exported_profiles.json"
+            saveDialog.open()
+        }
+        function onOpenFileRequested(folder) {
+            openDialog.currentFolder = folder
+            openDialog.open()
+        }
+    }
+    FileDialog {
+        id: saveDialog
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["JSON (*.json)"]
+        defaultSuffix: "json"
+        modality: Qt.ApplicationModal
+        onAccepted: screen.vm.savePathChosen(selectedFile)
+        onRejected: screen.vm.savePathChosen("")
+    }
+    FileDialog {
+        id: openDialog
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["JSON (*.json)"]
+        modality: Qt.ApplicationModal
+        onAccepted: screen.vm.openPathChosen(selectedFile)
+        onRejected: screen.vm.openPathChosen("")
+    }
+}

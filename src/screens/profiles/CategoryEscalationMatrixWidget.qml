@@ -1,0 +1,514 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Korimba
+
+// The editable category-by-level table of one profile. The table's model
+// applies a recomputed grid cell by cell, so the search field keeps its
+// focus and the table its scroll position while the grid changes.
+Item {
+    id: matrix
+    objectName: "categoryEscalationMatrix"
+
+    required property NotificationProfileDetailsVM vm
+
+    // Cell types, as CategoryEscalationGridItemType numbers them.
+    readonly property int typeSearch: 0
+    readonly property int typeCategoryHeader: 1
+    readonly property int typeLevelHeader: 2
+    readonly property int typeAdd: 3
+    readonly property int typeDelay: 4
+    readonly property int typeSettingsHeader: 5
+    readonly property int typeSettingsData: 6
+    readonly property int typeRoles: 7
+
+    // What a cell's loader holds, for the component it loaded.
+    function cellOf(loader) { return loader && loader.cellData ? loader.cellData : ({}) }
+    function rowOf(loader) { return loader ? loader.cellRow : -1 }
+
+    NoDataHandlerWidget {
+        anchors.fill: parent
+        visible: !matrix.vm.gridState.hasData
+        dataState: matrix.vm.gridState
+        retryAction: function () { matrix.vm.reload() }
+    }
+    Label {
+        objectName: "matrixNoData"
+        anchors.centerIn: parent
+        visible: matrix.vm.gridState.hasData && matrix.vm.gridIsEmpty
+        text: AppStrings.matrixNoDataAvailable
+        textFormat: Text.PlainText
+        color: MyTheme.colors.onSurfaceVariant
+    }
+
+    TableView {
+        id: table
+        objectName: "matrixTable"
+        anchors.fill: parent
+        visible: matrix.vm.gridState.hasData && !matrix.vm.gridIsEmpty
+        clip: true
+        model: matrix.vm.gridModel
+        boundsBehavior: Flickable.StopAtBounds
+        columnSpacing: 0
+        rowSpacing: 0
+        reuseItems: false
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+        columnWidthProvider: function (column) {
+            if (column === 0)
+                return (matrix.Window.width > 0 && matrix.Window.width < 600) ? 180 : 228
+            const type = matrix.vm.gridModel.headerType(column)
+            return type === matrix.typeAdd ? 60 : type === matrix.typeSettingsHeader ? 320 : 240
+        }
+        rowHeightProvider: function (row) { return row === 0 ? 68 : 120 }
+
+        delegate: Item {
+            id: cellItem
+            required property int row
+            required property int column
+            required property int cellType
+            required property var cell
+            objectName: "cell_" + row + "_" + column
+            implicitWidth: 60
+            implicitHeight: 68
+
+            // Delays, roles and the last column of an announcement row stay empty.
+            readonly property bool drawn: !cell.rowPublicAnnouncement || cellType === matrix.typeCategoryHeader
+                                          || cellType === matrix.typeSettingsData
+
+            Rectangle {
+                anchors.fill: parent
+                color: cellItem.row === 0 ? MyTheme.colors.surfaceContainer : MyTheme.colors.surface
+                border.width: 0.5
+                border.color: MyTheme.colors.outlineVariant
+            }
+            Loader {
+                anchors.fill: parent
+                active: cellItem.drawn
+                sourceComponent: {
+                    switch (cellItem.cellType) {
+                    case matrix.typeSearch: return searchCell
+                    case matrix.typeCategoryHeader: return categoryCell
+                    case matrix.typeLevelHeader: return levelHeaderCell
+                    case matrix.typeAdd: return addCell
+                    case matrix.typeDelay: return delayCell
+                    case matrix.typeSettingsHeader: return settingsHeaderCell
+                    case matrix.typeSettingsData: return settingsCell
+                    case matrix.typeRoles: return rolesCell
+                    default: return null
+                    }
+                }
+                property var cellData: cellItem.cell
+                property int cellRow: cellItem.row
+            }
+            Rectangle {
+                objectName: "disabledRowLayer"
+                anchors.fill: parent
+                visible: !!cellItem.cell.rowDisabled
+                color: MyTheme.colors.surface
+                opacity: 0.74
+            }
+        }
+    }
+
+    // CategorySearchItemWidget
+    Component {
+        id: searchCell
+        Item {
+            TextField {
+                id: search
+                objectName: "searchTextFieldKey"
+                anchors.fill: parent
+                anchors.margins: 8
+                placeholderText: AppStrings.categorySearchHint
+                leftPadding: 36
+                rightPadding: clearButton.visible ? 36 : 8
+                // A cell made again (a new window size) shows the search in force.
+                Component.onCompleted: text = matrix.vm.searchText
+                onTextChanged: matrix.vm.setSearchText(text.trim())
+                MyIcon {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "search"
+                    size: 20
+                    color: MyTheme.colors.onSurfaceVariant
+                }
+                ToolButton {
+                    id: clearButton
+                    objectName: "searchClearButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: search.text !== ""
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    contentItem: MyIcon { name: "clear"; size: 18 }
+                    onClicked: search.clear()
+                }
+            }
+        }
+    }
+
+    // CategoryHeaderItemWidget
+    Component {
+        id: categoryCell
+        Item {
+            id: header
+            readonly property var c: matrix.cellOf(parent)
+            readonly property int depth: c.depth || 0
+            readonly property real leftInset: 5 * depth + 5
+            readonly property real rightInset: leftInset <= 15 ? 20 - leftInset : 5
+            // 0 none, 1 expand all, 2 collapse all, 3 reset to the parent.
+            readonly property int action: depth === 0 ? (matrix.vm.isExpandedMode ? 2 : 1) : (c.hasOwnSettings ? 3 : 0)
+            property bool busy: false
+            objectName: "categoryHeader_" + (c.categoryId || "")
+
+            Connections {
+                target: matrix.vm
+                function onActionFinished(key) { if (key === "reset:" + header.c.categoryId) header.busy = false }
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: header.c.state !== 2
+                onClicked: matrix.vm.toggleCategory(matrix.rowOf(header.parent))
+            }
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: header.leftInset
+                anchors.rightMargin: header.rightInset
+                spacing: 4
+                MyIcon {
+                    visible: header.c.state !== 2
+                    name: header.c.state === 0 ? "remove" : "add"
+                    size: 20
+                }
+                Label {
+                    objectName: "categoryTitle"
+                    Layout.fillWidth: true
+                    text: header.c.title || ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 4
+                    elide: Text.ElideRight
+                    font: MyTheme.titleSmall
+                    color: MyTheme.colors.onSurface
+                }
+                ToolButton {
+                    objectName: ["", "expandAllButton", "collapseAllButton", "resetToParentButton"][header.action]
+                    visible: header.action !== 0
+                    enabled: !header.busy
+                    implicitWidth: 36
+                    implicitHeight: 36
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 400
+                    ToolTip.text: [ "", AppStrings.expandAllCategories, AppStrings.collapseToModifiedCategories,
+                                    AppStrings.resetToMatchParent ][header.action]
+                    contentItem: Item {
+                        MyIcon {
+                            anchors.centerIn: parent
+                            visible: !header.busy
+                            name: ["", "unfold_more", "unfold_less", "refresh"][header.action]
+                            size: 20
+                        }
+                        SizedLoadingIndicator {
+                            anchors.centerIn: parent
+                            visible: header.busy
+                            size: 18
+                            strokeWidth: 3
+                        }
+                    }
+                    onClicked: {
+                        if (header.action === 1) {
+                            matrix.vm.expandAll()
+                        } else if (header.action === 2) {
+                            matrix.vm.collapseAll()
+                        } else {
+                            header.busy = true
+                            matrix.vm.resetCategory(header.c.categoryId)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // NotificationSettingsHeaderItemWidget
+    Component {
+        id: settingsHeaderCell
+        RowLayout {
+            spacing: 8
+            Item { Layout.fillWidth: true }
+            MyIcon { name: "notifications" }
+            Label {
+                text: AppStrings.notificationSettingsHeader
+                textFormat: Text.PlainText
+                font: MyTheme.titleSmall
+                color: MyTheme.colors.onSurface
+            }
+            Item { Layout.fillWidth: true }
+        }
+    }
+
+    // NotificationSettingsDataItemWidget
+    Component {
+        id: settingsCell
+        Item {
+            id: settings
+            readonly property var c: matrix.cellOf(parent)
+            objectName: "settingsCell_" + (c.categoryId || "")
+            Flickable {
+                anchors.fill: parent
+                anchors.margins: 6
+                contentWidth: width
+                contentHeight: Math.max(height, flow.implicitHeight)
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                Flow {
+                    id: flow
+                    width: parent.width
+                    spacing: 8
+                    y: Math.max(0, (parent.height - implicitHeight) / 2)
+                    Repeater {
+                        model: settings.c.lines || []
+                        delegate: Rectangle {
+                            id: line
+                            required property var modelData
+                            readonly property var soundName: modelData.isRingtone
+                                ? (matrix.vm.soundsRevision, matrix.vm.soundName(modelData.text)) : null
+                            implicitWidth: chipRow.implicitWidth + 16
+                            implicitHeight: 28
+                            radius: 8
+                            color: MyTheme.colors.secondaryContainer
+                            RowLayout {
+                                id: chipRow
+                                anchors.centerIn: parent
+                                spacing: 4
+                                MyIcon { visible: line.modelData.isRingtone; name: "music_note"; size: 16 }
+                                SizedLoadingIndicator {
+                                    visible: line.modelData.isRingtone && line.soundName === undefined
+                                    size: 14
+                                    strokeWidth: 2
+                                }
+                                Label {
+                                    text: line.modelData.isRingtone ? (line.soundName || "") : line.modelData.text
+                                    textFormat: Text.PlainText
+                                    font: MyTheme.labelMedium
+                                    color: MyTheme.colors.onSecondaryContainer
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: matrix.vm.openCategorySettings(matrix.Window.width, settings.c.categoryId)
+            }
+        }
+    }
+
+    // EscalationLevelHeaderItemWidget
+    Component {
+        id: levelHeaderCell
+        Item {
+            id: levelHeader
+            readonly property int level: matrix.cellOf(parent).level || 0
+            readonly property string levelText: AppStrings.escalationLevelText(level + 1)
+            property bool busy: false
+            objectName: "levelHeader_" + level
+            Connections {
+                target: matrix.vm
+                function onActionFinished(key) { if (key === "remove:" + levelHeader.level) levelHeader.busy = false }
+            }
+            Button {
+                objectName: "levelHeaderButton_" + levelHeader.level
+                anchors.centerIn: parent
+                enabled: !levelHeader.busy
+                onClicked: menu.open()
+                background: Rectangle {
+                    implicitHeight: 40
+                    radius: 12
+                    color: MyTheme.colors.surfaceContainerHigh
+                    border.width: 1
+                    border.color: MyTheme.colors.outlineVariant
+                }
+                contentItem: RowLayout {
+                    spacing: 6
+                    Label {
+                        text: levelHeader.levelText
+                        textFormat: Text.PlainText
+                        font: MyTheme.titleSmall
+                        color: MyTheme.colors.onSurface
+                    }
+                    SizedLoadingIndicator { visible: levelHeader.busy; size: 16; strokeWidth: 3 }
+                }
+                Menu {
+                    id: menu
+                    MenuItem {
+                        objectName: "removeLevelItem"
+                        text: AppStrings.removeEscalationLevel(levelHeader.levelText)
+                        onTriggered: {
+                            levelHeader.busy = true
+                            matrix.vm.removeLevel(levelHeader.level)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // EscalationAddItemWidget
+    Component {
+        id: addCell
+        Item {
+            id: add
+            readonly property int level: matrix.cellOf(parent).level || 0
+            property bool busy: false
+            Connections {
+                target: matrix.vm
+                function onActionFinished(key) { if (key === "add:" + add.level) add.busy = false }
+            }
+            RoundButton {
+                objectName: "AddEscalationLevel" + add.level
+                anchors.centerIn: parent
+                width: 30
+                height: 30
+                padding: 0
+                enabled: !add.busy
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                ToolTip.text: AppStrings.insertNewEscalationLevel
+                contentItem: Item {
+                    MyIcon { anchors.centerIn: parent; visible: !add.busy; name: "add"; size: 18 }
+                    SizedLoadingIndicator { anchors.centerIn: parent; visible: add.busy; size: 16; strokeWidth: 3 }
+                }
+                onClicked: {
+                    add.busy = true
+                    matrix.vm.insertLevel(add.level)
+                }
+            }
+        }
+    }
+
+    // EscalationDelayIndicatorItemWidget
+    Component {
+        id: delayCell
+        Item {
+            id: delay
+            readonly property var c: matrix.cellOf(parent)
+            objectName: "delayCell_" + (c.categoryId || "") + "_" + (c.level || 0)
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: 6
+                radius: 6
+                color: MyTheme.colors.surfaceContainerLow
+                border.width: 1
+                border.color: MyTheme.colors.outlineVariant
+                Label {
+                    objectName: "delayText"
+                    anchors.centerIn: parent
+                    rotation: -90
+                    text: delay.c.text || ""
+                    textFormat: Text.PlainText
+                    font: MyTheme.labelMedium
+                    color: MyTheme.colors.onSurface
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: matrix.vm.openDelay(delay.c.categoryId, delay.c.level, delay.c.delay)
+            }
+        }
+    }
+
+    // AssignedRolesItemWidget
+    Component {
+        id: rolesCell
+        Item {
+            id: rolesItem
+            readonly property var c: matrix.cellOf(parent)
+            property var hovering: []
+            readonly property var shown: {
+                const out = (c.roles || []).slice()
+                for (const r of hovering)
+                    if (out.indexOf(r) < 0)
+                        out.push(r)
+                // Code-unit order, capitals first.
+                out.sort((a, b) => a < b ? -1 : a > b ? 1 : 0)
+                return out
+            }
+            objectName: "rolesCell_" + (c.categoryId || "") + "_" + (c.level || 0)
+
+            DropArea {
+                objectName: "roleDropArea"
+                anchors.fill: parent
+                keys: ["abstractRole"]
+                onEntered: drag => {
+                    const name = drag.source ? drag.source.roleName : ""
+                    if (name && rolesItem.hovering.indexOf(name) < 0)
+                        rolesItem.hovering = rolesItem.hovering.concat([name])
+                }
+                onExited: rolesItem.hovering = []
+                onDropped: drop => {
+                    const name = drop.source ? drop.source.roleName : ""
+                    rolesItem.hovering = []
+                    if (name && (rolesItem.c.roles || []).indexOf(name) < 0)
+                        matrix.vm.dropRole(rolesItem.c.categoryId, rolesItem.c.level, name)
+                }
+            }
+            Flickable {
+                anchors.fill: parent
+                anchors.margins: 6
+                contentWidth: width
+                contentHeight: Math.max(height, roleFlow.implicitHeight)
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                Flow {
+                    id: roleFlow
+                    width: parent.width
+                    spacing: 8
+                    y: Math.max(0, (parent.height - implicitHeight) / 2)
+                    Repeater {
+                        model: rolesItem.shown
+                        delegate: Rectangle {
+                            id: roleChip
+                            required property string modelData
+                            objectName: "assignedRole_" + modelData
+                            implicitWidth: roleRow.implicitWidth + 12
+                            implicitHeight: 30
+                            radius: 8
+                            color: MyTheme.colors.tertiaryContainer
+                            RowLayout {
+                                id: roleRow
+                                anchors.centerIn: parent
+                                spacing: 2
+                                Label {
+                                    text: roleChip.modelData
+                                    textFormat: Text.PlainText
+                                    font: MyTheme.labelMedium
+                                    color: MyTheme.colors.onTertiaryContainer
+                                }
+                                ToolButton {
+                                    objectName: "unassignRoleButton"
+                                    implicitWidth: 24
+                                    implicitHeight: 24
+                                    padding: 0
+                                    ToolTip.visible: hovered
+                                    ToolTip.text: AppStrings.removeRoleTooltip
+                                    contentItem: MyIcon { name: "close"; size: 16; color: MyTheme.colors.onTertiaryContainer }
+                                    onClicked: matrix.vm.removeRoleFromCell(rolesItem.c.categoryId, rolesItem.c.level, roleChip.modelData)
+                                }
+                            }
+                        }
+                    }
+                    SizedLoadingIndicator {
+                        visible: matrix.vm.isAssigningRole
+                        size: 18
+                        strokeWidth: 3
+                    }
+                }
+            }
+        }
+    }
+}

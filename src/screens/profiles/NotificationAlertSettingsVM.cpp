@@ -1,0 +1,219 @@
+#include "screens/profiles/NotificationAlertSettingsVM.h"
+
+#include "app/messages/SnackBarMessageHelper.h"
+#include "app/routing/NavigationMgr.h"
+#include "core/CategoryHelper.h"
+#include "core/LocalizationInitializer.h"
+#include "core/NotificationAlertSettingsDataHelper.h"
+#include "repositories/NotificationProfileSettingsRepo.h"
+#include "screens/profiles/QuestionDialogVM.h"
+#include "screens/widgets/AppKeys.h"
+
+#include <QPointer>
+
+namespace {
+
+using H = NotificationAlertSettingsDataHelper;
+
+std::optional<NotificationSettingType> kindNamed(const QString &name)
+{
+    for (NotificationSettingType t : WireEnum<NotificationSettingType>::values) {
+        if (t != NotificationSettingType::swaggerGeneratedUnknown
+            && QString::fromStdString(WireEnum<NotificationSettingType>::memberName(t)) == name)
+            return t;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+NotificationAlertSettingsVM::NotificationAlertSettingsVM(QString profileId_, QString categoryId_, QObject *parent)
+    : QObject(parent), profileId(std::move(profileId_)), categoryId(std::move(categoryId_)),
+      _profileSettingsRepo(NotificationProfileSettingsRepo::acquire(profileId))
+{
+    localSettings.addListener(this, [this] { emit settingsChanged(); });
+    _getCategorySettings();
+    subscriptions.add(_profileSettingsRepo->settingsState.stream().listen(
+        this, [this](const DataState<NotificationProfileSettingsDto> &) { _getCategorySettings(); }));
+}
+
+NotificationAlertSettingsVM::~NotificationAlertSettingsVM()
+{
+    dispose();
+}
+
+void NotificationAlertSettingsVM::dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    SubscriptionDisposables::dispose();
+    if (_profileSettingsRepo)
+        _profileSettingsRepo->release();
+    localSettings.dispose();
+    saveButtonState.dispose();
+}
+
+bool NotificationAlertSettingsVM::hasUnsavedChanges() const
+{
+    const auto &data = localSettings.value().data();
+    return data && !(*data == _serverSettings);
+}
+
+QString NotificationAlertSettingsVM::title() const
+{
+    return LocalizationInitializer::instance().appStrings().alertSettingsTitle(CategoryHelper::getCategoryName(categoryId));
+}
+
+QVariantMap NotificationAlertSettingsVM::values() const
+{
+    const auto &data = localSettings.value().data();
+    if (!data)
+        return {};
+    const NotificationAlertSettingsModel &m = *data;
+    return {
+        {QStringLiteral("behavior"), H::getBehaviorString(m.behavior).value_or(QString())},
+        {QStringLiteral("displaymode"), H::getDisplayModeString(m.displayMode).value_or(QString())},
+        {QStringLiteral("priority"), m.priority},
+        {QStringLiteral("ringtone"), m.ringtone ? QVariant(*m.ringtone) : QVariant()},
+        {QStringLiteral("minvolume"), m.minVolume},
+        {QStringLiteral("vibrate"), m.vibrate},
+        {QStringLiteral("turnonscreen"), m.turnOnScreen},
+        {QStringLiteral("unlockdevice"), m.unlockDevice},
+        {QStringLiteral("cancomplete"), m.canComplete},
+        {QStringLiteral("reminderinterval"), m.reminderInterval},
+        {QStringLiteral("expiration"), m.expiration},
+    };
+}
+
+bool NotificationAlertSettingsVM::isDisabled() const
+{
+    const auto &data = localSettings.value().data();
+    return data && data->behavior == NotificationBehaviorType::disabled;
+}
+
+QVariantList NotificationAlertSettingsVM::behaviorOptions() const
+{
+    QVariantList out;
+    for (NotificationBehaviorType b : WireEnum<NotificationBehaviorType>::values) {
+        if (auto text = H::getBehaviorString(b))
+            out.append(QVariantMap{{QStringLiteral("text"), *text}, {QStringLiteral("key"), getDropdownEnumKey(b)}});
+    }
+    return out;
+}
+
+QVariantList NotificationAlertSettingsVM::displayModeOptions() const
+{
+    QVariantList out;
+    for (NotificationDisplayMode m : WireEnum<NotificationDisplayMode>::values) {
+        if (auto text = H::getDisplayModeString(m))
+            out.append(QVariantMap{{QStringLiteral("text"), *text}, {QStringLiteral("key"), getDropdownEnumKey(m)}});
+    }
+    return out;
+}
+
+QString NotificationAlertSettingsVM::label(const QString &settingKind) const
+{
+    return H::getSettingLabel(kindNamed(settingKind).value_or(NotificationSettingType::swaggerGeneratedUnknown));
+}
+
+QString NotificationAlertSettingsVM::tooltip(const QString &settingKind) const
+{
+    return H::getSettingTooltip(kindNamed(settingKind).value_or(NotificationSettingType::swaggerGeneratedUnknown));
+}
+
+void NotificationAlertSettingsVM::setSettingValue(const QString &settingKind, const QVariant &value)
+{
+    if (const auto kind = kindNamed(settingKind))
+        setSettingValue(*kind, value);
+}
+
+void NotificationAlertSettingsVM::setSettingValue(NotificationSettingType settingType, const QVariant &value)
+{
+    const auto &data = localSettings.value().data();
+    if (_disposed || !data)
+        return;
+    localSettings.setValue(DataState<NotificationAlertSettingsModel>::withData(data->copyWithSetting(settingType, value)));
+    _calculateSaveButtonState();
+}
+
+void NotificationAlertSettingsVM::_calculateSaveButtonState()
+{
+    saveButtonState.setValue(hasUnsavedChanges() ? SaveButtonState::enabled : SaveButtonState::disabled);
+}
+
+QCoro::Task<void> NotificationAlertSettingsVM::_getCategorySettings()
+{
+    QPointer<NotificationAlertSettingsVM> self(this);
+    auto repo = _profileSettingsRepo;
+    const auto response = co_await repo->getCategorySettings(categoryId);
+    if (!self || _disposed)
+        co_return;
+    if (!response.success || !response.body) {
+        localSettings.setValue(DataState<NotificationAlertSettingsModel>::withError(response.error.value_or(QString()), 0));
+        co_return;
+    }
+    const NotificationAlertSettingsModel read = H::getNotificationAlertSettingsModel(*response.body);
+    if (!localSettings.value().hasData() || !hasUnsavedChanges())
+        localSettings.setValue(DataState<NotificationAlertSettingsModel>::withData(read));
+    _serverSettings = read;
+    _calculateSaveButtonState();
+}
+
+void NotificationAlertSettingsVM::refresh()
+{
+    if (_disposed)
+        return;
+    localSettings.setValue(DataState<NotificationAlertSettingsModel>::loading());
+    _getCategorySettings();
+}
+
+QCoro::Task<bool> NotificationAlertSettingsVM::saveUpdatedSetting()
+{
+    if (_disposed || !hasUnsavedChanges())
+        co_return false;
+    QPointer<NotificationAlertSettingsVM> self(this);
+    saveButtonState.setValue(SaveButtonState::loading);
+    auto repo = _profileSettingsRepo;
+    const auto response =
+        co_await repo->updateCategorySetting(categoryId, H::getDtoUpdateFromAlertSettingsModel(*localSettings.value().data()));
+    if (!self || _disposed)
+        co_return response.success;
+    _calculateSaveButtonState();
+    if (response.success) {
+        // The server copy is what was saved; the reload confirms it.
+        _serverSettings = *localSettings.value().data();
+        _calculateSaveButtonState();
+        NavigationMgr::instance().goBack();
+    } else {
+        SnackBarMessageHelper::instance().showSnackbarErrorFromResponse(response);
+    }
+    co_return response.success;
+}
+
+bool NotificationAlertSettingsVM::onGoBack()
+{
+    if (hasUnsavedChanges())
+        return false;
+    NavigationMgr::instance().goBack();
+    return true;
+}
+
+void NotificationAlertSettingsVM::goBackOrAsk()
+{
+    if (onGoBack())
+        return;
+    const AppStrings &s = LocalizationInitializer::instance().appStrings();
+    QPointer<NotificationAlertSettingsVM> self(this);
+    QuestionDialogVM::show({
+        .title = s.unsavedChangesTitle(),
+        .text = s.unsavedChangesQuestion(),
+        .firstText = s.save(),
+        .onFirst = [self] { if (self) self->saveUpdatedSetting(); },
+        .secondText = s.unsavedChangesDiscard(),
+        // The question is closed already: one step back leaves the screen.
+        .onSecond = [] { NavigationMgr::instance().goBack(); },
+        .secondIsDestructive = true,
+        .key = QStringLiteral("unsavedChangesDialog"),
+    });
+}

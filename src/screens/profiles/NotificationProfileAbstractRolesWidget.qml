@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Korimba
+
+// The abstract roles of a profile as chips to drag onto the matrix, and the
+// button that adds one; laid out in a row or (vertical) in a column.
+Item {
+    id: panel
+    objectName: "abstractRolesPanel"
+
+    property string profileId
+    property bool vertical: false
+
+    NotificationProfileAbstractRolesVM {
+        id: rolesVM
+        profileId: panel.profileId
+    }
+
+    GridLayout {
+        anchors.fill: parent
+        anchors.margins: 4
+        flow: panel.vertical ? GridLayout.TopToBottom : GridLayout.LeftToRight
+        rows: panel.vertical ? 2 : 1
+        columns: panel.vertical ? 1 : 2
+        rowSpacing: 8
+        columnSpacing: 8
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+
+            NoDataHandlerWidget {
+                anchors.fill: parent
+                visible: !rolesVM.dataState.hasData
+                dataState: rolesVM.dataState
+                isCompact: true
+                retryAction: function () { rolesVM.refresh() }
+            }
+            Label {
+                objectName: "noRolesText"
+                anchors.centerIn: parent
+                visible: rolesVM.dataState.hasData && rolesVM.roles.length === 0
+                text: AppStrings.noRolesAvailable
+                textFormat: Text.PlainText
+                color: MyTheme.colors.onSurfaceVariant
+            }
+            ListView {
+                id: roleList
+                objectName: "abstractRoleList"
+                anchors.fill: parent
+                visible: rolesVM.dataState.hasData
+                orientation: panel.vertical ? ListView.Vertical : ListView.Horizontal
+                spacing: 6
+                model: rolesVM.roles
+                boundsBehavior: Flickable.StopAtBounds
+                add: Transition { NumberAnimation { property: "scale"; from: 0; to: 1; duration: 150 } }
+                remove: Transition { NumberAnimation { property: "scale"; to: 0; duration: 150 } }
+                displaced: Transition { NumberAnimation { properties: "x,y"; duration: 150 } }
+                delegate: AbstractRoleItemWidget {
+                    required property string modelData
+                    roleName: modelData
+                    vertical: panel.vertical
+                    width: panel.vertical ? roleList.width : implicitWidth
+                    height: panel.vertical ? implicitHeight : roleList.height
+                    onRemoveRequested: rolesVM.showRoleDeleteConfirmation(modelData)
+                }
+            }
+        }
+        Button {
+            objectName: "addProfileRoleButton"
+            Layout.alignment: Qt.AlignCenter
+            text: AppStrings.addRole
+            contentItem: Label {
+                text: AppStrings.addRole
+                textFormat: Text.PlainText
+                font: MyTheme.labelLarge
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: MyTheme.colors.onSecondaryContainer
+            }
+            background: Rectangle {
+                implicitHeight: 40
+                implicitWidth: 96
+                radius: 20
+                color: MyTheme.colors.secondaryContainer
+            }
+            onClicked: rolesVM.showNewRoleDialog()
+        }
+    }
+}

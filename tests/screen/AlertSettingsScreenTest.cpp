@@ -1,0 +1,100 @@
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
+#include "app/routing/PageStack.h"
+#include "app/routing/RouteEntry.h"
+#include "screens/profiles/NotificationAlertSettingsVM.h"
+#include "screens/profiles/QuestionDialogVM.h"
+#include "support/ConfigurationAnswers.h"
+#include "support/ScreenTester.h"
+#include "support/ServerBackedApp.h"
+#include "support/WaitFor.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+using testsupport::FakeAnswer;
+using testsupport::waitFor;
+
+namespace {
+
+const QByteArray categoryPath = "/config/profiles/p1/categories/14";
+
+// The alert settings screen of nurse call in profile p1 with its view model,
+// against the fake back end over HTTP.
+class AlertSettingsScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.start());
+        app.backend.on("GET", "/config/profiles/p1", FakeAnswer::json(testsupport::profileSettingsAnswer("p1")));
+        app.backend.on("GET", categoryPath,
+                       FakeAnswer::json(R"({"alertSettings":{"priority":2,"tone":null},"behavior":0,"escalateOthersOnAccept":false,"expiration":0,"canComplete":false,"reminderInterval":0})"));
+        NavigationMgr::instance().goToPath(QStringLiteral("/setup"), true);
+        vm = new NotificationAlertSettingsVM(QStringLiteral("p1"), QStringLiteral("14"));
+        ASSERT_TRUE(screen.load(QStringLiteral("screens/profiles/NotificationAlertSettingsView.qml"),
+                                {{QStringLiteral("vm"), QVariant::fromValue<QObject *>(vm)}}))
+            << screen.errors().toStdString();
+        ASSERT_TRUE(waitFor([&] { return shown("saveButton"); }));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(screen.errors(), QString());
+        screen.unload();
+        vm->dispose();
+        delete vm;
+    }
+
+    bool shown(const char *name) const
+    {
+        QQuickItem *item = screen.findItem(QString::fromLatin1(name));
+        return item && item->isVisible() && item->width() > 0;
+    }
+    QList<QObject *> dialogs() const { return NavigationMgr::instance().router().rootStack()->dialogObjects(); }
+
+    testsupport::ServerBackedApp app;
+    NotificationAlertSettingsVM *vm = nullptr;
+    testsupport::ScreenTester screen;
+};
+
+TEST_F(AlertSettingsScreen, ShowsElevenRowsAndEnablesApplyForAChangeOnly)
+{
+    EXPECT_EQ(screen.find(QStringLiteral("alertSettingsTitle"))->property("text").toString(),
+              QStringLiteral("Nurse Call Settings"));
+    for (const char *row : {"behavior", "displaymode", "priority", "ringtone", "minvolume", "vibrate", "turnonscreen",
+                            "unlockdevice", "cancomplete", "reminderinterval", "expiration"})
+        EXPECT_TRUE(shown(row)) << row;
+    EXPECT_FALSE(screen.find(QStringLiteral("saveButton"))->property("enabled").toBool());
+    EXPECT_EQ(screen.find(QStringLiteral("behavior"))->property("displayText").toString(), QStringLiteral("Notify"));
+
+    ASSERT_TRUE(screen.click(QStringLiteral("vibrate")));
+    EXPECT_TRUE(waitFor([&] { return screen.find(QStringLiteral("saveButton"))->property("enabled").toBool(); }));
+    ASSERT_TRUE(screen.click(QStringLiteral("vibrate")));
+    EXPECT_TRUE(waitFor([&] { return !screen.find(QStringLiteral("saveButton"))->property("enabled").toBool(); }));
+}
+
+TEST_F(AlertSettingsScreen, DisabledDimsEveryRowButTheBehaviourAndTheyStayUsable)
+{
+    EXPECT_FALSE(shown("dimLayer"));
+    vm->setSettingValue(QStringLiteral("behavior"), QStringLiteral("Disabled"));
+    EXPECT_TRUE(waitFor([&] { return shown("dimLayer"); }));
+    ASSERT_TRUE(screen.click(QStringLiteral("vibrate")));
+    EXPECT_TRUE(waitFor([&] { return vm->localSettings.value().data()->vibrate; }));
+}
+
+TEST_F(AlertSettingsScreen, BackWithUnsavedChangesAsksAndDiscardLeaves)
+{
+    vm->setSettingValue(QStringLiteral("priority"), 9);
+    ASSERT_TRUE(screen.click(QStringLiteral("backButton")));
+    ASSERT_EQ(dialogs().size(), 1);
+    auto *entry = qobject_cast<RouteEntry *>(dialogs().front());
+    auto *question = qobject_cast<QuestionDialogVM *>(entry->viewModel());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->title(), QStringLiteral("Unsaved Changes"));
+    question->chooseSecond();
+    EXPECT_TRUE(dialogs().isEmpty());
+    EXPECT_TRUE(waitFor([] { return NavigationMgr::instance().router().location() == QStringLiteral("/login"); }));
+    EXPECT_EQ(app.backend.count("PATCH", categoryPath), 0);
+}
+
+} // namespace

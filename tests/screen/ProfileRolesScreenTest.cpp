@@ -1,0 +1,99 @@
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
+#include "app/routing/PageStack.h"
+#include "app/routing/RouteEntry.h"
+#include "screens/profiles/AddRoleDialogVM.h"
+#include "screens/profiles/NotificationDelayConfigVM.h"
+#include "screens/widgets/LoadingAlertDialogVM.h"
+#include "support/ConfigurationAnswers.h"
+#include "support/ScreenTester.h"
+#include "support/ServerBackedApp.h"
+#include "support/WaitFor.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+using testsupport::FakeAnswer;
+using testsupport::waitFor;
+
+namespace {
+
+// The roles panel of profile p1 and the delay dialog, against the fake back end.
+class ProfileRolesScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.start());
+        app.backend.on("GET", "/config/profiles/p1",
+                       FakeAnswer::json(testsupport::profileSettingsAnswer("p1", {"Nurse", "Charge"})));
+    }
+    void TearDown() override { EXPECT_EQ(screen.errors(), QString()); }
+
+    bool shown(const QString &name) const
+    {
+        QQuickItem *item = screen.findItem(name);
+        return item && item->isVisible() && item->width() > 0;
+    }
+    QList<QObject *> dialogs() const { return NavigationMgr::instance().router().rootStack()->dialogObjects(); }
+    template <typename VM>
+    VM *dialogVM() const
+    {
+        return dialogs().isEmpty() ? nullptr
+                                   : qobject_cast<VM *>(qobject_cast<RouteEntry *>(dialogs().back())->viewModel());
+    }
+
+    testsupport::ServerBackedApp app;
+    testsupport::ScreenTester screen;
+};
+
+TEST_F(ProfileRolesScreen, ChipsShowTheRolesAndTheDialogsAddTrimmedNamesAndConfirmRemoval)
+{
+    ASSERT_TRUE(screen.load(QStringLiteral("screens/profiles/NotificationProfileAbstractRolesWidget.qml"),
+                            {{QStringLiteral("profileId"), QStringLiteral("p1")}, {QStringLiteral("width"), 600},
+                             {QStringLiteral("height"), 54}}))
+        << screen.errors().toStdString();
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("roleChip_Nurse")) && shown(QStringLiteral("roleChip_Charge")); }));
+
+    ASSERT_TRUE(screen.click(QStringLiteral("addProfileRoleButton")));
+    auto *add = dialogVM<AddRoleDialogVM>();
+    ASSERT_NE(add, nullptr);
+    add->setText(QStringLiteral("  "));
+    EXPECT_FALSE(add->canConfirm());
+    app.backend.on("PUT", "/config/profiles/p1/roles/Night", FakeAnswer::statusOnly(200));
+    add->setText(QStringLiteral(" Night "));
+    add->confirm();
+    ASSERT_TRUE(waitFor([&] { return dialogs().isEmpty(); }));
+    EXPECT_EQ(app.backend.count("PUT", "/config/profiles/p1/roles/Night"), 1);
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("roleChip_Night")); }));
+
+    QQuickItem *chip = screen.findItem(QStringLiteral("roleChip_Charge"));
+    QQuickItem *remove = chip->findChild<QQuickItem *>(QStringLiteral("removeRoleButton"));
+    ASSERT_NE(remove, nullptr);
+    QMetaObject::invokeMethod(remove, "clicked");
+    auto *confirm = dialogVM<LoadingAlertDialogVM>();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->title(), QStringLiteral("Remove Role"));
+    EXPECT_TRUE(confirm->contentProperties().value(QStringLiteral("richText")).toString().contains(
+        QStringLiteral("<b>Charge</b>")));
+    confirm->cancel();
+    EXPECT_TRUE(dialogs().isEmpty());
+}
+
+TEST_F(ProfileRolesScreen, TheDelayDialogShowsTheValueRowOnlyWhileEnabled)
+{
+    auto vm = std::make_unique<NotificationDelayConfigVM>(
+        NotificationDelayConfigArgs{QStringLiteral("p1"), QStringLiteral("14"), 0, 120});
+    ASSERT_TRUE(screen.load(QStringLiteral("screens/profiles/NotificationDelayConfigDialog.qml"),
+                            {{QStringLiteral("vm"), QVariant::fromValue<QObject *>(vm.get())}}))
+        << screen.errors().toStdString();
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("delayValuePicker")); }));
+    EXPECT_EQ(screen.find(QStringLiteral("delayUnitSelect"))->property("currentText").toString(), QStringLiteral("Minutes"));
+    ASSERT_TRUE(screen.click(QStringLiteral("delayEnabledSwitch")));
+    EXPECT_FALSE(vm->isEnabled());
+    EXPECT_TRUE(waitFor([&] { return !shown(QStringLiteral("delayValuePicker")); }));
+    screen.unload();
+    vm->dispose();
+}
+
+} // namespace
