@@ -63,10 +63,8 @@
                                                                                                                      \
     /* Alert settings screen */                                                                                      \
     FORMAT(alertSettingsTitle, (const QString &category), (category), "{category} Settings", "{category} Configuración") \
-    TEXT(noNotificationSoundsAvailable, "No notification sounds available", "No hay sonidos de notificación disponibles") \
     TEXT(alertSettingsReminderNone, "None", "Ninguno")                                                               \
     TEXT(alertSettingsExpirationDefault, "Default", "Predeterminado")                                                \
-    TEXT(applyChanges, "Apply Changes", "Aplicar Cambios")                                                           \
     TEXT(unsavedChangesTitle, "Unsaved Changes", "Cambios No Guardados")                                             \
     TEXT(unsavedChangesQuestion, "You have unsaved changes. Are you sure you want to discard the changes and leave?", \
          "Tienes cambios sin guardar. ¿Seguro que quieres descartar los cambios y salir?")                           \
@@ -121,11 +119,8 @@
     /* Notification profiles list */                                                                                 \
     TEXT(exportProfile, "Export Profile", "Exportar Perfil")                                                         \
     TEXT(exportProfiles, "Export Profiles", "Exportar Perfiles")                                                     \
-    TEXT(addProfile, "Add Profile", "Agregar Perfil")                                                                \
     TEXT(newProfileOption, "New", "Nuevo")                                                                           \
     TEXT(importProfilesOption, "Import", "Importar")                                                                 \
-    TEXT(noNotificationProfilesAvailable, "No notification profiles available",                                      \
-         "No hay perfiles de notificación disponibles")                                                              \
     TEXT(profileExportedSuccessfully, "Notification profile exported successfully",                                  \
          "Perfil de notificación exportado con éxito")                                                               \
     TEXT(failedToExportProfile, "Failed to export notification profile",                                             \
