@@ -6,6 +6,7 @@
 #include "support/AppTestEnvironment.h"
 #include "support/BrokerLauncher.h"
 #include "support/FakeBackend.h"
+#include "support/LoopbackHost.h"
 #include "support/MqttTestClient.h"
 #include "support/WaitFor.h"
 
@@ -26,7 +27,10 @@ protected:
         ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
         ASSERT_TRUE(backend.listen());
         backend.on("GET", "/topology/myannouncements", FakeAnswer::json("[]"));
-        ASSERT_TRUE(env.rememberServer(allServicesAt(backend.baseUrl(), QStringLiteral("127.0.0.1"),
+        // The session loads some data as it starts (the custom categories), so
+        // what a test serves must be there before.
+        serveBeforeStart();
+        ASSERT_TRUE(env.rememberServer(allServicesAt(backend.baseUrl(), LoopbackHost::textForCurrentTest(),
                                                      QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port()))));
         auto &entries = env.memoryStore->entries;
         entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
@@ -38,6 +42,8 @@ protected:
         snackbars = SnackBarMessageHelper::instance().onSnackbar().listen(
             [this](const SnackbarMessage &m) { messages.push_back(m); });
     }
+
+    virtual void serveBeforeStart() {}
 
     bool publish(const QString &topic, const QByteArray &payload = "{}")
     {

@@ -26,9 +26,8 @@ QStringList namesOf(const CountByCategoryReportData &data)
 class ReportsScreenVM : public testsupport::ConfigScreensSession
 {
 protected:
-    void SetUp() override
+    void serveBeforeStart() override
     {
-        ConfigScreensSession::SetUp();
         backend.on("GET", "/categories/version", FakeAnswer::text("v1"));
         backend.on("GET", "/categories/custom",
                    FakeAnswer::json(R"([{"id":"custom-falls","version":1,"name":"Fall risk","parentCategoryId":"0",)"

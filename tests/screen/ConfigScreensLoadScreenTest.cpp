@@ -43,9 +43,8 @@ std::function<void(QObject *)> disposer()
 class ConfigScreensLoad : public testsupport::ConfigScreensSession, public ::testing::WithParamInterface<LoadCase>
 {
 protected:
-    void SetUp() override
+    void serveBeforeStart() override
     {
-        ConfigScreensSession::SetUp();
         backend.on("GET", "/categories/version", FakeAnswer::text("v1"));
         backend.on("GET", "/categories/custom", FakeAnswer::json(customCategories));
         backend.on("GET", "/categories", FakeAnswer::json(categoryTree));

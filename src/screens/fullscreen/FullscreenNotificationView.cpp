@@ -1,7 +1,7 @@
 #include "screens/fullscreen/FullscreenNotificationView.h"
 
 #include "screens/fullscreen/FullscreenNotificationVM.h"
-#include "screens/widgets/PlaceholderPage.h"
+#include "screens/notificationdetails/NotificationDetailsView.h"
 
 RoutePage FullscreenNotificationView::route()
 {
@@ -12,11 +12,6 @@ RoutePage FullscreenNotificationView::route()
 
 RoutePage FullscreenNotificationView::detailsPage(const QString &notificationId, NotificationType type)
 {
-    // The details screen's own route builder takes this place once it is built.
-    return PlaceholderPage::page(
-        QStringLiteral("NotificationDetailsView"),
-        {{QStringLiteral("notificationId"), notificationId},
-         {QStringLiteral("type"), QString::fromStdString(WireEnum<NotificationType>::memberName(type))},
-         {QStringLiteral("isUserAction"), false},
-         {QStringLiteral("popOnClose"), false}});
+    return NotificationDetailsView::route(
+        {.notificationId = notificationId, .type = type, .isUserAction = false, .popOnClose = false});
 }

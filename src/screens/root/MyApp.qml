@@ -28,7 +28,11 @@ ApplicationWindow {
     PageStackView {
         id: rootView
         objectName: "rootStack"
-        anchors.fill: parent
+        // Below the banner while it shows, so it never hides a page's back arrow.
+        anchors.top: banner.visible ? banner.bottom : parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         stack: NavigationMgr.router.rootStack
     }
 
