@@ -2,8 +2,9 @@
 
 void LocationLoads::follow(const QString &locationId)
 {
+    // Nothing started before may set it, however late it answers.
     if (!_latest.contains(locationId))
-        _latest.insert(locationId, 0);
+        _latest.insert(locationId, _count + 1);
 }
 
 void LocationLoads::unfollow(const QString &locationId)

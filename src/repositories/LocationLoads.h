@@ -12,7 +12,7 @@
 class LocationLoads
 {
 public:
-    // A location followed anew can be set by any load.
+    // A location followed anew: only loads started from now on may set it.
     void follow(const QString &locationId);
     void unfollow(const QString &locationId);
     bool isFollowed(const QString &locationId) const { return _latest.contains(locationId); }
