@@ -644,9 +644,9 @@ TEST_F(SandboxServerTest, AForcedLogoutNamesTheDeviceOfTheLatestSignIn)
 TEST_F(SandboxServerTest, UnknownRequestsAnswer404AndAreLogged)
 {
     const AuthResultDto auth = signIn();
-    EXPECT_EQ(send("GET", QStringLiteral("/history/updates/n-1"), {}, auth.accessToken).status, 404);
+    EXPECT_EQ(send("GET", QStringLiteral("/history/no-such-list/n-1"), {}, auth.accessToken).status, 404);
     EXPECT_EQ(send("DELETE", QStringLiteral("/subscriptions"), {}, auth.accessToken).status, 404);
-    EXPECT_TRUE(logged(QStringLiteral("404 GET /history/updates/n-1  (not served by the sandbox)")));
+    EXPECT_TRUE(logged(QStringLiteral("404 GET /history/no-such-list/n-1  (not served by the sandbox)")));
     EXPECT_TRUE(logged(QStringLiteral("404 DELETE /subscriptions")));
 }
 

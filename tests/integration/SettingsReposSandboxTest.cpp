@@ -114,7 +114,7 @@ TEST_F(SettingsReposSandboxTest, ReportedServicesShowInTheStatusAndATopologyStar
     HeldRepo status(SystemStatusRepo::acquire());
     HeldRepo roles(SpecificLocationRolesRepo::acquire(QStringLiteral("unit-3w")));
     ASSERT_TRUE(waitFor([&] { return roles->rolesState.value().hasData(); }, 5000));
-    EXPECT_EQ(roles->rolesState.value().data()->size(), 2u);
+    EXPECT_EQ(roles->rolesState.value().data()->size(), 3u); // Nurse, Charge Nurse, Bedside Nurse
     const auto disconnected = [&] {
         return status->systemStatusState.value().data()->connectionStatus.disconnectedServices;
     };

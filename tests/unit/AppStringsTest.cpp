@@ -128,7 +128,9 @@ TEST(AppStrings, theLanguagesDifferWhereTheyMust)
                                       QStringLiteral("no"),
                                       QStringLiteral("snackbarBacklogSkipped"),
                                       QStringLiteral("invalidNotificationType"),
-                                      QStringLiteral("invalidSoundId")};
+                                      QStringLiteral("invalidSoundId"),
+                                      QStringLiteral("pipelineNats"),
+                                      QStringLiteral("unknownNotificationType")};
 
     const auto texts = everyText(*AppStrings::english(), *AppStrings::spanish());
     QSet<QString> names;

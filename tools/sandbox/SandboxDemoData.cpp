@@ -62,6 +62,9 @@ SandboxDemoData::SandboxDemoData()
         if (p.type == LocationType::unit) {
             _roles.push_back(RoleDto{.id = p.id + "-charge", .name = "Charge Nurse", .idOfLocation = p.id,
                                      .type = type, .isFullAccess = true});
+            // Followed at the unit's rooms: the topology screen shows it under each room.
+            _roles.push_back(RoleDto{.id = p.id + "-bedside", .name = "Bedside Nurse", .idOfLocation = p.id,
+                                     .type = TopologyLocationType::room, .isFullAccess = false});
         }
     }
     _patients = {
@@ -114,6 +117,11 @@ TopologyDto SandboxDemoData::topology() const
     for (const Place &p : _places)
         all.push_back(p.id);
     return topologyOf(all);
+}
+
+TopologyDto SandboxDemoData::topologyBelow(const std::string &locationId) const
+{
+    return topologyOf(withChildren(locationId));
 }
 
 TopologyDto SandboxDemoData::topologyOf(const std::vector<std::string> &locationIds) const
@@ -260,7 +268,7 @@ std::optional<MyNotificationDto> SandboxDemoData::newNotification(const SandboxD
         .loc = where->name,
         .locType = where->type,
         .name = patient,
-        .cat = kNurseCallCategory,
+        .cat = request.categoryId.empty() ? kNurseCallCategory : request.categoryId,
         .level = 1,
         .alert = MyNotificationAlertSettingsDto{
             .priority = priority,

@@ -2,6 +2,7 @@
 
 #include "SandboxDemoNotificationRequest.h"
 
+#include "api/wire/HistoryRecords.h"
 #include "api/wire/NotificationRecords.h"
 #include "api/wire/PatientRecords.h"
 #include "api/wire/SoundRecords.h"
@@ -30,6 +31,8 @@ public:
     // The part of the topology named by the ids: those locations and their roles.
     TopologyDto topologyOf(const std::vector<std::string> &locationIds) const;
     std::vector<RoleDto> rolesOf(const std::string &locationId) const;
+    // The location, every location below it and their roles.
+    TopologyDto topologyBelow(const std::string &locationId) const;
     std::vector<LocationIdAndTypeDto> announcementLocations() const;
     bool isLocation(const std::string &locationId) const;
 
@@ -49,6 +52,10 @@ public:
     // and discharges. Each change returns the location it happened at, none when
     // the request names no such location or patient.
     std::optional<NotificationListItemDto> notificationItem(const std::string &notificationId) const;
+    // A notification of every state in the demo user's lists (SandboxDemoWorklist.cpp).
+    void addDemoWorklist();
+    // The past notifications of a location and those below it (SandboxDemoWorklist.cpp).
+    std::vector<BaseNotificationDataDto> historyOf(const std::string &locationId) const;
     // The location and every location above it.
     std::vector<std::string> withParents(const std::string &id) const;
     enum class AdmitResult { admitted, unknownLocation, occupied };

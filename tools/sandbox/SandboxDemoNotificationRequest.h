@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 // What a developer asks of one demo notification; every part has a default.
 struct SandboxDemoNotificationRequest
@@ -14,4 +15,5 @@ struct SandboxDemoNotificationRequest
     std::optional<int> minVolume; // none: the volume is left as it is
     std::optional<int> sound;     // a sound id; none: the default sound
     bool vibrate = true;
+    std::string categoryId;      // empty: nurse call
 };

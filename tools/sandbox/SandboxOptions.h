@@ -26,4 +26,8 @@ struct SandboxOptions
 
     // Lifetime of an access token; the program refreshes it when a service answers 401.
     int accessTokenLifetimeSeconds = 900;
+
+    // The demo user's worklist starts with a notification of every state; off,
+    // it holds only the demo notifications sent (tests count on that).
+    bool demoWorklist = false;
 };

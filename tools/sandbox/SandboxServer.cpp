@@ -90,6 +90,8 @@ SandboxServer::SandboxServer(SandboxOptions options, QObject *parent)
     , _options(std::move(options))
     , _sessions(_options.accessTokenLifetimeSeconds)
 {
+    if (_options.demoWorklist)
+        _data.addDemoWorklist();
     addRoutes();
 }
 
@@ -274,6 +276,10 @@ void SandboxServer::addRoutes()
     addConfigurationRoutes();
     addSettingsRoutes();
     addLocationRoutes();
+    addConsumerRoutes();
+    addNotificationDetailsRoutes();
+    addTopologyRoutes();
+    addWorklistRoutes();
 
     // Topology.
     route("GET", QStringLiteral("/topology/my"), token,

@@ -109,6 +109,15 @@ private:
     std::optional<QString> runSettingsCommand(const QString &command, const QStringList &words);
     // One notification's entry and the patients of locations (SandboxLocationRoutes.cpp).
     void addLocationRoutes();
+    // The unified consumer: announcements and code alerts the program posts.
+    void addConsumerRoutes();
+    // One notification's details, content and update history (SandboxNotificationDetailsRoutes.cpp).
+    void addNotificationDetailsRoutes();
+    // The topology of a facility or unit, the configuration topology and the
+    // profiles by id (SandboxTopologyRoutes.cpp).
+    void addTopologyRoutes();
+    // A location's notification history (SandboxDemoWorklist.cpp).
+    void addWorklistRoutes();
     // Tells the followers of the notification's location, and of those above it,
     // that it is new.
     void notificationAddedAtLocations(const MyNotificationDto &notification);

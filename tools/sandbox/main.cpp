@@ -112,6 +112,7 @@ int main(int argc, char *argv[])
                                  QStringLiteral("[-- program [args...]]"));
     parser.process(app);
 
+    options.demoWorklist = true;
     options.address = parser.value(address);
     options.mosquittoPath = parser.value(mosquitto);
     options.username = parser.value(user).trimmed();

@@ -22,12 +22,13 @@
     F(OptText, dateOfBirth)
 KORIMBA_WIRE_WRITE_ONLY_RECORD(LocationMatchDetailsDto, KORIMBA_LOCATION_MATCH_DETAILS_DTO_FIELDS)
 
-// `id` is a fresh version 4 UUID; `time` is left to the server (the program sends null).
+// `id` is a fresh version 4 UUID; `time` is left to the server (the program sends null);
+// `message` is null for a code alert whose message was never typed.
 #define KORIMBA_SOURCE_SIMPLE_NOTIFICATION_DTO_FIELDS(F)     \
     F(Record<LocationMatchDetailsDto>, locationMatchDetails) \
     F(Text, id)                                              \
     F(Text, title)                                           \
     F(Text, categoryId)                                      \
     F(OptDateTime, time)                                     \
-    F(Text, message)
+    F(OptText, message)
 KORIMBA_WIRE_WRITE_ONLY_RECORD(SourceSimpleNotificationDto, KORIMBA_SOURCE_SIMPLE_NOTIFICATION_DTO_FIELDS)

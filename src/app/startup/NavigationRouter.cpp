@@ -1,14 +1,28 @@
 #include "app/startup/NavigationRouter.h"
 
+#include "api/MqttTopicHelper.h"
 #include "api/wire/NotificationServiceEnums.h"
 #include "app/routing/AppRouter.h"
 #include "core/LocalizationInitializer.h"
+#include "repositories/MessageIdHelper.h"
+#include "screens/activenotifications/ActiveNotificationsView.h"
+#include "screens/announcements/CreatePublicAnnouncementView.h"
+#include "screens/codealert/CreateCodeAlertView.h"
 #include "screens/config/ConfigNavigationShell.h"
 #include "screens/config/LocationSelectConfigView.h"
+#include "screens/fullscreen/FullscreenNotificationView.h"
+#include "screens/homedashboard/HomeDashboardView.h"
 #include "screens/hostnameconfig/HostnameConfigView.h"
+#include "screens/locationdetails/EnterpriseDetailsView.h"
+#include "screens/locationdetails/FacilityDetailsView.h"
+#include "screens/locationdetails/UnitDetailsView.h"
 #include "screens/login/UserLoginView.h"
 #include "screens/mainshell/MainAuthenticatedAppShell.h"
+#include "screens/mytopology/MyTopologyView.h"
 #include "screens/notfound/PageNotFoundScreen.h"
+#include "screens/notificationdetails/NotificationDetailsView.h"
+#include "screens/roomdetails/RoomDetailsView.h"
+#include "screens/systemstatus/SystemStatusView.h"
 #include "screens/userprofile/UserProfileView.h"
 #include "screens/widgets/PlaceholderPage.h"
 
@@ -52,6 +66,13 @@ std::optional<NotificationType> notificationTypeByName(const QString &name)
             return t;
     }
     return std::nullopt;
+}
+
+// A location id from a link goes into REST paths and topics: it must look
+// like a server id and be one topic segment.
+bool usableLocationId(const QString &id)
+{
+    return MessageIdHelper::isUsableId(id) && MqttTopicHelper::isSafeTopicSegment(id);
 }
 
 std::optional<qint64> wholeNumber(const QString &text)
@@ -131,14 +152,42 @@ std::vector<RouteNode> NavigationRouter::routeTable()
     // The location screens, at the root and stacked over home.
     auto locationRoutes = [] {
         std::vector<RouteNode> out;
-        out.push_back(RouteNode::page(QStringLiteral("/room/:roomId"),
-                                      placeholder("RoomDetailsView", {"roomId"}, {"roomName"})));
-        out.push_back(RouteNode::page(QStringLiteral("/unit/:unitId"),
-                                      placeholder("UnitDetailsView", {"unitId"}, {"unitName"})));
-        out.push_back(RouteNode::page(QStringLiteral("/facility/:facilityId"),
-                                      placeholder("FacilityDetailsView", {"facilityId"}, {"facilityName"})));
-        out.push_back(RouteNode::page(QStringLiteral("/enterprise/:enterpriseId"),
-                                      placeholder("EnterpriseDetailsView", {"enterpriseId"}, {"enterpriseName"})));
+        out.push_back(RouteNode::page(QStringLiteral("/room/:roomId"), [](S s) {
+            return withPathValue(s, QStringLiteral("roomId"), [&](const QString &id) {
+                if (!usableLocationId(id))
+                    return PageNotFoundScreen::page();
+                const auto name = s.queryParameter(QStringLiteral("roomName"));
+                return described(RoomDetailsView::route(id, name),
+                                 {{QStringLiteral("roomId"), id}, {QStringLiteral("roomName"), opt(name)}});
+            });
+        }));
+        out.push_back(RouteNode::page(QStringLiteral("/unit/:unitId"), [](S s) {
+            return withPathValue(s, QStringLiteral("unitId"), [&](const QString &id) {
+                if (!usableLocationId(id))
+                    return PageNotFoundScreen::page();
+                const auto name = s.queryParameter(QStringLiteral("unitName"));
+                return described(UnitDetailsView::route(id, name),
+                                 {{QStringLiteral("unitId"), id}, {QStringLiteral("unitName"), opt(name)}});
+            });
+        }));
+        out.push_back(RouteNode::page(QStringLiteral("/facility/:facilityId"), [](S s) {
+            return withPathValue(s, QStringLiteral("facilityId"), [&](const QString &id) {
+                if (!usableLocationId(id))
+                    return PageNotFoundScreen::page();
+                const auto name = s.queryParameter(QStringLiteral("facilityName"));
+                return described(FacilityDetailsView::route(id, name),
+                                 {{QStringLiteral("facilityId"), id}, {QStringLiteral("facilityName"), opt(name)}});
+            });
+        }));
+        out.push_back(RouteNode::page(QStringLiteral("/enterprise/:enterpriseId"), [](S s) {
+            return withPathValue(s, QStringLiteral("enterpriseId"), [&](const QString &id) {
+                if (!usableLocationId(id))
+                    return PageNotFoundScreen::page();
+                const auto name = s.queryParameter(QStringLiteral("enterpriseName"));
+                return described(EnterpriseDetailsView::route(id, name),
+                                 {{QStringLiteral("enterpriseId"), id}, {QStringLiteral("enterpriseName"), opt(name)}});
+            });
+        }));
         return out;
     };
 
@@ -146,9 +195,11 @@ std::vector<RouteNode> NavigationRouter::routeTable()
     // notifications, profile.
     {
         std::vector<RouteNode> home;
-        home.push_back(RouteNode::page(QStringLiteral("/home"), placeholder("HomeDashboardView"), locationRoutes()));
+        home.push_back(RouteNode::page(QStringLiteral("/home"), [](S) { return HomeDashboardView::route(); },
+                                       locationRoutes()));
         std::vector<RouteNode> notifications;
-        notifications.push_back(RouteNode::page(QStringLiteral("/notifications"), placeholder("ActiveNotificationsView")));
+        notifications.push_back(
+            RouteNode::page(QStringLiteral("/notifications"), [](S) { return ActiveNotificationsView::route(); }));
         std::vector<RouteNode> profile;
         profile.push_back(RouteNode::page(QStringLiteral("/userprofile"), [](S) {
             return described(UserProfileView::route(false), {{QStringLiteral("isConfig"), false}});
@@ -195,28 +246,44 @@ std::vector<RouteNode> NavigationRouter::routeTable()
         routes.push_back(RouteNode::shell(QStringLiteral("config"), &ConfigNavigationShell::route, std::move(branches)));
     }
 
-    routes.push_back(RouteNode::page(QStringLiteral("/fullscreen"), placeholder("FullscreenNotificationView")));
-    routes.push_back(RouteNode::page(QStringLiteral("/mytopology"),
-                                     placeholder("MyTopologyView", {}, {}, {{"facilityId", noValue}, {"unitId", noValue}})));
-    routes.push_back(RouteNode::page(QStringLiteral("/myfacility/:facilityId"),
-                                     placeholder("MyTopologyView", {"facilityId"}, {}, {{"unitId", noValue}})));
-    routes.push_back(RouteNode::page(QStringLiteral("/myunit/:unitId"),
-                                     placeholder("MyTopologyView", {"unitId"}, {}, {{"facilityId", noValue}})));
+    routes.push_back(RouteNode::page(QStringLiteral("/fullscreen"), [](S) { return FullscreenNotificationView::route(); }));
+    routes.push_back(RouteNode::page(QStringLiteral("/mytopology"), [noValue](S) {
+        return described(MyTopologyView::route(std::nullopt, std::nullopt),
+                         {{QStringLiteral("facilityId"), noValue}, {QStringLiteral("unitId"), noValue}});
+    }));
+    routes.push_back(RouteNode::page(QStringLiteral("/myfacility/:facilityId"), [noValue](S s) {
+        return withPathValue(s, QStringLiteral("facilityId"), [&](const QString &id) {
+            if (!usableLocationId(id))
+                return PageNotFoundScreen::page();
+            return described(MyTopologyView::route(id, std::nullopt),
+                             {{QStringLiteral("facilityId"), id}, {QStringLiteral("unitId"), noValue}});
+        });
+    }));
+    routes.push_back(RouteNode::page(QStringLiteral("/myunit/:unitId"), [noValue](S s) {
+        return withPathValue(s, QStringLiteral("unitId"), [&](const QString &id) {
+            if (!usableLocationId(id))
+                return PageNotFoundScreen::page();
+            return described(MyTopologyView::route(std::nullopt, id),
+                             {{QStringLiteral("facilityId"), noValue}, {QStringLiteral("unitId"), id}});
+        });
+    }));
     routes.push_back(RouteNode::page(QStringLiteral("/notifications/:notificationId"), [](S s) {
         return withPathValue(s, QStringLiteral("notificationId"), [&](const QString &id) {
-            QVariant type;
+            QVariant typeArgument;
+            NotificationDetailsArgs args{.notificationId = id, .popOnClose = true};
             if (const auto typeName = s.queryParameter(QStringLiteral("type"))) {
-                if (!notificationTypeByName(*typeName))
+                args.type = notificationTypeByName(*typeName);
+                if (!args.type)
                     return PageNotFoundScreen::page(strings().invalidNotificationType(*typeName));
-                type = *typeName;
+                typeArgument = *typeName;
             }
             const auto isUserAction = s.queryParameter(QStringLiteral("isUserAction"));
-            return PlaceholderPage::page(
-                QStringLiteral("NotificationDetailsView"),
-                {{QStringLiteral("notificationId"), id},
-                 {QStringLiteral("type"), type},
-                 {QStringLiteral("isUserAction"), isUserAction && isUserAction->toLower() == QStringLiteral("true")},
-                 {QStringLiteral("popOnClose"), true}});
+            args.isUserAction = isUserAction && isUserAction->toLower() == QStringLiteral("true");
+            return described(NotificationDetailsView::route(args),
+                             {{QStringLiteral("notificationId"), id},
+                              {QStringLiteral("type"), typeArgument},
+                              {QStringLiteral("isUserAction"), args.isUserAction},
+                              {QStringLiteral("popOnClose"), true}});
         });
     }));
     routes.push_back(RouteNode::page(QStringLiteral("/config/notificationsettings/location/:locationId"),
@@ -225,12 +292,15 @@ std::vector<RouteNode> NavigationRouter::routeTable()
                                      placeholder("NotificationProfileDetailsView", {"profileId"})));
     routes.push_back(RouteNode::page(QStringLiteral("/config/notificationprofiles/:profileId/categories/:categoryId"),
                                      placeholder("NotificationAlertSettingsView", {"profileId", "categoryId"})));
-    routes.push_back(RouteNode::page(QStringLiteral("/systemstatus"), placeholder("SystemStatusView")));
+    routes.push_back(RouteNode::page(QStringLiteral("/systemstatus"), [](S) { return SystemStatusView::route(); }));
     for (RouteNode &route : locationRoutes())
         routes.push_back(std::move(route));
-    routes.push_back(RouteNode::page(QStringLiteral("/codealert"), placeholder("CreateCodeAlertView")));
-    routes.push_back(RouteNode::page(QStringLiteral("/create-announcement/:locationId"),
-                                     placeholder("CreatePublicAnnouncementView", {"locationId"})));
+    routes.push_back(RouteNode::page(QStringLiteral("/codealert"), [](S) { return CreateCodeAlertView::route(); }));
+    routes.push_back(RouteNode::page(QStringLiteral("/create-announcement/:locationId"), [](S s) {
+        return withPathValue(s, QStringLiteral("locationId"), [&](const QString &id) {
+            return described(CreatePublicAnnouncementView::route(id), {{QStringLiteral("locationId"), id}});
+        });
+    }));
     routes.push_back(RouteNode::page(QStringLiteral("/config/customcategory/:categoryId"),
                                      placeholder("CustomCategorySettingsView", {"categoryId"})));
     // The form for a new category.

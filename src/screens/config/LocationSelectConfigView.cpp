@@ -1,7 +1,11 @@
 #include "screens/config/LocationSelectConfigView.h"
 
+#include "screens/mytopology/MyTopologyListVM.h"
+#include "screens/mytopology/MyTopologyListWidget.h"
+
 RoutePage LocationSelectConfigView::page()
 {
-    return RoutePage(QStringLiteral("LocationSelectConfigView"),
-                     RoutePage::qml(QStringLiteral("screens/config/LocationSelectConfigView.qml")));
+    return RoutePage::withViewModel(QStringLiteral("LocationSelectConfigView"),
+                                    RoutePage::qml(QStringLiteral("screens/config/LocationSelectConfigView.qml")),
+                                    MyTopologyListWidget::route(true));
 }

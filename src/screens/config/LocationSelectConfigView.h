@@ -2,7 +2,8 @@
 
 #include "app/routing/RoutePage.h"
 
-// The location list of the configuration area; no view model.
+// The location list of the configuration area: the topology list in
+// configuration mode.
 class LocationSelectConfigView
 {
 public:

@@ -10,6 +10,8 @@ Item {
     property font textFont: MyTheme.bodyMedium
     property color textColor: MyTheme.colors.onSurface
 
+    // The text's own size: a text given the width of a display not yet laid
+    // out (0) elides itself to nothing and reports no width of its own.
     implicitWidth: loader.implicitWidth
     implicitHeight: loader.implicitHeight
 
@@ -17,9 +19,11 @@ Item {
         id: setting
     }
 
+    // Sized by its text: a loader filling a zero-sized parent would squeeze the
+    // text's implicit width to nothing inside a layout.
     Loader {
         id: loader
-        anchors.fill: parent
+        anchors.verticalCenter: parent.verticalCenter
         sourceComponent: setting.isRelativeTime ? relative : absolute
     }
     Component {

@@ -1,0 +1,142 @@
+#include "screens/fullscreen/FullscreenNotificationVM.h"
+
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
+#include "pipeline/NotificationComparerHelper.h"
+#include "pipeline/ViewedNotificationsMgr.h"
+#include "repositories/UserNotificationsRepo.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QString fullscreenPath = QStringLiteral("/fullscreen");
+
+} // namespace
+
+FullscreenNotificationVM::FullscreenNotificationVM(QObject *parent)
+    : QObject(parent), _repo(UserNotificationsRepo::acquire())
+{
+    pages.addListener(this, [this] {
+        if (pages.value().hasData())
+            _showPages(*pages.value().data());
+        emit pagesChanged();
+    });
+    _listener = _repo->notificationsState.addListener(this, [this] { _onNotifications(); });
+    _onNotifications();
+}
+
+FullscreenNotificationVM::~FullscreenNotificationVM()
+{
+    dispose();
+}
+
+void FullscreenNotificationVM::_onNotifications()
+{
+    if (!_repo)
+        return;
+    const DataState<UserNotificationsData> &state = _repo->notificationsState.value();
+    if (state.isLoading()) {
+        pages.setValue(DataState<Pages>::loading());
+        return;
+    }
+    if (state.hasError()) {
+        pages.setValue(DataState<Pages>::withError(state.error(), state.statusCode()));
+        return;
+    }
+    if (!state.hasData())
+        return;
+    QList<ActiveNotificationItemModel> active = state.data()->activeNotifications().values();
+    std::stable_sort(active.begin(), active.end(), [](const auto &a, const auto &b) {
+        return NotificationComparerHelper::compareNotificationItem(a, b) < 0;
+    });
+    Pages list;
+    list.reserve(active.size());
+    for (const ActiveNotificationItemModel &item : active)
+        list.append({.id = item.id, .categoryId = item.categoryId, .notificationType = item.notificationType});
+    pages.setValue(DataState<Pages>::withData(list));
+    if (list.isEmpty())
+        closeIfEmpty();
+}
+
+void FullscreenNotificationVM::_showPages(const Pages &list)
+{
+    _model.setItems(list);
+    if (list.isEmpty())
+        return;
+    int index = currentIndexValue.value();
+    const auto positionOf = [&](const QString &id) {
+        for (int i = 0; i < list.size(); ++i) {
+            if (list.at(i).id == id)
+                return i;
+        }
+        return -1;
+    };
+    if (!_currentId) {
+        index = std::clamp(index, 0, int(list.size()) - 1);
+    } else if (const int position = positionOf(*_currentId); position >= 0) {
+        index = position;
+    } else {
+        // The notification shown has left: stay at the position, within the list.
+        index = std::clamp(index, 0, int(list.size()) - 1);
+    }
+    _currentId = list.at(index).id;
+    currentIndexValue.setValue(index);
+}
+
+void FullscreenNotificationVM::refresh()
+{
+    if (_repo)
+        _repo->queueNotificationRefresh();
+}
+
+void FullscreenNotificationVM::onPageChanged(int index, bool byUser)
+{
+    const auto &state = pages.value();
+    if (!state.hasData() || index < 0 || index >= state.data()->size())
+        return;
+    const Pages &list = *state.data();
+    if (byUser) {
+        const int previous = currentIndexValue.value();
+        if (previous >= 0 && previous < list.size())
+            _markViewed(list.at(previous).id);
+        _markViewed(list.at(index).id);
+    }
+    _currentId = list.at(index).id;
+    currentIndexValue.setValue(index);
+}
+
+void FullscreenNotificationVM::onBack()
+{
+    if (_currentId)
+        _markViewed(*_currentId);
+    NavigationMgr::instance().goBack();
+}
+
+void FullscreenNotificationVM::closeIfEmpty()
+{
+    const auto &state = pages.value();
+    if (_closed || !_repo || !state.hasData() || !state.data()->isEmpty())
+        return;
+    if (NavigationMgr::instance().router().currentUri().path() != fullscreenPath)
+        return;
+    _closed = true;
+    NavigationMgr::instance().goBack();
+}
+
+void FullscreenNotificationVM::_markViewed(const QString &id)
+{
+    // Not waited for: the mark is sent once in the background.
+    ViewedNotificationsMgr::instance().ensureMarkedAsViewed(id);
+}
+
+void FullscreenNotificationVM::dispose()
+{
+    if (!_repo)
+        return;
+    _repo->notificationsState.removeListener(_listener);
+    std::exchange(_repo, nullptr)->release();
+    pages.dispose();
+    currentIndexValue.dispose();
+}

@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korimba
+
+// The user's notifications awaiting a response, one details page each, the
+// most urgent first, with a strip of their icons below. The carousel is
+// built anew, on the page shown, whenever the number of pages changes.
+Page {
+    id: page
+    objectName: "FullscreenNotificationView"
+
+    required property FullscreenNotificationVM vm
+
+    property int _builtCount: 0
+
+    background: Rectangle { color: MyTheme.colors.surface }
+
+    header: ToolBar {
+        background: Rectangle { color: MyTheme.colors.surface }
+        ToolButton {
+            objectName: "fullscreenBack"
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: MyIcon { name: "arrow_back" }
+            onClicked: page.vm.onBack()
+        }
+    }
+
+    function _follow() {
+        const state = vm.dataState
+        if (!state.hasData)
+            return
+        if (vm.pageCount === 0) {
+            // The view model has usually gone back already; it goes once.
+            closeLater.restart()
+            return
+        }
+        if (vm.pageCount !== _builtCount || !carouselLoader.item) {
+            _builtCount = vm.pageCount
+            carouselLoader.active = false
+            carouselLoader.active = true
+        } else {
+            const carousel = carouselLoader.item as PageCarousel
+            if (carousel.currentIndex !== vm.currentIndex)
+                carousel.setCurrentIndex(vm.currentIndex)
+        }
+    }
+
+    // After the current frame.
+    Timer {
+        id: closeLater
+        interval: 0
+        onTriggered: page.vm.closeIfEmpty()
+    }
+
+    Connections {
+        target: page.vm
+        function onPagesChanged() { page._follow() }
+    }
+    Component.onCompleted: _follow()
+
+    NoDataHandlerWidget {
+        anchors.fill: parent
+        visible: !page.vm.dataState.hasData
+        dataState: page.vm.dataState
+        retryAction: () => page.vm.refresh()
+    }
+
+    Loader {
+        id: carouselLoader
+        anchors.fill: parent
+        active: false
+        visible: page.vm.dataState.hasData && page.vm.pageCount > 0
+        sourceComponent: PageCarousel {
+            objectName: "fullscreenCarousel"
+            model: page.vm.items
+            initialIndex: page.vm.currentIndex
+            indicator: page.vm.pageCount > 1 ? iconStrip : null
+            pageDelegate: Item {
+                id: pageItem
+                required property string notificationId
+                required property string notificationType
+
+                EmbeddedDetailsPage {
+                    id: details
+                    notificationId: pageItem.notificationId
+                    notificationType: pageItem.notificationType
+                }
+                Loader {
+                    anchors.fill: parent
+                    Component.onCompleted: setSource(details.component, details.properties)
+                }
+            }
+            onPageChanged: (index, previousIndex, byUser) => page.vm.onPageChanged(index, byUser)
+        }
+    }
+
+    Component {
+        id: iconStrip
+        ListView {
+            objectName: "fullscreenIconStrip"
+            orientation: ListView.Horizontal
+            implicitWidth: Math.min(contentWidth, page.width - 16)
+            implicitHeight: 52
+            spacing: 8
+            clip: true
+            interactive: contentWidth > width
+            model: page.vm.items
+            delegate: Item {
+                id: stripIcon
+                required property int index
+                required property string notificationId
+                required property string categoryId
+                readonly property bool isCurrent: index === page.vm.currentIndex
+                readonly property int iconSize: isCurrent ? 40 : 20
+
+                objectName: "stripIcon_" + notificationId
+                width: 44
+                height: 52
+                MyAnimatedNotificatonIcon {
+                    anchors.centerIn: parent
+                    notificationId: stripIcon.notificationId
+                    categoryId: stripIcon.categoryId
+                    icon: Component {
+                        MyNotificationIcon {
+                            categoryId: stripIcon.categoryId
+                            size: stripIcon.iconSize
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

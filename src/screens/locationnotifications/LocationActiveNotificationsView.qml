@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Layouts
+import Korimba
+
+// A location's active notifications, centred and at most 840 wide, as tall
+// as its content.
+Item {
+    id: section
+    objectName: "LocationActiveNotificationsView"
+
+    required property LocationActiveNotificationsVM vm
+
+    implicitHeight: list.implicitHeight
+
+    LocationActiveNotificationsListWidget {
+        id: list
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 16, 840)
+        dataState: section.vm.dataState
+        model: section.vm.items
+        retryAction: () => section.vm.refresh()
+    }
+}

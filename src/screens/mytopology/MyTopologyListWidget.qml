@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korimba
+
+// The topology list: one card per location, its role chips below the label.
+Item {
+    id: root
+    objectName: "topologyList"
+
+    required property MyTopologyListVM vm
+
+    NoDataHandlerWidget {
+        objectName: "topologyNoData"
+        anchors.fill: parent
+        visible: !root.vm.listState.hasData
+        dataState: root.vm.listState
+        retryAction: function() { root.vm.refresh() }
+    }
+
+    Label {
+        objectName: "noAccess"
+        anchors.centerIn: parent
+        visible: root.vm.listState.hasData && list.count === 0
+        text: AppStrings.noAccess
+        textFormat: Text.PlainText
+        font: MyTheme.titleMedium
+        color: MyTheme.colors.onSurface
+    }
+
+    ListView {
+        id: list
+        objectName: "topologyItems"
+        anchors.fill: parent
+        visible: root.vm.listState.hasData && count > 0
+        model: root.vm.items
+        clip: true
+        reuseItems: true
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: Item {
+            id: entry
+            required property string locationId
+            required property string name
+            required property int locationType
+            required property var roles
+            required property bool isTappable
+            required property bool isRoomOrLowerLevel
+
+            objectName: "topologyItem_" + locationId
+            width: ListView.view.width
+            implicitHeight: card.implicitHeight + 8
+
+            Rectangle {
+                id: card
+                anchors.fill: parent
+                anchors.margins: 4
+                implicitHeight: content.implicitHeight + 16
+                radius: 12
+                color: entry.isRoomOrLowerLevel ? MyTheme.colors.surfaceContainerLow : MyTheme.colors.surfaceContainerHigh
+
+                MouseArea {
+                    objectName: "topologyItemTap_" + entry.locationId
+                    anchors.fill: parent
+                    enabled: entry.isTappable
+                    cursorShape: entry.isTappable ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    onClicked: root.vm.onItemTap(entry.locationId)
+                }
+
+                ColumnLayout {
+                    id: content
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.margins: 8
+                    spacing: 6
+                    LocationLabelWidget {
+                        Layout.fillWidth: true
+                        locationType: entry.locationType
+                        name: entry.name
+                        backgroundColor: "transparent"
+                    }
+                    RolesListItemWidget {
+                        Layout.fillWidth: true
+                        visible: entry.roles.length > 0
+                        vm: root.vm
+                        locationId: entry.locationId
+                        roles: entry.roles
+                        isRoomOrLowerLevel: entry.isRoomOrLowerLevel
+                    }
+                }
+            }
+        }
+
+        add: Transition { NumberAnimation { property: "scale"; from: 0; to: 1; duration: 150 } }
+        remove: Transition { NumberAnimation { property: "scale"; to: 0; duration: 150 } }
+        displaced: Transition { NumberAnimation { properties: "x,y"; duration: 500 } }
+    }
+}

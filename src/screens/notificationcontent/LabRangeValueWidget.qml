@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korimba
+
+// One lab value on a 300-wide bar whose middle 180 is the normal range; the
+// value's box sits at the marker's place.
+Rectangle {
+    id: tile
+    objectName: "labRangeValue"
+
+    property string name
+    property string rangeText
+    property string valueText
+    property real position: 150
+    property bool inRange: true
+
+    readonly property color green: "#FF4CAF50"
+    readonly property color orange: "#FFF57C00"
+
+    radius: 8
+    color: MyTheme.colors.surfaceContainerHigh
+    implicitWidth: 330
+    implicitHeight: column.implicitHeight + 16
+
+    ColumnLayout {
+        id: column
+        anchors.centerIn: parent
+        width: 300
+        spacing: 4
+
+        Label {
+            Layout.fillWidth: true
+            text: tile.name
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: MyTheme.bodyFamily
+            font.pixelSize: 16
+            font.weight: Font.Medium
+            color: MyTheme.colors.onSurface
+        }
+        Label {
+            Layout.fillWidth: true
+            text: tile.rangeText
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font: MyTheme.bodySmall
+            color: Qt.rgba(MyTheme.colors.onSurface.r, MyTheme.colors.onSurface.g, MyTheme.colors.onSurface.b, 170 / 255)
+        }
+        Item {
+            Layout.preferredWidth: 300
+            Layout.preferredHeight: 34
+            Rectangle {
+                objectName: "labValueBox"
+                readonly property real fraction: tile.position / 300
+                x: (parent.width - width) * fraction
+                anchors.verticalCenter: parent.verticalCenter
+                width: valueLabel.implicitWidth + 12
+                height: valueLabel.implicitHeight + 4
+                radius: 4
+                border.width: 1
+                border.color: "black"
+                color: tile.inRange ? tile.green : tile.orange
+                Label {
+                    id: valueLabel
+                    anchors.centerIn: parent
+                    text: tile.valueText
+                    textFormat: Text.PlainText
+                    font.family: MyTheme.bodyFamily
+                    font.pixelSize: 18
+                    font.weight: Font.Medium
+                    color: "black"
+                }
+            }
+        }
+        Item {
+            Layout.preferredWidth: 300
+            Layout.preferredHeight: 25
+            Rectangle { x: 0; y: 15; width: 300; height: 10; color: tile.orange }
+            Rectangle { x: 60; y: 15; width: 180; height: 10; color: tile.green }
+            Rectangle {
+                objectName: "labMarker"
+                x: tile.position - 2
+                y: 0
+                width: 4
+                height: 26
+                color: "black"
+            }
+        }
+    }
+}

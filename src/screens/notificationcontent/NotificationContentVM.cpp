@@ -1,0 +1,304 @@
+#include "screens/notificationcontent/NotificationContentVM.h"
+
+#include "api/ApiMgr.h"
+#include "core/ColorHelper.h"
+#include "core/DateTimeHelper.h"
+#include "core/LocalizationHelper.h"
+#include "core/LocalizationInitializer.h"
+#include "repositories/SpecificNotificationContentRepo.h"
+#include "screens/notificationcontent/LabRangeValueModel.h"
+#include "screens/notificationcontent/SingleNumericModel.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <algorithm>
+
+namespace {
+
+const AppStrings &strings()
+{
+    return LocalizationInitializer::instance().appStrings();
+}
+
+QString text(const std::string &value)
+{
+    return QString::fromStdString(value);
+}
+
+} // namespace
+
+NotificationContentVM::NotificationContentVM(QObject *parent) : QObject(parent)
+{
+    contentState.addListener(this, [this] { emit contentChanged(); });
+}
+
+NotificationContentVM::NotificationContentVM(NotificationDetailsArgs args, LoadedResult onLoadedResult,
+                                             QObject *parent)
+    : NotificationContentVM(parent)
+{
+    _args = std::move(args);
+    _onLoadedResult = std::move(onLoadedResult);
+    _start();
+}
+
+NotificationContentVM::~NotificationContentVM()
+{
+    dispose();
+}
+
+void NotificationContentVM::setNotificationId(const QString &id)
+{
+    if (_started || id == _args.notificationId)
+        return;
+    _args.notificationId = id;
+    emit contentChanged();
+}
+
+void NotificationContentVM::setNotificationType(int type)
+{
+    if (_started)
+        return;
+    if (type < 0 || type >= int(WireEnum<NotificationType>::count))
+        _args.type.reset();
+    else
+        _args.type = NotificationType(type);
+    emit contentChanged();
+}
+
+void NotificationContentVM::componentComplete()
+{
+    _start();
+}
+
+void NotificationContentVM::_start()
+{
+    if (_started || _disposed)
+        return;
+    _started = true;
+    _resolveAndAcquire();
+}
+
+QCoro::Task<void> NotificationContentVM::_resolveAndAcquire()
+{
+    NotificationType type;
+    if (_args.type) {
+        type = *_args.type;
+    } else {
+        QPointer<NotificationContentVM> self(this);
+        const QString id = _args.notificationId;
+        const auto answer = co_await ApiMgr::instance().historyApiClient.getNotificationType(id);
+        if (!self || _disposed)
+            co_return;
+        const int status = answer.statusCode();
+        if (status < 200 || status > 299 || !answer.body()) {
+            const auto error = answer.errorText();
+            const auto state = DataState<NotificationDataContainer>::withError(
+                error ? QVariant(*error) : QVariant(QString()), status);
+            contentState.setValue(state);
+            if (_onLoadedResult)
+                _onLoadedResult(state);
+            co_return;
+        }
+        type = wireEnumConvert<NotificationType>(answer.body()->type);
+    }
+    _repo = SpecificNotificationContentRepo::acquire(_args.notificationId, type);
+    _repoListener = _repo->contentState.addListener(this, [this] { _onRepoState(); });
+    _onRepoState();
+}
+
+void NotificationContentVM::_onRepoState()
+{
+    if (_disposed || !_repo)
+        return;
+    const auto state = _repo->contentState.value();
+    if (state.isLoading() && !state.hasData() && !state.hasError())
+        return;
+    contentState.setValue(state);
+    if (_onLoadedResult)
+        _onLoadedResult(state);
+}
+
+QCoro::Task<void> NotificationContentVM::_refresh()
+{
+    if (_disposed)
+        co_return;
+    contentState.setValue(DataState<NotificationDataContainer>::loading());
+    if (!_repo) {
+        co_await _resolveAndAcquire();
+        co_return;
+    }
+    co_await _repo->refresh();
+}
+
+void NotificationContentVM::dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    contentState.dispose();
+    SubscriptionDisposables::dispose();
+    if (_repo) {
+        _repo->contentState.removeListener(_repoListener);
+        _repo->release();
+        _repo.reset();
+    }
+}
+
+template <typename Content>
+const Content *NotificationContentVM::_content() const
+{
+    const auto &data = contentState.value().data();
+    return data ? std::get_if<Content>(&data->content) : nullptr;
+}
+
+const BaseDataDto *NotificationContentVM::_baseData() const
+{
+    const auto &data = contentState.value().data();
+    if (!data)
+        return nullptr;
+    return std::visit([](const auto &content) { return &content.baseData; }, data->content);
+}
+
+int NotificationContentVM::contentType() const
+{
+    const auto &data = contentState.value().data();
+    return data ? int(data->notificationType) : -1;
+}
+
+QString NotificationContentVM::title() const
+{
+    const BaseDataDto *base = _baseData();
+    return base ? text(base->title) : QString();
+}
+
+QString NotificationContentVM::subtitle() const
+{
+    if (const auto *simple = _content<SimpleNotificationDto>())
+        return simple->patientName ? text(*simple->patientName) : QString();
+    if (const auto *lab = _content<LabReportNotificationDto>())
+        return text(lab->patientName);
+    if (const auto *alarm = _content<PatientAlarmNotificationDto>())
+        return text(alarm->patientName);
+    return {};
+}
+
+QString NotificationContentVM::categoryId() const
+{
+    const BaseDataDto *base = _baseData();
+    return base ? text(base->categoryId) : QString();
+}
+
+QString NotificationContentVM::locationName() const
+{
+    const BaseDataDto *base = _baseData();
+    return base ? text(base->locationName) : QString();
+}
+
+int NotificationContentVM::locationType() const
+{
+    const BaseDataDto *base = _baseData();
+    // The shared LocationType by member position; LocationLabelWidget reads its number.
+    return base ? int(wireEnumConvert<LocationType>(base->locationType)) : 0;
+}
+
+QDateTime NotificationContentVM::time() const
+{
+    const BaseDataDto *base = _baseData();
+    return base ? DateTimeHelper::fromWire(base->time).toLocalTime() : QDateTime();
+}
+
+QString NotificationContentVM::message() const
+{
+    const auto *simple = _content<SimpleNotificationDto>();
+    if (!simple || !simple->message)
+        return {};
+    const QString message = text(*simple->message);
+    return message.trimmed().isEmpty() ? QString() : message;
+}
+
+QString NotificationContentVM::labResult() const
+{
+    const auto *lab = _content<LabReportNotificationDto>();
+    if (!lab)
+        return {};
+    return strings().labReportResultLabel() + QLatin1Char(' ')
+           + LocalizationHelper::getLabReportResult(strings(), lab->data.labReportValue);
+}
+
+QVariantList NotificationContentVM::labRanges() const
+{
+    const auto *lab = _content<LabReportNotificationDto>();
+    if (!lab)
+        return {};
+    QList<LabRangeValueModel> models;
+    for (const auto &range : lab->data.rangeResults)
+        models.append(LabRangeValueModel::from(range));
+    std::stable_sort(models.begin(), models.end());
+    QVariantList out;
+    for (const auto &model : models) {
+        const QString range = QStringLiteral("%1 %2 - %3 %4")
+                                  .arg(strings().labNormalRange(), LabRangeValueModel::formatNumber(model.lowerLimit),
+                                       LabRangeValueModel::formatNumber(model.upperLimit), model.unit);
+        out.append(QVariantMap{{QStringLiteral("name"), model.name},
+                               {QStringLiteral("rangeText"), range},
+                               {QStringLiteral("valueText"), LabRangeValueModel::formatNumber(model.value)},
+                               {QStringLiteral("position"), model.markerPosition()},
+                               {QStringLiteral("inRange"), model.isInRange()}});
+    }
+    return out;
+}
+
+QString NotificationContentVM::alarmText() const
+{
+    const auto *alarm = _content<PatientAlarmNotificationDto>();
+    return alarm ? text(alarm->data.alarmText) : QString();
+}
+
+QColor NotificationContentVM::alarmColor() const
+{
+    const auto *alarm = _content<PatientAlarmNotificationDto>();
+    if (!alarm)
+        return {};
+    return ColorHelper::fromHex(text(alarm->data.alarmColorHex)).value_or(QColor());
+}
+
+QVariantList NotificationContentVM::numericValues() const
+{
+    const auto *alarm = _content<PatientAlarmNotificationDto>();
+    if (!alarm)
+        return {};
+    QList<SingleNumericModel> models;
+    for (const auto &value : alarm->data.numericValues)
+        models.append(SingleNumericModel::from(value));
+    std::stable_sort(models.begin(), models.end());
+    QVariantList out;
+    for (const auto &model : models) {
+        const auto color = ColorHelper::fromHex(model.hexColor);
+        out.append(QVariantMap{{QStringLiteral("label"), model.label},
+                               {QStringLiteral("low"), model.low},
+                               {QStringLiteral("high"), model.high},
+                               {QStringLiteral("value"), model.value},
+                               {QStringLiteral("color"), color.value_or(QColor())},
+                               {QStringLiteral("hasColor"), color.has_value()},
+                               {QStringLiteral("isError"), model.isError.value_or(false)}});
+    }
+    return out;
+}
+
+QString NotificationContentVM::undeliveredReason() const
+{
+    const auto *notice = _content<UndeliverableNotificationDto>();
+    return notice ? LocalizationHelper::getUndeliveredReason(strings(), notice->reason) : QString();
+}
+
+QString NotificationContentVM::undeliveredNotificationId() const
+{
+    const auto *notice = _content<UndeliverableNotificationDto>();
+    return notice ? text(notice->undeliveredNotificationId) : QString();
+}
+
+int NotificationContentVM::undeliveredNotificationType() const
+{
+    const auto *notice = _content<UndeliverableNotificationDto>();
+    return notice ? int(wireEnumConvert<NotificationType>(notice->undeliveredNotificationType)) : -1;
+}

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korimba
+
+// A patient alarm: its text in the alarm's colour and a strip of the
+// measured values that fades where more lies beyond an edge.
+ContentHeaderAndBody {
+    id: view
+    objectName: "patientAlarmNotificationView"
+
+    Label {
+        objectName: "alarmText"
+        Layout.fillWidth: true
+        text: view.vm.alarmText
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.family: MyTheme.bodyFamily
+        font.pixelSize: 22
+        font.weight: Font.Medium
+        color: view.vm.alarmColor.valid ? view.vm.alarmColor : MyTheme.colors.onSurface
+    }
+    Item {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 90
+        visible: view.vm.numericValues.length > 0
+
+        ListView {
+            id: strip
+            objectName: "numericStrip"
+            anchors.fill: parent
+            orientation: ListView.Horizontal
+            spacing: 8
+            clip: true
+            model: view.vm.numericValues
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded; height: 4 }
+            readonly property bool fadeLeft: contentX > originX
+            readonly property bool fadeRight: contentWidth > width && contentX < originX + contentWidth - width - 1
+            opacity: 188 / 255
+            delegate: SingleNumericWidget {
+                required property var modelData
+                label: modelData.label
+                low: modelData.low
+                high: modelData.high
+                value: modelData.value
+                textColor: modelData.hasColor ? modelData.color : MyTheme.colors.onSurface
+                isError: modelData.isError
+            }
+        }
+        // The fades: the page's colour over the strip's edges.
+        Rectangle {
+            visible: strip.fadeLeft
+            anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+            width: parent.width * 0.05
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: MyTheme.colors.surfaceContainerLow }
+                GradientStop { position: 1; color: "transparent" }
+            }
+        }
+        Rectangle {
+            visible: strip.fadeRight
+            anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+            width: parent.width * 0.05
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: MyTheme.colors.surfaceContainerLow }
+            }
+        }
+    }
+}

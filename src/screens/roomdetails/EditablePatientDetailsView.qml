@@ -1,0 +1,187 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korimba
+
+// The patient form: each change goes to the view model at once. The fields
+// start from the view model's values when the form is made.
+ColumnLayout {
+    id: form
+    objectName: "EditablePatientDetailsView"
+
+    required property RoomPatientDetailsVM vm
+    // Set by the tab at the first Admit or Update press of this form: only
+    // then are the rules' messages shown.
+    property bool validated: false
+
+    spacing: 16
+
+    component FormField: TextField {
+        id: input
+        property string field
+        Layout.fillWidth: true
+        font: MyTheme.bodyLarge
+        color: MyTheme.colors.onSurface
+        leftPadding: 12
+        placeholderTextColor: MyTheme.colors.onSurfaceVariant
+        background: Rectangle {
+            implicitHeight: 52
+            radius: 4
+            color: MyTheme.colors.surfaceContainerHighest
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: input.activeFocus ? 2 : 1
+                color: input.activeFocus ? MyTheme.colors.primary : MyTheme.colors.onSurfaceVariant
+            }
+        }
+        Component.onCompleted: text = form.vm[field]
+        onTextEdited: form.vm.setField(field, text)
+    }
+
+    component FieldLabel: Label {
+        textFormat: Text.PlainText
+        font: MyTheme.bodySmall
+        color: MyTheme.colors.onSurfaceVariant
+    }
+
+    ColumnLayout {
+        spacing: 2
+        FieldLabel { text: AppStrings.patientFirstName }
+        FormField { objectName: "firstNameField"; field: "firstName" }
+    }
+
+    ColumnLayout {
+        spacing: 2
+        FieldLabel { text: AppStrings.patientLastName }
+        FormField { id: lastName; objectName: "lastNameField"; field: "lastName" }
+        Label {
+            objectName: "lastNameError"
+            visible: form.validated && lastName.text.length === 0
+            text: AppStrings.fieldRequired
+            textFormat: Text.PlainText
+            font: MyTheme.bodySmall
+            color: MyTheme.colors.error
+        }
+    }
+
+    ColumnLayout {
+        spacing: 2
+        FieldLabel { text: AppStrings.patientDateOfBirth }
+        TextField {
+            id: dateField
+            objectName: "dateOfBirthField"
+            Layout.fillWidth: true
+            readOnly: true
+            leftPadding: 12
+            text: form.vm.dateOfBirthText
+            font: MyTheme.bodyLarge
+            color: MyTheme.colors.onSurface
+            background: Rectangle {
+                implicitHeight: 52
+                radius: 4
+                color: MyTheme.colors.surfaceContainerHighest
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: 1
+                    color: MyTheme.colors.onSurfaceVariant
+                }
+            }
+            MyIcon {
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                name: "calendar_month"
+                color: MyTheme.colors.onSurfaceVariant
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: picker.openAt(form.vm.dateOfBirthParts)
+            }
+        }
+    }
+
+    ColumnLayout {
+        spacing: 2
+        FieldLabel { text: AppStrings.patientMrn }
+        FormField { objectName: "mrnField"; field: "mrn" }
+    }
+
+    ColumnLayout {
+        spacing: 2
+        FieldLabel { text: AppStrings.patientSsn }
+        FormField {
+            id: ssn
+            objectName: "ssnField"
+            field: "ssn"
+            property bool shown: false
+            echoMode: shown ? TextInput.Normal : TextInput.Password
+            rightPadding: 48
+            ToolButton {
+                objectName: "ssnVisibilityToggle"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                contentItem: MyIcon {
+                    name: ssn.shown ? "visibility_off" : "visibility"
+                    color: MyTheme.colors.onSurfaceVariant
+                }
+                ToolTip.visible: hovered
+                ToolTip.text: ssn.shown ? AppStrings.hideSsn : AppStrings.showSsn
+                Accessible.name: ssn.shown ? AppStrings.hideSsn : AppStrings.showSsn
+                onClicked: ssn.shown = !ssn.shown
+            }
+        }
+    }
+
+    ColumnLayout {
+        spacing: 2
+        FieldLabel { text: AppStrings.patientOtherId }
+        FormField { objectName: "otherIdField"; field: "alternateId" }
+    }
+
+    ColumnLayout {
+        spacing: 2
+        FieldLabel { text: AppStrings.patientNotificationProfile }
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: 52
+            NoDataHandlerWidget {
+                anchors.fill: parent
+                visible: !form.vm.profilesState.hasData
+                isCompact: true
+                dataState: form.vm.profilesState
+                retryAction: function() { form.vm.reloadProfileSettings() }
+            }
+            ComboBox {
+                id: profiles
+                objectName: "notificationProfileField"
+                anchors.fill: parent
+                visible: form.vm.profilesState.hasData
+                model: form.vm.profiles
+                textRole: "name"
+                valueRole: "id"
+                currentIndex: {
+                    const id = form.vm.notificationProfileId
+                    if (id === undefined || id === null)
+                        return -1
+                    for (let i = 0; i < model.length; ++i) {
+                        if (model[i].id === id)
+                            return i
+                    }
+                    return -1
+                }
+                displayText: currentIndex < 0 ? "" : currentText
+                onActivated: index => form.vm.setField("notificationProfileId", model[index].id)
+            }
+        }
+    }
+
+    PatientDatePicker {
+        id: picker
+        onPicked: (year, month, day) => form.vm.setDateOfBirth(year, month, day)
+    }
+}

@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korimba
+
+// A date of birth picker: a month at a time, from 1 January 1900 to today.
+// Picking a day reports it and closes; dismissing changes nothing.
+Popup {
+    id: picker
+    objectName: "patientDatePicker"
+
+    signal picked(int year, int month, int day)
+
+    readonly property date firstDay: new Date(1900, 0, 1)
+    property date lastDay: new Date()
+    property int shownYear: lastDay.getFullYear()
+    // 0 for January, as Date and MonthGrid count.
+    property int shownMonth: lastDay.getMonth()
+
+    // parts: [year, month (1 to 12), day], or empty for today.
+    function openAt(parts) {
+        lastDay = new Date()
+        const start = parts.length === 3 ? new Date(parts[0], parts[1] - 1, parts[2]) : lastDay
+        shownYear = start.getFullYear()
+        shownMonth = start.getMonth()
+        open()
+    }
+    function showMonth(year, month) {
+        const index = year * 12 + month
+        const first = firstDay.getFullYear() * 12 + firstDay.getMonth()
+        const last = lastDay.getFullYear() * 12 + lastDay.getMonth()
+        const clamped = Math.max(first, Math.min(last, index))
+        shownYear = Math.floor(clamped / 12)
+        shownMonth = clamped % 12
+    }
+    function selectable(date) {
+        const day = new Date(date.getFullYear(), date.getMonth(), date.getDate())
+        const today = new Date(lastDay.getFullYear(), lastDay.getMonth(), lastDay.getDate())
+        return day >= firstDay && day <= today
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 16 : 360, 360)
+    modal: true
+    dim: true
+    padding: 16
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    background: Rectangle {
+        radius: 16
+        color: MyTheme.colors.surfaceContainerHigh
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            ToolButton {
+                objectName: "datePickerPreviousMonth"
+                enabled: picker.shownYear * 12 + picker.shownMonth > 1900 * 12
+                contentItem: MyIcon { name: "chevron_left" }
+                onClicked: picker.showMonth(picker.shownYear, picker.shownMonth - 1)
+            }
+            ComboBox {
+                objectName: "datePickerMonth"
+                Layout.fillWidth: true
+                model: 12
+                currentIndex: picker.shownMonth
+                displayText: Qt.locale().standaloneMonthName(picker.shownMonth)
+                delegate: ItemDelegate {
+                    required property int index
+                    width: ListView.view.width
+                    text: Qt.locale().standaloneMonthName(index)
+                }
+                onActivated: index => picker.showMonth(picker.shownYear, index)
+            }
+            ComboBox {
+                objectName: "datePickerYear"
+                implicitWidth: 96
+                // Newest year first.
+                model: picker.lastDay.getFullYear() - picker.firstDay.getFullYear() + 1
+                currentIndex: picker.lastDay.getFullYear() - picker.shownYear
+                displayText: String(picker.shownYear)
+                delegate: ItemDelegate {
+                    required property int index
+                    width: ListView.view.width
+                    text: String(picker.lastDay.getFullYear() - index)
+                }
+                onActivated: index => picker.showMonth(picker.lastDay.getFullYear() - index, picker.shownMonth)
+            }
+            ToolButton {
+                objectName: "datePickerNextMonth"
+                enabled: picker.shownYear * 12 + picker.shownMonth
+                         < picker.lastDay.getFullYear() * 12 + picker.lastDay.getMonth()
+                contentItem: MyIcon { name: "chevron_right" }
+                onClicked: picker.showMonth(picker.shownYear, picker.shownMonth + 1)
+            }
+        }
+
+        DayOfWeekRow {
+            Layout.fillWidth: true
+            delegate: Label {
+                required property string shortName
+                text: shortName
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                font: MyTheme.labelLarge
+                color: MyTheme.colors.onSurfaceVariant
+            }
+        }
+
+        MonthGrid {
+            id: grid
+            objectName: "datePickerGrid"
+            Layout.fillWidth: true
+            year: picker.shownYear
+            month: picker.shownMonth
+            delegate: Label {
+                required property var model
+                readonly property bool allowed: model.month === grid.month && picker.selectable(model.date)
+                objectName: "datePickerDay_" + model.day
+                text: model.day
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                height: 36
+                opacity: model.month === grid.month ? (allowed ? 1 : 0.35) : 0
+                font: MyTheme.bodyLarge
+                color: model.today ? MyTheme.colors.primary : MyTheme.colors.onSurface
+            }
+            onClicked: date => {
+                if (date.getMonth() !== grid.month || !picker.selectable(date))
+                    return
+                // The calendar day as shown, whatever the time zone.
+                picker.picked(date.getFullYear(), date.getMonth() + 1, date.getDate())
+                picker.close()
+            }
+        }
+
+        Button {
+            objectName: "datePickerCancel"
+            Layout.alignment: Qt.AlignRight
+            flat: true
+            text: AppStrings.cancel
+            onClicked: picker.close()
+        }
+    }
+}

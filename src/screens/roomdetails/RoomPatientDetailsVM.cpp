@@ -1,0 +1,374 @@
+#include "screens/roomdetails/RoomPatientDetailsVM.h"
+
+#include "api/ApiMgr.h"
+#include "app/messages/SnackBarMessageHelper.h"
+#include "core/LocalizationInitializer.h"
+#include "repositories/LocationNotificationSettingsRepo.h"
+#include "repositories/MultipleLocationPatientAssignmentRepo.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QVariantMap>
+
+namespace {
+
+const QString notSet = QStringLiteral("Patient details are not set.");
+
+// The locale's numeric year-month-day pattern, with the full year.
+QString numericDatePattern()
+{
+    QString pattern = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!pattern.contains(QLatin1String("yyyy")))
+        pattern.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return pattern;
+}
+
+} // namespace
+
+RoomPatientDetailsVM::RoomPatientDetailsVM(QString roomId, QObject *parent)
+    : QObject(parent), _roomId(std::move(roomId))
+{
+    _assignments = MultipleLocationPatientAssignmentRepo::acquire();
+    _assignments->addLocations({_roomId});
+    _assignmentsListener = _assignments->assignmentsState.addListener(this, [this] { _onPatientDetails(false); });
+    _onPatientDetails(true);
+    _settings = LocationNotificationSettingsRepo::acquire(_roomId);
+    // The current settings come first, then every change.
+    _subscriptions.add(_settings->settingsState.stream().listen(
+        this, [this](const DataState<LocationNotificationSettingDto> &) { _onProfilesUpdated(); }));
+}
+
+RoomPatientDetailsVM::~RoomPatientDetailsVM()
+{
+    dispose();
+}
+
+const PatientDetailsModel &RoomPatientDetailsVM::form() const
+{
+    static const PatientDetailsModel none;
+    const auto &data = formDetails.value().data();
+    return data ? *data : none;
+}
+
+QString RoomPatientDetailsVM::dateOfBirthText() const
+{
+    const QDate date = dateOfBirthDate();
+    return date.isValid() ? QLocale().toString(date, numericDatePattern()) : QString();
+}
+
+QDate RoomPatientDetailsVM::dateOfBirthDate() const
+{
+    const auto &date = form().dateOfBirth;
+    return date ? QDate(date->year(), date->month(), date->day()) : QDate();
+}
+
+QVariantList RoomPatientDetailsVM::dateOfBirthParts() const
+{
+    const QDate date = dateOfBirthDate();
+    if (!date.isValid())
+        return {};
+    return {date.year(), date.month(), date.day()};
+}
+
+QVariant RoomPatientDetailsVM::notificationProfileIdValue() const
+{
+    const auto &id = form().notificationProfileId;
+    return id ? QVariant(*id) : QVariant();
+}
+
+QVariantList RoomPatientDetailsVM::profileEntries() const
+{
+    QVariantList out;
+    const auto &data = profilesData.value().data();
+    if (!data)
+        return out;
+    for (const NotificationProfileDescriptionDto &profile : *data)
+        out.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(profile.id)},
+                               {QStringLiteral("name"), QString::fromStdString(profile.name)}});
+    return out;
+}
+
+void RoomPatientDetailsVM::_onPatientDetails(bool forced)
+{
+    if (_disposed)
+        return;
+    const auto &state = _assignments->assignmentsState.value();
+    if (state.hasError() && !state.hasData()) {
+        formDetails.setValue(DataState<PatientDetailsModel>::withError(state.error(), state.statusCode()));
+        _calculateButtonStates();
+        return;
+    }
+    if (!state.hasData())
+        return;
+    const auto &data = *state.data();
+    if (!forced && data.changedLocationId && *data.changedLocationId != _roomId)
+        return;
+    std::optional<PatientDetailsModel> model;
+    if (const auto *assignment = data.assignmentsByLocation.find(_roomId); assignment && *assignment) {
+        model = PatientDetailsModel::fromDto(QString::fromStdString((*assignment)->patientId),
+                                             (*assignment)->patientDetails,
+                                             (*assignment)->notificationProfileId
+                                                 ? std::optional<QString>(QString::fromStdString(
+                                                       *(*assignment)->notificationProfileId))
+                                                 : std::nullopt);
+    }
+    _setPatientDetails(std::move(model));
+}
+
+void RoomPatientDetailsVM::_setPatientDetails(std::optional<PatientDetailsModel> model)
+{
+    _reported = true;
+    if (!model) {
+        _stored = PatientDetailsModel::empty();
+        _setNewPatientDetails(PatientDetailsModel::empty());
+        _calculateButtonStates();
+        return;
+    }
+    const auto &current = formDetails.value().data();
+    const bool unedited = !current || *current == _stored;
+    _stored = *model;
+    if (unedited)
+        _setNewPatientDetails(*model);
+    _calculateButtonStates();
+}
+
+void RoomPatientDetailsVM::_setNewPatientDetails(PatientDetailsModel model)
+{
+    ++_generation;
+    formDetails.setValue(DataState<PatientDetailsModel>::withData(std::move(model)));
+}
+
+void RoomPatientDetailsVM::_calculateButtonStates()
+{
+    if (_disposed)
+        return;
+    ButtonStateModel states = ButtonStateModel::initial();
+    const auto &current = formDetails.value().data();
+    if (_reported && current) {
+        if (!_stored.id) {
+            states.admit = ButtonState::enabled;
+        } else {
+            states.update = *current == _stored ? ButtonState::disabled : ButtonState::enabled;
+            states.discharge = ButtonState::enabled;
+        }
+    }
+    // A running request keeps its buttons busy whatever is reported meanwhile.
+    if (_requestRunning)
+        states = states.setLoading();
+    buttonStates.setValue(states);
+}
+
+void RoomPatientDetailsVM::updateLocalPatientDetails(PatientDetailsModel model)
+{
+    if (_disposed)
+        return;
+    formDetails.setValue(DataState<PatientDetailsModel>::withData(std::move(model)));
+    _calculateButtonStates();
+}
+
+void RoomPatientDetailsVM::setField(const QString &field, const QString &value)
+{
+    if (!formDetails.value().hasData())
+        return;
+    PatientDetailsModel model = form();
+    if (field == QLatin1String("firstName"))
+        model.firstName = value;
+    else if (field == QLatin1String("lastName"))
+        model.lastName = value;
+    else if (field == QLatin1String("mrn"))
+        model.mrn = value;
+    else if (field == QLatin1String("ssn"))
+        model.ssn = value;
+    else if (field == QLatin1String("alternateId"))
+        model.alternateId = value;
+    else if (field == QLatin1String("notificationProfileId"))
+        model.notificationProfileId = value;
+    else
+        return;
+    if (model == form())
+        return;
+    updateLocalPatientDetails(std::move(model));
+}
+
+void RoomPatientDetailsVM::setDateOfBirth(int year, int month, int day)
+{
+    if (!formDetails.value().hasData())
+        return;
+    const auto date = WireDateTime::fromCivil(year, month, day, 0, 0, 0, 0, true);
+    if (!date)
+        return;
+    PatientDetailsModel model = form();
+    model.dateOfBirth = *date;
+    updateLocalPatientDetails(std::move(model));
+}
+
+QCoro::Task<NetworkResponse<QString>> RoomPatientDetailsVM::admitPatient()
+{
+    if (_disposed || _requestRunning || !formDetails.value().hasData())
+        co_return NetworkResponse<QString>(false, 0, notSet);
+    const PatientDetailsModel details = form();
+    _requestRunning = true;
+    _calculateButtonStates();
+    QPointer<RoomPatientDetailsVM> self(this);
+    auto request = ApiMgr::instance().patientManagementApiClient.createAndAssignPatient(
+        _roomId, details.notificationProfileId, details.toDto());
+    const RestResponse<QString> response = co_await request;
+    if (!self || _disposed)
+        co_return NetworkResponse<QString>::from(response);
+    _requestRunning = false;
+    if (!response.isSuccessful() || !response.body()) {
+        _calculateButtonStates();
+        co_return NetworkResponse<QString>(false, response.statusCode(), response.errorText());
+    }
+    PatientDetailsModel admitted = form();
+    admitted.id = *response.body();
+    _setNewPatientDetails(admitted);
+    _setPatientDetails(admitted);
+    co_return NetworkResponse<QString>(true, response.statusCode(), std::nullopt, *response.body());
+}
+
+QCoro::Task<NetworkResponse<void>> RoomPatientDetailsVM::updatePatient()
+{
+    if (_disposed || _requestRunning || !formDetails.value().hasData() || !form().id)
+        co_return NetworkResponse<void>(false, 0, notSet);
+    const PatientDetailsModel details = form();
+    _requestRunning = true;
+    _calculateButtonStates();
+    QPointer<RoomPatientDetailsVM> self(this);
+    auto request = ApiMgr::instance().patientManagementApiClient.updatePatientDetails(
+        details.notificationProfileId, details.toDto(), *details.id);
+    const RestResponse<void> response = co_await request;
+    if (!self || _disposed)
+        co_return NetworkResponse<void>::from(response);
+    _requestRunning = false;
+    if (!response.isSuccessful()) {
+        _calculateButtonStates();
+        co_return NetworkResponse<void>(false, response.statusCode(), response.errorText());
+    }
+    _stored = details;
+    _calculateButtonStates();
+    co_return NetworkResponse<void>(true, response.statusCode());
+}
+
+QCoro::Task<NetworkResponse<void>> RoomPatientDetailsVM::dischargePatient()
+{
+    if (_disposed || _requestRunning || !_stored.id)
+        co_return NetworkResponse<void>(false, 0, notSet);
+    const QString patientId = *_stored.id;
+    _requestRunning = true;
+    _calculateButtonStates();
+    QPointer<RoomPatientDetailsVM> self(this);
+    auto request = ApiMgr::instance().patientManagementApiClient.dischargePatient(patientId, _roomId);
+    const RestResponse<void> response = co_await request;
+    if (!self || _disposed)
+        co_return NetworkResponse<void>::from(response);
+    _requestRunning = false;
+    if (!response.isSuccessful()) {
+        _calculateButtonStates();
+        co_return NetworkResponse<void>(false, response.statusCode(), response.errorText());
+    }
+    _setPatientDetails(std::nullopt);
+    co_return NetworkResponse<void>(true, response.statusCode());
+}
+
+template <typename T>
+void RoomPatientDetailsVM::_reportFailure(const NetworkResponse<T> &response)
+{
+    if (!_disposed && !response.success)
+        SnackBarMessageHelper::instance().showSnackbarErrorFromResponse(response);
+}
+
+void RoomPatientDetailsVM::onAdmitPressed()
+{
+    [](QPointer<RoomPatientDetailsVM> self) -> QCoro::Task<void> {
+        auto task = self->admitPatient();
+        const NetworkResponse<QString> response = co_await task;
+        if (self)
+            self->_reportFailure(response);
+    }(this);
+}
+
+void RoomPatientDetailsVM::onUpdatePressed()
+{
+    [](QPointer<RoomPatientDetailsVM> self) -> QCoro::Task<void> {
+        auto task = self->updatePatient();
+        const NetworkResponse<void> response = co_await task;
+        if (self)
+            self->_reportFailure(response);
+    }(this);
+}
+
+void RoomPatientDetailsVM::onDischargePressed()
+{
+    [](QPointer<RoomPatientDetailsVM> self) -> QCoro::Task<void> {
+        auto task = self->dischargePatient();
+        const NetworkResponse<void> response = co_await task;
+        if (self)
+            self->_reportFailure(response);
+    }(this);
+}
+
+void RoomPatientDetailsVM::reloadPatientDetails()
+{
+    if (_disposed)
+        return;
+    formDetails.setValue(DataState<PatientDetailsModel>::loading());
+    _reported = false;
+    _calculateButtonStates();
+    _assignments->reloadData(_roomId);
+}
+
+void RoomPatientDetailsVM::reloadProfileSettings()
+{
+    if (_disposed)
+        return;
+    profilesData.setValue(DataState<std::vector<NotificationProfileDescriptionDto>>::loading());
+    _settings->refresh();
+}
+
+QCoro::Task<void> RoomPatientDetailsVM::_onProfilesUpdated()
+{
+    if (_disposed)
+        co_return;
+    using Profiles = std::vector<NotificationProfileDescriptionDto>;
+    const quint64 generation = ++_profilesGeneration;
+    const auto settings = _settings->settingsState.value();
+    if (!settings.hasData()) {
+        if (settings.hasError())
+            profilesData.setValue(DataState<Profiles>::withError(settings.error(), settings.statusCode()));
+        co_return;
+    }
+    QStringList ids;
+    for (const LocationNotificationRoleSettingDto &definition : settings.data()->profileDefinitions)
+        ids << QString::fromStdString(definition.notificationProfileId);
+    QPointer<RoomPatientDetailsVM> self(this);
+    auto request = ApiMgr::instance().notificationServiceApiClient.getNotificationProfilesByIds(ids);
+    const RestResponse<Profiles> response = co_await request;
+    // The latest-started lookup wins.
+    if (!self || _disposed || generation != _profilesGeneration)
+        co_return;
+    if (!response.isSuccessful() || !response.body()) {
+        profilesData.setValue(
+            DataState<Profiles>::withError(response.errorText().value_or(QString()), response.statusCode()));
+        co_return;
+    }
+    Profiles profiles = *response.body();
+    const QString defaultName = LocalizationInitializer::instance().appStrings().defaultProfileEntry();
+    profiles.push_back(NotificationProfileDescriptionDto{.id = "", .name = ("[" + defaultName + "]").toStdString()});
+    profilesData.setValue(DataState<Profiles>::withData(std::move(profiles)));
+}
+
+void RoomPatientDetailsVM::dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    formDetails.dispose();
+    buttonStates.dispose();
+    profilesData.dispose();
+    _assignments->assignmentsState.removeListener(_assignmentsListener);
+    _assignments->removeLocations({_roomId});
+    std::exchange(_assignments, nullptr)->release();
+    _subscriptions.dispose();
+    std::exchange(_settings, nullptr)->release();
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Korimba
+
+// The notification pipeline's status, live: a cross on each link that is down.
+Page {
+    id: page
+    objectName: "SystemStatusView"
+
+    required property SystemStatusViewVM vm
+
+    background: Rectangle { color: MyTheme.colors.surface }
+
+    header: ToolBar {
+        background: Rectangle { color: MyTheme.colors.surface }
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                objectName: "backButton"
+                contentItem: MyIcon { name: "arrow_back" }
+                onClicked: NavigationMgr.goBack()
+            }
+            Label {
+                Layout.fillWidth: true
+                text: AppStrings.systemStatus
+                textFormat: Text.PlainText
+                font: MyTheme.titleLarge
+                color: MyTheme.colors.onSurface
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    NoDataHandlerWidget {
+        anchors.centerIn: parent
+        visible: !page.vm.state.hasData
+        dataState: page.vm.state
+    }
+    NotificationPipelineStatusWidget {
+        objectName: "pipelineStatus"
+        anchors.fill: parent
+        visible: page.vm.state.hasData
+        disconnectedServices: page.vm.disconnectedServices
+    }
+}

@@ -1,0 +1,236 @@
+#include "screens/homedashboard/HomeDashboardVM.h"
+#include "screens/mytopology/MyTopologyListVM.h"
+#include "screens/roomdetails/RoomDetailsVM.h"
+#include "screens/roomdetails/RoomPatientDetailsVM.h"
+#include "support/LocationWorld.h"
+#include "support/ScreenTester.h"
+#include "support/WaitFor.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using testsupport::LocationWorld;
+using testsupport::waitFor;
+
+// The location screens in a window, each with its real view model, against
+// the fake back end and a real broker.
+class LocationScreensScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        world.useSmallTopology();
+        ASSERT_TRUE(world.start()) << world.errorText().toStdString();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(screen.errors(), QString());
+        screen.unload();
+    }
+
+    template <typename VM>
+    bool load(const char *path, VM *vm)
+    {
+        const bool ok = screen.load(QString::fromLatin1(path), {{QStringLiteral("vm"), QVariant::fromValue<QObject *>(vm)}});
+        if (ok)
+            screen.window()->resize(800, 700);
+        return ok;
+    }
+    // Some keys are on two items of which one shows at a time (the Add
+    // button of the bar and of the empty list).
+    QQuickItem *shownItem(const QString &name) const
+    {
+        std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
+            if (!item->isVisible())
+                return nullptr;
+            if (item->objectName() == name && item->width() > 0)
+                return item;
+            for (QQuickItem *child : item->childItems()) {
+                if (QQuickItem *found = walk(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return walk(screen.window()->contentItem());
+    }
+    bool shown(const QString &name) const { return shownItem(name) != nullptr; }
+    bool enabled(const QString &name) const
+    {
+        QQuickItem *item = screen.findItem(name);
+        return item && item->isEnabled();
+    }
+    // Rows grow in over 150 ms; a click lands where the row will be.
+    void settle() { QTest::qWait(300); }
+    QString textOf(const QString &name) const { return screen.find(name)->property("text").toString(); }
+
+    void subscribeTo(const QStringList &rooms)
+    {
+        world.subscriptions.clear();
+        for (const QString &room : rooms)
+            world.subscriptions.append({room, QStringLiteral("u1-nurse"), true});
+    }
+
+    LocationWorld world;
+    testsupport::ScreenTester screen;
+};
+
+TEST_F(LocationScreensScreen, DashboardBadgesFollowTheCountsAndTheBarButtonsCarryTheirKeys)
+{
+    auto item = [](int i, int state) {
+        return LocationWorld::listItem(QStringLiteral("n%1").arg(i), QString(), state);
+    };
+    world.notifications[QStringLiteral("r1")] = {};
+    for (int i = 0; i < 99; ++i)
+        world.notifications[QStringLiteral("r2")].append(item(i, 0));
+    for (int i = 0; i < 100; ++i)
+        world.notifications[QStringLiteral("r3")].append(item(i, 0));
+    world.notifications[QStringLiteral("u1")] = {item(1, 1), item(2, 3), item(3, 1)};
+    world.patients = {LocationWorld::patient(QStringLiteral("p1"), QStringLiteral("r1"), QStringLiteral("Ana"),
+                                             QStringLiteral("Ruiz"))};
+    subscribeTo({QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3")});
+    world.subscriptions.append({QStringLiteral("u1"), QStringLiteral("u1-charge"), false});
+    auto vm = std::make_unique<HomeDashboardVM>();
+    // The session loaded the subscriptions before the test set them.
+    vm->onRefreshAssignments();
+    ASSERT_TRUE(load("screens/homedashboard/HomeDashboardView.qml", vm.get())) << screen.errors().toStdString();
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("locationRow_r3")); }));
+    ASSERT_TRUE(waitFor([&] {
+        QObject *row = screen.find(QStringLiteral("locationRow_r3"));
+        QObject *rvm = row ? row->property("vm").value<QObject *>() : nullptr;
+        return rvm && rvm->property("activeCount").toInt() == 100;
+    }));
+    QQuickItem *list = screen.findItem(QStringLiteral("locationList"));
+    auto inRow = [&](const char *row, const char *name) -> QQuickItem * {
+        QQuickItem *r = screen.findItem(QString::fromLatin1(row));
+        return r ? r->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
+    };
+    auto visibleIn = [&](const char *row, const char *name) {
+        QQuickItem *i = inRow(row, name);
+        if (!i)
+            return false;
+        for (QQuickItem *p = i; p && p != list; p = p->parentItem())
+            if (!p->isVisible())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(waitFor([&] { return visibleIn("locationRow_r2", "badgeCount"); }));
+    EXPECT_EQ(inRow("locationRow_r2", "badgeCount")->property("text").toString(), QStringLiteral("99"));
+    EXPECT_FALSE(visibleIn("locationRow_r2", "badgeMany"));
+    EXPECT_TRUE(visibleIn("locationRow_r3", "badgeMany"));
+    EXPECT_FALSE(visibleIn("locationRow_r3", "badgeCount"));
+    // None: neither a number nor the check mark.
+    EXPECT_FALSE(visibleIn("locationRow_r1", "badgeBell"));
+    EXPECT_FALSE(visibleIn("locationRow_r1", "badgeAllHandled"));
+    EXPECT_TRUE(visibleIn("locationRow_u1", "badgeAllHandled"));
+    EXPECT_EQ(inRow("locationRow_u1", "badgeCount")->property("text").toString(), QStringLiteral("3"));
+    EXPECT_FALSE(visibleIn("locationRow_r2", "badgeAllHandled"));
+    ASSERT_TRUE(waitFor([&] { return visibleIn("locationRow_r1", "patientName"); }));
+    EXPECT_EQ(inRow("locationRow_r1", "patientName")->property("text").toString(), QStringLiteral("Ana Ruiz"));
+
+    // Clear is busy and disabled while its request runs.
+    ASSERT_TRUE(shown(QStringLiteral("modifyAssignmentsButton")));
+    world.delays["PATCH /subscriptions/clear"] = {400};
+    settle();
+    ASSERT_TRUE(screen.click(QStringLiteral("clearAllAssignmentsButton")));
+    EXPECT_FALSE(enabled(QStringLiteral("clearAllAssignmentsButton")));
+    EXPECT_FALSE(screen.click(QStringLiteral("clearAllAssignmentsButton")));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("noAssignments")); }));
+    EXPECT_EQ(world.count("PATCH", "/subscriptions/clear"), 1);
+    EXPECT_TRUE(shown(QStringLiteral("modifyAssignmentsButton")));
+    screen.unload();
+    vm->dispose();
+}
+
+TEST_F(LocationScreensScreen, TopologyChipsArePendingUntilTheServerAnswers)
+{
+    auto vm = std::make_unique<MyTopologyListVM>(std::nullopt, false, std::nullopt);
+    ASSERT_TRUE(load("screens/mytopology/MyTopologyView.qml", vm.get())) << screen.errors().toStdString();
+    const QString chip = QStringLiteral("roleChip_r2_u1-nurse");
+    ASSERT_TRUE(waitFor([&] { return shown(chip); }));
+    EXPECT_EQ(textOf(QStringLiteral("topologyTitle")), QStringLiteral("My Enterprise Overview"));
+    EXPECT_FALSE(screen.find(chip)->property("checked").toBool());
+    world.delays["PATCH /subscriptions/add"] = {400};
+    settle();
+    ASSERT_TRUE(screen.click(chip));
+    EXPECT_TRUE(screen.find(chip)->property("isPending").toBool());
+    EXPECT_FALSE(screen.click(chip));
+    ASSERT_TRUE(waitFor([&] { return screen.find(chip)->property("checked").toBool(); }));
+    EXPECT_TRUE(enabled(chip));
+    EXPECT_EQ(world.count("PATCH", "/subscriptions/add"), 1);
+    // The chip's own tap never opens the room behind it.
+    EXPECT_EQ(world.count("GET", "/patient/bylocation"), 0);
+    screen.unload();
+    vm->dispose();
+
+    world.topology = TopologyDto{};
+    auto empty = std::make_unique<MyTopologyListVM>(std::nullopt, false, QStringLiteral("u9"));
+    ASSERT_TRUE(load("screens/mytopology/MyTopologyView.qml", empty.get()));
+    screen.root()->setProperty("titleKind", 2);
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("noAccess")); }));
+    EXPECT_EQ(textOf(QStringLiteral("topologyTitle")), QStringLiteral("Unit Dashboard"));
+    screen.unload();
+    empty->dispose();
+}
+
+TEST_F(LocationScreensScreen, RoomTabsFormKeysValidationAndBusyButtons)
+{
+    auto vm = std::make_unique<RoomDetailsVM>(QStringLiteral("r1"), std::nullopt);
+    ASSERT_TRUE(load("screens/roomdetails/RoomDetailsView.qml", vm.get())) << screen.errors().toStdString();
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("admitPatientButton")); }));
+    settle();
+    EXPECT_TRUE(shown(QStringLiteral("patientDetailsTab")));
+    EXPECT_TRUE(shown(QStringLiteral("notificationsTab")));
+    EXPECT_EQ(screen.find(QStringLiteral("roomTitle"))->property("name").toString(), QStringLiteral("r1"));
+    EXPECT_FALSE(shown(QStringLiteral("updatePatientButton")));
+    EXPECT_FALSE(shown(QStringLiteral("dischargePatientButton")));
+    for (const char *key : {"firstNameField", "lastNameField", "dateOfBirthField", "mrnField", "ssnField", "otherIdField"})
+        EXPECT_TRUE(shown(QString::fromLatin1(key))) << key;
+
+    // Admit without a last name: the rule shows and nothing is sent.
+    ASSERT_TRUE(screen.click(QStringLiteral("admitPatientButton")));
+    EXPECT_TRUE(shown(QStringLiteral("lastNameError")));
+    EXPECT_EQ(textOf(QStringLiteral("lastNameError")), QStringLiteral("This field is required"));
+    EXPECT_EQ(world.count("POST", "/patient/create-and-assign"), 0);
+
+    // The SSN is hidden until shown.
+    QObject *ssn = screen.find(QStringLiteral("ssnField"));
+    EXPECT_EQ(ssn->property("echoMode").toInt(), 2 /* TextInput.Password */);
+    ASSERT_TRUE(screen.click(QStringLiteral("ssnVisibilityToggle")));
+    EXPECT_TRUE(waitFor([&] { return screen.find(QStringLiteral("ssnField"))->property("echoMode").toInt() == 0; }))
+        << "TextInput.Normal";
+
+    ASSERT_TRUE(screen.setText(QStringLiteral("lastNameField"), QStringLiteral("Moreno")));
+    world.delays["POST /patient/create-and-assign"] = {400};
+    ASSERT_TRUE(screen.click(QStringLiteral("admitPatientButton")));
+    EXPECT_FALSE(shown(QStringLiteral("lastNameError")));
+    EXPECT_FALSE(enabled(QStringLiteral("admitPatientButton")));
+    EXPECT_FALSE(screen.click(QStringLiteral("admitPatientButton")));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("dischargePatientButton")); }));
+    EXPECT_EQ(world.count("POST", "/patient/create-and-assign"), 1);
+    EXPECT_FALSE(shown(QStringLiteral("admitPatientButton")));
+    EXPECT_FALSE(enabled(QStringLiteral("updatePatientButton")));
+    EXPECT_EQ(textOf(QStringLiteral("lastNameField")), QStringLiteral("Moreno"));
+
+    // The date picker offers no day after today.
+    ASSERT_TRUE(screen.click(QStringLiteral("dateOfBirthField")));
+    QObject *picker = screen.find(QStringLiteral("patientDatePicker"));
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(waitFor([&] { return picker->property("opened").toBool(); }));
+    EXPECT_FALSE(screen.findItem(QStringLiteral("datePickerNextMonth"))->isEnabled());
+    QMetaObject::invokeMethod(picker, "close");
+    ASSERT_TRUE(waitFor([&] { return !picker->property("visible").toBool(); }));
+
+    // The notifications tab shows the room's notifications.
+    ASSERT_TRUE(screen.click(QStringLiteral("notificationsTab")));
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("LocationNotificationsView")); }));
+    EXPECT_FALSE(shown(QStringLiteral("admitPatientButton")));
+    screen.unload();
+    vm->dispose();
+}
+
+} // namespace

@@ -1,0 +1,329 @@
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
+#include "app/routing/RouteEntry.h"
+#include "repositories/UserNotificationsRepo.h"
+#include "screens/activenotifications/ActiveNotificationsVM.h"
+#include "screens/fullscreen/FullscreenNotificationVM.h"
+#include "support/ScreenTester.h"
+#include "support/ServerBackedApp.h"
+#include "support/UserNotificationsAnswer.h"
+#include "support/WaitFor.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+using nlohmann::ordered_json;
+using testsupport::FakeAnswer;
+using testsupport::waitFor;
+
+namespace {
+
+// Every item below `item`, by the visual tree (list delegates have no QObject parent).
+QList<QQuickItem *> itemsBelow(QQuickItem *item)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *child : item->childItems()) {
+        out << child;
+        out << itemsBelow(child);
+    }
+    return out;
+}
+
+// The user's notifications at the fake back end, answered from `active` and
+// `accepted` (each: id, priority, minute).
+class NotificationListScreen : public ::testing::Test
+{
+protected:
+    struct Entry
+    {
+        const char *id;
+        int priority = 1;
+        int minute = 0;
+    };
+
+    void SetUp() override
+    {
+        app.backend.on("GET", "/notifications/my", [this](const testsupport::FakeRequest &) {
+            ordered_json a = ordered_json::array(), b = ordered_json::array();
+            for (const Entry &e : active)
+                a.push_back(testsupport::notificationListItem(QString::fromLatin1(e.id), e.priority, e.minute));
+            for (const Entry &e : accepted) {
+                ordered_json item = testsupport::notificationListItem(QString::fromLatin1(e.id), e.priority, e.minute);
+                item["activeState"] = 1;
+                b.push_back(item);
+            }
+            return FakeAnswer::json(QByteArray::fromStdString(
+                ordered_json{{"associatedNotifications", a}, {"acceptedNotifications", b}}.dump()));
+        });
+        app.backend.setFallback([](const testsupport::FakeRequest &) { return FakeAnswer::statusOnly(404); });
+        // Signed in from the last session.
+        ASSERT_TRUE(app.rememberServer());
+        auto &entries = app.env.memoryStore->entries;
+        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
+        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
+        entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("nurse.one"));
+        ASSERT_TRUE(app.env.start().ok());
+        repo = UserNotificationsRepo::acquire();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(screen.errors(), QString());
+        screen.unload();
+        if (vm)
+            vm->dispose();
+        repo->release();
+    }
+
+    void reload()
+    {
+        repo->queueNotificationRefresh();
+        ASSERT_TRUE(waitFor([&] { return repo->notificationsState.value().hasData(); }));
+    }
+
+    void openList()
+    {
+        reload();
+        vm = std::make_unique<ActiveNotificationsVM>();
+        ASSERT_TRUE(screen.load(QStringLiteral("screens/activenotifications/ActiveNotificationsView.qml"),
+                                {{QStringLiteral("vm"), QVariant::fromValue<QObject *>(vm.get())}}))
+            << screen.errors().toStdString();
+    }
+
+    QQuickItem *shown(const QString &objectName) const
+    {
+        QQuickItem *item = screen.findItem(objectName);
+        return item && item->isVisible() && item->width() > 0 ? item : nullptr;
+    }
+    // The visible rows and headings top to bottom, by objectName.
+    QStringList rowsTopToBottom(const QStringList &names) const
+    {
+        QList<std::pair<qreal, QString>> found;
+        for (const QString &name : names) {
+            if (QQuickItem *item = shown(name))
+                found.append({item->mapToScene(QPointF(0, 0)).y(), name});
+        }
+        std::sort(found.begin(), found.end());
+        QStringList out;
+        for (const auto &f : found)
+            out << f.second;
+        return out;
+    }
+
+    testsupport::ServerBackedApp app;
+    testsupport::ScreenTester screen;
+    std::shared_ptr<UserNotificationsRepo> repo;
+    std::unique_ptr<ActiveNotificationsVM> vm;
+    QList<Entry> active;
+    QList<Entry> accepted;
+};
+
+TEST_F(NotificationListScreen, TheTwoHeadingsStandAboveTheirNotificationsInListOrder)
+{
+    active = {{"a1", 1, 5}, {"a2", 1, 9}, {"a3", 4, 0}};
+    accepted = {{"b1"}};
+    ASSERT_NO_FATAL_FAILURE(openList());
+    const QStringList names = {"activeHeader", "notificationRow_a1", "notificationRow_a2", "notificationRow_a3",
+                               "acceptedHeader", "notificationRow_b1"};
+    ASSERT_TRUE(waitFor([&] { return rowsTopToBottom(names).size() == 6; })) << rowsTopToBottom(names).join(' ').toStdString();
+    // Higher priority first, then the newer.
+    EXPECT_EQ(rowsTopToBottom(names), QStringList({"activeHeader", "notificationRow_a3", "notificationRow_a2",
+                                                   "notificationRow_a1", "acceptedHeader", "notificationRow_b1"}));
+    auto headingText = [&](const char *heading) {
+        for (QQuickItem *child : itemsBelow(shown(QString::fromLatin1(heading)))) {
+            if (child->objectName() == QStringLiteral("headingText"))
+                return child->property("text").toString();
+        }
+        return QString();
+    };
+    EXPECT_EQ(headingText("activeHeader"), QStringLiteral("Awaiting Response"));
+    EXPECT_EQ(headingText("acceptedHeader"), QStringLiteral("My Responsibilities"));
+    // The accepted row carries its badge; the pending ones none.
+    auto badgeOf = [&](const char *row) {
+        for (QQuickItem *child : itemsBelow(shown(QString::fromLatin1(row)))) {
+            if (child->objectName() == QStringLiteral("stateBadge"))
+                return child->isVisible();
+        }
+        return false;
+    };
+    EXPECT_TRUE(badgeOf("notificationRow_b1"));
+    EXPECT_FALSE(badgeOf("notificationRow_a1"));
+
+    // Only accepted ones left: no "Awaiting Response".
+    active = {};
+    reload();
+    EXPECT_TRUE(waitFor([&] { return rowsTopToBottom(names) == QStringList({"acceptedHeader", "notificationRow_b1"}); }))
+        << rowsTopToBottom(names).join(' ').toStdString();
+
+    // None at all: the all-caught-up text instead of a list.
+    accepted = {};
+    reload();
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("allCaughtUp")) != nullptr; }));
+    EXPECT_EQ(shown(QStringLiteral("notificationList")), nullptr);
+}
+
+TEST_F(NotificationListScreen, ATapOnARowOpensItsDetails)
+{
+    active = {{"a1"}};
+    ASSERT_NO_FATAL_FAILURE(openList());
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_a1")) != nullptr; }));
+    QTest::qWait(300); // the row's arrival
+    ASSERT_TRUE(screen.click(QStringLiteral("notificationRow_a1")));
+    EXPECT_TRUE(waitFor([&] {
+        return NavigationMgr::instance().router().location() ==
+               QStringLiteral("/notifications/a1?type=simpletext&unlockDevice=true&isUserAction=true");
+    })) << NavigationMgr::instance().router().location().toStdString();
+}
+
+// The full-screen view in the application's window.
+class FullscreenScreen : public NotificationListScreen
+{
+protected:
+    void openFullscreen()
+    {
+        reload();
+        ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
+        AppRouter &router = NavigationMgr::instance().router();
+        below = router.location();
+        NavigationMgr::instance().goToPath(QStringLiteral("/fullscreen?notificationId=a1&unlockDevice=false"), true);
+        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("fullscreenCarousel")) != nullptr; }));
+    }
+    // The strip's icons left to right.
+    QStringList strip() const
+    {
+        QList<std::pair<qreal, QString>> found;
+        QQuickItem *list = shown(QStringLiteral("fullscreenIconStrip"));
+        if (!list)
+            return {};
+        for (QQuickItem *child : itemsBelow(list)) {
+            if (child->objectName().startsWith(QStringLiteral("stripIcon_")) && child->isVisible())
+                found.append({child->mapToScene(QPointF(0, 0)).x(), child->objectName().mid(10)});
+        }
+        std::sort(found.begin(), found.end());
+        QStringList out;
+        for (const auto &f : found)
+            out << f.second;
+        return out;
+    }
+    QString currentPage() const
+    {
+        QObject *carousel = screen.find(QStringLiteral("fullscreenCarousel"));
+        if (!carousel)
+            return {};
+        QVariant page;
+        QMetaObject::invokeMethod(carousel, "itemAt", Q_RETURN_ARG(QVariant, page),
+                                  Q_ARG(QVariant, carousel->property("currentIndex")));
+        QObject *item = page.value<QObject *>();
+        return item ? item->property("notificationId").toString() : QString();
+    }
+
+    QString below;
+};
+
+TEST_F(FullscreenScreen, PagesFollowUrgencyWithTheStripAndTheViewClosesOnceWhenNoneIsLeft)
+{
+    active = {{"p1", 1, 30}, {"old5", 5, 1}, {"new5", 5, 7}};
+    accepted = {{"b1", 9}};
+    ASSERT_NO_FATAL_FAILURE(openFullscreen());
+    ASSERT_TRUE(waitFor([&] { return strip().size() == 3; })) << strip().join(' ').toStdString();
+    EXPECT_EQ(strip(), QStringList({"new5", "old5", "p1"}));
+    EXPECT_EQ(currentPage(), QStringLiteral("new5"));
+
+    // One left: no strip.
+    active = {{"old5", 5, 1}};
+    reload();
+    ASSERT_TRUE(waitFor([&] { return currentPage() == QStringLiteral("old5"); })) << currentPage().toStdString();
+    EXPECT_EQ(shown(QStringLiteral("fullscreenIconStrip")), nullptr);
+
+    active = {};
+    reload();
+    AppRouter &router = NavigationMgr::instance().router();
+    ASSERT_TRUE(waitFor([&] { return router.location() == below; })) << router.location().toStdString();
+    // Later empty lists go back no further.
+    reload();
+    QTest::qWait(100);
+    EXPECT_EQ(router.location(), below);
+}
+
+TEST_F(FullscreenScreen, TheBackArrowLeavesTheView)
+{
+    active = {{"a1"}};
+    ASSERT_NO_FATAL_FAILURE(openFullscreen());
+    ASSERT_TRUE(screen.click(QStringLiteral("fullscreenBack")));
+    EXPECT_TRUE(waitFor([&] { return NavigationMgr::instance().router().location() == below; }));
+    EXPECT_TRUE(waitFor([&] { return !app.backend.requestsTo("POST", "/notifications/a1/updates").isEmpty(); }))
+        << "marked viewed";
+}
+
+} // namespace
+
+namespace {
+
+// A location's notifications tab, as the location screens embed it.
+class LocationNotificationsScreen : public NotificationListScreen
+{
+protected:
+    void open()
+    {
+        ASSERT_TRUE(screen.load(QStringLiteral("screens/locationnotifications/LocationNotificationsView.qml"),
+                                {{QStringLiteral("locationId"), QStringLiteral("room-301")}}))
+            << screen.errors().toStdString();
+    }
+    void answerLocation(const ordered_json &list)
+    {
+        app.backend.on("POST", "/notifications/bylocation",
+                       FakeAnswer::json(QByteArray::fromStdString(
+                           ordered_json{{"locationIdToNotifications", {{"room-301", list}}}}.dump())));
+    }
+    void answerHistory(const ordered_json &list)
+    {
+        app.backend.on("GET", "/history/location/room-301", FakeAnswer::json(QByteArray::fromStdString(list.dump())));
+    }
+};
+
+TEST_F(LocationNotificationsScreen, AnEmptyLocationSaysSoAboveTheHistoryButtonWhichAsksOnlyWhenPressed)
+{
+    answerLocation(ordered_json::array());
+    answerHistory(ordered_json::array());
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("noActiveNotifications")) != nullptr; }));
+    ASSERT_TRUE(shown(QStringLiteral("showFullHistory")));
+    EXPECT_LT(shown(QStringLiteral("noActiveNotifications"))->mapToScene(QPointF(0, 0)).y(),
+              shown(QStringLiteral("showFullHistory"))->mapToScene(QPointF(0, 0)).y());
+    EXPECT_EQ(app.backend.count("GET", "/history/location/room-301"), 0);
+
+    ASSERT_TRUE(screen.click(QStringLiteral("showFullHistory")));
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("noLocationNotifications")) != nullptr; }));
+    EXPECT_EQ(shown(QStringLiteral("showFullHistory")), nullptr);
+    EXPECT_EQ(app.backend.count("GET", "/history/location/room-301"), 1);
+}
+
+TEST_F(LocationNotificationsScreen, RowsShowWithoutTheirLocationAndTheHistoryUnderItsHeadingNewestFirst)
+{
+    answerLocation(ordered_json::array({testsupport::notificationListItem("r1", 1, 1)}));
+    answerHistory(ordered_json::array(
+        {{{"id", "h1"}, {"categoryId", "14"}, {"type", 1}, {"time", "2024-03-05T08:00:00Z"}, {"title", "Older"}},
+         {{"id", "h2"}, {"categoryId", "14"}, {"type", 0}, {"time", "2024-03-05T09:00:00Z"}, {"title", "Newer"}}}));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_r1")) != nullptr; }));
+    for (QQuickItem *child : itemsBelow(shown(QStringLiteral("notificationRow_r1")))) {
+        if (child->objectName() == QStringLiteral("locationLabelName"))
+            EXPECT_FALSE(child->isVisible());
+    }
+    ASSERT_TRUE(screen.click(QStringLiteral("showFullHistory")));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("historyRow_h1")) && shown(QStringLiteral("historyRow_h2")); }));
+    EXPECT_TRUE(shown(QStringLiteral("fullNotificationHistory")));
+    EXPECT_LT(shown(QStringLiteral("historyRow_h2"))->mapToScene(QPointF(0, 0)).y(),
+              shown(QStringLiteral("historyRow_h1"))->mapToScene(QPointF(0, 0)).y());
+
+    QTest::qWait(300); // the rows' arrival
+    ASSERT_TRUE(screen.click(QStringLiteral("historyRow_h1")));
+    EXPECT_TRUE(waitFor([&] {
+        return NavigationMgr::instance().router().location().startsWith(QStringLiteral("/notifications/h1?type=labreport"));
+    })) << NavigationMgr::instance().router().location().toStdString();
+}
+
+} // namespace
