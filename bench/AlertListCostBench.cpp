@@ -8,11 +8,20 @@
 // every receipt came and every notification is in the list, and the frames
 // the window drew meanwhile.
 //
+// Then the cost of one update at a location screens show: the location
+// notifications repository loads a quiet location (no notification held
+// besides the one updated) and a busy one (2,000 more), and each update
+// changes that notification's state, alternating accepted and reset. The CPU
+// per update is the best of several interleaved rounds at each location.
+//
 // Goals: the CPU per notification with 4,000 held within 20 % of that with
-// none held; at most one redraw a frame (60 a second) during a burst.
+// none held; at most one redraw a frame (60 a second) during a burst; an
+// update at the busy location within 20 % of one at the quiet location.
 // Figures are printed, not asserted; it fails only when a notification is lost.
 #include "AlertPath.h"
 
+#include "api/wire/UpdateStatusRecords.h"
+#include "repositories/MultipleLocationNotificationsRepo.h"
 #include "repositories/UserNotificationsRepo.h"
 #include "screens/mainshell/MainAppNavigationShellVM.h"
 
@@ -34,6 +43,7 @@ constexpr int heldLarge = 4000;
 constexpr double sameWithin = 0.2;
 constexpr double framesPerSecondGoal = 60;
 constexpr int drainTimeoutMs = 30000;
+constexpr int heldAtBusyLocation = 2000;
 
 double threadCpuMs()
 {
@@ -169,6 +179,81 @@ private:
     const int &_frames;
 };
 
+struct LocationUpdateCost
+{
+    bool loaded = false;
+    double quietUs = 0;
+    double busyUs = 0;
+};
+
+// The updated notification of a location: "<location>-updated".
+nlohmann::ordered_json locationItem(const QString &id, const QString &location)
+{
+    nlohmann::ordered_json item = testsupport::notificationListItem(id);
+    item["locId"] = location.toStdString();
+    return item;
+}
+
+LocationUpdateCost measureLocationUpdates(ProgramSession &session, int updatesPerRound, int rounds)
+{
+    const QString quiet = QStringLiteral("quiet-unit");
+    const QString busy = QStringLiteral("busy-unit");
+    nlohmann::ordered_json quietList = nlohmann::ordered_json::array({locationItem(quiet + "-updated", quiet)});
+    nlohmann::ordered_json busyList = nlohmann::ordered_json::array();
+    for (int n = 0; n < heldAtBusyLocation; ++n)
+        busyList.push_back(locationItem(benchId("busy", n), busy));
+    busyList.push_back(locationItem(busy + "-updated", busy));
+    const nlohmann::ordered_json answer{
+        {"locationIdToNotifications", {{quiet.toStdString(), quietList}, {busy.toStdString(), busyList}}}};
+    auto &backend = session.app.backend;
+    backend.on("POST", "/notifications/bylocation", testsupport::FakeAnswer::json(QByteArray::fromStdString(answer.dump())));
+
+    LocationUpdateCost cost;
+    const std::shared_ptr<MultipleLocationNotificationsRepo> repo = MultipleLocationNotificationsRepo::acquire();
+    repo->addLocations({quiet, busy});
+    const auto heldAt = [&](const QString &location) {
+        const auto &state = repo->notificationsState.value();
+        const auto *map = state.hasData() ? state.data()->notificationsByLocation.find(location) : nullptr;
+        return map ? int(map->size()) : -1;
+    };
+    cost.loaded = runUntil(
+        backend, [&] { return heldAt(quiet) == 1 && heldAt(busy) == heldAtBusyLocation + 1; }, 20000, 20);
+    if (cost.loaded) {
+        // A screen's listener: it reads its location's map when that one changed.
+        qsizetype seen = 0;
+        repo->notificationsState.addListener([&] {
+            const auto &data = *repo->notificationsState.value().data();
+            if (const auto *map = data.changedLocationId ? data.notificationsByLocation.find(*data.changedLocationId) : nullptr)
+                seen += map->size();
+        });
+        const auto roundAt = [&](const QString &location) {
+            MyNotificationUpdateDto update{.id = (location + "-updated").toStdString(),
+                                           .status = HistoryNotificationStatus::accepted,
+                                           .time = WireDateTime::utc(0),
+                                           .source = StatusUpdateSource::user,
+                                           .sourceId = "nurse.two"};
+            const double before = threadCpuMs();
+            for (int n = 0; n < updatesPerRound; ++n) {
+                update.status = n % 2 ? HistoryNotificationStatus::reset : HistoryNotificationStatus::accepted;
+                repo->handleNotificationUpdate(update);
+            }
+            return (threadCpuMs() - before) * 1000.0 / updatesPerRound;
+        };
+        std::vector<double> quietRounds;
+        std::vector<double> busyRounds;
+        for (int r = 0; r < rounds; ++r) {
+            quietRounds.push_back(roundAt(quiet));
+            busyRounds.push_back(roundAt(busy));
+        }
+        cost.quietUs = *std::min_element(quietRounds.begin(), quietRounds.end());
+        cost.busyUs = *std::min_element(busyRounds.begin(), busyRounds.end());
+        if (seen == 0)
+            cost.loaded = false;
+    }
+    repo->release();
+    return cost;
+}
+
 void printPhase(const char *name, const PhaseResult &r)
 {
     std::printf("%s: %d notifications in %.0f ms until the last was listed and receipted\n", name, r.count, r.durationMs);
@@ -256,6 +341,19 @@ Rectangle {
             std::printf("LOST: receipts %d + %d, listed %d + %d of %d each\n", none.receipted, large.receipted,
                         none.listed, large.listed, count);
             result = 1;
+        }
+
+        std::printf("CPU per update at a location screens show (%s run)\n", brief ? "brief" : "full");
+        const LocationUpdateCost location = measureLocationUpdates(session, brief ? 5000 : 20000, brief ? 5 : 9);
+        if (!location.loaded) {
+            std::printf("LOST: the locations did not load\n");
+            result = 1;
+        } else {
+            std::printf("  %-44s %10.3f us\n", "CPU per update, 0 more held at the location", location.quietUs);
+            std::printf("  %-44s %10.3f us\n", "CPU per update, 2,000 more held", location.busyUs);
+            const double locationRatio = location.quietUs > 0 ? location.busyUs / location.quietUs : 0;
+            printFigure("ratio 2,000 held / 0 held at a location", locationRatio, "x", "0.8 - 1.2",
+                        std::abs(locationRatio - 1.0) <= sameWithin);
         }
         root.reset();
         vm->dispose();

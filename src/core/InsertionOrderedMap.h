@@ -73,6 +73,14 @@ public:
         return it == d->index.cend() ? nullptr : &*d->cells[std::size_t(*it)].value;
     }
 
+    // The value of the key to change in place, or null; valid until the map
+    // changes otherwise. Copies the entries first only while they are shared.
+    V *edit(const K &key)
+    {
+        const auto it = d->index.constFind(key);
+        return it == d->index.cend() ? nullptr : &*d->cells[std::size_t(*it)].value;
+    }
+
     void insert(const K &key, V value)
     {
         const auto it = d->index.constFind(key);

@@ -2,18 +2,33 @@
 
 #include "api/wire/PatientRecords.h"
 #include "core/InsertionOrderedMap.h"
+#include "core/PatchedData.h"
+#include "repositories/MultiLocationChange.h"
 
 #include <QString>
 #include <optional>
 
-// The patient of every location screens show. Copies are cheap snapshots.
-struct MultiLocationAssignmentsData
+using AssignmentsByLocation = InsertionOrderedMap<QString, std::optional<AssignedPatientDetailsDto>>;
+
+// The patient of every location screens show. The repository changes one
+// instance in place and publishes each change around it, so every published
+// copy shows the current assignments (see PatchedData).
+class MultiLocationAssignmentsData : public PatchedData<AssignmentsByLocation, MultiLocationChange>
 {
-    using AssignmentMap = InsertionOrderedMap<QString, std::optional<AssignedPatientDetailsDto>>;
+public:
+    using AssignmentMap = AssignmentsByLocation;
+
+    MultiLocationAssignmentsData() : MultiLocationAssignmentsData(PatchedData()) {}
+    MultiLocationAssignmentsData(PatchedData published)
+        : PatchedData(std::move(published)),
+          changedLocationId(change() ? change()->locationId : std::nullopt),
+          assignmentsByLocation(&instance())
+    {
+    }
 
     // The one location whose assignment changed; none when several may have.
     std::optional<QString> changedLocationId;
     // Every followed location, in the order they were first added; none for
     // a location without a patient or not loaded yet.
-    AssignmentMap assignmentsByLocation;
+    LiveMapView<QString, std::optional<AssignedPatientDetailsDto>> assignmentsByLocation;
 };

@@ -53,7 +53,10 @@ void MultipleLocationNotificationsRepo::disposeRepo()
 {
     notificationsState.dispose();
     _locationUpdates.dispose();
-    _locations.clear();
+    // Published copies keep the last maps.
+    _held = MultiLocationNotificationData();
+    _referenceCounts.clear();
+    _loads.clear();
 }
 
 std::optional<QString> MultipleLocationNotificationsRepo::newNotificationTopic(const QString &locationId)
@@ -64,8 +67,7 @@ std::optional<QString> MultipleLocationNotificationsRepo::newNotificationTopic(c
 
 int MultipleLocationNotificationsRepo::referenceCountOf(const QString &locationId) const
 {
-    const SubscribedLocationData *entry = _locations.find(locationId);
-    return entry ? entry->referenceCount : 0;
+    return _referenceCounts.value(locationId);
 }
 
 void MultipleLocationNotificationsRepo::addLocations(const QStringList &locationIds)
@@ -81,14 +83,13 @@ void MultipleLocationNotificationsRepo::addLocations(const QStringList &location
         const std::optional<QString> topic = newNotificationTopic(*id);
         if (!topic)
             continue;
-        SubscribedLocationData entry;
-        if (const SubscribedLocationData *held = _locations.find(*id))
-            entry = *held;
-        if (entry.referenceCount++ == 0) {
+        if (_referenceCounts[*id]++ == 0) {
             added.append(*id);
             topics.append(*topic);
+            // Unpublished: its load publishes it.
+            _held.editInstance().insert(*id, {});
+            _loads.follow(*id);
         }
-        _locations.insert(*id, std::move(entry));
     }
     if (added.isEmpty())
         return;
@@ -104,18 +105,18 @@ void MultipleLocationNotificationsRepo::removeLocations(const QStringList &locat
     QStringList removed;
     QStringList topics;
     for (const QString &id : locationIds) {
-        const SubscribedLocationData *held = _locations.find(id);
-        if (!held) {
+        const auto count = _referenceCounts.find(id);
+        if (count == _referenceCounts.end()) {
             Logger::instance().log(QStringLiteral("{component} >> Removed a location that is not counted ({length} characters)"),
                                    {component, QString::number(id.size())}, AppLogLevel::error);
             continue;
         }
-        SubscribedLocationData entry = *held;
-        if (--entry.referenceCount > 0) {
-            _locations.insert(id, std::move(entry));
+        if (--*count > 0)
             continue;
-        }
-        _locations.remove(id);
+        _referenceCounts.erase(count);
+        // Nothing is published: the screen that showed it has closed.
+        _held.editInstance().remove(id);
+        _loads.unfollow(id);
         removed.append(id);
         if (const std::optional<QString> topic = newNotificationTopic(id))
             topics.append(*topic);
@@ -136,27 +137,17 @@ QCoro::Task<bool> MultipleLocationNotificationsRepo::_loadLocationNotifications(
     if (isDisposed())
         co_return false;
     if (locationIds.isEmpty())
-        locationIds = _locations.keys();
+        locationIds = _held.instance().keys();
     // Nothing counted: nothing to ask for and nothing to show.
     if (locationIds.isEmpty())
         co_return false;
-    // The latest-started load of a location wins: this one may set only the
-    // locations that no newer load has been started for meanwhile.
-    const quint64 load = ++_loadCount;
-    for (const QString &id : locationIds) {
-        SubscribedLocationData entry = *_locations.find(id);
-        entry.latestLoad = load;
-        _locations.insert(id, std::move(entry));
-    }
+    const quint64 load = _loads.start(locationIds);
     QPointer<MultipleLocationNotificationsRepo> self(this);
     auto asking = client().getNotificationsForLocations(locationIds);
     const RestResponse<NotificationsForLocationsResponseDto> answer = co_await asking;
     if (!self || isDisposed())
         co_return false;
-    const auto mayChange = [&](const QString &id) {
-        const SubscribedLocationData *entry = _locations.find(id);
-        return entry && entry->latestLoad <= load;
-    };
+    const auto mayChange = [&](const QString &id) { return _loads.mayChange(id, load); };
     const bool ok = answer.isSuccessful() && answer.body();
     if (std::none_of(locationIds.begin(), locationIds.end(), mayChange))
         co_return ok;
@@ -165,38 +156,37 @@ QCoro::Task<bool> MultipleLocationNotificationsRepo::_loadLocationNotifications(
         notificationsState.setValue(State::withError(errorOf(answer), answer.statusCode()));
         co_return false;
     }
-    for (const QString &id : locationIds) {
-        if (!mayChange(id))
-            continue;
-        SubscribedLocationData entry = *_locations.find(id);
-        entry.notifications.clear();
-        _locations.insert(id, std::move(entry));
-    }
-    for (const auto &[locationKey, list] : answer.body()->locationIdToNotifications.items()) {
-        const QString locationId = QString::fromStdString(locationKey);
-        // Only counted locations: an answer naming others adds nothing.
-        if (!mayChange(locationId))
-            continue;
-        if (!list.is_array()) {
-            Logger::instance().log(QStringLiteral("{component} >> Skipped a location list that is not an array"),
-                                   {component}, AppLogLevel::error);
-            continue;
+    patchOwned(notificationsState, _held, [&](NotificationsByLocation &byLocation) {
+        for (const QString &id : locationIds) {
+            if (SubscribedLocationData::NotificationMap *map = mayChange(id) ? byLocation.edit(id) : nullptr)
+                *map = {};
         }
-        SubscribedLocationData entry = *_locations.find(locationId);
-        for (const nlohmann::ordered_json &object : list) {
-            WireResult<NotificationListItemDto> item = NotificationListItemDto::fromJson(object);
-            if (!item.ok()) {
-                Logger::instance().log(QStringLiteral("{component} >> Skipped an unreadable notification: {error}"),
-                                       {component, QString::fromStdString(item.error().describe())},
-                                       AppLogLevel::error);
+        for (const auto &[locationKey, list] : answer.body()->locationIdToNotifications.items()) {
+            const QString locationId = QString::fromStdString(locationKey);
+            // Only counted locations: an answer naming others adds nothing.
+            SubscribedLocationData::NotificationMap *map = mayChange(locationId) ? byLocation.edit(locationId) : nullptr;
+            if (!map)
+                continue;
+            if (!list.is_array()) {
+                Logger::instance().log(QStringLiteral("{component} >> Skipped a location list that is not an array"),
+                                       {component}, AppLogLevel::error);
                 continue;
             }
-            const QString itemId = QString::fromStdString(item.value().id);
-            entry.notifications.insert(itemId, std::move(item).value());
+            for (const nlohmann::ordered_json &object : list) {
+                WireResult<NotificationListItemDto> item = NotificationListItemDto::fromJson(object);
+                if (!item.ok()) {
+                    Logger::instance().log(QStringLiteral("{component} >> Skipped an unreadable notification: {error}"),
+                                           {component, QString::fromStdString(item.error().describe())},
+                                           AppLogLevel::error);
+                    continue;
+                }
+                const QString itemId = QString::fromStdString(item.value().id);
+                map->insert(itemId, std::move(item).value());
+            }
         }
-        _locations.insert(locationId, std::move(entry));
-    }
-    _broadcastCurrentData(locationIds.size() == 1 ? std::optional<QString>(locationIds.front()) : std::nullopt);
+        return std::optional<MultiLocationChange>(MultiLocationChange{
+            locationIds.size() == 1 ? std::optional<QString>(locationIds.front()) : std::nullopt});
+    });
     co_return true;
 }
 
@@ -225,20 +215,22 @@ void MultipleLocationNotificationsRepo::handleNewNotificationMessage(const ApiDa
 QCoro::Task<void> MultipleLocationNotificationsRepo::_onNewNotificationUpdate(QString notificationId)
 {
     // A load started after the fetch knows at least as much as the fetch.
-    const quint64 loadsBefore = _loadCount;
+    const quint64 loadsBefore = _loads.newest();
     QPointer<MultipleLocationNotificationsRepo> self(this);
     auto fetching = client().getNotificationListItem(notificationId);
     const RestResponse<NotificationListItemDto> answer = co_await fetching;
     if (!self || isDisposed() || !answer.isSuccessful() || !answer.body())
         co_return;
     const QString at = listedAt(*answer.body());
-    const SubscribedLocationData *held = _locations.find(at);
-    if (!held || held->latestLoad > loadsBefore)
+    if (!_loads.mayChange(at, loadsBefore))
         co_return;
-    SubscribedLocationData entry = *held;
-    entry.notifications.insert(QString::fromStdString(answer.body()->id), *answer.body());
-    _locations.insert(at, std::move(entry));
-    _broadcastCurrentData(at);
+    patchOwned(notificationsState, _held, [&](NotificationsByLocation &byLocation) -> std::optional<MultiLocationChange> {
+        SubscribedLocationData::NotificationMap *map = byLocation.edit(at);
+        if (!map)
+            return std::nullopt;
+        map->insert(QString::fromStdString(answer.body()->id), *answer.body());
+        return MultiLocationChange{at};
+    });
 }
 
 void MultipleLocationNotificationsRepo::handleNotificationUpdate(const MyNotificationUpdateDto &update)
@@ -266,43 +258,46 @@ void MultipleLocationNotificationsRepo::handleNotificationUpdate(const MyNotific
     }
 }
 
+std::optional<QString> MultipleLocationNotificationsRepo::_locationListing(const QString &notificationId) const
+{
+    const NotificationsByLocation &byLocation = _held.instance();
+    for (auto it = byLocation.begin(); it != byLocation.end(); ++it) {
+        if (it->contains(notificationId))
+            return it.key();
+    }
+    return std::nullopt;
+}
+
 // Only the first counted location listing the notification changes; screens
 // of a second one that lists it see it on their next load.
 void MultipleLocationNotificationsRepo::_updateNotificationStateAndBroadcast(const QString &notificationId,
                                                                              NotificationActiveState state)
 {
-    for (auto it = _locations.begin(); it != _locations.end(); ++it) {
-        const NotificationListItemDto *item = it->notifications.find(notificationId);
-        if (!item)
-            continue;
-        const NotificationListItemDto changed = copyWith(*item, state);
-        const QString locationId = it.key();
-        SubscribedLocationData entry = *it;
-        entry.notifications.insert(notificationId, changed);
-        _locations.insert(locationId, std::move(entry));
-        _broadcastCurrentData(listedAt(changed));
+    const std::optional<QString> locationId = _locationListing(notificationId);
+    if (!locationId)
         return;
-    }
+    patchOwned(notificationsState, _held, [&](NotificationsByLocation &byLocation) -> std::optional<MultiLocationChange> {
+        SubscribedLocationData::NotificationMap *map = byLocation.edit(*locationId);
+        const NotificationListItemDto *item = map ? map->find(notificationId) : nullptr;
+        if (!item)
+            return std::nullopt;
+        NotificationListItemDto changed = copyWith(*item, state);
+        const QString at = listedAt(changed);
+        map->insert(notificationId, std::move(changed));
+        return MultiLocationChange{at};
+    });
 }
 
 void MultipleLocationNotificationsRepo::_removeNotificationAndBroadcast(const QString &notificationId)
 {
-    for (auto it = _locations.begin(); it != _locations.end(); ++it) {
-        if (!it->notifications.contains(notificationId))
-            continue;
-        const QString locationId = it.key();
-        SubscribedLocationData entry = *it;
-        const std::optional<NotificationListItemDto> removed = entry.notifications.take(notificationId);
-        _locations.insert(locationId, std::move(entry));
-        _broadcastCurrentData(listedAt(*removed));
+    const std::optional<QString> locationId = _locationListing(notificationId);
+    if (!locationId)
         return;
-    }
-}
-
-void MultipleLocationNotificationsRepo::_broadcastCurrentData(std::optional<QString> changedLocationId)
-{
-    MultiLocationNotificationData data{.changedLocationId = std::move(changedLocationId), .notificationsByLocation = {}};
-    for (auto it = _locations.begin(); it != _locations.end(); ++it)
-        data.notificationsByLocation.insert(it.key(), it->notifications);
-    notificationsState.setValue(State::withData(std::move(data)));
+    patchOwned(notificationsState, _held, [&](NotificationsByLocation &byLocation) -> std::optional<MultiLocationChange> {
+        SubscribedLocationData::NotificationMap *map = byLocation.edit(*locationId);
+        const std::optional<NotificationListItemDto> removed = map ? map->take(notificationId) : std::nullopt;
+        if (!removed)
+            return std::nullopt;
+        return MultiLocationChange{listedAt(*removed)};
+    });
 }

@@ -6,10 +6,12 @@
 #include "core/InsertionOrderedMap.h"
 #include "core/MyValueNotifier.h"
 #include "pipeline/LocationBasedNotificationUpdatesSubscriber.h"
+#include "repositories/LocationLoads.h"
 #include "repositories/MultiLocationNotificationData.h"
 #include "repositories/RepoBase.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -20,7 +22,8 @@
 // they close; a location is loaded when its first screen adds it and
 // followed on two topics (new notifications, notification updates) until its
 // last screen removes it. Every change publishes all counted locations with
-// the one that changed.
+// the one that changed; the maps are changed in place, so one update costs
+// the same however many notifications are held.
 class MultipleLocationNotificationsRepo : public RepoBase
 {
     Q_OBJECT
@@ -71,9 +74,13 @@ private:
     QCoro::Task<void> _onNewNotificationUpdate(QString notificationId);
     void _updateNotificationStateAndBroadcast(const QString &notificationId, NotificationActiveState state);
     void _removeNotificationAndBroadcast(const QString &notificationId);
-    void _broadcastCurrentData(std::optional<QString> changedLocationId);
+    // The first counted location whose map holds the notification.
+    std::optional<QString> _locationListing(const QString &notificationId) const;
 
-    InsertionOrderedMap<QString, SubscribedLocationData> _locations;
+    // The published instance: every counted location, kept across a load's
+    // error state (the next change publishes it again).
+    MultiLocationNotificationData _held;
+    QHash<QString, int> _referenceCounts;
+    LocationLoads _loads;
     LocationBasedNotificationUpdatesSubscriber _locationUpdates;
-    quint64 _loadCount = 0;
 };

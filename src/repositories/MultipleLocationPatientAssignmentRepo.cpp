@@ -38,7 +38,9 @@ MultipleLocationPatientAssignmentRepo::~MultipleLocationPatientAssignmentRepo() 
 void MultipleLocationPatientAssignmentRepo::disposeRepo()
 {
     assignmentsState.dispose();
-    _locations.clear();
+    // Published copies keep the last assignments.
+    _held = MultiLocationAssignmentsData();
+    _loads.clear();
 }
 
 std::optional<QString> MultipleLocationPatientAssignmentRepo::patientTopic(const QString &locationId)
@@ -49,7 +51,7 @@ std::optional<QString> MultipleLocationPatientAssignmentRepo::patientTopic(const
 int MultipleLocationPatientAssignmentRepo::referenceCountOf(const QString &locationId) const
 {
     // Only followed ids: they made a topic before, so asking logs nothing.
-    const std::optional<QString> topic = _locations.contains(locationId) ? patientTopic(locationId) : std::nullopt;
+    const std::optional<QString> topic = _loads.isFollowed(locationId) ? patientTopic(locationId) : std::nullopt;
     return topic && apiUpdateSubscriber() ? apiUpdateSubscriber()->countOf(*topic) : 0;
 }
 
@@ -63,8 +65,11 @@ void MultipleLocationPatientAssignmentRepo::addLocations(const QStringList &loca
         const std::optional<QString> topic = id ? patientTopic(*id) : std::nullopt;
         if (!topic)
             continue;
-        if (!_locations.contains(*id))
-            _locations.insert(*id, Followed{});
+        if (!_loads.isFollowed(*id)) {
+            // Unpublished: its load publishes it.
+            _held.editInstance().insert(*id, std::nullopt);
+            _loads.follow(*id);
+        }
         if (apiUpdateSubscriber()->addSubscription(*topic))
             added.append(*id);
     }
@@ -77,20 +82,23 @@ void MultipleLocationPatientAssignmentRepo::removeLocations(const QStringList &l
     if (isDisposed())
         return;
     for (const QString &id : locationIds) {
-        const std::optional<QString> topic = _locations.contains(id) ? patientTopic(id) : std::nullopt;
+        const std::optional<QString> topic = _loads.isFollowed(id) ? patientTopic(id) : std::nullopt;
         if (!topic || apiUpdateSubscriber()->countOf(*topic) == 0) {
             Logger::instance().log(QStringLiteral("{component} >> Removed a location that is not counted ({length} characters)"),
                                    {component, QString::number(id.size())}, AppLogLevel::error);
             continue;
         }
-        if (!apiUpdateSubscriber()->removeSubscriptions({*topic}).isEmpty())
-            _locations.remove(id);
+        if (!apiUpdateSubscriber()->removeSubscriptions({*topic}).isEmpty()) {
+            // Nothing is published: the screen that showed it has closed.
+            _held.editInstance().remove(id);
+            _loads.unfollow(id);
+        }
     }
 }
 
 QCoro::Task<bool> MultipleLocationPatientAssignmentRepo::reloadData(QString locationId)
 {
-    if (!_locations.contains(locationId))
+    if (!_loads.isFollowed(locationId))
         co_return false;
     auto loading = _loadPatientDataForLocation({locationId});
     co_return co_await std::move(loading);
@@ -101,26 +109,16 @@ QCoro::Task<bool> MultipleLocationPatientAssignmentRepo::_loadPatientDataForLoca
     if (isDisposed())
         co_return false;
     if (locationIds.isEmpty())
-        locationIds = _locations.keys();
+        locationIds = _held.instance().keys();
     if (locationIds.isEmpty())
         co_return false;
-    // The latest-started load of a location wins: this one may set only the
-    // locations that no newer load has been started for meanwhile.
-    const quint64 load = ++_loadCount;
-    for (const QString &id : locationIds) {
-        Followed entry = *_locations.find(id);
-        entry.latestLoad = load;
-        _locations.insert(id, std::move(entry));
-    }
+    const quint64 load = _loads.start(locationIds);
     QPointer<MultipleLocationPatientAssignmentRepo> self(this);
     auto asking = ApiMgr::instance().patientManagementApiClient.getAssignedPatientDetailsByLocations(locationIds);
     const RestResponse<LocationAssignmentsResponseDto> answer = co_await asking;
     if (!self || isDisposed())
         co_return false;
-    const auto mayChange = [&](const QString &id) {
-        const Followed *entry = _locations.find(id);
-        return entry && entry->latestLoad <= load;
-    };
+    const auto mayChange = [&](const QString &id) { return _loads.mayChange(id, load); };
     const bool ok = answer.isSuccessful() && answer.body();
     if (std::none_of(locationIds.begin(), locationIds.end(), mayChange))
         co_return ok;
@@ -129,19 +127,19 @@ QCoro::Task<bool> MultipleLocationPatientAssignmentRepo::_loadPatientDataForLoca
         assignmentsState.setValue(State::withError(errorOf(answer), answer.statusCode()));
         co_return false;
     }
-    const auto set = [&](const QString &id, std::optional<AssignedPatientDetailsDto> assignment) {
-        // Only followed locations: an answer naming others adds nothing.
-        if (!mayChange(id))
-            return;
-        Followed entry = *_locations.find(id);
-        entry.assignment = std::move(assignment);
-        _locations.insert(id, std::move(entry));
-    };
-    for (const AssignedPatientDetailsDto &assignment : answer.body()->assignments)
-        set(QString::fromStdString(assignment.locationId), assignment);
-    for (const std::string &empty : answer.body()->emptyLocations)
-        set(QString::fromStdString(empty), std::nullopt);
-    _broadcast(locationIds.size() == 1 ? std::optional<QString>(locationIds.front()) : std::nullopt);
+    patchOwned(assignmentsState, _held, [&](AssignmentsByLocation &byLocation) {
+        const auto set = [&](const QString &id, std::optional<AssignedPatientDetailsDto> assignment) {
+            // Only followed locations: an answer naming others adds nothing.
+            if (std::optional<AssignedPatientDetailsDto> *value = mayChange(id) ? byLocation.edit(id) : nullptr)
+                *value = std::move(assignment);
+        };
+        for (const AssignedPatientDetailsDto &assignment : answer.body()->assignments)
+            set(QString::fromStdString(assignment.locationId), assignment);
+        for (const std::string &empty : answer.body()->emptyLocations)
+            set(QString::fromStdString(empty), std::nullopt);
+        return std::optional<MultiLocationChange>(MultiLocationChange{
+            locationIds.size() == 1 ? std::optional<QString>(locationIds.front()) : std::nullopt});
+    });
     co_return true;
 }
 
@@ -166,7 +164,7 @@ void MultipleLocationPatientAssignmentRepo::handlePatientUpdate(const ApiDataUpd
     if (!extracted.value())
         return;
     const LocationPatientAssignTopicData &update = *extracted.value();
-    if (!_locations.contains(update.locationId))
+    if (!_loads.isFollowed(update.locationId))
         return;
     switch (update.updateType) {
     case LocationPatientUpdateType::assign:
@@ -174,12 +172,16 @@ void MultipleLocationPatientAssignmentRepo::handlePatientUpdate(const ApiDataUpd
         _loadPatientDataForLocation({update.locationId});
         return;
     case LocationPatientUpdateType::discharge: {
-        Followed entry = *_locations.find(update.locationId);
-        entry.assignment = std::nullopt;
         // Newer than any load still under way: its answer may predate it.
-        entry.latestLoad = ++_loadCount;
-        _locations.insert(update.locationId, std::move(entry));
-        _broadcast(update.locationId);
+        _loads.supersede(update.locationId);
+        const QString locationId = update.locationId;
+        patchOwned(assignmentsState, _held, [&](AssignmentsByLocation &byLocation) -> std::optional<MultiLocationChange> {
+            std::optional<AssignedPatientDetailsDto> *value = byLocation.edit(locationId);
+            if (!value)
+                return std::nullopt;
+            *value = std::nullopt;
+            return MultiLocationChange{locationId};
+        });
         return;
     }
     case LocationPatientUpdateType::swaggerGeneratedUnknown:
@@ -189,12 +191,4 @@ void MultipleLocationPatientAssignmentRepo::handlePatientUpdate(const ApiDataUpd
                            {QStringLiteral("LocationPatientUpdateType.") +
                             QString::fromStdString(WireEnum<LocationPatientUpdateType>::memberName(update.updateType))},
                            AppLogLevel::error);
-}
-
-void MultipleLocationPatientAssignmentRepo::_broadcast(std::optional<QString> changedLocationId)
-{
-    MultiLocationAssignmentsData data{.changedLocationId = std::move(changedLocationId), .assignmentsByLocation = {}};
-    for (auto it = _locations.begin(); it != _locations.end(); ++it)
-        data.assignmentsByLocation.insert(it.key(), it->assignment);
-    assignmentsState.setValue(State::withData(std::move(data)));
 }

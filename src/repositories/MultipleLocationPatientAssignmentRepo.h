@@ -4,6 +4,7 @@
 #include "core/DataState.h"
 #include "core/InsertionOrderedMap.h"
 #include "core/MyValueNotifier.h"
+#include "repositories/LocationLoads.h"
 #include "repositories/MultiLocationAssignmentsData.h"
 #include "repositories/RepoBase.h"
 
@@ -18,7 +19,8 @@
 // close; a location is loaded when its first screen adds it and followed on
 // its patient topic, where admissions, changes and discharges are told,
 // until its last screen removes it. The users of a location are counted by
-// the counts of its topic.
+// the counts of its topic. Assignments are changed in place, so one update
+// costs the same however many locations are held.
 class MultipleLocationPatientAssignmentRepo : public RepoBase
 {
     Q_OBJECT
@@ -63,17 +65,11 @@ protected:
     void disposeRepo() override;
 
 private:
-    struct Followed
-    {
-        std::optional<AssignedPatientDetailsDto> assignment;
-        // The newest load (or discharge) allowed to change this location.
-        quint64 latestLoad = 0;
-    };
-
     // The given locations, or every followed one when none are given.
     QCoro::Task<bool> _loadPatientDataForLocation(QStringList locationIds = {});
-    void _broadcast(std::optional<QString> changedLocationId);
 
-    InsertionOrderedMap<QString, Followed> _locations;
-    quint64 _loadCount = 0;
+    // The published instance: every followed location, kept across a load's
+    // error state (the next change publishes it again).
+    MultiLocationAssignmentsData _held;
+    LocationLoads _loads;
 };

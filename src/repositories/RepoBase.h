@@ -43,8 +43,8 @@
 //     };
 //
 // Repositories that patch on update hold their data as PatchedData and
-// change it through patchHeld: the cost of one update must not grow with
-// what the repository holds.
+// change it through patchHeld (or patchOwned): the cost of one update must
+// not grow with what the repository holds.
 //
 // A per-entity repository passes its key: acquireShared<R>(make, id), giving
 // the registry key "R <id>". Holders call release() once per acquire.
@@ -320,13 +320,25 @@ protected:
     static bool patchHeld(MyValueNotifier<DataState<T>> &holder, Patch patch)
     {
         const DataState<T> &state = holder.value();
-        if (!state.hasData() || holder.isDisposed())
+        if (!state.hasData())
             return false;
         const T data = *state.data();
-        std::optional<typename T::ChangeType> change = patch(data.editInstance());
+        return patchOwned(holder, data, std::move(patch));
+    }
+
+    // As patchHeld, for a repository that keeps its own handle to the
+    // instance because its data outlives a load's error state: `owned` is
+    // changed in place and published with the change whatever the holder
+    // shows now. False after dispose or when nothing was published.
+    template <typename T, typename Patch>
+    static bool patchOwned(MyValueNotifier<DataState<T>> &holder, const T &owned, Patch patch)
+    {
+        if (holder.isDisposed())
+            return false;
+        std::optional<typename T::ChangeType> change = patch(owned.editInstance());
         if (!change)
             return false;
-        publishState(holder, DataState<T>::withData(T(data.next(std::move(*change)))));
+        publishState(holder, DataState<T>::withData(T(owned.next(std::move(*change)))));
         return true;
     }
 

@@ -51,6 +51,22 @@ TEST(InsertionOrderedMapTest, ACopyIsASnapshotThatNeverChanges)
     EXPECT_EQ(snapshot.size(), 2);
 }
 
+TEST(InsertionOrderedMapTest, AnEditChangesTheValueInPlaceAndNeverASnapshot)
+{
+    Map map;
+    map.insert("a", 1);
+    map.insert("b", 2);
+    EXPECT_EQ(map.edit("x"), nullptr);
+    const Map snapshot = map;
+    int *b = map.edit("b");
+    ASSERT_NE(b, nullptr);
+    *b = 7;
+    EXPECT_EQ(map.values(), QList<int>({1, 7}));
+    EXPECT_EQ(snapshot.values(), QList<int>({1, 2}));
+    // No longer shared: the next edit changes the same value.
+    EXPECT_EQ(map.edit("b"), map.find("b"));
+}
+
 TEST(InsertionOrderedMapTest, ManyRemovalsKeepOrderAndLookup)
 {
     Map map;
