@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The configuration of the demo world: the category tree with two custom categories
@@ -37,6 +38,30 @@ public:
     bool addRole(const std::string &profileId, const std::string &role);
     bool removeRole(const std::string &profileId, const std::string &role);
 
+    // The other profile writes (SandboxConfigurationProfiles.cpp).
+    enum class ProfileWrite { done, unknown, badInput, conflict };
+    // A new profile with one level and the default's alert settings; its id in newId.
+    ProfileWrite createProfile(const std::string &name, std::string &newId);
+    ProfileWrite renameProfile(const std::string &profileId, const std::string &name);
+    ProfileWrite deleteProfile(const std::string &profileId);
+    // Levels are inserted before (or appended at) and deleted at `level` in every category.
+    ProfileWrite insertLevel(const std::string &profileId, int level);
+    ProfileWrite deleteLevel(const std::string &profileId, int level);
+    // -1 takes the parent's delay (not for the root).
+    ProfileWrite setDelay(const std::string &profileId, const std::string &categoryId, int level, int delayInSeconds);
+    ProfileWrite setCategorySettings(const std::string &profileId, const std::string &categoryId,
+                                     const NotificationCategorySettingsResponseDto &settings);
+    // Drops the category's own entry, so it takes its parent's settings again.
+    ProfileWrite resetCategory(const std::string &profileId, const std::string &categoryId);
+    ProfileWrite assignRole(const std::string &profileId, const std::string &categoryId, int level,
+                            const std::string &role, bool assign);
+    // The profiles as one JSON text, read back by importProfiles; unknown ids are left out.
+    std::string exportProfiles(const std::vector<std::string> &profileIds) const;
+    // badInput for a text that is not such an export; conflict when a profile of the
+    // same id or name exists and overwrite is false (nothing is changed then).
+    // The ids of the profiles written go to changedIds.
+    ProfileWrite importProfiles(std::string_view data, bool overwrite, std::vector<std::string> &changedIds);
+
 private:
     struct Category
     {
@@ -64,6 +89,8 @@ private:
     };
 
     Profile *profile(const std::string &profileId);
+    // The category's own entry, made (with its inherited settings and neutral levels) when missing.
+    CategoryEntry &entryOf(Profile &profile, const std::string &categoryId);
     const Profile *profile(const std::string &profileId) const;
 
     std::vector<Category> _builtIn;
@@ -71,4 +98,5 @@ private:
     int _customVersion = 1;
     int _nextCustomId = 1;
     std::vector<Profile> _profiles;
+    int _nextProfileId = 1;
 };

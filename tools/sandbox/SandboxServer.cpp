@@ -281,6 +281,7 @@ void SandboxServer::addRoutes()
     addTopologyRoutes();
     addWorklistRoutes();
     addReportRoutes();
+    addProfileRoutes();
 
     // Topology.
     route("GET", QStringLiteral("/topology/my"), token,

@@ -102,6 +102,8 @@ private:
     void addRoutes();
     // Categories, custom categories and notification profiles.
     void addConfigurationRoutes();
+    // The other profile writes of the profile screens (SandboxProfileRoutes.cpp).
+    void addProfileRoutes();
     // Announcements, location notification settings and the system settings.
     void addSettingsRoutes();
     LocationNotificationSettingDto locationSettingsOf(const std::string &locationId);

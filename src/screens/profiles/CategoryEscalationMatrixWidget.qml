@@ -74,7 +74,8 @@ Item {
             implicitHeight: 68
 
             // Delays, roles and the last column of an announcement row stay empty.
-            readonly property bool drawn: !cell.rowPublicAnnouncement || cellType === matrix.typeCategoryHeader
+            // A delegate of a row just removed may briefly hold no cell.
+            readonly property bool drawn: !cell || !cell.rowPublicAnnouncement || cellType === matrix.typeCategoryHeader
                                           || cellType === matrix.typeSettingsData
 
             Rectangle {
@@ -105,7 +106,7 @@ Item {
             Rectangle {
                 objectName: "disabledRowLayer"
                 anchors.fill: parent
-                visible: !!cellItem.cell.rowDisabled
+                visible: !!cellItem.cell && !!cellItem.cell.rowDisabled
                 color: MyTheme.colors.surface
                 opacity: 0.74
             }
