@@ -122,15 +122,28 @@ void CategoryEscalationGridModel::setGrid(std::shared_ptr<const GridDataModel> g
         endInsertRows();
     }
     _grid = std::move(grid);
+    // One signal per run of changed cells in a row: the view handles each
+    // signal on its own, and a grid that shifts by a row changes most cells.
+    const QList<int> roles{typeRole, cellRole};
     for (int r = 0; r < newRows; ++r) {
-        for (int c = 0; c < newColumns; ++c) {
-            QVariantMap &held = _cells[std::size_t(r)][std::size_t(c)];
-            if (held == cells[std::size_t(r)][std::size_t(c)])
-                continue;
-            held = std::move(cells[std::size_t(r)][std::size_t(c)]);
-            ++_lastChanged;
-            const QModelIndex at = index(r, c);
-            emit dataChanged(at, at);
+        int runStart = -1;
+        for (int c = 0; c <= newColumns; ++c) {
+            bool changed = false;
+            if (c < newColumns) {
+                QVariantMap &held = _cells[std::size_t(r)][std::size_t(c)];
+                QVariantMap &fresh = cells[std::size_t(r)][std::size_t(c)];
+                if (held != fresh) {
+                    held = std::move(fresh);
+                    changed = true;
+                    ++_lastChanged;
+                }
+            }
+            if (changed && runStart < 0)
+                runStart = c;
+            if (!changed && runStart >= 0) {
+                emit dataChanged(index(r, runStart), index(r, c - 1), roles);
+                runStart = -1;
+            }
         }
     }
 }
