@@ -278,34 +278,29 @@ void RoomPatientDetailsVM::_reportFailure(const NetworkResponse<T> &response)
         SnackBarMessageHelper::instance().showSnackbarErrorFromResponse(response);
 }
 
-void RoomPatientDetailsVM::onAdmitPressed()
+template <typename T>
+void RoomPatientDetailsVM::_reportFailureOf(QCoro::Task<NetworkResponse<T>> task)
 {
-    [](QPointer<RoomPatientDetailsVM> self) -> QCoro::Task<void> {
-        auto task = self->admitPatient();
-        const NetworkResponse<QString> response = co_await task;
+    [](QPointer<RoomPatientDetailsVM> self, QCoro::Task<NetworkResponse<T>> running) -> QCoro::Task<void> {
+        const NetworkResponse<T> response = co_await running;
         if (self)
             self->_reportFailure(response);
-    }(this);
+    }(this, std::move(task));
+}
+
+void RoomPatientDetailsVM::onAdmitPressed()
+{
+    _reportFailureOf(admitPatient());
 }
 
 void RoomPatientDetailsVM::onUpdatePressed()
 {
-    [](QPointer<RoomPatientDetailsVM> self) -> QCoro::Task<void> {
-        auto task = self->updatePatient();
-        const NetworkResponse<void> response = co_await task;
-        if (self)
-            self->_reportFailure(response);
-    }(this);
+    _reportFailureOf(updatePatient());
 }
 
 void RoomPatientDetailsVM::onDischargePressed()
 {
-    [](QPointer<RoomPatientDetailsVM> self) -> QCoro::Task<void> {
-        auto task = self->dischargePatient();
-        const NetworkResponse<void> response = co_await task;
-        if (self)
-            self->_reportFailure(response);
-    }(this);
+    _reportFailureOf(dischargePatient());
 }
 
 void RoomPatientDetailsVM::reloadPatientDetails()

@@ -116,6 +116,9 @@ private:
     QCoro::Task<void> _onProfilesUpdated();
     template <typename T>
     void _reportFailure(const NetworkResponse<T> &response);
+    // Shows the failure of a pressed button's request once it ends.
+    template <typename T>
+    void _reportFailureOf(QCoro::Task<NetworkResponse<T>> task);
 
     const QString _roomId;
     PatientDetailsModel _stored;
