@@ -1,12 +1,16 @@
 // The matrix of a profile of 300 categories and 5 levels on the profile
 // screen's matrix widget (offscreen, 1300 by 800), every category expanded,
-// its data from the fake back end over HTTP. Each step changes one input of
-// the grid (the search text, then expansion of one group) and measures from
-// the change to the next frame drawn, which shows the recomputed grid.
+// its data from the fake back end over HTTP. Each step changes the search
+// text (narrowing the grid to a few groups or rows, then widening it to all
+// again) and measures from the change to the next frame drawn, which shows
+// the recomputed grid.
 //
 // Prints the median, 95th percentile and worst beside the goal of one frame
-// (16.7 ms). Figures are printed, not asserted: it fails only when it cannot
-// measure. Options: --steps=N (default 200), --brief (20 steps).
+// (16.7 ms), and, for scale, a frame that only draws the cells again (the
+// table moved by a pixel): Qt's wait before a requested frame and the drawing
+// itself, in software on a machine without a GPU. Figures are printed, not
+// asserted: it fails only when it cannot measure. Options: --steps=N (default
+// 200), --brief (20 steps).
 #include "app/window/SceneGraphBackend.h"
 #include "screens/profiles/NotificationProfileDetailsVM.h"
 #include "support/ScreenTester.h"
@@ -163,6 +167,20 @@ int main(int argc, char **argv)
         }
         frames.push_back(double(swaps.at(before) - start) / 1e6);
     }
+    // The floor: the table scrolled by a pixel, so every cell shown is drawn
+    // again with nothing recomputed, from the change to the frame.
+    std::vector<double> redraws;
+    QQuickItem *table = screen.findItem(QStringLiteral("matrixTable"));
+    for (int s = 0; table && s < std::max(10, steps / 2); ++s) {
+        QTest::qWait(20);
+        const std::size_t before = swaps.size();
+        const qint64 start = clock.nsecsElapsed();
+        table->setProperty("contentY", s % 2 == 0 ? 1.0 : 0.0);
+        if (!waitFor([&] { return swaps.size() > before; }, 2000))
+            break;
+        redraws.push_back(double(swaps.at(before) - start) / 1e6);
+    }
+    std::sort(redraws.begin(), redraws.end());
     std::sort(frames.begin(), frames.end());
     std::sort(calls.begin(), calls.end());
     std::printf("Matrix of %d categories x 5 levels (%d rows expanded), %d changes\n", count, allRows, steps);
@@ -172,6 +190,10 @@ int main(int argc, char **argv)
     report("change to next frame, worst", frames.back());
     std::printf("%-44s %8.2f ms   (median; the rest is layout and drawing)\n", "of which recompute and model update",
                 calls[calls.size() / 2]);
+
+    if (!redraws.empty())
+        std::printf("%-44s %8.2f ms   (median; the floor of the figures above)\n",
+                    "cells redrawn, nothing recomputed", redraws[redraws.size() / 2]);
 
     screen.unload();
     vm->dispose();

@@ -103,7 +103,7 @@ TEST_F(EscalationMatrixScreen, TheSearchFieldKeepsItsFocusWhileTheGridChanges)
     EXPECT_TRUE(waitFor([&] { return shown("categoryHeader_14") && !shown("categoryHeader_0"); }));
     EXPECT_EQ(screen.findItem(QStringLiteral("searchTextFieldKey")), search);
     EXPECT_TRUE(search->hasActiveFocus());
-    EXPECT_EQ(vm->gridModel().rowCount(), 2);
+    EXPECT_EQ(vm->gridModel().gridRowCount(), 2);
 
     ASSERT_TRUE(screen.click(QStringLiteral("searchClearButton")));
     EXPECT_TRUE(waitFor([&] { return shown("categoryHeader_0"); }));

@@ -3,6 +3,9 @@
 #include "core/CategoryHelper.h"
 #include "core/LocalizationInitializer.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 QString delayText(int seconds)
@@ -71,102 +74,134 @@ QVariantMap CategoryEscalationGridModel::describe(const GridDataModel &grid, int
     return out;
 }
 
+bool CategoryEscalationGridModel::sameCell(const GridDataModel &a, const GridDataModel &b, int row, int column)
+{
+    const CategoryEscalationGridItemModel &x = *a.rows[std::size_t(row)][std::size_t(column)];
+    const CategoryEscalationGridItemModel &y = *b.rows[std::size_t(row)][std::size_t(column)];
+    if (x.type != y.type || (a.disabledRows.count(row) > 0) != (b.disabledRows.count(row) > 0)
+        || (a.publicAnnouncementRows.count(row) > 0) != (b.publicAnnouncementRows.count(row) > 0))
+        return false;
+    using T = CategoryEscalationGridItemType;
+    switch (x.type) {
+    case T::categoryHeader: {
+        const auto &p = static_cast<const CategoryHeaderItemModel &>(x);
+        const auto &q = static_cast<const CategoryHeaderItemModel &>(y);
+        return p.categoryId == q.categoryId && p.categoryName == q.categoryName && p.depth == q.depth
+               && p.state == q.state && p.hasOwnSettings == q.hasOwnSettings;
+    }
+    case T::escalationLevelHeader:
+        return static_cast<const EscalationLevelHeaderItemModel &>(x).level
+               == static_cast<const EscalationLevelHeaderItemModel &>(y).level;
+    case T::escalationAdd:
+        return static_cast<const EscalationAddItemModel &>(x).level == static_cast<const EscalationAddItemModel &>(y).level;
+    case T::escalationDelayIndicator: {
+        const auto &p = static_cast<const EscalationDelayIndicatorItemModel &>(x);
+        const auto &q = static_cast<const EscalationDelayIndicatorItemModel &>(y);
+        return p.categoryId == q.categoryId && p.level == q.level && p.delayInSeconds == q.delayInSeconds;
+    }
+    case T::settingsData: {
+        const auto &p = static_cast<const NotificationSettingsDataItemModel &>(x);
+        const auto &q = static_cast<const NotificationSettingsDataItemModel &>(y);
+        return p.categoryId == q.categoryId && p.settingsMap == q.settingsMap;
+    }
+    case T::assignedRoles: {
+        const auto &p = static_cast<const AssignedRolesItemModel &>(x);
+        const auto &q = static_cast<const AssignedRolesItemModel &>(y);
+        return p.categoryId == q.categoryId && p.level == q.level && p.roles == q.roles;
+    }
+    case T::search:
+    case T::settingsHeader:
+    case T::empty:
+        return true;
+    }
+    return false;
+}
+
 void CategoryEscalationGridModel::setGrid(std::shared_ptr<const GridDataModel> grid)
 {
-    const int newRows = grid ? grid->rowCount() : 0;
+    const int newGridRows = grid ? grid->rowCount() : 0;
     const int newColumns = grid ? grid->columnCount() : 0;
-    std::vector<std::vector<QVariantMap>> cells(static_cast<std::size_t>(newRows));
-    for (int r = 0; r < newRows; ++r) {
-        cells[std::size_t(r)].reserve(std::size_t(newColumns));
-        for (int c = 0; c < newColumns; ++c)
-            cells[std::size_t(r)].push_back(describe(*grid, r, c));
-    }
-    const int oldRows = rowCount();
-    const int oldColumns = columnCount();
+    const int oldGridRows = gridRowCount();
     _lastChanged = 0;
 
     // From or to nothing there is nothing to keep.
-    if (oldRows == 0 || newRows == 0) {
+    if (_rows == 0 || newGridRows == 0) {
         beginResetModel();
-        _cells = std::move(cells);
         _grid = std::move(grid);
+        _rows = newGridRows;
+        _columns = newColumns;
         endResetModel();
-        _lastChanged = newRows * newColumns;
+        _lastChanged = _rows * _columns;
+        if (oldGridRows != newGridRows)
+            emit gridRowCountChanged();
         return;
     }
 
-    // Shape first, at the ends, keeping every cell that stays where it was.
-    if (newRows < oldRows) {
-        beginRemoveRows({}, newRows, oldRows - 1);
-        _cells.resize(std::size_t(newRows));
-        endRemoveRows();
-    }
-    if (newColumns < oldColumns) {
-        beginRemoveColumns({}, newColumns, oldColumns - 1);
-        for (auto &row : _cells)
-            row.resize(std::size_t(newColumns));
+    const std::shared_ptr<const GridDataModel> old = std::exchange(_grid, std::move(grid));
+    const int keptRows = _rows;
+    const int keptColumns = std::min(_columns, newColumns);
+    // Shape first, at the ends; rows are only ever added.
+    if (newColumns < _columns) {
+        beginRemoveColumns({}, newColumns, _columns - 1);
+        _columns = newColumns;
         endRemoveColumns();
-    }
-    if (newColumns > oldColumns && !_cells.empty()) {
-        beginInsertColumns({}, oldColumns, newColumns - 1);
-        for (std::size_t r = 0; r < _cells.size(); ++r)
-            for (int c = oldColumns; c < newColumns; ++c)
-                _cells[r].push_back(cells[r][std::size_t(c)]);
+    } else if (newColumns > _columns) {
+        beginInsertColumns({}, _columns, newColumns - 1);
+        _columns = newColumns;
         endInsertColumns();
     }
-    if (newRows > int(_cells.size())) {
-        const int from = int(_cells.size());
-        beginInsertRows({}, from, newRows - 1);
-        for (int r = from; r < newRows; ++r)
-            _cells.push_back(cells[std::size_t(r)]);
+    if (newGridRows > _rows) {
+        beginInsertRows({}, _rows, newGridRows - 1);
+        _rows = newGridRows;
         endInsertRows();
     }
-    _grid = std::move(grid);
-    // One signal per run of changed cells in a row: the view handles each
-    // signal on its own, and a grid that shifts by a row changes most cells.
+    // One signal per run of changed cells down a column: the table view goes
+    // through all of its loaded delegates for each column of each signal.
     const QList<int> roles{typeRole, cellRole};
-    for (int r = 0; r < newRows; ++r) {
+    for (int c = 0; c < keptColumns; ++c) {
         int runStart = -1;
-        for (int c = 0; c <= newColumns; ++c) {
+        for (int r = 0; r <= keptRows; ++r) {
             bool changed = false;
-            if (c < newColumns) {
-                QVariantMap &held = _cells[std::size_t(r)][std::size_t(c)];
-                QVariantMap &fresh = cells[std::size_t(r)][std::size_t(c)];
-                if (held != fresh) {
-                    held = std::move(fresh);
-                    changed = true;
-                    ++_lastChanged;
-                }
+            if (r < keptRows) {
+                const bool wasSpare = r >= oldGridRows;
+                const bool isSpare = r >= newGridRows;
+                changed = wasSpare != isSpare || (!wasSpare && !sameCell(*old, *_grid, r, c));
             }
-            if (changed && runStart < 0)
-                runStart = c;
-            if (!changed && runStart >= 0) {
-                emit dataChanged(index(r, runStart), index(r, c - 1), roles);
+            if (changed) {
+                ++_lastChanged;
+                if (runStart < 0)
+                    runStart = r;
+            } else if (runStart >= 0) {
+                emit dataChanged(index(runStart, c), index(r - 1, c), roles);
                 runStart = -1;
             }
         }
     }
+    if (oldGridRows != newGridRows)
+        emit gridRowCountChanged();
 }
 
 int CategoryEscalationGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(_cells.size());
+    return parent.isValid() ? 0 : _rows;
 }
 
 int CategoryEscalationGridModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || _cells.empty() ? 0 : int(_cells.front().size());
+    return parent.isValid() ? 0 : _columns;
 }
 
 QVariant CategoryEscalationGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+    if (!index.isValid() || index.row() >= _rows || index.column() >= _columns)
         return {};
-    const QVariantMap &cell = _cells[std::size_t(index.row())][std::size_t(index.column())];
+    const bool spare = index.row() >= gridRowCount();
     if (role == typeRole)
-        return cell.value(QStringLiteral("type"));
+        return spare ? int(CategoryEscalationGridItemType::empty)
+                     : int(_grid->rows[std::size_t(index.row())][std::size_t(index.column())]->type);
     if (role == cellRole)
-        return cell;
+        return spare ? QVariantMap{{QStringLiteral("type"), int(CategoryEscalationGridItemType::empty)}}
+                     : describe(*_grid, index.row(), index.column());
     return {};
 }
 
@@ -177,7 +212,7 @@ QHash<int, QByteArray> CategoryEscalationGridModel::roleNames() const
 
 int CategoryEscalationGridModel::headerType(int column) const
 {
-    if (_cells.empty() || column < 0 || column >= columnCount())
+    if (gridRowCount() == 0 || column < 0 || column >= _columns)
         return -1;
-    return _cells.front()[std::size_t(column)].value(QStringLiteral("type")).toInt();
+    return int(_grid->rows.front()[std::size_t(column)]->type);
 }

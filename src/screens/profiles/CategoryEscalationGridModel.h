@@ -11,14 +11,19 @@
 #include <vector>
 
 // The escalation grid as a table for the matrix view. A new grid is applied
-// cell by cell: rows and columns are added or taken off at the end and only
-// cells whose content changed are reported, so the view keeps its delegates
-// (the search field's focus among them) and its scroll position.
+// cell by cell: only cells whose content changed are reported, so the view
+// keeps its delegates (the search field's focus among them) and its scroll
+// position. A grid with fewer rows than before leaves the rest as spare rows
+// (the view gives them no height) rather than removing them: the table view
+// rebuilds every delegate it shows when rows are added or removed, which
+// costs several frames on each keystroke of a search.
 class CategoryEscalationGridModel : public QAbstractTableModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("held by the profile details view model")
+    // Rows of the grid itself; the rows after them are spare.
+    Q_PROPERTY(int gridRowCount READ gridRowCount NOTIFY gridRowCountChanged)
 public:
     enum Role { typeRole = Qt::UserRole + 1, cellRole };
     Q_ENUM(Role)
@@ -33,6 +38,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    int gridRowCount() const { return _grid ? _grid->rowCount() : 0; }
     // The cell type of a column's header cell (for its width); -1 outside.
     Q_INVOKABLE int headerType(int column) const;
     // Counts of cells reported changed by the last setGrid (tests).
@@ -40,9 +46,15 @@ public:
 
     // What a cell shows, as QML reads it.
     static QVariantMap describe(const GridDataModel &grid, int row, int column);
+    // Whether two cells at one place would show the same.
+    static bool sameCell(const GridDataModel &a, const GridDataModel &b, int row, int column);
+
+signals:
+    void gridRowCountChanged();
 
 private:
     std::shared_ptr<const GridDataModel> _grid;
-    std::vector<std::vector<QVariantMap>> _cells;
+    int _rows = 0;
+    int _columns = 0;
     int _lastChanged = 0;
 };

@@ -22,6 +22,7 @@ Item {
     readonly property int typeSettingsHeader: 5
     readonly property int typeSettingsData: 6
     readonly property int typeRoles: 7
+    readonly property int typeEmpty: 8
 
     // What a cell's loader holds, for the component it loaded.
     function cellOf(loader) { return loader && loader.cellData ? loader.cellData : ({}) }
@@ -62,6 +63,9 @@ Item {
             return type === matrix.typeAdd ? 60 : type === matrix.typeSettingsHeader ? 320 : 240
         }
         rowHeightProvider: function (row) { return row === 0 ? 68 : 120 }
+        // Spare rows after the grid's own stay blank below its end: hiding them
+        // would make the table rebuild its delegates whenever the grid shrank.
+        contentHeight: matrix.vm.gridModel.gridRowCount > 0 ? 68 + 120 * (matrix.vm.gridModel.gridRowCount - 1) : 0
 
         delegate: Item {
             id: cellItem
@@ -77,18 +81,28 @@ Item {
             // A delegate of a row just removed may briefly hold no cell.
             readonly property bool drawn: !cell || !cell.rowPublicAnnouncement || cellType === matrix.typeCategoryHeader
                                           || cellType === matrix.typeSettingsData
+            // A blank (spare) cell keeps the content it last showed, hidden, so a
+            // search that narrows and widens again makes no content anew.
+            property int contentType: matrix.typeEmpty
+            function keepType() {
+                if (cellType !== matrix.typeEmpty)
+                    contentType = cellType
+            }
+            onCellTypeChanged: keepType()
+            Component.onCompleted: keepType()
 
             Rectangle {
                 anchors.fill: parent
+                visible: cellItem.cellType !== matrix.typeEmpty
                 color: cellItem.row === 0 ? MyTheme.colors.surfaceContainer : MyTheme.colors.surface
                 border.width: 0.5
                 border.color: MyTheme.colors.outlineVariant
             }
             Loader {
                 anchors.fill: parent
-                active: cellItem.drawn
+                visible: cellItem.drawn && cellItem.cellType !== matrix.typeEmpty
                 sourceComponent: {
-                    switch (cellItem.cellType) {
+                    switch (cellItem.contentType) {
                     case matrix.typeSearch: return searchCell
                     case matrix.typeCategoryHeader: return categoryCell
                     case matrix.typeLevelHeader: return levelHeaderCell
@@ -257,6 +271,10 @@ Item {
         Item {
             id: settings
             readonly property var c: matrix.cellOf(parent)
+            readonly property var lines: c.lines || []
+            property int slots: 0
+            onLinesChanged: slots = Math.max(slots, lines.length)
+            Component.onCompleted: slots = lines.length
             objectName: "settingsCell_" + (c.categoryId || "")
             Flickable {
                 anchors.fill: parent
@@ -270,29 +288,44 @@ Item {
                     width: parent.width
                     spacing: 8
                     y: Math.max(0, (parent.height - implicitHeight) / 2)
+                    // Chips are slots that only ever grow in number: a Repeater
+                    // given a new list or count makes all its chips anew, and a
+                    // search hands every cell new content.
                     Repeater {
-                        model: settings.c.lines || []
+                        model: settings.slots
+                        // Plain items: a search redraws dozens of these at once.
                         delegate: Rectangle {
                             id: line
-                            required property var modelData
-                            readonly property var soundName: modelData.isRingtone
+                            required property int index
+                            readonly property var modelData: settings.lines[index] || ({})
+                            visible: index < settings.lines.length
+                            readonly property bool isRingtone: !!modelData.isRingtone
+                            readonly property var soundName: isRingtone
                                 ? (matrix.vm.soundsRevision, matrix.vm.soundName(modelData.text)) : null
                             implicitWidth: chipRow.implicitWidth + 16
                             implicitHeight: 28
                             radius: 8
                             color: MyTheme.colors.secondaryContainer
-                            RowLayout {
+                            Row {
                                 id: chipRow
                                 anchors.centerIn: parent
                                 spacing: 4
-                                MyIcon { visible: line.modelData.isRingtone; name: "music_note"; size: 16 }
-                                SizedLoadingIndicator {
-                                    visible: line.modelData.isRingtone && line.soundName === undefined
-                                    size: 14
-                                    strokeWidth: 2
+                                MyIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: line.isRingtone
+                                    name: line.isRingtone ? "music_note" : ""
+                                    size: 16
+                                    color: MyTheme.colors.onSecondaryContainer
                                 }
-                                Label {
-                                    text: line.modelData.isRingtone ? (line.soundName || "") : line.modelData.text
+                                Loader {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    active: line.isRingtone && line.soundName === undefined
+                                    visible: active
+                                    sourceComponent: Component { SizedLoadingIndicator { size: 14; strokeWidth: 2 } }
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: line.isRingtone ? (line.soundName || "") : (line.modelData.text || "")
                                     textFormat: Text.PlainText
                                     font: MyTheme.labelMedium
                                     color: MyTheme.colors.onSecondaryContainer
@@ -439,6 +472,9 @@ Item {
                 out.sort((a, b) => a < b ? -1 : a > b ? 1 : 0)
                 return out
             }
+            property int slots: 0
+            onShownChanged: slots = Math.max(slots, shown.length)
+            Component.onCompleted: slots = shown.length
             objectName: "rolesCell_" + (c.categoryId || "") + "_" + (c.level || 0)
 
             DropArea {
@@ -470,43 +506,61 @@ Item {
                     width: parent.width
                     spacing: 8
                     y: Math.max(0, (parent.height - implicitHeight) / 2)
+                    // Slots that only grow, as the settings' chips.
                     Repeater {
-                        model: rolesItem.shown
+                        model: rolesItem.slots
+                        // Plain items rather than controls: a search redraws dozens of these at once.
                         delegate: Rectangle {
                             id: roleChip
-                            required property string modelData
+                            required property int index
+                            readonly property string modelData: rolesItem.shown[index] || ""
+                            visible: index < rolesItem.shown.length
                             objectName: "assignedRole_" + modelData
-                            implicitWidth: roleRow.implicitWidth + 12
+                            implicitWidth: roleText.implicitWidth + 38
                             implicitHeight: 30
                             radius: 8
                             color: MyTheme.colors.tertiaryContainer
-                            RowLayout {
-                                id: roleRow
-                                anchors.centerIn: parent
-                                spacing: 2
-                                Label {
-                                    text: roleChip.modelData
-                                    textFormat: Text.PlainText
-                                    font: MyTheme.labelMedium
+                            Text {
+                                id: roleText
+                                x: 6
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: roleChip.modelData
+                                textFormat: Text.PlainText
+                                font: MyTheme.labelMedium
+                                color: MyTheme.colors.onTertiaryContainer
+                            }
+                            MouseArea {
+                                id: unassign
+                                objectName: "unassignRoleButton"
+                                x: roleText.x + roleText.implicitWidth + 2
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 24
+                                height: 24
+                                hoverEnabled: true
+                                cursorShape: Qt.PointingHandCursor
+                                ToolTip.visible: containsMouse
+                                ToolTip.delay: 400
+                                ToolTip.text: AppStrings.removeRoleTooltip
+                                onClicked: matrix.vm.removeRoleFromCell(rolesItem.c.categoryId, rolesItem.c.level, roleChip.modelData)
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: width / 2
                                     color: MyTheme.colors.onTertiaryContainer
+                                    opacity: unassign.pressed ? 0.2 : unassign.containsMouse ? 0.12 : 0
                                 }
-                                ToolButton {
-                                    objectName: "unassignRoleButton"
-                                    implicitWidth: 24
-                                    implicitHeight: 24
-                                    padding: 0
-                                    ToolTip.visible: hovered
-                                    ToolTip.text: AppStrings.removeRoleTooltip
-                                    contentItem: MyIcon { name: "close"; size: 16; color: MyTheme.colors.onTertiaryContainer }
-                                    onClicked: matrix.vm.removeRoleFromCell(rolesItem.c.categoryId, rolesItem.c.level, roleChip.modelData)
+                                MyIcon {
+                                    anchors.centerIn: parent
+                                    name: "close"
+                                    size: 16
+                                    color: MyTheme.colors.onTertiaryContainer
                                 }
                             }
                         }
                     }
-                    SizedLoadingIndicator {
-                        visible: matrix.vm.isAssigningRole
-                        size: 18
-                        strokeWidth: 3
+                    Loader {
+                        active: matrix.vm.isAssigningRole
+                        visible: active
+                        sourceComponent: Component { SizedLoadingIndicator { size: 18; strokeWidth: 3 } }
                     }
                 }
             }

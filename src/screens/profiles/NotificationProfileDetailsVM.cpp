@@ -124,7 +124,8 @@ void NotificationProfileDetailsVM::_recompute()
 {
     if (_disposed)
         return;
-    if (const auto settings = _settingsRepo->settings())
+    // By reference: the settings hold every category's entry.
+    if (const auto &settings = _settingsRepo->settingsState.value().data())
         _localUiRefresh(*settings);
 }
 
