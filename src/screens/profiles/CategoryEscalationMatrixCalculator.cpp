@@ -14,7 +14,23 @@ using nlohmann::ordered_json;
 
 namespace {
 
-using Levels = std::vector<EscalationLevelSettingsDto>;
+// A level as the grid needs it; the roles as Qt strings, converted once per
+// category that sets them and shared from there down the tree.
+struct Level
+{
+    std::int64_t delayInSeconds = 0;
+    QStringList roles;
+};
+using Levels = std::vector<Level>;
+
+QStringList rolesOf(const EscalationLevelSettingsDto &level)
+{
+    QStringList out;
+    out.reserve(qsizetype(level.abstractRoleIds.size()));
+    for (const std::string &role : level.abstractRoleIds)
+        out.append(QString::fromStdString(role));
+    return out;
+}
 
 // A malformed tree or settings entry; ends the walk.
 struct ParseError : std::runtime_error
@@ -77,25 +93,28 @@ std::vector<TreeNode> sortedChildren(const TreeNode &node)
     return out;
 }
 
-Levels combineEscalationLevels(const Levels &parent, const Levels &own)
+Levels combineEscalationLevels(const Levels &parent, const std::vector<EscalationLevelSettingsDto> &own)
 {
-    if (parent.empty())
-        return own;
+    if (parent.empty()) {
+        Levels out;
+        out.reserve(own.size());
+        for (const auto &o : own)
+            out.push_back({o.delayInSeconds, rolesOf(o)});
+        return out;
+    }
     std::unordered_map<std::int64_t, const EscalationLevelSettingsDto *> byLevel;
     for (const auto &o : own)
         byLevel[o.level] = &o;
     Levels out;
     out.reserve(parent.size());
     for (std::size_t j = 0; j < parent.size(); ++j) {
-        const EscalationLevelSettingsDto &p = parent[j];
+        const Level &p = parent[j];
         const auto it = byLevel.find(std::int64_t(j));
         const EscalationLevelSettingsDto *o = it == byLevel.end() ? nullptr : it->second;
-        EscalationLevelSettingsDto e;
-        e.level = std::int64_t(j);
+        Level e;
         e.delayInSeconds = (!o || o->delayInSeconds == -1) ? p.delayInSeconds : o->delayInSeconds;
         const bool matchParent = !o || o->rolesMatchParent.value_or(true);
-        e.abstractRoleIds = matchParent ? p.abstractRoleIds : o->abstractRoleIds;
-        e.rolesMatchParent = o && o->rolesMatchParent ? *o->rolesMatchParent : true;
+        e.roles = matchParent ? p.roles : rolesOf(*o);
         out.push_back(std::move(e));
     }
     return out;
@@ -160,13 +179,8 @@ private:
         // A root list shorter than the profile's level count is padded with
         // levels that add nothing, so every row has a value at every level.
         if (isRoot) {
-            while (std::ssize(e.levels) < _levelCount) {
-                EscalationLevelSettingsDto pad;
-                pad.level = std::int64_t(e.levels.size());
-                pad.delayInSeconds = 0;
-                pad.rolesMatchParent = true;
-                e.levels.push_back(std::move(pad));
-            }
+            while (std::ssize(e.levels) < _levelCount)
+                e.levels.push_back(Level{});
         }
         return e;
     }
@@ -229,15 +243,6 @@ private:
     const QString _search;
     std::vector<Visible> _out;
 };
-
-QStringList rolesOf(const EscalationLevelSettingsDto &level)
-{
-    QStringList out;
-    out.reserve(qsizetype(level.abstractRoleIds.size()));
-    for (const std::string &role : level.abstractRoleIds)
-        out.append(QString::fromStdString(role));
-    return out;
-}
 
 } // namespace
 
@@ -317,7 +322,7 @@ GridDataModel CategoryEscalationMatrixCalculator::calculate(const CategoryEscala
         }
         grid.rows.push_back(std::move(header));
     }
-    const EscalationLevelSettingsDto neutral{.level = 0, .delayInSeconds = 0, .abstractRoleIds = {}, .rolesMatchParent = true};
+    const Level neutral;
     for (Visible &v : visible) {
         const int r = int(grid.rows.size());
         const QString &id = v.header->categoryId;
@@ -332,11 +337,11 @@ GridDataModel CategoryEscalationMatrixCalculator::calculate(const CategoryEscala
         row.reserve(std::size_t(columns));
         row.push_back(v.header);
         for (int k = 0; k < n; ++k) {
-            const EscalationLevelSettingsDto &level = std::size_t(k) < v.levels.size() ? v.levels[std::size_t(k)] : neutral;
+            const Level &level = std::size_t(k) < v.levels.size() ? v.levels[std::size_t(k)] : neutral;
             if (k == 0)
                 row.push_back(std::make_shared<NotificationSettingsDataItemModel>(id, std::move(v.settings)));
             row.push_back(std::make_shared<EscalationDelayIndicatorItemModel>(id, k, int(level.delayInSeconds)));
-            row.push_back(std::make_shared<AssignedRolesItemModel>(rolesOf(level), id, k));
+            row.push_back(std::make_shared<AssignedRolesItemModel>(level.roles, id, k));
         }
         if (n == 0)
             row.push_back(std::make_shared<NotificationSettingsDataItemModel>(id, std::move(v.settings)));
