@@ -110,6 +110,27 @@ TEST_F(EscalationMatrixScreen, TheSearchFieldKeepsItsFocusWhileTheGridChanges)
     EXPECT_EQ(vm->searchText(), QString());
 }
 
+// The table keeps its rows when the grid gets shorter; the rows after the grid
+// show nothing of what they held, and take content again when it grows.
+TEST_F(EscalationMatrixScreen, ANarrowingSearchLeavesNothingOfTheRowsItHidAndWideningBringsThemBack)
+{
+    ASSERT_TRUE(screen.click(QStringLiteral("expandAllButton")));
+    ASSERT_TRUE(waitFor([&] { return shown("categoryHeader_10") && shown("rolesCell_14_1"); }));
+    const int rows = vm->gridModel().rowCount();
+
+    vm->setSearchText(QStringLiteral("nurse"));
+    ASSERT_TRUE(waitFor([&] { return !shown("categoryHeader_0"); }));
+    EXPECT_TRUE(shown("categoryHeader_14"));
+    for (const char *gone : {"categoryHeader_10", "rolesCell_10_0", "delayCell_10_1", "settingsCell_10", "rolesCell_0_1"})
+        EXPECT_FALSE(shown(gone)) << gone;
+    EXPECT_EQ(vm->gridModel().rowCount(), rows);
+
+    vm->setSearchText(QString());
+    EXPECT_TRUE(waitFor([&] {
+        return shown("categoryHeader_0") && shown("categoryHeader_10") && shown("rolesCell_10_1") && shown("settingsCell_14");
+    }));
+}
+
 TEST_F(EscalationMatrixScreen, CellsShowDelaysAndOpenTheDelayDialog)
 {
     EXPECT_EQ(screen.findItem(QStringLiteral("delayCell_0_0"))->findChild<QQuickItem *>(QStringLiteral("delayText"))
