@@ -70,8 +70,8 @@ public:
 signals:
     void soundsChanged();
     void isAddingSoundChanged();
-    // Open the file dialog and answer through onFilePicked.
-    void filePickRequested();
+    // Open the file dialog in the folder and answer through onFilePicked.
+    void filePickRequested(const QUrl &folder);
 
 private:
     QCoro::Task<NetworkResponse<std::int64_t>> _createNewSound();
@@ -79,7 +79,7 @@ private:
 
     std::shared_ptr<AllSoundsRepo> _repo;
     SoundListModel _model;
-    SoundFileRequest _fileRequest{[this] { emit filePickRequested(); }};
+    SoundFileRequest _fileRequest{[this](const QUrl &folder) { emit filePickRequested(folder); }};
     MyValueNotifier<DataState<AllSoundsRepo::SoundList>>::ListenerId _listener = 0;
     bool _disposed = false;
 };

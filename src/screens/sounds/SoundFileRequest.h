@@ -10,34 +10,26 @@
 #include <optional>
 
 // The screen's file dialog as a FileChooser: `ask` tells the screen to open
-// it, and the screen answers through `answer` (an empty path: cancelled).
+// it in the given folder (the application documents folder), and the screen
+// answers through `answer` (an empty path: cancelled).
 class SoundFileRequest
 {
 public:
-    explicit SoundFileRequest(std::function<void()> ask) : _ask(std::move(ask)) {}
+    explicit SoundFileRequest(std::function<void(const QUrl &folder)> ask) : _ask(std::move(ask)) {}
 
     SoundFilePickerHelper::FileChooser chooser()
     {
-        return [this]() -> QCoro::Task<std::optional<QString>> {
-            // A dialog left open by an earlier request counts as cancelled.
-            answer(QString());
-            auto pending = std::make_shared<Completer<std::optional<QString>>>();
-            _pending = pending;
-            _ask();
-            co_return co_await pending->future();
-        };
+        return [this] { return _choose(std::weak_ptr<int>(_alive)); };
     }
 
     // A local path or a "file:" URL.
-    void answer(const QString &pathOrUrl)
-    {
-        const QUrl url(pathOrUrl);
-        const QString path = url.isLocalFile() ? url.toLocalFile() : pathOrUrl;
-        if (auto pending = std::exchange(_pending, nullptr))
-            pending->complete(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
-    }
+    void answer(const QString &pathOrUrl);
 
 private:
-    std::function<void()> _ask;
+    QCoro::Task<std::optional<QString>> _choose(std::weak_ptr<int> alive);
+
+    std::function<void(const QUrl &)> _ask;
     std::shared_ptr<Completer<std::optional<QString>>> _pending;
+    // Outlived by a request still looking up the folder when the screen goes.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

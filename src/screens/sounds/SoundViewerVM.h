@@ -90,14 +90,14 @@ signals:
     void soundNameChanged();
     void isDeletingSoundChanged();
     void isReplacingSoundChanged();
-    void filePickRequested();
+    void filePickRequested(const QUrl &folder);
 
 private:
     QCoro::Task<void> _onLoadSoundData(int id);
 
     int _soundId;
     std::shared_ptr<AllSoundsRepo> _repo;
-    SoundFileRequest _fileRequest{[this] { emit filePickRequested(); }};
+    SoundFileRequest _fileRequest{[this](const QUrl &folder) { emit filePickRequested(folder); }};
     EditableTextWithSaveController _nameController{soundName, [this](QString name) { return changeName(name); }};
     StreamSubscription _updates;
     MyValueNotifier<DataState<AllSoundsRepo::SoundList>>::ListenerId _listListener = 0;

@@ -16,7 +16,10 @@ AdaptiveConfigScaffold {
     SoundFileDialog { id: fileDialog; vm: screen.vm }
     Connections {
         target: screen.vm
-        function onFilePickRequested() { fileDialog.open() }
+        function onFilePickRequested(folder) {
+            fileDialog.currentFolder = folder
+            fileDialog.open()
+        }
     }
 
     actions: [
