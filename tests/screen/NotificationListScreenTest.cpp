@@ -1,10 +1,12 @@
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
+#include "app/routing/PageStack.h"
 #include "app/routing/RouteEntry.h"
 #include "repositories/MultipleLocationNotificationsRepo.h"
 #include "repositories/UserNotificationsRepo.h"
 #include "screens/activenotifications/ActiveNotificationsVM.h"
 #include "screens/fullscreen/FullscreenNotificationVM.h"
+#include "screens/profiles/QuestionDialogVM.h"
 #include "support/ScreenTester.h"
 #include "support/ServerBackedApp.h"
 #include "support/UserNotificationsAnswer.h"
@@ -261,6 +263,22 @@ TEST_F(FullscreenScreen, OpenedWhenNoneIsLeftAnyMoreItClosesAtOnce)
     AppRouter &router = NavigationMgr::instance().router();
     EXPECT_TRUE(waitFor([&] { return router.location() == below; })) << router.location().toStdString();
     EXPECT_EQ(app.backend.count("GET", "/notifications/my"), loads + 1) << "only the one asked for on opening";
+}
+
+TEST_F(FullscreenScreen, ADialogOpenOverTheViewClosesWithItWhenNoneIsLeft)
+{
+    active = {{"a1"}};
+    ASSERT_NO_FATAL_FAILURE(openFullscreen());
+    AppRouter &router = NavigationMgr::instance().router();
+    QuestionDialogVM::show({.title = QStringLiteral("Question"), .text = QStringLiteral("Sure?"),
+                            .firstText = QStringLiteral("Yes")});
+    ASSERT_EQ(router.rootStack()->dialogObjects().size(), 1);
+
+    active = {};
+    reload();
+    ASSERT_TRUE(waitFor([&] { return router.location() == below; })) << router.location().toStdString();
+    EXPECT_TRUE(router.rootStack()->dialogObjects().isEmpty());
+    EXPECT_EQ(shown(QStringLiteral("fullscreenCarousel")), nullptr);
 }
 
 TEST_F(FullscreenScreen, TheBackArrowLeavesTheView)

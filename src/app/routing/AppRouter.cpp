@@ -152,6 +152,23 @@ bool AppRouter::pop()
     return false;
 }
 
+bool AppRouter::popRootPage(const QString &path)
+{
+    auto all = _root->all();
+    qsizetype page = all.size() - 1;
+    while (page >= 0 && all[page]->isDialog())
+        --page;
+    if (page < 1 || all[page]->uri().path() != path)
+        return false;
+    const QList<RouteEntry *> gone = all.mid(page);
+    all.resize(page);
+    setRoot(all);
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+        (*it)->leave();
+    notifyLocation();
+    return true;
+}
+
 RouteEntry *AppRouter::openDialog(RoutePage page)
 {
     auto *entry = new RouteEntry(RouteEntry::Kind::dialog, nullptr, QString(), currentUri(), std::move(page), this);

@@ -55,6 +55,10 @@ public:
     bool canPop() const;
     // Pops the top-most dialog or page of any navigator.
     bool pop();
+    // Takes the top-most page of the root navigator off together with the
+    // dialogs over it, when that page's path is `path` and a page stays below
+    // it; false otherwise.
+    bool popRootPage(const QString &path);
     // Leaves every page, shell and dialog, disposing their view models: for
     // an owner that must not leave that to the router's destruction, which
     // may come when the objects those view models use are gone.

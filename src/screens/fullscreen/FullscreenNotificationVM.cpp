@@ -122,10 +122,14 @@ void FullscreenNotificationVM::closeIfEmpty()
     const auto &state = pages.value();
     if (_closed || !_repo || !state.hasData() || !state.data()->isEmpty())
         return;
-    if (NavigationMgr::instance().router().currentUri().path() != fullscreenPath)
+    AppRouter &router = NavigationMgr::instance().router();
+    if (router.currentUri().path() != fullscreenPath)
         return;
     _closed = true;
-    NavigationMgr::instance().goBack();
+    // Dialogs opened over the view go with it: their subject is gone too, and
+    // going back would only have closed the top one.
+    if (!router.popRootPage(fullscreenPath))
+        NavigationMgr::instance().goBack();
 }
 
 void FullscreenNotificationVM::_markViewed(const QString &id)
