@@ -1,4 +1,4 @@
-#include "SandboxServer.h"
+#include "integration/SandboxSession.h"
 
 #include "api/wire/WireBase64.h"
 #include "app/session/AuthenticationMgr.h"
@@ -8,7 +8,6 @@
 #include "pipeline/RingtoneVibrationMgrImpl.h"
 #include "pipeline/SoundStorage.h"
 #include "repositories/AllSoundsRepo.h"
-#include "support/AllServicesAt.h"
 #include "support/BrokerLauncher.h"
 #include "support/EventLoopFlush.h"
 #include "support/FakeBackend.h"
@@ -523,19 +522,10 @@ TEST_F(AllSoundsRepoTest, OneInstanceIsSharedAndTheLastReleaseUnsubscribesTheTop
 namespace {
 
 // The program against the sandbox: its two sounds reach the local copy.
-TEST(AllSoundsRepoSandboxTest, TheSandboxsSoundsAreDownloadedAndStored)
-{
-    SandboxOptions options;
-    options.httpPort = 0;
-    options.brokerPort = 0;
-    SandboxServer sandbox(options);
-    ASSERT_TRUE(sandbox.start()) << sandbox.errorString().toStdString();
-    testsupport::AppTestEnvironment env;
-    ASSERT_TRUE(env.rememberServer(
-        testsupport::allServicesAt(sandbox.baseUrl(), sandbox.hostName(), sandbox.brokerUrl())));
-    ASSERT_TRUE(env.start().ok());
-    ASSERT_TRUE(answerOf(AuthenticationMgr::instance().authenticate(options.username, options.password)).success);
+class AllSoundsRepoSandboxTest : public testsupport::SandboxSession {};
 
+TEST_F(AllSoundsRepoSandboxTest, TheSandboxsSoundsAreDownloadedAndStored)
+{
     HeldRepo repo;
     ASSERT_TRUE(repo.waitForNames({"Default Alert", "Rising Chime"}));
     ASSERT_TRUE(waitFor([] { return storedUpdateId().has_value(); }));

@@ -1,11 +1,9 @@
-#include "SandboxServer.h"
-#include "app/session/AuthenticationMgr.h"
+#include "integration/SandboxSession.h"
+
 #include "pipeline/NotificationServiceMgr.h"
 #include "screens/announcements/CreatePublicAnnouncementVM.h"
 #include "screens/announcements/LocationPublicAnnouncementsVM.h"
 #include "screens/codealert/CreateCodeAlertVM.h"
-#include "support/AllServicesAt.h"
-#include "support/AppTestEnvironment.h"
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 #include "support/WaitFor.h"
@@ -19,34 +17,14 @@ using testsupport::waitFor;
 
 // The program signed in at the sandbox: announcements and code alerts posted
 // from the forms come back the way the server sends them.
-class AnnouncementsSandboxTest : public ::testing::Test
+class AnnouncementsSandboxTest : public testsupport::SandboxSession
 {
 protected:
-    static SandboxOptions options()
-    {
-        SandboxOptions o;
-        o.httpPort = 0;
-        o.brokerPort = 0;
-        return o;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(sandbox.start()) << sandbox.errorString().toStdString();
-        ASSERT_TRUE(env.rememberServer(
-            testsupport::allServicesAt(sandbox.baseUrl(), sandbox.hostName(), sandbox.brokerUrl())));
-        ASSERT_TRUE(env.start().ok());
-        ASSERT_TRUE(resultOf(AuthenticationMgr::instance().authenticate(sandbox.options().username,
-                                                                        sandbox.options().password))
-                        .success);
-        ASSERT_TRUE(waitFor([] {
-            return NotificationServiceMgr::instance().notificationService().connectionStateListenable().value()
-                       .disconnectedServices.isEmpty();
-        }, 5000));
+        ASSERT_NO_FATAL_FAILURE(SandboxSession::SetUp());
+        ASSERT_TRUE(waitForAllConnected());
     }
-
-    SandboxServer sandbox{options()};
-    testsupport::AppTestEnvironment env;
 };
 
 TEST_F(AnnouncementsSandboxTest, AnAnnouncementPostedFromTheFormShowsUpInTheWardsList)

@@ -1,12 +1,9 @@
-#include "SandboxServer.h"
-#include "app/messages/SnackBarMessageHelper.h"
-#include "app/session/AuthenticationMgr.h"
+#include "integration/SandboxSession.h"
+
 #include "core/LocalizationInitializer.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "screens/customcategories/AllCustomCategoriesVM.h"
 #include "screens/customcategories/CustomCategorySettingsVM.h"
-#include "support/AllServicesAt.h"
-#include "support/AppTestEnvironment.h"
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 #include "support/WaitFor.h"
@@ -22,29 +19,14 @@ using testsupport::waitFor;
 
 // The custom category screens' view models signed in at the sandbox: each
 // write is answered once the sandbox's announcement has brought fresh data.
-class CustomCategoryScreensVM : public ::testing::Test
+class CustomCategoryScreensVM : public testsupport::SandboxSession
 {
 protected:
-    static SandboxOptions options()
-    {
-        SandboxOptions o;
-        o.httpPort = 0;
-        o.brokerPort = 0;
-        return o;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(sandbox.start()) << sandbox.errorString().toStdString();
-        ASSERT_TRUE(env.rememberServer(
-            testsupport::allServicesAt(sandbox.baseUrl(), sandbox.hostName(), sandbox.brokerUrl())));
-        ASSERT_TRUE(env.start().ok());
-        ASSERT_TRUE(resultOf(AuthenticationMgr::instance().authenticate(sandbox.options().username,
-                                                                        sandbox.options().password))
-                        .success);
+        ASSERT_NO_FATAL_FAILURE(SandboxSession::SetUp());
         ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
-        snackbars = SnackBarMessageHelper::instance().onSnackbar().listen(
-            [this](const SnackbarMessage &m) { messages.push_back(m); });
+        keepSnackbars();
         list = std::make_unique<AllCustomCategoriesVM>();
         ASSERT_TRUE(waitFor([&] { return list->categories.value().hasData(); }, 5000));
     }
@@ -70,10 +52,6 @@ protected:
         return vm;
     }
 
-    SandboxServer sandbox{options()};
-    testsupport::AppTestEnvironment env;
-    std::vector<SnackbarMessage> messages;
-    StreamSubscription snackbars;
     std::unique_ptr<AllCustomCategoriesVM> list;
     std::vector<std::unique_ptr<CustomCategorySettingsVM>> forms;
 };

@@ -1,11 +1,8 @@
-#include "SandboxServer.h"
+#include "integration/SandboxSession.h"
 
 #include "api/ApiMgr.h"
-#include "app/session/AuthenticationMgr.h"
 #include "repositories/MultipleLocationNotificationsRepo.h"
 #include "repositories/MultipleLocationPatientAssignmentRepo.h"
-#include "support/AllServicesAt.h"
-#include "support/AppTestEnvironment.h"
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 #include "support/WaitFor.h"
@@ -20,35 +17,22 @@ using testsupport::waitFor;
 
 // The program signed in at the sandbox, its notification service connected to
 // the sandbox's broker.
-class LocationReposSandboxTest : public ::testing::Test
+class LocationReposSandboxTest : public testsupport::SandboxSession
 {
 protected:
     void SetUp() override
     {
-        SandboxOptions options;
-        options.httpPort = 0;
-        options.brokerPort = 0;
-        sandbox = std::make_unique<SandboxServer>(options);
-        ASSERT_TRUE(sandbox->start()) << sandbox->errorString().toStdString();
-        ASSERT_TRUE(env.rememberServer(
-            testsupport::allServicesAt(sandbox->baseUrl(), sandbox->hostName(), sandbox->brokerUrl())));
-        ASSERT_TRUE(env.start().ok());
-        auto signingIn = AuthenticationMgr::instance().authenticate(options.username, options.password);
-        const auto signedIn = testsupport::awaitTask(std::move(signingIn));
-        ASSERT_TRUE(signedIn && signedIn->success);
-        ASSERT_TRUE(waitForSubscription(sandbox->userNotificationTopic()));
+        ASSERT_NO_FATAL_FAILURE(SandboxSession::SetUp());
+        ASSERT_TRUE(waitForSubscription(sandbox.userNotificationTopic()));
     }
 
     bool waitForSubscription(const QString &topic) const
     {
         return waitFor([&] {
-            QFile log(sandbox->brokerLogFile());
+            QFile log(sandbox.brokerLogFile());
             return log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(QStringLiteral(" 1 ") + topic);
         });
     }
-
-    std::unique_ptr<SandboxServer> sandbox;
-    testsupport::AppTestEnvironment env;
 };
 
 TEST_F(LocationReposSandboxTest, ADemoNotificationJoinsItsRoomAndItsStatusFollows)
@@ -61,7 +45,7 @@ TEST_F(LocationReposSandboxTest, ADemoNotificationJoinsItsRoomAndItsStatusFollow
     ASSERT_TRUE(waitForSubscription(QStringLiteral("api/locations/room-301/notification/new")));
     ASSERT_TRUE(waitForSubscription(QStringLiteral("api/locations/room-301/notification/update")));
 
-    const auto sent = sandbox->sendDemoNotification({});
+    const auto sent = sandbox.sendDemoNotification({});
     ASSERT_TRUE(sent.has_value());
     const QString id = QString::fromStdString(sent->id);
     const auto inRoom = [&]() -> const NotificationListItemDto * {

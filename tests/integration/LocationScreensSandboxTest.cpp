@@ -1,12 +1,9 @@
-#include "SandboxServer.h"
+#include "integration/SandboxSession.h"
 
-#include "app/session/AuthenticationMgr.h"
 #include "screens/homedashboard/HomeDashboardVM.h"
 #include "screens/mytopology/MyTopologyListVM.h"
 #include "screens/roomdetails/RoomDetailsVM.h"
 #include "screens/roomdetails/RoomPatientDetailsVM.h"
-#include "support/AllServicesAt.h"
-#include "support/AppTestEnvironment.h"
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 #include "support/WaitFor.h"
@@ -19,24 +16,9 @@ using testsupport::waitFor;
 
 // The newcomer's walk through the sandbox's demo enterprise: subscribe to a
 // role, see the dashboard fill, open a room, admit and discharge a patient.
-class LocationScreensSandboxTest : public ::testing::Test
+class LocationScreensSandboxTest : public testsupport::SandboxSession
 {
 protected:
-    void SetUp() override
-    {
-        SandboxOptions options;
-        options.httpPort = 0;
-        options.brokerPort = 0;
-        sandbox = std::make_unique<SandboxServer>(options);
-        ASSERT_TRUE(sandbox->start()) << sandbox->errorString().toStdString();
-        ASSERT_TRUE(env.rememberServer(
-            testsupport::allServicesAt(sandbox->baseUrl(), sandbox->hostName(), sandbox->brokerUrl())));
-        ASSERT_TRUE(env.start().ok());
-        auto signingIn = AuthenticationMgr::instance().authenticate(options.username, options.password);
-        const auto signedIn = testsupport::awaitTask(std::move(signingIn));
-        ASSERT_TRUE(signedIn && signedIn->success);
-    }
-
     static QStringList rowIds(HomeDashboardVM &vm)
     {
         QStringList out;
@@ -44,9 +26,6 @@ protected:
             out << m.id;
         return out;
     }
-
-    std::unique_ptr<SandboxServer> sandbox;
-    testsupport::AppTestEnvironment env;
 };
 
 TEST_F(LocationScreensSandboxTest, SubscribeOpenARoomAdmitAndDischarge)

@@ -1,10 +1,9 @@
-#include "app/messages/SnackBarMessageHelper.h"
+#include "integration/ProfileP1Session.h"
+
 #include "app/routing/NavigationMgr.h"
 #include "repositories/NotificationProfileSettingsRepo.h"
 #include "screens/profiles/NotificationProfileDetailsVM.h"
 #include "support/AwaitTask.h"
-#include "support/ConfigurationAnswers.h"
-#include "support/ServerBackedApp.h"
 #include "support/WaitFor.h"
 
 #include <QSignalSpy>
@@ -16,31 +15,7 @@ using testsupport::waitFor;
 
 namespace {
 
-const QByteArray profilePath = "/config/profiles/p1";
-
-// Profile p1 (roles Nurse, charge, Physician; two levels; the root sets
-// something) over the tree root > 10, 14, against the fake back end.
-class ProfileVMTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(app.start());
-        app.backend.on("GET", profilePath,
-                       FakeAnswer::json(testsupport::profileSettingsAnswer("p1", {"Nurse", "charge", "Physician"})));
-        app.backend.on("GET", "/categories", FakeAnswer::json(testsupport::categoryTreeAnswer({"10", "14"})));
-        app.backend.on("GET", "/config/profiles", FakeAnswer::json(testsupport::profilesAnswer({"p1"})));
-        snackbarSubscription = SnackBarMessageHelper::instance().onSnackbar().listen(
-            [this](const SnackbarMessage &m) { snackbars.append(m.message); });
-    }
-    void TearDown() override { snackbarSubscription.cancel(); }
-
-    int sent(const QByteArray &method, const QByteArray &path) const { return app.backend.count(method, path); }
-
-    testsupport::ServerBackedApp app;
-    StreamSubscription snackbarSubscription;
-    QStringList snackbars;
-};
+class ProfileVMTest : public testsupport::ProfileP1Session {};
 
 TEST_F(ProfileVMTest, RenameSendsOnlyAChangedValidNameAsEntered)
 {

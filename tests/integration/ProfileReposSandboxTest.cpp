@@ -1,11 +1,9 @@
-#include "SandboxServer.h"
+#include "integration/SandboxSession.h"
+
 #include "api/ApiMgr.h"
-#include "app/session/AuthenticationMgr.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "repositories/AllNotificationProfilesRepo.h"
 #include "repositories/NotificationProfileSettingsRepo.h"
-#include "support/AllServicesAt.h"
-#include "support/AppTestEnvironment.h"
 #include "support/AwaitTask.h"
 #include "support/HeldRepo.h"
 #include "support/QtPrinters.h"
@@ -22,38 +20,14 @@ using testsupport::waitFor;
 
 // The program signed in at the sandbox: the profile screens' writes change the
 // sandbox's profiles, and the change messages reload what the screens hold.
-class ProfileReposSandboxTest : public ::testing::Test
+class ProfileReposSandboxTest : public testsupport::SandboxSession
 {
 protected:
-    static SandboxOptions options()
-    {
-        SandboxOptions o;
-        o.httpPort = 0;
-        o.brokerPort = 0;
-        return o;
-    }
-
     void SetUp() override
     {
-        QObject::connect(&sandbox, &SandboxServer::logLine, [this](const QString &line) { lines << line; });
-        ASSERT_TRUE(sandbox.start()) << sandbox.errorString().toStdString();
-        ASSERT_TRUE(env.rememberServer(
-            testsupport::allServicesAt(sandbox.baseUrl(), sandbox.hostName(), sandbox.brokerUrl())));
-        ASSERT_TRUE(env.start().ok());
-        ASSERT_TRUE(resultOf(AuthenticationMgr::instance().authenticate(sandbox.options().username,
-                                                                        sandbox.options().password))
-                        .success);
+        ASSERT_NO_FATAL_FAILURE(SandboxSession::SetUp());
         ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
     }
-
-    int served(const QString &request) const
-    {
-        return int(std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.endsWith(request); }));
-    }
-
-    SandboxServer sandbox{options()};
-    testsupport::AppTestEnvironment env;
-    QStringList lines;
 };
 
 // The levels a category of the profile has of its own.
@@ -74,7 +48,7 @@ TEST_F(ProfileReposSandboxTest, ARenameReachesTheListAndTheOpenProfileThroughThe
         return list->profilesState.value().hasData() && profile->settings() && profile->updatesCanArrive()
                && list->updatesCanArrive();
     }, 5000));
-    const int listLoads = served(QStringLiteral(" GET /config/profiles"));
+    const int listLoads = servedEndingWith(QStringLiteral(" GET /config/profiles"));
 
     // Sent as the details screen sends it: the client, no repository to reload.
     const auto renamed = resultOf(ApiMgr::instance().notificationServiceApiClient.updateNotificationProfileName(
@@ -85,7 +59,7 @@ TEST_F(ProfileReposSandboxTest, ARenameReachesTheListAndTheOpenProfileThroughThe
         const auto &rows = list->profilesState.value().data();
         return rows && rows->size() == 2 && (*rows)[1].name == "Nights & weekends";
     }, 5000));
-    EXPECT_GT(served(QStringLiteral(" GET /config/profiles")), listLoads);
+    EXPECT_GT(servedEndingWith(QStringLiteral(" GET /config/profiles")), listLoads);
 
     // A name another profile has is refused and changes nothing.
     const auto taken = resultOf(ApiMgr::instance().notificationServiceApiClient.updateNotificationProfileName(

@@ -1,5 +1,5 @@
-#include "SandboxServer.h"
-#include "app/session/AuthenticationMgr.h"
+#include "integration/SandboxSession.h"
+
 #include "pipeline/NotificationServiceMgr.h"
 #include "repositories/LocationNotificationSettingsRepo.h"
 #include "repositories/NotificationSystemSettingsRepo.h"
@@ -7,10 +7,8 @@
 #include "repositories/SpecificLocationRolesRepo.h"
 #include "repositories/SystemStatusRepo.h"
 #include "repositories/UserManagementSettingsRepo.h"
-#include "support/AllServicesAt.h"
 #include "support/AwaitTask.h"
 #include "support/HeldRepo.h"
-#include "support/AppTestEnvironment.h"
 #include "support/QtPrinters.h"
 #include "support/WaitFor.h"
 
@@ -27,42 +25,15 @@ using nlohmann::ordered_json;
 
 // The program signed in at the sandbox, its notification service at the
 // sandbox's broker: what the settings and announcement screens will show.
-class SettingsReposSandboxTest : public ::testing::Test
+class SettingsReposSandboxTest : public testsupport::SandboxSession
 {
 protected:
-    static SandboxOptions options()
-    {
-        SandboxOptions o;
-        o.httpPort = 0;
-        o.brokerPort = 0;
-        return o;
-    }
-
     void SetUp() override
     {
-        QObject::connect(&sandbox, &SandboxServer::logLine, [this](const QString &line) { lines << line; });
-        ASSERT_TRUE(sandbox.start()) << sandbox.errorString().toStdString();
-        ASSERT_TRUE(env.rememberServer(
-            testsupport::allServicesAt(sandbox.baseUrl(), sandbox.hostName(), sandbox.brokerUrl())));
-        ASSERT_TRUE(env.start().ok());
-        ASSERT_TRUE(resultOf(AuthenticationMgr::instance().authenticate(sandbox.options().username,
-                                                                        sandbox.options().password))
-                        .success);
+        ASSERT_NO_FATAL_FAILURE(SandboxSession::SetUp());
         ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
-        ASSERT_TRUE(waitFor([] {
-            return NotificationServiceMgr::instance().notificationService().connectionStateListenable().value()
-                       .disconnectedServices.isEmpty();
-        }, 5000));
+        ASSERT_TRUE(waitForAllConnected());
     }
-
-    int served(const QString &requestLine) const
-    {
-        return int(std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(requestLine); }));
-    }
-
-    SandboxServer sandbox{options()};
-    testsupport::AppTestEnvironment env;
-    QStringList lines;
 };
 
 TEST_F(SettingsReposSandboxTest, LocationProfilesChangeAndEachChangeIsConfirmedByTheSandbox)

@@ -1,12 +1,10 @@
-#include "SandboxServer.h"
+#include "integration/SandboxSession.h"
+
 #include "app/messages/SnackBarMessageHelper.h"
-#include "app/session/AuthenticationMgr.h"
 #include "core/LocalizationInitializer.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "screens/sounds/AllSoundsConfigVM.h"
 #include "screens/sounds/SoundViewerVM.h"
-#include "support/AllServicesAt.h"
-#include "support/AppTestEnvironment.h"
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
 #include "support/SoundFixtureFiles.h"
@@ -36,30 +34,14 @@ SoundFilePickerHelper::FileChooser choosing(std::optional<QString> path)
 // The sound screens' view models signed in at the sandbox (its HTTP server
 // and broker): uploads, renames, replacements and deletes reach it and come
 // back through its "api/sounds" announcements.
-class SoundScreensVM : public ::testing::Test
+class SoundScreensVM : public testsupport::SandboxSession
 {
 protected:
-    static SandboxOptions options()
-    {
-        SandboxOptions o;
-        o.httpPort = 0;
-        o.brokerPort = 0;
-        return o;
-    }
-
     void SetUp() override
     {
-        QObject::connect(&sandbox, &SandboxServer::logLine, [this](const QString &line) { lines << line; });
-        ASSERT_TRUE(sandbox.start()) << sandbox.errorString().toStdString();
-        ASSERT_TRUE(env.rememberServer(
-            testsupport::allServicesAt(sandbox.baseUrl(), sandbox.hostName(), sandbox.brokerUrl())));
-        ASSERT_TRUE(env.start().ok());
-        ASSERT_TRUE(resultOf(AuthenticationMgr::instance().authenticate(sandbox.options().username,
-                                                                        sandbox.options().password))
-                        .success);
+        ASSERT_NO_FATAL_FAILURE(SandboxSession::SetUp());
         ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
-        snackbars = SnackBarMessageHelper::instance().onSnackbar().listen(
-            [this](const SnackbarMessage &m) { messages.push_back(m); });
+        keepSnackbars();
         list = std::make_unique<AllSoundsConfigVM>();
         ASSERT_TRUE(waitFor([&] { return names().size() == 2; }, 5000));
     }
@@ -77,10 +59,6 @@ protected:
         for (const auto &s : list->sounds()->items())
             out << s.name;
         return out;
-    }
-    int served(const QString &requestLine) const
-    {
-        return int(std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(requestLine); }));
     }
     QString fixture(const QString &name, const QByteArray &bytes)
     {
@@ -100,12 +78,7 @@ protected:
         return messages.empty() ? nullptr : &messages.back();
     }
 
-    SandboxServer sandbox{options()};
-    testsupport::AppTestEnvironment env;
-    QStringList lines;
     QTemporaryDir dir;
-    std::vector<SnackbarMessage> messages;
-    StreamSubscription snackbars;
     std::unique_ptr<AllSoundsConfigVM> list;
     std::unique_ptr<SoundViewerVM> viewer;
 };
