@@ -67,7 +67,8 @@ Page {
         background: Rectangle {
             radius: 28
             color: dest.selected ? MyTheme.colors.secondaryContainer
-                                 : (dest.hovered ? Qt.rgba(0, 0, 0, 0.05) : "transparent")
+                                 : (dest.hovered ? Qt.rgba(MyTheme.colors.onSurface.r, MyTheme.colors.onSurface.g,
+                                                           MyTheme.colors.onSurface.b, 0.08) : "transparent")
         }
         contentItem: Item {
             RowLayout {
@@ -90,10 +91,16 @@ Page {
                 }
             }
         }
-        // The collapsed rail shows icons only: their names on hover.
-        ToolTip.visible: !extended && hovered
-        ToolTip.text: modelData.label
-        ToolTip.delay: 500
+        // The collapsed rail shows icons only: their names on hover, beside
+        // the icon rather than over the one above it.
+        ToolTip {
+            parent: dest
+            visible: !dest.extended && dest.hovered
+            delay: 500
+            text: dest.modelData.label
+            x: dest.width + 8
+            y: (dest.height - implicitHeight) / 2
+        }
         onClicked: shellPage._onTap(index)
     }
 
