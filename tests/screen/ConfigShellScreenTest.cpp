@@ -204,18 +204,19 @@ TEST_F(ConfigShellScreen, TheCollapsedRailNamesItsIconsOnHover)
         QTest::mouseMove(screen.window(),
                          destination->mapToScene(QPointF(destination->width() / 2, destination->height() / 2)).toPoint());
         ASSERT_TRUE(waitFor([&] { return destination->property("hovered").toBool(); }));
-        // The tooltip itself, shown after its delay.
-        QQmlProperty visible(destination, QStringLiteral("ToolTip.visible"), qmlContext(destination));
+        // The tooltip itself, shown after its delay beside the icon.
+        QObject *tip = destination->findChild<QObject *>(QStringLiteral("railToolTip"));
+        ASSERT_NE(tip, nullptr);
         if (tooltip) {
-            EXPECT_TRUE(waitFor([&] { return visible.read().toBool(); }));
+            EXPECT_TRUE(waitFor([&] { return tip->property("visible").toBool(); }));
+            EXPECT_GE(tip->property("x").toReal(), destination->width());
         } else {
             QTest::qWait(700);
-            EXPECT_FALSE(visible.read().toBool());
+            EXPECT_FALSE(tip->property("visible").toBool());
         }
-        EXPECT_EQ(QQmlProperty(destination, QStringLiteral("ToolTip.text"), qmlContext(destination)).read().toString(),
-                  QStringLiteral("Notification Profiles"));
+        EXPECT_EQ(tip->property("text").toString(), QStringLiteral("Notification Profiles"));
         QTest::mouseMove(screen.window(), QPoint(width - 10, 690));
-        EXPECT_TRUE(waitFor([&] { return !visible.read().toBool(); }));
+        EXPECT_TRUE(waitFor([&] { return !tip->property("visible").toBool(); }));
     }
 }
 
