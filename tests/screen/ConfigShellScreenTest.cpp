@@ -6,7 +6,6 @@
 
 #include <QPointer>
 #include <QQmlContext>
-#include <QQmlProperty>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
