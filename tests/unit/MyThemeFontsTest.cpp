@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +64,23 @@ TEST(MyThemeFonts, IconNamesBecomeOneGlyph)
     const QFontMetricsF metrics(font);
     for (const char *name : {"home", "error_outline", "sentiment_dissatisfied", "warning"})
         EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(name)), 25.0) << name;
+}
+
+} // namespace
+
+namespace {
+
+// The software scene graph, however it was asked for, draws no shadow
+// effects; the graphics API alone does not tell it.
+TEST(MyThemeShadows, OffOnTheSoftwareSceneGraphOnly)
+{
+    const QString before = QQuickWindow::sceneGraphBackend();
+    EXPECT_TRUE(MyTheme::shadows());
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    EXPECT_FALSE(MyTheme::shadows());
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QQuickWindow::setSceneGraphBackend(before);
+    EXPECT_TRUE(MyTheme::shadows());
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 namespace {
 
@@ -85,6 +87,17 @@ QStringList MyTheme::loadFonts()
         return families;
     }();
     return loaded;
+}
+
+bool MyTheme::shadows()
+{
+    // The software scene graph is asked for by name (the environment or the
+    // start-up choice); the graphics API reports the RHI's even then.
+    QString backend = QQuickWindow::sceneGraphBackend();
+    if (backend.isEmpty())
+        backend = qEnvironmentVariable("QT_QUICK_BACKEND");
+    return backend.compare(QStringLiteral("software"), Qt::CaseInsensitive) != 0
+           && QQuickWindow::graphicsApi() != QSGRendererInterface::Software;
 }
 
 bool MyTheme::isSystemDark()

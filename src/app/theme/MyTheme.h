@@ -35,6 +35,7 @@ class MyTheme : public QObject
     Q_PROPERTY(QString bodyFamily READ bodyFamily CONSTANT)
     Q_PROPERTY(QString iconFamily READ iconFamily CONSTANT)
     Q_PROPERTY(int animationDuration READ animationDuration CONSTANT)
+    Q_PROPERTY(bool shadows READ shadows CONSTANT)
     Q_PROPERTY(QVariantList codeAlertsIconColors READ codeAlertsIconColors CONSTANT)
     Q_PROPERTY(QFont displayLarge READ displayLarge CONSTANT)
     Q_PROPERTY(QFont displayMedium READ displayMedium CONSTANT)
@@ -73,6 +74,12 @@ public:
     QString bodyFamily() const { return _bodyFamily; }
     QString iconFamily() const { return _iconFamily; }
     int animationDuration() const { return themeAnimationMs; }
+    // Whether the style's shadow effects can be drawn. They need shaders, so
+    // on Qt Quick's software scene graph a control drawn through one shows
+    // nothing where it is (and a stray copy at the window's corner); there the
+    // controls keep their effect layers off. The scene graph is chosen before
+    // any window exists.
+    static bool shadows();
     // The dots of the code-alerts icon, clockwise from the right; the same in
     // every scheme.
     static QVariantList codeAlertsIconColors();

@@ -61,6 +61,8 @@ Page {
         ComboBox {
             id: combo
             objectName: level.key
+            // The list's shadow layer would hide it on the software scene graph.
+            popup.background.layer.enabled: MyTheme.shadows && combo.enabled
             Layout.fillWidth: true
             model: level.names
             enabled: level.names.length > 0

@@ -120,7 +120,7 @@ Page {
                         isCompact: true
                         dataState: screen.vm.parentChoicesState
                     }
-                    ComboBox {
+                    AppComboBox {
                         objectName: "parentCategoryDropdown"
                         anchors.fill: parent
                         visible: screen.vm.parentChoicesState.hasData && count > 0
@@ -182,7 +182,7 @@ Page {
                 Layout.rightMargin: 12
                 title: AppStrings.categoryAnimationLabel
                 infoText: AppStrings.categoryAnimationInfo
-                ComboBox {
+                AppComboBox {
                     objectName: "iconAnimationDropdown"
                     width: 180
                     model: [AppStrings.animationTypeNone, AppStrings.animationTypeWiggle, AppStrings.animationTypeSwing]
@@ -225,6 +225,8 @@ Page {
     Dialog {
         id: colorDialog
         objectName: "colorDialog"
+        // Its shadow layer would hide it on the software scene graph.
+        background.layer.enabled: MyTheme.shadows
         modal: true
         anchors.centerIn: Overlay.overlay
         title: AppStrings.selectColor

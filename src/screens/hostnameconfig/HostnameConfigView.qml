@@ -46,6 +46,9 @@ Page {
             text: page.vm.hostname
             inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             leftPadding: 44
+            // Even above and below, so the text sits in the middle of the field.
+            topPadding: 12
+            bottomPadding: 12
             placeholderTextColor: MyTheme.colors.placeholderText
             color: MyTheme.colors.onSurface
             // Filled and outlined, with rounded corners.
@@ -65,7 +68,7 @@ Page {
                 color: MyTheme.colors.onSurfaceVariant
             }
         }
-        Button {
+        AppButton {
             objectName: "saveButton"
             Layout.fillWidth: true
             text: AppStrings.save

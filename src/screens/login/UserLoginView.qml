@@ -71,6 +71,9 @@ Page {
     component LoginField: TextField {
         Layout.fillWidth: true
         leftPadding: 44
+        // Even above and below, so the text sits in the middle of the field.
+        topPadding: 12
+        bottomPadding: 12
         color: "black"
         placeholderTextColor: page.colors.placeholderText
         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase | Qt.ImhSensitiveData
@@ -149,7 +152,7 @@ Page {
                         onClicked: page.vm.togglePasswordVisibility()
                     }
                 }
-                Button {
+                AppButton {
                     objectName: "loginButton"
                     Layout.fillWidth: true
                     text: AppStrings.login

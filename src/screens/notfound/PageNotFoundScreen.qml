@@ -71,7 +71,7 @@ Page {
             color: MyTheme.colors.secondary
         }
         Item { implicitHeight: 14 }
-        Button {
+        AppButton {
             objectName: "goHomeButton"
             Layout.alignment: Qt.AlignHCenter
             highlighted: true

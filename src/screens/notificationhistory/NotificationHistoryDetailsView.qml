@@ -29,7 +29,7 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            ComboBox {
+            AppComboBox {
                 id: levelChoice
                 objectName: "historyLevelChoice"
                 visible: historyVm.availableLevels.length >= 2

@@ -379,6 +379,8 @@ Item {
                 }
                 Menu {
                     id: menu
+                    // Its shadow layer would hide it on the software scene graph.
+                    background.layer.enabled: MyTheme.shadows
                     MenuItem {
                         objectName: "removeLevelItem"
                         text: AppStrings.removeEscalationLevel(levelHeader.levelText)
@@ -405,6 +407,8 @@ Item {
             }
             RoundButton {
                 objectName: "AddEscalationLevel" + add.level
+                // Its shadow layer would hide the fill on the software scene graph.
+                background.layer.enabled: MyTheme.shadows && enabled && Material.buttonColor.a > 0
                 anchors.centerIn: parent
                 width: 30
                 height: 30

@@ -75,7 +75,7 @@ Page {
         width: parent.width
         title: page.vm.label(kind)
         infoText: page.vm.tooltip(kind)
-        ComboBox {
+        AppComboBox {
             objectName: choiceRow.kind
             textRole: "text"
             valueRole: "text"

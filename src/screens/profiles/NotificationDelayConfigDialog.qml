@@ -68,7 +68,7 @@ Item {
                 incrementIntervalMs: 74
                 onChanged: v => dialog.vm.setDelayValue(v)
             }
-            ComboBox {
+            AppComboBox {
                 objectName: "delayUnitSelect"
                 model: dialog.vm.unitTexts
                 currentIndex: dialog.vm.unit

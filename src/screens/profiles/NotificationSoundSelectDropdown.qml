@@ -43,7 +43,7 @@ Item {
     }
     Component {
         id: list
-        ComboBox {
+        AppComboBox {
             id: select
             objectName: "ringtoneSelect"
             textRole: "name"

@@ -23,6 +23,9 @@ ColumnLayout {
         font: MyTheme.bodyLarge
         color: MyTheme.colors.onSurface
         leftPadding: 12
+        // Even above and below, so the text sits in the middle of the field.
+        topPadding: 12
+        bottomPadding: 12
         placeholderTextColor: MyTheme.colors.onSurfaceVariant
         background: Rectangle {
             implicitHeight: 52
@@ -75,6 +78,8 @@ ColumnLayout {
             Layout.fillWidth: true
             readOnly: true
             leftPadding: 12
+            topPadding: 12
+            bottomPadding: 12
             text: form.vm.dateOfBirthText
             font: MyTheme.bodyLarge
             color: MyTheme.colors.onSurface
@@ -156,7 +161,7 @@ ColumnLayout {
                 dataState: form.vm.profilesState
                 retryAction: function() { form.vm.reloadProfileSettings() }
             }
-            ComboBox {
+            AppComboBox {
                 id: profiles
                 objectName: "notificationProfileField"
                 anchors.fill: parent

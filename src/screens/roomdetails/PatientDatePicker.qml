@@ -63,7 +63,7 @@ Popup {
                 contentItem: MyIcon { name: "chevron_left" }
                 onClicked: picker.showMonth(picker.shownYear, picker.shownMonth - 1)
             }
-            ComboBox {
+            AppComboBox {
                 objectName: "datePickerMonth"
                 Layout.fillWidth: true
                 model: 12
@@ -76,7 +76,7 @@ Popup {
                 }
                 onActivated: index => picker.showMonth(picker.shownYear, index)
             }
-            ComboBox {
+            AppComboBox {
                 objectName: "datePickerYear"
                 implicitWidth: 96
                 // Newest year first.

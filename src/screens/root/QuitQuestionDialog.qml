@@ -34,7 +34,7 @@ Dialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
+        AppButton {
             objectName: "quitNoButton"
             text: AppStrings.no
             Material.background: MyTheme.colors.secondaryContainer
@@ -42,7 +42,7 @@ Dialog {
             Layout.bottomMargin: 16
             onClicked: dialog.mixin.answerNo()
         }
-        Button {
+        AppButton {
             objectName: "quitYesButton"
             text: AppStrings.yes
             Material.background: MyTheme.colors.secondaryContainer

@@ -36,7 +36,7 @@ ApplicationWindow {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
-        Button {
+        AppButton {
             objectName: "startupErrorClose"
             Layout.alignment: Qt.AlignRight
             text: AppStrings.close

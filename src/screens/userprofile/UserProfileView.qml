@@ -94,7 +94,7 @@ Page {
                         Repeater {
                             model: [{ key: "relativeButton", text: AppStrings.relative, value: true },
                                     { key: "absoluteButton", text: AppStrings.absolute, value: false }]
-                            delegate: Button {
+                            delegate: AppButton {
                                 required property var modelData
                                 objectName: modelData.key
                                 text: modelData.text
@@ -123,7 +123,7 @@ Page {
                     text: page.isConfig ? AppStrings.switchToMainApp : AppStrings.switchToConfiguration
                     onClicked: NavigationMgr.goToUserProfile(!page.isConfig)
                 }
-                Button {
+                AppButton {
                     objectName: "logoutButton"
                     Layout.alignment: Qt.AlignHCenter
                     highlighted: true

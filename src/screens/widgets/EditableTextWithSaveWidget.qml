@@ -69,6 +69,9 @@ Item {
                 onVisibleChanged: if (visible) forceActiveFocus()
                 leftPadding: 10
                 rightPadding: 10
+                // Even above and below, so the text sits in the middle of the field.
+                topPadding: 8
+                bottomPadding: 8
                 background: Rectangle {
                     implicitHeight: 40
                     radius: 4

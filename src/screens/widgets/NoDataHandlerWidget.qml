@@ -84,7 +84,7 @@ Item {
                 font: handler.isCompact ? MyTheme.bodySmall : MyTheme.bodyLarge
                 color: MyTheme.colors.onSurface
             }
-            Button {
+            AppButton {
                 objectName: "noDataRetryButton"
                 Layout.alignment: Qt.AlignHCenter
                 visible: handler._hasRetry

@@ -46,7 +46,7 @@ Page {
                 color: MyTheme.colors.onSurfaceVariant
             }
         }
-        Button {
+        AppButton {
             text: AppStrings.close
             onClicked: NavigationMgr.goBack()
         }

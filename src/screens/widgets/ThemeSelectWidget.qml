@@ -16,7 +16,7 @@ RowLayout {
         font.weight: Font.Medium
         color: MyTheme.colors.onSurface
     }
-    ComboBox {
+    AppComboBox {
         id: select
         objectName: "themeSelect"
         textRole: "text"
