@@ -11,6 +11,7 @@
 // itself, in software on a machine without a GPU. Figures are printed, not
 // asserted: it fails only when it cannot measure. Options: --steps=N (default
 // 200), --brief (20 steps).
+#include "MatrixBenchProfile.h"
 #include "app/window/SceneGraphBackend.h"
 #include "screens/profiles/NotificationProfileDetailsVM.h"
 #include "support/ScreenTester.h"
@@ -39,21 +40,6 @@ using testsupport::FakeAnswer;
 namespace {
 
 constexpr double frameGoalMs = 16.7;
-
-ordered_json entry(const std::string &id, int salt)
-{
-    ordered_json settings = ordered_json::array({{{"settingType", 0}, {"value", salt % 7 == 0 ? "disabled" : "notify"}},
-                                                 {{"settingType", 1}, {"value", std::to_string(salt % 10)}},
-                                                 {{"settingType", 4}, {"value", "true"}},
-                                                 {{"settingType", 9}, {"value", "30"}}});
-    ordered_json levels = ordered_json::array();
-    for (int k = 0; k < 5; ++k)
-        levels.push_back({{"level", k},
-                          {"delayInSeconds", k == 0 ? 0 : (salt % 3 == 0 ? -1 : 60 * k)},
-                          {"abstractRoleIds", {"Nurse", "Role " + std::to_string(k)}},
-                          {"rolesMatchParent", false}});
-    return {{"categoryId", id}, {"settings", settings}, {"escalationLevels", levels}};
-}
 
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
 {
@@ -92,29 +78,11 @@ int main(int argc, char **argv)
             steps = std::max(1, std::atoi(argv[i] + 8));
     }
 
-    // Root, 12 groups of 24 leaves: 301 categories, a quarter of the leaves
-    // with settings of their own.
-    ordered_json groups = ordered_json::object();
-    ordered_json categorySettings = ordered_json::object();
-    categorySettings["0"] = entry("0", 1);
-    int count = 1;
-    for (int g = 0; g < 12; ++g) {
-        const std::string gid = "g" + std::to_string(g);
-        ordered_json leaves = ordered_json::object();
-        for (int l = 0; l < 24; ++l) {
-            const std::string lid = gid + "-" + std::to_string(l);
-            leaves[lid] = {{"value", {{"id", lid}, {"name", "Category " + lid}}}, {"children", ordered_json::object()}};
-            if (l % 4 == 0)
-                categorySettings[lid] = entry(lid, l + g);
-            ++count;
-        }
-        groups[gid] = {{"value", {{"id", gid}, {"name", "Group " + std::to_string(g)}}}, {"children", leaves}};
-        categorySettings[gid] = entry(gid, g);
-        ++count;
-    }
-    const ordered_json tree = {{"value", {{"id", "0"}, {"name", "All"}}}, {"children", groups}};
+    const matrixbench::Profile data = matrixbench::profile();
+    const int count = data.categoryCount;
+    const ordered_json &tree = data.tree;
     const ordered_json profile = {{"id", "bench"}, {"name", "Bench"}, {"numberOfEscalationLevels", 5},
-                                  {"categorySettings", categorySettings},
+                                  {"categorySettings", data.categorySettings},
                                   {"abstractRoles", {"Nurse", "Role 1", "Role 2", "Role 3", "Role 4"}}};
 
     testsupport::ServerBackedApp server;

@@ -156,6 +156,19 @@ public:
     // sends; without it, waiting would only run into the time limit.
     bool updatesCanArrive() const;
 
+    // The error object of a failed load: the answer's error, else its text
+    // (the guard's 503 has its reason there only), else the localized
+    // "System error", so an error state always carries an error.
+    template <typename B>
+    static QVariant errorOf(const RestResponse<B> &response)
+    {
+        if (response.error())
+            return *response.error();
+        if (!response.bodyText().trimmed().isEmpty())
+            return response.bodyText();
+        return _systemError();
+    }
+
 protected:
     // Follows no update topics of its own.
     RepoBase();
@@ -260,19 +273,6 @@ protected:
     static DataState<B> stateFrom(const RestResponse<B> &response)
     {
         return stateFrom<B>(response, repo_detail::Unchanged{});
-    }
-
-    // The error object of a failed load: the answer's error, else its text
-    // (the guard's 503 has its reason there only), else the localized
-    // "System error", so an error state always carries an error.
-    template <typename B>
-    static QVariant errorOf(const RestResponse<B> &response)
-    {
-        if (response.error())
-            return *response.error();
-        if (!response.bodyText().trimmed().isEmpty())
-            return response.bodyText();
-        return _systemError();
     }
 
     // The load's result as a NetworkResponse: as NetworkResponse::from, but a

@@ -163,8 +163,7 @@ bool AppRouter::popRootPage(const QString &path)
     const QList<RouteEntry *> gone = all.mid(page);
     all.resize(page);
     setRoot(all);
-    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
-        (*it)->leave();
+    leaveAll(gone);
     notifyLocation();
     return true;
 }

@@ -35,7 +35,6 @@
 #include "screens/profiles/NotificationAlertSettingsView.h"
 #include "screens/profiles/NotificationProfileDetailsView.h"
 #include "screens/userprofile/UserProfileView.h"
-#include "screens/widgets/PlaceholderPage.h"
 
 #include <QRegularExpression>
 
@@ -96,24 +95,6 @@ std::optional<qint64> wholeNumber(const QString &text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-using Names = std::initializer_list<const char *>;
-
-// The route builder of a screen not built yet (PlaceholderPage::route).
-RouteNode::PageBuilder placeholder(const char *screen, Names pathValues = {}, Names queryValues = {},
-                                   std::initializer_list<std::pair<const char *, QVariant>> fixed = {})
-{
-    auto names = [](Names list) {
-        QStringList out;
-        for (const char *name : list)
-            out << QString::fromLatin1(name);
-        return out;
-    };
-    QVariantMap fixedArguments;
-    for (const auto &[name, value] : fixed)
-        fixedArguments.insert(QString::fromLatin1(name), value);
-    return PlaceholderPage::route(QString::fromLatin1(screen), names(pathValues), names(queryValues), fixedArguments);
-}
-
 } // namespace
 
 NavigationRouter::NavigationRouter(RedirectHelper::SignedInReader isSignedIn)
@@ -149,7 +130,6 @@ void NavigationRouter::_setupRouter()
 std::vector<RouteNode> NavigationRouter::routeTable()
 {
     using S = const RouteState &;
-    const QString none;
     const QVariant noValue;
     std::vector<RouteNode> routes;
 

@@ -3,7 +3,7 @@
 #include "api/ApiMgr.h"
 #include "api/wire/HistoryRecords.h"
 #include "core/DateTimeHelper.h"
-#include "core/LocalizationInitializer.h"
+#include "repositories/RepoBase.h"
 
 #include <QPointer>
 
@@ -66,14 +66,7 @@ QCoro::Task<void> LocationHistoryNotificationsVM::loadNotifications()
     if (!self || _disposed || load != _latestLoad)
         co_return;
     if (!response.isSuccessful() || !response.body()) {
-        QVariant error;
-        if (response.error())
-            error = *response.error();
-        else if (!response.bodyText().trimmed().isEmpty())
-            error = response.bodyText();
-        else
-            error = LocalizationInitializer::instance().appStrings().systemError();
-        listManager.setError(error, response.statusCode());
+        listManager.setError(RepoBase::errorOf(response), response.statusCode());
         co_return;
     }
     QList<HistoryNotificationDataModel> items;

@@ -128,8 +128,6 @@ signals:
 private:
     void _processProfileSettings();
     QCoro::Task<NetworkResponse<void>> _send(QList<AbstractRoleMapping> mapping);
-    template <typename Change>
-    QCoro::Task<NetworkResponse<void>> _change(Change change);
 
     LocationProfileImplementationItemModel _item;
     bool _automaticMappingPending = false;

@@ -8,6 +8,7 @@
 #include "core/Logger.h"
 #include "core/PathProviderMgr.h"
 #include "repositories/AllNotificationProfilesRepo.h"
+#include "screens/common/NaturalCompare.h"
 #include "screens/profiles/QuestionDialogVM.h"
 
 #include <QFile>
@@ -21,39 +22,6 @@ namespace {
 const AppStrings &strings()
 {
     return LocalizationInitializer::instance().appStrings();
-}
-
-// Natural order: runs of digits compare by value, the rest code unit by code unit.
-int naturalCompare(const QString &a, const QString &b)
-{
-    qsizetype i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
-            qsizetype ie = i, je = j;
-            while (ie < a.size() && a[ie].isDigit())
-                ++ie;
-            while (je < b.size() && b[je].isDigit())
-                ++je;
-            // Without leading zeros the longer run is the larger number.
-            QStringView ra = QStringView(a).mid(i, ie - i), rb = QStringView(b).mid(j, je - j);
-            while (ra.size() > 1 && ra.front() == u'0')
-                ra = ra.mid(1);
-            while (rb.size() > 1 && rb.front() == u'0')
-                rb = rb.mid(1);
-            if (ra.size() != rb.size())
-                return ra.size() < rb.size() ? -1 : 1;
-            if (const int c = ra.compare(rb); c != 0)
-                return c < 0 ? -1 : 1;
-            i = ie;
-            j = je;
-            continue;
-        }
-        if (a[i] != b[j])
-            return a[i] < b[j] ? -1 : 1;
-        ++i;
-        ++j;
-    }
-    return a.size() - i == b.size() - j ? 0 : (a.size() - i < b.size() - j ? -1 : 1);
 }
 
 } // namespace
