@@ -10,7 +10,9 @@
 #include "support/WaitFor.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using testsupport::FakeAnswer;
@@ -129,6 +131,22 @@ TEST_F(EscalationMatrixScreen, ANarrowingSearchLeavesNothingOfTheRowsItHidAndWid
     EXPECT_TRUE(waitFor([&] {
         return shown("categoryHeader_0") && shown("categoryHeader_10") && shown("rolesCell_10_1") && shown("settingsCell_14");
     }));
+
+    // Collapsing the root shows its new state in its own row, too.
+    const auto stateAt = [&](int row) {
+        const QModelIndex at = vm->gridModel().index(row, 0);
+        return vm->gridModel().data(at, CategoryEscalationGridModel::cellRole).toMap().value("state").toInt();
+    };
+    ASSERT_EQ(stateAt(1), int(CategoryHeaderState::expanded));
+    QSignalSpy changed(&vm->gridModel(), &QAbstractItemModel::dataChanged);
+    vm->toggleCategory(1);
+    EXPECT_EQ(stateAt(1), int(CategoryHeaderState::collapsed));
+    EXPECT_EQ(vm->gridModel().gridRowCount(), 2);
+    EXPECT_TRUE(std::any_of(changed.begin(), changed.end(), [](const QList<QVariant> &signal) {
+        const auto from = signal.at(0).value<QModelIndex>();
+        const auto to = signal.at(1).value<QModelIndex>();
+        return from.column() == 0 && from.row() <= 1 && to.row() >= 1;
+    })) << "the toggled row is reported changed";
 }
 
 TEST_F(EscalationMatrixScreen, CellsShowDelaysAndOpenTheDelayDialog)

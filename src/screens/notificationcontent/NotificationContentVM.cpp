@@ -87,7 +87,8 @@ QCoro::Task<void> NotificationContentVM::_resolveAndAcquire()
         QPointer<NotificationContentVM> self(this);
         const QString id = _args.notificationId;
         const auto answer = co_await ApiMgr::instance().historyApiClient.getNotificationType(id);
-        if (!self || _disposed)
+        // A retry's lookup may have acquired the repository meanwhile.
+        if (!self || _disposed || _repo)
             co_return;
         const int status = answer.statusCode();
         if (status < 200 || status > 299 || !answer.body()) {

@@ -126,9 +126,11 @@ QCoro::Task<void> NotificationHistoryDetailsVM::load()
         co_return;
     QPointer<NotificationHistoryDetailsVM> self(this);
     const QString id = _notificationId;
+    const int loadNumber = ++_loads;
     const auto response = co_await ApiMgr::instance().historyApiClient.getNotificationUpdateHistory(id);
-    // The sheet may have closed meanwhile.
-    if (!self || _disposed)
+    // The sheet may have closed meanwhile, or a later load (a refresh, the
+    // service coming back) taken over: only the latest answer shows.
+    if (!self || _disposed || loadNumber != _loads)
         co_return;
     const int status = response.statusCode();
     if (status < 200 || status > 299 || !response.body()) {

@@ -89,4 +89,6 @@ private:
     std::shared_ptr<SpecificNotificationUpdateStreamRepo> _updateStream;
     bool _started = false;
     bool _disposed = false;
+    // Numbers the loads: only the latest one's answer shows.
+    int _loads = 0;
 };

@@ -175,17 +175,19 @@ QCoro::Task<bool> NotificationAlertSettingsVM::saveUpdatedSetting()
     QPointer<NotificationAlertSettingsVM> self(this);
     saveButtonState.setValue(SaveButtonState::loading);
     auto repo = _profileSettingsRepo;
-    const auto response =
-        co_await repo->updateCategorySetting(categoryId, H::getDtoUpdateFromAlertSettingsModel(*localSettings.value().data()));
+    // What is sent, kept: a reload during the save may leave no local settings,
+    // and edits made meanwhile were not sent.
+    const NotificationAlertSettingsModel sent = *localSettings.value().data();
+    const auto response = co_await repo->updateCategorySetting(categoryId, H::getDtoUpdateFromAlertSettingsModel(sent));
     if (!self || _disposed)
         co_return response.success;
-    _calculateSaveButtonState();
     if (response.success) {
         // The server copy is what was saved; the reload confirms it.
-        _serverSettings = *localSettings.value().data();
+        _serverSettings = sent;
         _calculateSaveButtonState();
         NavigationMgr::instance().goBack();
     } else {
+        _calculateSaveButtonState();
         SnackBarMessageHelper::instance().showSnackbarErrorFromResponse(response);
     }
     co_return response.success;

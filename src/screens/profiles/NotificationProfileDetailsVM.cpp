@@ -313,11 +313,13 @@ void NotificationProfileDetailsVM::toggleCategory(int row)
     const auto &grid = gridData.value().data();
     if (!grid || !*grid || row < 1 || row >= (*grid)->rowCount())
         return;
-    auto &header = static_cast<CategoryHeaderItemModel &>(*(*grid)->rows[std::size_t(row)][0]);
+    const auto &header = static_cast<const CategoryHeaderItemModel &>(*(*grid)->rows[std::size_t(row)][0]);
     if (header.state == CategoryHeaderState::noChildren)
         return;
-    const QString id = header.categoryId;
-    setCategoryToggleState(id, header.getToggledState());
+    // Toggled on a copy: the published grid is what the table's model compares
+    // the next grid with, so changing it in place would hide the change.
+    CategoryHeaderItemModel toggled = header;
+    setCategoryToggleState(header.categoryId, toggled.getToggledState());
 }
 
 void NotificationProfileDetailsVM::resetCategory(const QString &categoryId)
