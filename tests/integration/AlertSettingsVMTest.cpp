@@ -1,6 +1,7 @@
 #include "app/messages/SnackBarMessageHelper.h"
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
+#include "repositories/AllCustomCategoriesRepo.h"
 #include "repositories/NotificationProfileSettingsRepo.h"
 #include "screens/profiles/NotificationAlertSettingsVM.h"
 #include "support/AwaitTask.h"
@@ -10,9 +11,11 @@
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using testsupport::FakeAnswer;
+using testsupport::FakeRequest;
 using testsupport::waitFor;
 using nlohmann::ordered_json;
 using T = NotificationSettingType;
@@ -136,6 +139,92 @@ TEST_F(AlertSettingsVMTest, AFailedLoadShowsTheErrorAndRetryLoadsAgain)
     ASSERT_TRUE(waitFor([&] { return vm->localSettings.value().hasData(); }));
     EXPECT_EQ(local().ringtone, 4);
     EXPECT_TRUE(vm->onGoBack());
+}
+
+TEST_F(AlertSettingsVMTest, AFailedReloadKeepsTheEditsAndTellsOfItBesideThem)
+{
+    open();
+    auto repo = testsupport::HeldRepo(NotificationProfileSettingsRepo::acquire(QStringLiteral("p1")));
+    vm->setSettingValue(T::priority, 8);
+    app.backend.on("GET", categoryPath, FakeAnswer::text("down", 503));
+    const int asked = app.backend.count("GET", categoryPath);
+    testsupport::resultOf(repo->refresh());
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("GET", categoryPath) > asked && !snackbars.isEmpty(); }));
+    EXPECT_EQ(snackbars.last(), QStringLiteral("Could not reload the settings; your changes are kept"));
+    ASSERT_TRUE(vm->localSettings.value().hasData());
+    EXPECT_EQ(local().priority, 8);
+    EXPECT_EQ(vm->saveButtonState.value(), SaveButtonState::enabled);
+
+    // Without edits a failed reload shows the failure in their place.
+    vm->setSettingValue(T::priority, 3);
+    testsupport::resultOf(repo->refresh());
+    EXPECT_TRUE(waitFor([&] { return vm->localSettings.value().hasError(); }));
+}
+
+// Loads start at the opening and at each publication of the profile; an
+// older one that answers last must not put its values on the screen, nor
+// give the next save the old values as the server copy.
+TEST_F(AlertSettingsVMTest, TheLoadStartedLastWinsOverAnOlderSlowerAnswer)
+{
+    constexpr int slowMs = 400;
+    QElapsedTimer sinceFirst;
+    app.backend.on("GET", categoryPath, [&](const FakeRequest &) {
+        if (!sinceFirst.isValid()) {
+            sinceFirst.start();
+            return FakeAnswer::json(categoryAnswer(1)).after(slowMs);
+        }
+        return FakeAnswer::json(categoryAnswer(9));
+    });
+    open();
+    ASSERT_TRUE(waitFor([&] { return local().priority == 9; }));
+    // Past the slow answer, and one more request through the same client
+    // behind it.
+    ASSERT_TRUE(waitFor([&] { return sinceFirst.elapsed() > slowMs + 200; }));
+    auto repo = testsupport::HeldRepo(NotificationProfileSettingsRepo::acquire(QStringLiteral("p1")));
+    ASSERT_TRUE(testsupport::resultOf(repo->getCategorySettings(QStringLiteral("14"))).success);
+    EXPECT_GE(app.backend.count("GET", categoryPath), 3);
+    EXPECT_EQ(local().priority, 9);
+    EXPECT_EQ(vm->serverSettings().priority, 9);
+    EXPECT_EQ(vm->saveButtonState.value(), SaveButtonState::disabled);
+}
+
+TEST_F(AlertSettingsVMTest, ApplyStaysBusyUntilTheSaveEndsWhateverHappensMeanwhile)
+{
+    open();
+    auto repo = testsupport::HeldRepo(NotificationProfileSettingsRepo::acquire(QStringLiteral("p1")));
+    app.backend.on("PATCH", categoryPath, FakeAnswer::statusOnly(200).after(600));
+    vm->setSettingValue(T::priority, 4);
+    testsupport::RunningTask<bool> saving(vm->saveUpdatedSetting());
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("PATCH", categoryPath) == 1; }));
+    EXPECT_EQ(vm->saveButtonState.value(), SaveButtonState::loading);
+
+    // An edit and a reload meanwhile recompute the button; it stays busy, and
+    // a second save sends nothing beside the first.
+    vm->setSettingValue(T::minvolume, 20);
+    EXPECT_EQ(vm->saveButtonState.value(), SaveButtonState::loading);
+    const int asked = app.backend.count("GET", categoryPath);
+    testsupport::resultOf(repo->refresh());
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("GET", categoryPath) > asked; }));
+    EXPECT_FALSE(testsupport::resultOf(vm->saveUpdatedSetting()));
+    EXPECT_EQ(vm->saveButtonState.value(), SaveButtonState::loading);
+
+    ASSERT_TRUE(saving.wait());
+    EXPECT_TRUE(saving.result());
+    EXPECT_EQ(app.backend.count("PATCH", categoryPath), 1);
+    EXPECT_NE(vm->saveButtonState.value(), SaveButtonState::loading);
+}
+
+TEST_F(AlertSettingsVMTest, ACustomCategoryIsTitledByItsOwnName)
+{
+    app.backend.on("GET", "/categories/version", FakeAnswer::text("v1"));
+    app.backend.on("GET", "/categories/custom",
+                   FakeAnswer::json(testsupport::customCategoriesAnswer({testsupport::customCategory("custom-falls")})));
+    app.backend.on("GET", "/config/profiles/p1/categories/custom-falls", FakeAnswer::json(categoryAnswer(3)));
+    vm = std::make_unique<NotificationAlertSettingsVM>(QStringLiteral("p1"), QStringLiteral("custom-falls"));
+    // The session may have loaded the custom categories before they were served.
+    auto custom = testsupport::HeldRepo(AllCustomCategoriesRepo::acquire());
+    custom->refresh();
+    EXPECT_TRUE(waitFor([&] { return vm->title() == QStringLiteral("Fall risk Settings"); })) << vm->title().toStdString();
 }
 
 } // namespace

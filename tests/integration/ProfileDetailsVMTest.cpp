@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using testsupport::FakeAnswer;
+using testsupport::FakeRequest;
 using testsupport::resultOf;
 using testsupport::waitFor;
 
@@ -106,6 +107,52 @@ TEST_F(ProfileVMTest, WritesReachTheServerAndAFailedAssignmentIsShown)
 
     EXPECT_TRUE(resultOf(vm.deleteProfile()).success);
     EXPECT_TRUE(waitFor([&] { return sent("GET", "/config/profiles") >= 2; }));
+    vm.dispose();
+}
+
+TEST_F(ProfileVMTest, TheAssignmentSpinnerStaysUntilTheLastOfTwoDropsEnds)
+{
+    NotificationProfileDetailsVM vm(QStringLiteral("p1"));
+    ASSERT_TRUE(waitFor([&] { return vm.gridData.value().hasData(); }));
+    app.backend.on("PATCH", "/config/profiles/p1/assign", [](const FakeRequest &request) {
+        return FakeAnswer::statusOnly(200).after(request.body.contains("Physician") ? 1500 : 100);
+    });
+    testsupport::RunningTask<bool> quick([](NotificationProfileDetailsVM &vm) -> QCoro::Task<bool> {
+        co_await vm.assignRole(QStringLiteral("14"), 0, QStringLiteral("Nurse"));
+        co_return true;
+    }(vm));
+    testsupport::RunningTask<bool> slow([](NotificationProfileDetailsVM &vm) -> QCoro::Task<bool> {
+        co_await vm.assignRole(QStringLiteral("10"), 0, QStringLiteral("Physician"));
+        co_return true;
+    }(vm));
+    EXPECT_TRUE(vm.isAssigningRole.value());
+    ASSERT_TRUE(quick.wait());
+    if (!slow.done())
+        EXPECT_TRUE(vm.isAssigningRole.value()) << "one assignment still runs";
+    ASSERT_TRUE(slow.wait());
+    EXPECT_FALSE(vm.isAssigningRole.value());
+    vm.dispose();
+}
+
+TEST_F(ProfileVMTest, AnAbsurdLevelCountIsCappedAndLoggedOnce)
+{
+    // The root lists its two levels only; the count alone is absurd.
+    auto absurd = nlohmann::ordered_json::parse(testsupport::profileSettingsAnswer("p1").toStdString());
+    absurd["numberOfEscalationLevels"] = 10'000'000;
+    app.backend.on("GET", profilePath, FakeAnswer::json(QByteArray::fromStdString(absurd.dump())));
+    NotificationProfileDetailsVM vm(QStringLiteral("p1"));
+    ASSERT_TRUE(waitFor([&] { return vm.gridData.value().hasData(); }));
+    EXPECT_EQ((*vm.gridData.value().data())->columnCount(), 2 * CategoryEscalationMatrixCalculator::maxEscalationLevels + 3);
+    vm.setSearchText(QStringLiteral("nurse"));
+    int logged = 0;
+    for (const auto &record : app.env.logger->records) {
+        if (record.message.contains(QStringLiteral("escalation levels"))) {
+            ++logged;
+            EXPECT_EQ(record.level, AppLogLevel::warning);
+            EXPECT_EQ(record.messageArgs, (QStringList{"p1", "10000000", "100"}));
+        }
+    }
+    EXPECT_EQ(logged, 1);
     vm.dispose();
 }
 

@@ -48,8 +48,8 @@ protected:
     QStringList names(const AllNotificationProfilesConfigVM &vm) const
     {
         QStringList out;
-        for (const QVariant &row : vm.profiles())
-            out << row.toMap().value("name").toString();
+        for (const NotificationProfileListRow &row : vm.rows().items())
+            out << row.name;
         return out;
     }
 
@@ -178,7 +178,7 @@ TEST_F(ProfilesListVMTest, ANewListKeepsOnlyTheSelectedIdsStillListed)
     vm->toggleSelect(QStringLiteral("id1"));
     app.backend.on("GET", "/config/profiles", FakeAnswer::json(profiles({"Day"})));
     vm->refresh();
-    EXPECT_TRUE(waitFor([&] { return vm->profiles().size() == 1 && vm->selectedCount() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return vm->rows().count() == 1 && vm->selectedCount() == 1; }));
     vm->dispose();
 }
 

@@ -1,10 +1,14 @@
+#include "app/messages/SnackBarMessageHelper.h"
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
 #include "app/routing/PageStack.h"
 #include "app/routing/RouteEntry.h"
 #include "screens/profiles/NotificationDelayConfigVM.h"
 #include "screens/profiles/NotificationProfileDetailsVM.h"
+#include "core/AppStrings.h"
 #include "support/ConfigurationAnswers.h"
+#include "support/QtPrinters.h"
+#include "support/ScopedAppStrings.h"
 #include "support/ScreenTester.h"
 #include "support/ServerBackedApp.h"
 #include "support/WaitFor.h"
@@ -16,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using testsupport::FakeAnswer;
+using testsupport::FakeRequest;
 using testsupport::waitFor;
 
 namespace {
@@ -33,10 +38,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(app.start());
+        beforeScreen();
         app.backend.on("GET", "/config/profiles/p1", FakeAnswer::json(profile));
         app.backend.on("GET", "/categories", FakeAnswer::json(testsupport::categoryTreeAnswer({"10", "14"})));
         app.backend.on("GET", "/config/profiles", FakeAnswer::json(testsupport::profilesAnswer({"p1"})));
         app.backend.on("PATCH", "/config/profiles/p1/assign", FakeAnswer::statusOnly(200));
+        snackbarSubscription = SnackBarMessageHelper::instance().onSnackbar().listen(
+            [this](const SnackbarMessage &m) { snackbars.append(m.message); });
         vm = new NotificationProfileDetailsVM(QStringLiteral("p1"));
         ASSERT_TRUE(screen.load(QStringLiteral("screens/profiles/NotificationProfileDetailsView.qml"),
                                 {{QStringLiteral("vm"), QVariant::fromValue<QObject *>(vm)},
@@ -47,10 +55,38 @@ protected:
     }
     void TearDown() override
     {
+        snackbarSubscription.cancel();
         EXPECT_EQ(screen.errors(), QString());
         screen.unload();
         vm->dispose();
         delete vm;
+    }
+
+    // After the start, before the view model and the screen are made.
+    virtual void beforeScreen() {}
+
+    // The named control inside the named item (a cell's button, say).
+    QQuickItem *inside(const char *outer, const char *name) const
+    {
+        QQuickItem *item = screen.findItem(QString::fromLatin1(outer));
+        return item ? item->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
+    }
+    bool clickItem(QQuickItem *item)
+    {
+        if (!item || !item->isVisible())
+            return false;
+        QTest::mouseClick(screen.window(), Qt::LeftButton, {}, centreOf(item));
+        return true;
+    }
+    // Serves a profile whose children 14, 10 and 11 set something of their
+    // own: the first view shows them in name order, Nurse Call, Patient Alarm,
+    // Red Alarm, below the root.
+    void serveThreeChildrenWithSettings()
+    {
+        app.backend.on("GET", "/categories", FakeAnswer::json(testsupport::categoryTreeAnswer({"10", "11", "14"})));
+        app.backend.on("GET", "/config/profiles/p1", FakeAnswer::json(profileWithChildren));
+        vm->reload();
+        ASSERT_TRUE(waitFor([&] { return shown("categoryHeader_11") && shown("categoryHeader_10"); }));
     }
 
     bool shown(const char *name) const
@@ -77,9 +113,20 @@ protected:
     }
     QList<QObject *> dialogs() const { return NavigationMgr::instance().router().rootStack()->dialogObjects(); }
 
+    static inline const QByteArray profileWithChildren = R"({"id":"p1","name":"Day","numberOfEscalationLevels":2,
+      "abstractRoles":["Nurse","Physician"],"categorySettings":{
+      "0":{"categoryId":"0","settings":[{"settingType":1,"value":"5"}],
+        "escalationLevels":[{"level":0,"delayInSeconds":90,"abstractRoleIds":["Nurse"],"rolesMatchParent":false},
+                            {"level":1,"delayInSeconds":120,"abstractRoleIds":["Nurse"],"rolesMatchParent":false}]},
+      "14":{"categoryId":"14","settings":[{"settingType":2,"value":"5"}]},
+      "10":{"categoryId":"10","settings":[{"settingType":2,"value":"6"}]},
+      "11":{"categoryId":"11","settings":[{"settingType":2,"value":"7"}]}}})";
+
     testsupport::ServerBackedApp app;
     NotificationProfileDetailsVM *vm = nullptr;
     testsupport::ScreenTester screen;
+    StreamSubscription snackbarSubscription;
+    QStringList snackbars;
 };
 
 TEST_F(EscalationMatrixScreen, DroppingARoleOnACellAssignsItOnlyWhenItIsNew)
@@ -94,14 +141,23 @@ TEST_F(EscalationMatrixScreen, DroppingARoleOnACellAssignsItOnlyWhenItIsNew)
               QByteArray(R"({"role":"Physician","categoryId":"0","escalationLevel":1})"));
 }
 
+// Typed as a person types, a frame drawn between keys: the first letter
+// widens the grid (rows are added, and the table makes its cells anew), and
+// the letters after it still reach the field.
 TEST_F(EscalationMatrixScreen, TheSearchFieldKeepsItsFocusWhileTheGridChanges)
 {
     QQuickItem *search = screen.findItem(QStringLiteral("searchTextFieldKey"));
     ASSERT_NE(search, nullptr);
     search->forceActiveFocus();
-    for (const char key : {'n', 'u', 'r', 's', 'e'})
+    const int rowsBefore = vm->gridModel().rowCount();
+    for (const char key : {'n', 'u', 'r', 's', 'e'}) {
         QTest::keyClick(screen.window(), key);
-    ASSERT_TRUE(waitFor([&] { return vm->searchText() == QStringLiteral("nurse"); }));
+        ASSERT_TRUE(screen.renderFrame());
+        if (key == 'n')
+            EXPECT_GT(vm->gridModel().rowCount(), rowsBefore) << "the first letter widens the grid";
+    }
+    EXPECT_EQ(vm->searchText(), QStringLiteral("nurse"));
+    EXPECT_EQ(search->property("text").toString(), QStringLiteral("nurse"));
     EXPECT_TRUE(waitFor([&] { return shown("categoryHeader_14") && !shown("categoryHeader_0"); }));
     EXPECT_EQ(screen.findItem(QStringLiteral("searchTextFieldKey")), search);
     EXPECT_TRUE(search->hasActiveFocus());
@@ -165,6 +221,189 @@ TEST_F(EscalationMatrixScreen, CellsShowDelaysAndOpenTheDelayDialog)
     EXPECT_EQ(delay->args.escalationLevel, 1);
     EXPECT_EQ(delay->delay.value(), (NotificationDelayState{true, 2, EscalationDelayUnitType::minutes}));
     NavigationMgr::instance().router().dismissDialog(dialogs().front());
+}
+
+TEST_F(EscalationMatrixScreen, ADropOnAChildCategorysCellAssignsTheRoleThere)
+{
+    ASSERT_TRUE(screen.click(QStringLiteral("expandAllButton")));
+    ASSERT_TRUE(waitFor([&] { return shown("rolesCell_14_0"); }));
+    drag("roleChip_Physician", "rolesCell_14_0");
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("PATCH", "/config/profiles/p1/assign") == 1; }));
+    EXPECT_EQ(app.backend.requestsTo("PATCH", "/config/profiles/p1/assign").front().body,
+              QByteArray(R"({"role":"Physician","categoryId":"14","escalationLevel":0})"));
+}
+
+// Each action pressed in its cell, refused by the server: the cell is busy
+// while the answer is awaited, and the failure is told in its own words.
+enum class CellAction { reset, insertLevel, removeLevel, dropRole };
+struct CellActionCase
+{
+    const char *name;
+    CellAction action;
+    QByteArray method, path;
+    int status;
+    QString told; // the message, or for a drop a text it holds
+};
+
+void PrintTo(const CellActionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EscalationMatrixCellActions : public EscalationMatrixScreen, public ::testing::WithParamInterface<CellActionCase>
+{
+};
+
+TEST_P(EscalationMatrixCellActions, AFailureIsToldAndTheCellIsUsableAgain)
+{
+    const CellActionCase &c = GetParam();
+    serveThreeChildrenWithSettings();
+    app.backend.on(c.method, c.path, FakeAnswer::text("refused <b>here</b>", c.status).after(800));
+    QQuickItem *control = nullptr;
+    switch (c.action) {
+    case CellAction::reset:
+        control = inside("categoryHeader_10", "resetToParentButton");
+        ASSERT_TRUE(clickItem(control));
+        break;
+    case CellAction::insertLevel:
+        control = screen.findItem(QStringLiteral("AddEscalationLevel1"));
+        ASSERT_TRUE(clickItem(control));
+        break;
+    case CellAction::removeLevel: {
+        control = screen.findItem(QStringLiteral("levelHeaderButton_0"));
+        ASSERT_TRUE(clickItem(control));
+        QQuickItem *remove = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            remove = inside("levelHeader_0", "removeLevelItem");
+            return remove && remove->isVisible() && remove->width() > 0;
+        }));
+        EXPECT_EQ(remove->property("text").toString(), QStringLiteral("Remove Level 1"));
+        ASSERT_TRUE(clickItem(remove));
+        ASSERT_TRUE(waitFor([&] { return !remove->isVisible(); }));
+        break;
+    }
+    case CellAction::dropRole:
+        drag("roleChip_Physician", "rolesCell_11_1");
+        break;
+    }
+    ASSERT_TRUE(waitFor([&] { return app.backend.count(c.method, c.path) == 1; }));
+    if (control)
+        EXPECT_FALSE(control->isEnabled()) << "busy while the answer is awaited";
+    else
+        EXPECT_TRUE(vm->isAssigningRole.value());
+    ASSERT_TRUE(waitFor([&] { return !snackbars.isEmpty(); }));
+    if (c.action == CellAction::dropRole)
+        EXPECT_TRUE(snackbars.last().contains(c.told)) << snackbars.last().toStdString();
+    else
+        EXPECT_EQ(snackbars.last(), c.told);
+    if (control)
+        EXPECT_TRUE(waitFor([&] { return control->isEnabled(); }));
+    else
+        EXPECT_TRUE(waitFor([&] { return !vm->isAssigningRole.value(); }));
+    EXPECT_EQ(app.backend.count(c.method, c.path), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, EscalationMatrixCellActions,
+    ::testing::Values(
+        CellActionCase{"reset", CellAction::reset, "PATCH", "/config/profiles/p1/category/10/reset", 500,
+                       QStringLiteral("Unable to modify the notification profile")},
+        CellActionCase{"insertLevel", CellAction::insertLevel, "PUT", "/config/profiles/p1/escalation/1", 500,
+                       QStringLiteral("Unable to add escalation level")},
+        CellActionCase{"removeLevel", CellAction::removeLevel, "DELETE", "/config/profiles/p1/escalation/0", 404,
+                       QStringLiteral("Unable to delete escalation level")},
+        CellActionCase{"dropRole", CellAction::dropRole, "PATCH", "/config/profiles/p1/assign", 400, QStringLiteral("400")}),
+    [](const ::testing::TestParamInfo<CellActionCase> &info) { return std::string(info.param.name); });
+
+// A reset is busy on the category it resets, not on the table row it
+// started in: rows that move while the answer is awaited leave the other
+// categories' buttons usable, and the spinner ends with the answer.
+TEST_F(EscalationMatrixScreen, AResetStaysBusyOnItsCategoryWhileRowsMove)
+{
+    serveThreeChildrenWithSettings();
+    app.backend.on("PATCH", "/config/profiles/p1/category/14/reset", FakeAnswer::statusOnly(200).after(3000));
+    QQuickItem *nurseReset = inside("categoryHeader_14", "resetToParentButton");
+    ASSERT_TRUE(clickItem(nurseReset));
+    EXPECT_FALSE(nurseReset->isEnabled());
+
+    // Red Alarm moves up into the row that Nurse Call held.
+    vm->setSearchText(QStringLiteral("alarm"));
+    ASSERT_TRUE(waitFor([&] { return shown("categoryHeader_11") && !shown("categoryHeader_14"); }));
+    QQuickItem *redReset = inside("categoryHeader_11", "resetToParentButton");
+    ASSERT_NE(redReset, nullptr);
+    EXPECT_TRUE(redReset->isEnabled());
+    EXPECT_TRUE(inside("categoryHeader_10", "resetToParentButton")->isEnabled());
+
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("PATCH", "/config/profiles/p1/category/14/reset") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return vm->busyActions().isEmpty(); }, 10000));
+    EXPECT_TRUE(redReset->isEnabled());
+    vm->setSearchText(QString());
+    ASSERT_TRUE(waitFor([&] { return shown("categoryHeader_14"); }));
+    EXPECT_TRUE(waitFor([&] { return inside("categoryHeader_14", "resetToParentButton")->isEnabled(); }));
+}
+
+// A pull past the top of the matrix loads the profile and the categories again.
+TEST_F(EscalationMatrixScreen, PullingTheMatrixDownReloadsTheProfile)
+{
+    const int profileLoads = app.backend.count("GET", "/config/profiles/p1");
+    const int treeLoads = app.backend.count("GET", "/categories");
+    QQuickItem *cell = screen.findItem(QStringLiteral("settingsCell_0"));
+    ASSERT_NE(cell, nullptr);
+    const QPoint from = centreOf(cell);
+    QTest::mousePress(screen.window(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 20; ++i)
+        QTest::mouseMove(screen.window(), from + QPoint(0, 12 * i), 10);
+    QTest::mouseRelease(screen.window(), Qt::LeftButton, {}, from + QPoint(0, 240), 10);
+    EXPECT_TRUE(waitFor([&] {
+        return app.backend.count("GET", "/config/profiles/p1") > profileLoads && app.backend.count("GET", "/categories") > treeLoads;
+    }));
+    EXPECT_TRUE(waitFor([&] { return shown("categoryHeader_0"); }));
+    // A short pull does nothing.
+    const int after = app.backend.count("GET", "/config/profiles/p1");
+    QQuickItem *again = screen.findItem(QStringLiteral("settingsCell_0"));
+    const QPoint start = centreOf(again);
+    QTest::mousePress(screen.window(), Qt::LeftButton, {}, start);
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(screen.window(), start + QPoint(0, 6 * i), 10);
+    QTest::mouseRelease(screen.window(), Qt::LeftButton, {}, start + QPoint(0, 30), 10);
+    QTest::qWait(200);
+    EXPECT_EQ(app.backend.count("GET", "/config/profiles/p1"), after);
+}
+
+class EscalationMatrixScreenInSpanish : public EscalationMatrixScreen
+{
+protected:
+    void beforeScreen() override
+    {
+        spanish = std::make_unique<testsupport::ScopedAppStrings>(AppStrings::lookupAppStrings(QLocale(QLocale::Spanish)).value());
+    }
+    void TearDown() override
+    {
+        EscalationMatrixScreen::TearDown();
+        spanish.reset();
+    }
+    std::unique_ptr<testsupport::ScopedAppStrings> spanish;
+};
+
+TEST_F(EscalationMatrixScreenInSpanish, TheMatrixSpeaksSpanish)
+{
+    const auto text = [&](const char *outer, const char *name) {
+        QQuickItem *item = name ? inside(outer, name) : screen.findItem(QString::fromLatin1(outer));
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(screen.findItem(QStringLiteral("searchTextFieldKey"))->property("placeholderText").toString(),
+              QStringLiteral("Búsqueda de categoría..."));
+    EXPECT_EQ(text("delayCell_0_0", "delayText"), QStringLiteral("90 segundos"));
+    EXPECT_EQ(text("delayCell_0_1", "delayText"), QStringLiteral("2 minutos"));
+    EXPECT_EQ(text("categoryHeader_0", "categoryTitle"), QStringLiteral("Todas las Notificaciones"));
+
+    ASSERT_TRUE(screen.click(QStringLiteral("expandAllButton")));
+    ASSERT_TRUE(waitFor([&] { return shown("categoryHeader_14"); }));
+    EXPECT_EQ(text("categoryHeader_14", "categoryTitle"), QStringLiteral("Llamada de Enfermera"));
+    app.backend.on("PUT", "/config/profiles/p1/escalation/0", FakeAnswer::statusOnly(500));
+    ASSERT_TRUE(clickItem(screen.findItem(QStringLiteral("AddEscalationLevel0"))));
+    ASSERT_TRUE(waitFor([&] { return !snackbars.isEmpty(); }));
+    EXPECT_EQ(snackbars.last(), QStringLiteral("No se puede agregar el nivel de escalación"));
 }
 
 } // namespace

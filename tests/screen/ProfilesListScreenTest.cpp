@@ -1,5 +1,6 @@
 #include "screens/profiles/AllNotificationProfilesConfigVM.h"
 #include "support/ConfigurationAnswers.h"
+#include "support/QtPrinters.h"
 #include "support/ScreenTester.h"
 #include "support/ServerBackedApp.h"
 #include "support/WaitFor.h"
@@ -37,6 +38,7 @@ protected:
         QQuickItem *item = screen.findItem(name);
         return item && item->isVisible() && item->width() > 0;
     }
+    bool grown(const QString &name) const { return shown(name) && screen.findItem(name)->scale() == 1.0; }
 
     testsupport::ServerBackedApp app;
     AllNotificationProfilesConfigVM *vm = nullptr;
@@ -46,7 +48,8 @@ protected:
 TEST_F(ProfilesListScreen, SelectionShowsTheExportActionAndTheAddButtonOffersItsOptions)
 {
     load({"p1", "p2"});
-    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("profile_p1")) && shown(QStringLiteral("profile_p2")); }));
+    // The rows grow in as they arrive; a tap lands once they are whole.
+    ASSERT_TRUE(waitFor([&] { return grown(QStringLiteral("profile_p1")) && grown(QStringLiteral("profile_p2")); }));
     EXPECT_FALSE(shown(QStringLiteral("exportProfilesButton")));
     vm->toggleSelect(QStringLiteral("p1"));
     ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("exportProfilesButton")); }));
@@ -68,6 +71,37 @@ TEST_F(ProfilesListScreen, AnEmptyListSaysSo)
 {
     load({});
     EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("noProfilesText")); }));
+}
+
+// A selection changes its row alone: the list keeps its place and its rows.
+TEST_F(ProfilesListScreen, ASelectionKeepsTheListWhereItWas)
+{
+    QStringList ids;
+    for (int i = 0; i < 40; ++i)
+        ids << QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0'));
+    load(ids);
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("profile_p00")); }));
+    QQuickItem *list = screen.findItem(QStringLiteral("notificationProfilesList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->property("contentHeight").toReal(), list->height() + 300);
+    list->setProperty("contentY", 300);
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("profile_p10")); }));
+    QQuickItem *row = screen.findItem(QStringLiteral("profile_p10"));
+    const QVariant scrolledTo = list->property("contentY");
+
+    vm->toggleSelect(QStringLiteral("p10"));
+    ASSERT_TRUE(screen.renderFrame());
+    EXPECT_EQ(list->property("contentY"), scrolledTo);
+    EXPECT_EQ(screen.findItem(QStringLiteral("profile_p10")), row);
+    EXPECT_TRUE(row->property("selected").toBool());
+
+    // A new list from the server that adds one row keeps the others.
+    app.backend.on("GET", "/config/profiles", FakeAnswer::json(testsupport::profilesAnswer(ids + QStringList{"p99"})));
+    vm->refresh();
+    ASSERT_TRUE(waitFor([&] { return vm->rows().count() == 41; }));
+    ASSERT_TRUE(screen.renderFrame());
+    EXPECT_EQ(screen.findItem(QStringLiteral("profile_p10")), row);
+    EXPECT_EQ(list->property("contentY"), scrolledTo);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/ServiceLocator.h"
+#include "screens/profiles/CategoryEscalationGridModel.h"
 #include "screens/profiles/CategoryEscalationMatrixCalculator.h"
 #include "support/RecordingLogger.h"
 
@@ -276,6 +277,28 @@ TEST_F(CategoryEscalationMatrixCalculatorTest, ToggledStatesFlipExceptWithoutChi
     EXPECT_EQ(open.getToggledState(), CategoryHeaderState::expanded);
     CategoryHeaderItemModel leaf("b", "B", false, 1, CategoryHeaderState::noChildren);
     EXPECT_EQ(leaf.getToggledState(), CategoryHeaderState::noChildren);
+}
+
+// Absent or empty, a tree name gives the unknown name, shown and searched.
+TEST_F(CategoryEscalationMatrixCalculatorTest, ACategoryWithoutANameIsTheUnknownCategory)
+{
+    ordered_json json = treeJson({{"0", "Root", ""}, {"x", "", "0"}, {"y", "", "0"}}, "0");
+    json["children"]["y"]["value"].erase("name");
+    root = CategoryStructImmutableTreeNode::fromJson(json).value();
+    ordered_json settings = {{"0", rootEntry}};
+    profile = NotificationProfileSettingsDto{.id = "p1", .name = "P", .numberOfEscalationLevels = 1,
+                                             .categorySettings = WireJsonObject(settings), .abstractRoles = {}};
+    const GridDataModel grid = CategoryEscalationMatrixCalculator().calculate({profile, root, {}, QStringLiteral("unknown")});
+    ASSERT_EQ(grid.rowCount(), 3);
+    for (int r = 1; r <= 2; ++r)
+        EXPECT_EQ(CategoryEscalationGridModel::describe(grid, r, 0).value("title").toString(), QStringLiteral("Unknown Category"));
+}
+
+TEST_F(CategoryEscalationMatrixCalculatorTest, AnAbsurdLevelCountIsCapped)
+{
+    const GridDataModel grid = run({rootEntry}, 10'000'000);
+    EXPECT_EQ(grid.columnCount(), 2 * CategoryEscalationMatrixCalculator::maxEscalationLevels + 3);
+    EXPECT_EQ(grid.rows[1].size(), grid.rows[0].size());
 }
 
 } // namespace

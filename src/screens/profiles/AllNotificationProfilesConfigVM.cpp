@@ -34,7 +34,10 @@ int NotificationProfileItemModel::compareTo(const NotificationProfileItemModel &
 AllNotificationProfilesConfigVM::AllNotificationProfilesConfigVM(QObject *parent)
     : QObject(parent), _repo(AllNotificationProfilesRepo::acquire())
 {
-    list.notifier().addListener(this, [this] { emit profilesChanged(); });
+    list.notifier().addListener(this, [this] {
+        _publishRows();
+        emit profilesChanged();
+    });
     _onProfileList(_repo->profilesState.value());
     subscriptions.add(_repo->profilesState.stream().listen(
         this, [this](const DataState<std::vector<NotificationProfileDescriptionDto>> &s) { _onProfileList(s); }));
@@ -57,16 +60,18 @@ void AllNotificationProfilesConfigVM::dispose()
         _pendingPick->complete(std::nullopt);
 }
 
-QVariantList AllNotificationProfilesConfigVM::profiles() const
+void AllNotificationProfilesConfigVM::_publishRows()
 {
-    QVariantList out;
-    if (const auto &rows = list.state().data()) {
-        for (const NotificationProfileItemModel &row : *rows)
-            out.append(QVariantMap{{QStringLiteral("id"), row.id},
-                                   {QStringLiteral("name"), row.name},
-                                   {QStringLiteral("selected"), _selection.contains(row.id)}});
-    }
-    return out;
+    // Kept while a reload runs or after it failed (the list is hidden then),
+    // so that the same list again changes nothing.
+    const auto &rows = list.state().data();
+    if (!rows)
+        return;
+    QList<NotificationProfileListRow> out;
+    out.reserve(rows->size());
+    for (const NotificationProfileItemModel &row : *rows)
+        out.append({row.id, row.name, _selection.contains(row.id)});
+    _rows.setItems(std::move(out));
 }
 
 void AllNotificationProfilesConfigVM::_onProfileList(const DataState<std::vector<NotificationProfileDescriptionDto>> &state)
@@ -102,6 +107,7 @@ void AllNotificationProfilesConfigVM::toggleSelect(const QString &id)
 {
     if (!_selection.remove(id))
         _selection.insert(id);
+    _publishRows();
     emit profilesChanged();
 }
 

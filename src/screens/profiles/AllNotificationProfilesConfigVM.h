@@ -12,6 +12,7 @@
 #include "core/NetworkResponse.h"
 #include "core/StatefulListManager.h"
 #include "core/SubscriptionDisposables.h"
+#include "screens/profiles/NotificationProfileListModel.h"
 #include "screens/widgets/QmlDataState.h"
 
 #include <QCoroTask>
@@ -43,8 +44,7 @@ class AllNotificationProfilesConfigVM : public QObject, public SubscriptionDispo
     QML_ELEMENT
     QML_UNCREATABLE("made by the profiles list route")
     Q_PROPERTY(QmlDataState dataState READ dataState NOTIFY profilesChanged)
-    // {id, name, selected} per row, in order.
-    Q_PROPERTY(QVariantList profiles READ profiles NOTIFY profilesChanged)
+    Q_PROPERTY(NotificationProfileListModel *profileList READ profileList CONSTANT)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY profilesChanged)
     Q_PROPERTY(bool isExporting READ isExporting NOTIFY busyChanged)
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY busyChanged)
@@ -59,7 +59,8 @@ public:
     const QSet<QString> &selection() const { return _selection; }
 
     QmlDataState dataState() const { return QmlDataState::from(list.state()); }
-    QVariantList profiles() const;
+    NotificationProfileListModel *profileList() { return &_rows; }
+    const NotificationProfileListModel &rows() const { return _rows; }
     int selectedCount() const { return int(_selection.size()); }
     bool isExporting() const { return _isExporting; }
     bool isBusy() const { return _isBusy; }
@@ -104,9 +105,11 @@ private:
     QCoro::Task<bool> _handleImportDataResult(ImportResult result, bool allowConflictQuestion);
     QCoro::Task<std::optional<QString>> _pickFromScreen(bool save);
     void _setBusy(bool exporting, bool busy);
+    void _publishRows();
 
     std::shared_ptr<AllNotificationProfilesRepo> _repo;
     QSet<QString> _selection;
+    NotificationProfileListModel _rows;
     std::shared_ptr<Completer<std::optional<QString>>> _pendingPick;
     bool _isExporting = false;
     bool _isBusy = false;

@@ -44,7 +44,7 @@ AdaptiveConfigScaffold {
         Label {
             objectName: "noProfilesText"
             anchors.centerIn: parent
-            visible: screen.vm.dataState.hasData && screen.vm.profiles.length === 0
+            visible: screen.vm.dataState.hasData && screen.vm.profileList.count === 0
             text: AppStrings.noNotificationProfilesAvailable
             textFormat: Text.PlainText
             color: MyTheme.colors.onSurfaceVariant
@@ -62,7 +62,7 @@ AdaptiveConfigScaffold {
             bottomMargin: 88
             spacing: 6
             clip: true
-            model: screen.vm.profiles
+            model: screen.vm.profileList
             boundsBehavior: Flickable.DragOverBounds
             onDragEnded: if (contentY < -80) screen.vm.refresh()
             add: Transition { NumberAnimation { property: "scale"; from: 0; to: 1; duration: 150 } }
@@ -70,27 +70,29 @@ AdaptiveConfigScaffold {
             // NotificationProfileItemWidget
             delegate: ItemDelegate {
                 id: row
-                required property var modelData
-                objectName: "profile_" + modelData.id
+                required property string profileId
+                required property string name
+                required property bool selected
+                objectName: "profile_" + profileId
                 width: profileList.width - 16
                 x: 8
                 height: 56
                 background: Rectangle {
                     radius: 12
-                    color: row.modelData.selected ? MyTheme.colors.tertiaryContainer : MyTheme.colors.surfaceContainerLow
+                    color: row.selected ? MyTheme.colors.tertiaryContainer : MyTheme.colors.surfaceContainerLow
                     border.width: 1
                     border.color: MyTheme.colors.outlineVariant
                 }
                 contentItem: Label {
-                    text: row.modelData.name
+                    text: row.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     verticalAlignment: Text.AlignVCenter
                     font: MyTheme.bodyLarge
-                    color: row.modelData.selected ? MyTheme.colors.onTertiaryContainer : MyTheme.colors.onSurface
+                    color: row.selected ? MyTheme.colors.onTertiaryContainer : MyTheme.colors.onSurface
                 }
-                onClicked: screen.vm.tapProfile(row.modelData.id)
-                onPressAndHold: screen.vm.toggleSelect(row.modelData.id)
+                onClicked: screen.vm.tapProfile(row.profileId)
+                onPressAndHold: screen.vm.toggleSelect(row.profileId)
             }
         }
     }

@@ -1,6 +1,5 @@
 #include "screens/profiles/CategoryEscalationGridModel.h"
 
-#include "core/CategoryHelper.h"
 #include "core/LocalizationInitializer.h"
 
 #include <algorithm>
@@ -30,7 +29,7 @@ QVariantMap CategoryEscalationGridModel::describe(const GridDataModel &grid, int
     case T::categoryHeader: {
         const auto &h = static_cast<const CategoryHeaderItemModel &>(cell);
         out.insert({{QStringLiteral("categoryId"), h.categoryId},
-                    {QStringLiteral("title"), CategoryHelper::getCategoryName(h.categoryId, h.categoryName)},
+                    {QStringLiteral("title"), h.displayName()},
                     {QStringLiteral("depth"), h.depth},
                     {QStringLiteral("state"), int(h.state)},
                     {QStringLiteral("hasOwnSettings"), h.hasOwnSettings}});

@@ -68,7 +68,7 @@ bool hasChildren(const TreeNode &node)
 
 QString displayName(const TreeNode &node)
 {
-    return CategoryHelper::getCategoryName(node.id, node.name);
+    return CategoryHeaderItemModel::displayName(node.id, node.name);
 }
 
 // Children by display name, code unit by code unit.
@@ -246,6 +246,11 @@ private:
 
 } // namespace
 
+QString CategoryHeaderItemModel::displayName(const QString &categoryId, const QString &treeName)
+{
+    return CategoryHelper::getCategoryName(categoryId, treeName.isEmpty() ? std::nullopt : std::optional(treeName));
+}
+
 CategoryHeaderState CategoryHeaderItemModel::getToggledState()
 {
     if (state == CategoryHeaderState::expanded)
@@ -291,7 +296,7 @@ GridDataModel CategoryEscalationMatrixCalculator::calculate(const CategoryEscala
                                {profileId}, AppLogLevel::error);
         return GridDataModel::empty();
     }
-    const int n = int(std::max<std::int64_t>(0, profile.numberOfEscalationLevels));
+    const int n = int(std::clamp<std::int64_t>(profile.numberOfEscalationLevels, 0, maxEscalationLevels));
 
     std::vector<Visible> visible;
     try {

@@ -27,6 +27,10 @@ struct CategoryEscalationMatrixCalculatorArgs
 class CategoryEscalationMatrixCalculator
 {
 public:
+    // More levels than this from the server are not shown: the grid holds
+    // two cells per level for every row.
+    static constexpr int maxEscalationLevels = 100;
+
     // An empty grid (logged) for settings without the root category, or for
     // settings or a tree that cannot be read.
     GridDataModel calculate(const CategoryEscalationMatrixCalculatorArgs &args) const;

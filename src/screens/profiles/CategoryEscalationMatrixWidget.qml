@@ -5,8 +5,11 @@ import QtQuick.Layouts
 import Korimba
 
 // The editable category-by-level table of one profile. The table's model
-// applies a recomputed grid cell by cell, so the search field keeps its
-// focus and the table its scroll position while the grid changes.
+// applies a recomputed grid cell by cell, so the table keeps its scroll
+// position while the grid changes. The search field lies over the top-left
+// cell rather than in it: the table makes all its cells anew when the grid
+// gains rows or columns, and the field would lose its focus and what is
+// typed next.
 Item {
     id: matrix
     objectName: "categoryEscalationMatrix"
@@ -27,6 +30,7 @@ Item {
     // What a cell's loader holds, for the component it loaded.
     function cellOf(loader) { return loader && loader.cellData ? loader.cellData : ({}) }
     function rowOf(loader) { return loader ? loader.cellRow : -1 }
+    readonly property real nameColumnWidth: (matrix.Window.width > 0 && matrix.Window.width < 600) ? 180 : 228
 
     NoDataHandlerWidget {
         anchors.fill: parent
@@ -50,7 +54,12 @@ Item {
         visible: matrix.vm.gridState.hasData && !matrix.vm.gridIsEmpty
         clip: true
         model: matrix.vm.gridModel
-        boundsBehavior: Flickable.StopAtBounds
+        // The content stops at its edges; a pull past the top is measured
+        // (verticalOvershoot) and, let go far enough, loads the profile again.
+        flickableDirection: Flickable.HorizontalAndVerticalFlick
+        boundsBehavior: Flickable.DragOverBounds
+        boundsMovement: Flickable.StopAtBounds
+        onDragEnded: if (verticalOvershoot < -60) matrix.vm.reload()
         columnSpacing: 0
         rowSpacing: 0
         reuseItems: false
@@ -58,7 +67,7 @@ Item {
         ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
         columnWidthProvider: function (column) {
             if (column === 0)
-                return (matrix.Window.width > 0 && matrix.Window.width < 600) ? 180 : 228
+                return matrix.nameColumnWidth
             const type = matrix.vm.gridModel.headerType(column)
             return type === matrix.typeAdd ? 60 : type === matrix.typeSettingsHeader ? 320 : 240
         }
@@ -103,7 +112,6 @@ Item {
                 visible: cellItem.drawn && cellItem.cellType !== matrix.typeEmpty
                 sourceComponent: {
                     switch (cellItem.contentType) {
-                    case matrix.typeSearch: return searchCell
                     case matrix.typeCategoryHeader: return categoryCell
                     case matrix.typeLevelHeader: return levelHeaderCell
                     case matrix.typeAdd: return addCell
@@ -127,40 +135,55 @@ Item {
         }
     }
 
-    // CategorySearchItemWidget
-    Component {
-        id: searchCell
-        Item {
-            TextField {
-                id: search
-                objectName: "searchTextFieldKey"
-                anchors.fill: parent
-                anchors.margins: 8
-                placeholderText: AppStrings.categorySearchHint
-                leftPadding: 36
-                rightPadding: clearButton.visible ? 36 : 8
-                // A cell made again (a new window size) shows the search in force.
-                Component.onCompleted: text = matrix.vm.searchText
-                onTextChanged: matrix.vm.setSearchText(text.trim())
-                MyIcon {
-                    anchors.left: parent.left
-                    anchors.leftMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "search"
-                    size: 20
-                    color: MyTheme.colors.onSurfaceVariant
-                }
-                ToolButton {
-                    id: clearButton
-                    objectName: "searchClearButton"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: search.text !== ""
-                    implicitWidth: 32
-                    implicitHeight: 32
-                    contentItem: MyIcon { name: "clear"; size: 18 }
-                    onClicked: search.clear()
-                }
+    MyIcon {
+        objectName: "pullToRefreshIndicator"
+        anchors.horizontalCenter: table.horizontalCenter
+        y: 8 + Math.min(40, -table.verticalOvershoot / 2)
+        z: 20
+        visible: table.visible && table.dragging && table.verticalOvershoot < -8
+        opacity: Math.min(1, -table.verticalOvershoot / 60)
+        name: "refresh"
+        size: 28
+        color: MyTheme.colors.primary
+    }
+
+    // CategorySearchItemWidget, over the search cell and scrolled with it.
+    Item {
+        parent: table.contentItem
+        x: 0
+        y: 0
+        z: 10
+        width: matrix.nameColumnWidth
+        height: 68
+        visible: table.visible
+        TextField {
+            id: search
+            objectName: "searchTextFieldKey"
+            anchors.fill: parent
+            anchors.margins: 8
+            placeholderText: AppStrings.categorySearchHint
+            leftPadding: 36
+            rightPadding: clearButton.visible ? 36 : 8
+            Component.onCompleted: text = matrix.vm.searchText
+            onTextChanged: matrix.vm.setSearchText(text.trim())
+            MyIcon {
+                anchors.left: parent.left
+                anchors.leftMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                name: "search"
+                size: 20
+                color: MyTheme.colors.onSurfaceVariant
+            }
+            ToolButton {
+                id: clearButton
+                objectName: "searchClearButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: search.text !== ""
+                implicitWidth: 32
+                implicitHeight: 32
+                contentItem: MyIcon { name: "clear"; size: 18 }
+                onClicked: search.clear()
             }
         }
     }
@@ -176,13 +199,9 @@ Item {
             readonly property real rightInset: leftInset <= 15 ? 20 - leftInset : 5
             // 0 none, 1 expand all, 2 collapse all, 3 reset to the parent.
             readonly property int action: depth === 0 ? (matrix.vm.isExpandedMode ? 2 : 1) : (c.hasOwnSettings ? 3 : 0)
-            property bool busy: false
+            readonly property bool busy: !!c.categoryId && matrix.vm.busyActions.indexOf("reset:" + c.categoryId) >= 0
             objectName: "categoryHeader_" + (c.categoryId || "")
 
-            Connections {
-                target: matrix.vm
-                function onActionFinished(key) { if (key === "reset:" + header.c.categoryId) header.busy = false }
-            }
             MouseArea {
                 anchors.fill: parent
                 enabled: header.c.state !== 2
@@ -239,7 +258,6 @@ Item {
                         } else if (header.action === 2) {
                             matrix.vm.collapseAll()
                         } else {
-                            header.busy = true
                             matrix.vm.resetCategory(header.c.categoryId)
                         }
                     }
@@ -349,12 +367,8 @@ Item {
             id: levelHeader
             readonly property int level: matrix.cellOf(parent).level || 0
             readonly property string levelText: AppStrings.escalationLevelText(level + 1)
-            property bool busy: false
+            readonly property bool busy: matrix.vm.busyActions.indexOf("remove:" + level) >= 0
             objectName: "levelHeader_" + level
-            Connections {
-                target: matrix.vm
-                function onActionFinished(key) { if (key === "remove:" + levelHeader.level) levelHeader.busy = false }
-            }
             Button {
                 objectName: "levelHeaderButton_" + levelHeader.level
                 anchors.centerIn: parent
@@ -384,10 +398,7 @@ Item {
                     MenuItem {
                         objectName: "removeLevelItem"
                         text: AppStrings.removeEscalationLevel(levelHeader.levelText)
-                        onTriggered: {
-                            levelHeader.busy = true
-                            matrix.vm.removeLevel(levelHeader.level)
-                        }
+                        onTriggered: matrix.vm.removeLevel(levelHeader.level)
                     }
                 }
             }
@@ -400,11 +411,7 @@ Item {
         Item {
             id: add
             readonly property int level: matrix.cellOf(parent).level || 0
-            property bool busy: false
-            Connections {
-                target: matrix.vm
-                function onActionFinished(key) { if (key === "add:" + add.level) add.busy = false }
-            }
+            readonly property bool busy: matrix.vm.busyActions.indexOf("add:" + level) >= 0
             RoundButton {
                 objectName: "AddEscalationLevel" + add.level
                 // Its shadow layer would hide the fill on the software scene graph.
@@ -421,10 +428,7 @@ Item {
                     MyIcon { anchors.centerIn: parent; visible: !add.busy; name: "add"; size: 18 }
                     SizedLoadingIndicator { anchors.centerIn: parent; visible: add.busy; size: 16; strokeWidth: 3 }
                 }
-                onClicked: {
-                    add.busy = true
-                    matrix.vm.insertLevel(add.level)
-                }
+                onClicked: matrix.vm.insertLevel(add.level)
             }
         }
     }

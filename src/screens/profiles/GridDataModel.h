@@ -60,6 +60,11 @@ public:
     // Flips expanded and collapsed (a row without children stays so), keeps
     // and returns the new state.
     CategoryHeaderState getToggledState();
+
+    // The name a category is shown and sorted under: a built-in category's
+    // own, else the tree's name; an unnamed one is "Unknown Category".
+    static QString displayName(const QString &categoryId, const QString &treeName);
+    QString displayName() const { return displayName(categoryId, categoryName); }
 };
 
 class EscalationLevelHeaderItemModel : public CategoryEscalationGridItemModel

@@ -5,11 +5,13 @@
 #include "core/CategoryHelper.h"
 #include "core/LocalizationInitializer.h"
 #include "core/NotificationAlertSettingsDataHelper.h"
+#include "repositories/AllCustomCategoriesRepo.h"
 #include "repositories/NotificationProfileSettingsRepo.h"
 #include "screens/profiles/QuestionDialogVM.h"
 #include "screens/widgets/AppKeys.h"
 
 #include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -29,9 +31,12 @@ std::optional<NotificationSettingType> kindNamed(const QString &name)
 
 NotificationAlertSettingsVM::NotificationAlertSettingsVM(QString profileId_, QString categoryId_, QObject *parent)
     : QObject(parent), profileId(std::move(profileId_)), categoryId(std::move(categoryId_)),
-      _profileSettingsRepo(NotificationProfileSettingsRepo::acquire(profileId))
+      _profileSettingsRepo(NotificationProfileSettingsRepo::acquire(profileId)),
+      _customCategoriesRepo(AllCustomCategoriesRepo::acquire())
 {
     localSettings.addListener(this, [this] { emit settingsChanged(); });
+    _customCategoriesListener =
+        _customCategoriesRepo->customCategoriesState.addListener(this, [this] { emit titleChanged(); });
     _getCategorySettings();
     subscriptions.add(_profileSettingsRepo->settingsState.stream().listen(
         this, [this](const DataState<NotificationProfileSettingsDto> &) { _getCategorySettings(); }));
@@ -50,6 +55,10 @@ void NotificationAlertSettingsVM::dispose()
     SubscriptionDisposables::dispose();
     if (_profileSettingsRepo)
         _profileSettingsRepo->release();
+    if (_customCategoriesRepo) {
+        _customCategoriesRepo->customCategoriesState.removeListener(_customCategoriesListener);
+        std::exchange(_customCategoriesRepo, nullptr)->release();
+    }
     localSettings.dispose();
     saveButtonState.dispose();
 }
@@ -62,7 +71,11 @@ bool NotificationAlertSettingsVM::hasUnsavedChanges() const
 
 QString NotificationAlertSettingsVM::title() const
 {
-    return LocalizationInitializer::instance().appStrings().alertSettingsTitle(CategoryHelper::getCategoryName(categoryId));
+    std::optional<QString> customName;
+    if (const auto custom = _customCategoriesRepo ? _customCategoriesRepo->getCustomCategory(categoryId) : std::nullopt)
+        customName = QString::fromStdString(custom->name);
+    return LocalizationInitializer::instance().appStrings().alertSettingsTitle(
+        CategoryHelper::getCategoryName(categoryId, customName));
 }
 
 QVariantMap NotificationAlertSettingsVM::values() const
@@ -139,17 +152,29 @@ void NotificationAlertSettingsVM::setSettingValue(NotificationSettingType settin
 
 void NotificationAlertSettingsVM::_calculateSaveButtonState()
 {
-    saveButtonState.setValue(hasUnsavedChanges() ? SaveButtonState::enabled : SaveButtonState::disabled);
+    // A save under way keeps the button busy, whatever a reload or an edit
+    // meanwhile makes of the two copies.
+    if (_saving)
+        saveButtonState.setValue(SaveButtonState::loading);
+    else
+        saveButtonState.setValue(hasUnsavedChanges() ? SaveButtonState::enabled : SaveButtonState::disabled);
 }
 
 QCoro::Task<void> NotificationAlertSettingsVM::_getCategorySettings()
 {
     QPointer<NotificationAlertSettingsVM> self(this);
     auto repo = _profileSettingsRepo;
+    const quint64 generation = ++_loadGeneration;
     const auto response = co_await repo->getCategorySettings(categoryId);
-    if (!self || _disposed)
+    if (!self || _disposed || generation != _loadGeneration)
         co_return;
     if (!response.success || !response.body) {
+        // Unsaved edits stay on the screen, with the failure told beside them.
+        if (hasUnsavedChanges()) {
+            SnackBarMessageHelper::instance().showSnackbarErrorFromResponse(
+                response, LocalizationInitializer::instance().appStrings().settingsReloadFailed());
+            co_return;
+        }
         localSettings.setValue(DataState<NotificationAlertSettingsModel>::withError(response.error.value_or(QString()), 0));
         co_return;
     }
@@ -170,10 +195,11 @@ void NotificationAlertSettingsVM::refresh()
 
 QCoro::Task<bool> NotificationAlertSettingsVM::saveUpdatedSetting()
 {
-    if (_disposed || !hasUnsavedChanges())
+    if (_disposed || _saving || !hasUnsavedChanges())
         co_return false;
     QPointer<NotificationAlertSettingsVM> self(this);
-    saveButtonState.setValue(SaveButtonState::loading);
+    _saving = true;
+    _calculateSaveButtonState();
     auto repo = _profileSettingsRepo;
     // What is sent, kept: a reload during the save may leave no local settings,
     // and edits made meanwhile were not sent.
@@ -181,8 +207,11 @@ QCoro::Task<bool> NotificationAlertSettingsVM::saveUpdatedSetting()
     const auto response = co_await repo->updateCategorySetting(categoryId, H::getDtoUpdateFromAlertSettingsModel(sent));
     if (!self || _disposed)
         co_return response.success;
+    _saving = false;
     if (response.success) {
-        // The server copy is what was saved; the reload confirms it.
+        // The server copy is what was saved; the reload confirms it, and a
+        // load started before the save would bring the old values.
+        ++_loadGeneration;
         _serverSettings = sent;
         _calculateSaveButtonState();
         NavigationMgr::instance().goBack();

@@ -16,6 +16,7 @@
 #include <QCoroTask>
 #include <memory>
 
+class AllCustomCategoriesRepo;
 class NotificationProfileSettingsRepo;
 
 // The alert settings of one category in one profile: a local copy that the
@@ -26,7 +27,7 @@ class NotificationAlertSettingsVM : public QObject, public SubscriptionDisposabl
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the alert settings route")
-    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(QmlDataState dataState READ dataState NOTIFY settingsChanged)
     // The local settings by setting kind (member names of
     // NotificationSettingType): behaviour and display mode as their texts
@@ -79,12 +80,19 @@ public:
 signals:
     void settingsChanged();
     void saveButtonStateChanged();
+    void titleChanged();
 
 private:
     QCoro::Task<void> _getCategorySettings();
     void _calculateSaveButtonState();
 
     std::shared_ptr<NotificationProfileSettingsRepo> _profileSettingsRepo;
+    // A custom category's name, for the title.
+    std::shared_ptr<AllCustomCategoriesRepo> _customCategoriesRepo;
+    quint64 _customCategoriesListener = 0;
     NotificationAlertSettingsModel _serverSettings;
+    // Only the answer of the load started last is taken.
+    quint64 _loadGeneration = 0;
+    bool _saving = false;
     bool _disposed = false;
 };

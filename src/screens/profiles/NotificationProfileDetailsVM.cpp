@@ -4,6 +4,7 @@
 #include "app/messages/SnackBarMessageHelper.h"
 #include "app/routing/NavigationMgr.h"
 #include "core/LocalizationInitializer.h"
+#include "core/Logger.h"
 #include "core/NullableStringExtensions.h"
 #include "pipeline/RingtoneHelper.h"
 #include "repositories/AllNotificationCategoriesRepo.h"
@@ -14,6 +15,7 @@
 #include "screens/widgets/LoadingAlertDialogVM.h"
 
 #include <QPointer>
+#include <utility>
 
 using nlohmann::ordered_json;
 
@@ -100,6 +102,13 @@ void NotificationProfileDetailsVM::_onProfileSettings(const DataState<Notificati
         return;
     }
     headerState.setValue(HeaderState{QString::fromStdString(state.data()->name), false});
+    // Told here, once per count: the grid is computed again on every keystroke.
+    const std::int64_t levels = state.data()->numberOfEscalationLevels;
+    if (levels > CategoryEscalationMatrixCalculator::maxEscalationLevels && levels != std::exchange(_cappedLevelCount, levels))
+        Logger::instance().log(
+            QStringLiteral("Profile {profileId} has {levelCount} escalation levels; only the first {shownCount} are shown"),
+            {profileId, QString::number(levels), QString::number(CategoryEscalationMatrixCalculator::maxEscalationLevels)},
+            AppLogLevel::warning);
     _localUiRefresh(*state.data());
 }
 
@@ -210,11 +219,12 @@ QCoro::Task<void> NotificationProfileDetailsVM::assignRole(QString categoryId, i
 {
     QPointer<NotificationProfileDetailsVM> self(this);
     auto repo = _settingsRepo;
+    ++_assigningRoles;
     isAssigningRole.setValue(true);
     const auto response = co_await repo->assignRole(std::move(categoryId), level, std::move(role));
     if (!self || _disposed)
         co_return;
-    isAssigningRole.setValue(false);
+    isAssigningRole.setValue(--_assigningRoles > 0);
     if (!response.success)
         SnackBarMessageHelper::instance().showSnackbarErrorFromResponse(response);
 }
@@ -322,43 +332,67 @@ void NotificationProfileDetailsVM::toggleCategory(int row)
     setCategoryToggleState(header.categoryId, toggled.getToggledState());
 }
 
+bool NotificationProfileDetailsVM::_startAction(const QString &key)
+{
+    if (_disposed || _busyActions.contains(key))
+        return false;
+    _busyActions.append(key);
+    emit busyActionsChanged();
+    return true;
+}
+
+void NotificationProfileDetailsVM::_endAction(const QString &key)
+{
+    if (_busyActions.removeOne(key))
+        emit busyActionsChanged();
+}
+
 void NotificationProfileDetailsVM::resetCategory(const QString &categoryId)
 {
+    const QString key = QStringLiteral("reset:") + categoryId;
+    if (!_startAction(key))
+        return;
     QPointer<NotificationProfileDetailsVM> self(this);
-    [](QPointer<NotificationProfileDetailsVM> vm, QString id) -> QCoro::Task<void> {
+    [](QPointer<NotificationProfileDetailsVM> vm, QString id, QString key) -> QCoro::Task<void> {
         const auto response = co_await vm->resetSettingsToParent(id);
-        if (!vm)
+        if (!vm || vm->_disposed)
             co_return;
         if (!response.success)
             SnackBarMessageHelper::instance().showSnackbarErrorFromResponse(response, strings().unableToModifyProfile());
-        emit vm->actionFinished(QStringLiteral("reset:") + id);
-    }(self, categoryId);
+        vm->_endAction(key);
+    }(self, categoryId, key);
 }
 
 void NotificationProfileDetailsVM::insertLevel(int level)
 {
+    const QString key = QStringLiteral("add:") + QString::number(level);
+    if (!_startAction(key))
+        return;
     QPointer<NotificationProfileDetailsVM> self(this);
-    [](QPointer<NotificationProfileDetailsVM> vm, int k) -> QCoro::Task<void> {
+    [](QPointer<NotificationProfileDetailsVM> vm, int k, QString key) -> QCoro::Task<void> {
         const bool ok = co_await vm->addEscalation(k);
-        if (!vm)
+        if (!vm || vm->_disposed)
             co_return;
         if (!ok)
             SnackBarMessageHelper::instance().showSnackbarError(strings().unableToAddEscalationLevel());
-        emit vm->actionFinished(QStringLiteral("add:") + QString::number(k));
-    }(self, level);
+        vm->_endAction(key);
+    }(self, level, key);
 }
 
 void NotificationProfileDetailsVM::removeLevel(int level)
 {
+    const QString key = QStringLiteral("remove:") + QString::number(level);
+    if (!_startAction(key))
+        return;
     QPointer<NotificationProfileDetailsVM> self(this);
-    [](QPointer<NotificationProfileDetailsVM> vm, int k) -> QCoro::Task<void> {
+    [](QPointer<NotificationProfileDetailsVM> vm, int k, QString key) -> QCoro::Task<void> {
         const bool ok = co_await vm->deleteEscalation(k);
-        if (!vm)
+        if (!vm || vm->_disposed)
             co_return;
         if (!ok)
             SnackBarMessageHelper::instance().showSnackbarError(strings().unableToDeleteEscalationLevel());
-        emit vm->actionFinished(QStringLiteral("remove:") + QString::number(k));
-    }(self, level);
+        vm->_endAction(key);
+    }(self, level, key);
 }
 
 void NotificationProfileDetailsVM::dropRole(const QString &categoryId, int level, const QString &role)

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include "api/wire/ProfileRecords.h"
@@ -52,6 +53,9 @@ class NotificationProfileDetailsVM : public QObject, public SubscriptionDisposab
     Q_PROPERTY(CategoryEscalationGridModel *gridModel READ gridModelObject CONSTANT)
     Q_PROPERTY(bool gridIsEmpty READ gridIsEmpty NOTIFY gridChanged)
     Q_PROPERTY(QString searchText READ searchText NOTIFY gridChanged)
+    // The matrix actions under way, by key: "reset:<category id>",
+    // "add:<level>", "remove:<level>".
+    Q_PROPERTY(QStringList busyActions READ busyActions NOTIFY busyActionsChanged)
 public:
     using Grid = std::shared_ptr<const GridDataModel>;
 
@@ -77,10 +81,11 @@ public:
     CategoryEscalationGridModel &gridModel() { return _gridModel; }
     CategoryEscalationGridModel *gridModelObject() { return &_gridModel; }
     bool gridIsEmpty() const;
+    QStringList busyActions() const { return _busyActions; }
 
-    // The matrix cells. An action that ends emits actionFinished with its key
-    // ("reset:<category>", "add:<level>", "remove:<level>"), so the cell that
-    // started it stops its progress; its failure is shown here.
+    // The matrix cells. An action is busy (busyActions) until it ends, held
+    // here by what it acts on rather than by the cell that started it: rows
+    // move under a cell while the answer is awaited. A failure is shown here.
     Q_INVOKABLE void toggleCategory(int row);
     Q_INVOKABLE void resetCategory(const QString &categoryId);
     Q_INVOKABLE void insertLevel(int level);
@@ -122,13 +127,16 @@ signals:
     void soundsChanged();
     // The outcome of a rename from the screen, for its message.
     void profileNameSaved(int result);
-    void actionFinished(const QString &key);
+    void busyActionsChanged();
 
 private:
     void _onProfileSettings(const DataState<NotificationProfileSettingsDto> &state);
     void _onCategoriesUpdate();
     void _localUiRefresh(const NotificationProfileSettingsDto &settings);
     void _recompute();
+    // False when the action is under way already.
+    bool _startAction(const QString &key);
+    void _endAction(const QString &key);
 
     std::shared_ptr<NotificationProfileSettingsRepo> _settingsRepo;
     std::shared_ptr<AllNotificationProfilesRepo> _profilesRepo;
@@ -141,5 +149,10 @@ private:
     quint64 _categoriesListener = 0;
     quint64 _soundsListener = 0;
     int _soundsRevision = 0;
+    QStringList _busyActions;
+    // Role assignments under way: the spinner stays until the last ends.
+    int _assigningRoles = 0;
+    // The level count last logged as too large.
+    std::int64_t _cappedLevelCount = 0;
     bool _disposed = false;
 };
