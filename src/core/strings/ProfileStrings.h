@@ -74,6 +74,8 @@
     TEXT(addRole, "Add Role", "Agregar Rol")                                                                         \
     TEXT(noRolesAvailable, "No roles available", "No hay roles disponibles")                                         \
     TEXT(roleHint, "Role", "Rol")                                                                                    \
+    TEXT(roleNameOnlyDots, "A role name cannot be only dots",                                                        \
+         "Un nombre de rol no puede ser solo puntos")                                                                \
     TEXT(removeRoleTitle, "Remove Role", "Eliminar Rol")                                                             \
     FORMAT(removeRoleQuestion, (const QString &role), (role),                                                        \
            "Are you sure you want to remove {role} from the profile? This will remove this role from all assigned categories.", \
