@@ -371,6 +371,154 @@ const QList<OperationCase> &otherServiceCases()
     return cases;
 }
 
+// Every operation whose path takes a text from a user or a server, with "@"
+// where each of those texts goes.
+struct PathValueCase
+{
+    const char *operation;
+    std::function<QCoro::Task<int>(Clients &, const QString &)> call;
+    QByteArray method;
+    QByteArray path;
+};
+
+const QList<PathValueCase> &pathValueCases()
+{
+    using C = Clients;
+    using V = const QString &;
+    static const QList<PathValueCase> cases = {
+        {"notificationsNotificationIdGet", [](C &c, V v) { return statusOf(c.notification.getNotificationListItem(v)); },
+         "GET", "/ns/notifications/@"},
+        {"notificationsNotificationIdDetailsGet",
+         [](C &c, V v) { return statusOf(c.notification.getNotificationDetails(v)); }, "GET",
+         "/ns/notifications/@/details"},
+        {"notificationsNotificationIdUpdatesPost",
+         [](C &c, V v) { return statusOf(c.notification.updateNotificationStatus(v, NotificationStatus::delivered)); },
+         "POST", "/ns/notifications/@/updates"},
+        {"publicAnnouncementsLocationIdGet",
+         [](C &c, V v) { return statusOf(c.notification.getPublicAnnouncements(v)); }, "GET",
+         "/ns/public/announcements/@"},
+        {"categoriesCategoryIdPatch",
+         [](C &c, V v) { return statusOf(c.notification.updateCustomNotificationCategory(v, category())); }, "PATCH",
+         "/ns/categories/@"},
+        {"categoriesCategoryIdDelete",
+         [](C &c, V v) { return statusOf(c.notification.deleteCustomNotificationCategory(v)); }, "DELETE",
+         "/ns/categories/@"},
+        {"configProfilesProfileIdGet",
+         [](C &c, V v) { return statusOf(c.notification.getNotificationProfileDetails(v)); }, "GET",
+         "/ns/config/profiles/@"},
+        {"configProfilesProfileIdPost",
+         [](C &c, V v) { return statusOf(c.notification.updateNotificationProfileName(v, "Night")); }, "POST",
+         "/ns/config/profiles/@"},
+        {"configProfilesProfileNamePut",
+         [](C &c, V v) { return statusOf(c.notification.createNotificationProfile(v)); }, "PUT",
+         "/ns/config/profiles/@"},
+        {"configProfilesProfileIdDelete",
+         [](C &c, V v) { return statusOf(c.notification.deleteNotificationProfile(v)); }, "DELETE",
+         "/ns/config/profiles/@"},
+        {"configProfilesProfileIdRolesRoleNamePut",
+         [](C &c, V v) { return statusOf(c.notification.addRoleToProfile(v, v)); }, "PUT",
+         "/ns/config/profiles/@/roles/@"},
+        {"configProfilesProfileIdRolesRoleNameDelete",
+         [](C &c, V v) { return statusOf(c.notification.removeRoleFromProfile(v, v)); }, "DELETE",
+         "/ns/config/profiles/@/roles/@"},
+        {"configProfilesProfileIdRolesRoleNameDelete",
+         [](C &c, V v) { return statusOf(c.notification.removeRoleFromProfile("p1", v)); }, "DELETE",
+         "/ns/config/profiles/p1/roles/@"},
+        {"configProfilesProfileIdAssignPatch",
+         [](C &c, V v) { return statusOf(c.notification.assignRole(v, "14", 1, "Nurse")); }, "PATCH",
+         "/ns/config/profiles/@/assign"},
+        {"configProfilesProfileIdUnassignPatch",
+         [](C &c, V v) { return statusOf(c.notification.unassignRole(v, "14", 1, "Nurse")); }, "PATCH",
+         "/ns/config/profiles/@/unassign"},
+        {"configProfilesProfileIdEscalationLevelPut",
+         [](C &c, V v) { return statusOf(c.notification.addEscalationLevelToProfile(v, 1)); }, "PUT",
+         "/ns/config/profiles/@/escalation/1"},
+        {"configProfilesProfileIdEscalationLevelDelete",
+         [](C &c, V v) { return statusOf(c.notification.removeEscalationLevelFromProfile(v, 1)); }, "DELETE",
+         "/ns/config/profiles/@/escalation/1"},
+        {"configProfilesProfileIdCategoriesCategoryIdGet",
+         [](C &c, V v) { return statusOf(c.notification.getNotificationCategorySettings(v, v)); }, "GET",
+         "/ns/config/profiles/@/categories/@"},
+        {"configProfilesProfileIdCategoriesCategoryIdPatch",
+         [](C &c, V v) { return statusOf(c.notification.updateNotificationCategorySettings(v, v, categorySettings())); },
+         "PATCH", "/ns/config/profiles/@/categories/@"},
+        {"configProfilesProfileIdCategoryCategoryIdResetPatch",
+         [](C &c, V v) { return statusOf(c.notification.resetCategorySettings(v, v)); }, "PATCH",
+         "/ns/config/profiles/@/category/@/reset"},
+        {"configProfilesProfileIdCategoryCategoryIdLevelLevelPut",
+         [](C &c, V v) { return statusOf(c.notification.updateNotificationDelayInterval(v, v, 1, 60)); }, "PUT",
+         "/ns/config/profiles/@/category/@/level/1"},
+        {"configLocationLocationIdProfilesGet",
+         [](C &c, V v) { return statusOf(c.notification.getLocationNotificationSettings(v)); }, "GET",
+         "/ns/config/location/@/profiles"},
+        {"configLocationLocationIdProfilesPut",
+         [](C &c, V v) {
+             return statusOf(c.notification.updateLocationNotificationSettings(
+                 v, "p1", WireJsonObject(nlohmann::ordered_json::object())));
+         },
+         "PUT", "/ns/config/location/@/profiles"},
+        {"configLocationLocationIdProfilesProfileIdPatch",
+         [](C &c, V v) { return statusOf(c.notification.setDefaultNotificationProfile(v, v)); }, "PATCH",
+         "/ns/config/location/@/profiles/@"},
+        {"configLocationLocationIdProfilesProfileIdDelete",
+         [](C &c, V v) { return statusOf(c.notification.deleteLocationNotificationProfile(v, v)); }, "DELETE",
+         "/ns/config/location/@/profiles/@"},
+        {"topologyMyfacilityFacilityIdGet", [](C &c, V v) { return statusOf(c.topology.getMyFacility(v)); }, "GET",
+         "/topo/topology/myfacility/@"},
+        {"topologyMyunitUnitIdGet", [](C &c, V v) { return statusOf(c.topology.getMyUnit(v)); }, "GET",
+         "/topo/topology/myunit/@"},
+        {"topologyLocationIdRolesGet", [](C &c, V v) { return statusOf(c.topology.getRolesForLocation(v)); }, "GET",
+         "/topo/topology/@/roles"},
+        {"historyGetTypeNotificationIdGet", [](C &c, V v) { return statusOf(c.history.getNotificationType(v)); },
+         "GET", "/hist/history/get-type/@"},
+        {"historySimpleTextNotificationIdGet",
+         [](C &c, V v) { return statusOf(c.history.getSimpleTextNotification(v)); }, "GET",
+         "/hist/history/simple-text/@"},
+        {"historyLabReportReportIdGet", [](C &c, V v) { return statusOf(c.history.getLabReport(v)); }, "GET",
+         "/hist/history/lab-report/@"},
+        {"historyPatientAlarmAlarmIdGet", [](C &c, V v) { return statusOf(c.history.getPatientAlarm(v)); }, "GET",
+         "/hist/history/patient-alarm/@"},
+        {"historyUndeliverableNotificationIdGet",
+         [](C &c, V v) { return statusOf(c.history.getUndeliveredNotification(v)); }, "GET",
+         "/hist/history/undeliverable/@"},
+        {"historyUpdatesNotificationIdGet",
+         [](C &c, V v) { return statusOf(c.history.getNotificationUpdateHistory(v)); }, "GET",
+         "/hist/history/updates/@"},
+        {"historyLocationIdGet", [](C &c, V v) { return statusOf(c.history.getAllNotificationsForLocation(v)); },
+         "GET", "/hist/history/location/@"},
+        {"patientPatientIdPut",
+         [](C &c, V v) { return statusOf(c.patientManagement.updatePatientDetails("p9", patient(), v)); }, "PUT",
+         "/pm/patient/@"},
+        {"patientPatientIdAssignmentDelete",
+         [](C &c, V v) { return statusOf(c.patientManagement.dischargePatient(v, "r1")); }, "DELETE",
+         "/pm/patient/@/assignment"},
+    };
+    return cases;
+}
+
+// Texts that a path must carry as one segment, as the server receives them;
+// none where Qt's HTTP client would send another path (it resolves "." and
+// ".." and decodes "%2E"), which is then not sent at all.
+struct PathValue
+{
+    QString value;
+    std::optional<QByteArray> segment;
+};
+const QList<PathValue> kPathValues = {
+    {".", std::nullopt},
+    {"..", std::nullopt},
+    {"...", "..."},
+    {"../x", "..%2Fx"},
+    {".hidden", ".hidden"},
+    {"a/b", "a%2Fb"},
+    {"%2F", "%252F"},
+    {"%2E%2E", "%252E%252E"},
+    {"Charge nurse", "Charge%20nurse"},
+    {" ", "%20"},
+    {"Enfermería ñ", "Enfermer%C3%ADa%20%C3%B1"},
+    {"v1.2", "v1.2"},
+};
+
 class RestOperationsConformanceTest : public ::testing::Test
 {
 protected:
@@ -463,4 +611,39 @@ TEST_F(RestOperationsConformanceTest, HealthMonitorSendsNothing)
         QCoro::waitFor(c.call(clients));
     for (const FakeRequest &r : backend.requests())
         EXPECT_FALSE(r.path.startsWith("/hm")) << r.target.constData();
+}
+
+TEST_F(RestOperationsConformanceTest, EveryPathValueStaysOneSegmentAndReachesItsOwnRoute)
+{
+    for (const PathValueCase &c : pathValueCases()) {
+        for (const PathValue &v : kPathValues) {
+            SCOPED_TRACE(std::string(c.operation) + " with \"" + v.value.toStdString() + "\"");
+            backend.clearRequests();
+            if (!v.segment) {
+                // A failure of the request itself, and nothing reaches the server.
+                EXPECT_EQ(QCoro::waitFor(c.call(clients, v.value)), 499);
+                EXPECT_TRUE(backend.requests().isEmpty());
+                continue;
+            }
+            QByteArray path = c.path;
+            path.replace("@", *v.segment);
+            // Only the intended route answers 201; anything else falls back to 204.
+            backend.on(c.method, path, FakeAnswer::statusOnly(201));
+            EXPECT_EQ(QCoro::waitFor(c.call(clients, v.value)), 201);
+            ASSERT_EQ(backend.requests().size(), 1);
+            EXPECT_EQ(backend.requests().front().method.toStdString(), c.method.toStdString());
+            EXPECT_EQ(backend.requests().front().path.toStdString(), path.toStdString());
+            backend.remove(c.method, path);
+        }
+    }
+}
+
+TEST_F(RestOperationsConformanceTest, AShortSegmentStartingWithADotIsSentOnlyWhereQtKeepsIt)
+{
+    // Qt drops ".a" before another segment, but keeps it as the last one.
+    EXPECT_EQ(QCoro::waitFor(statusOf(clients.notification.getNotificationDetails(".a"))), 499);
+    EXPECT_TRUE(backend.requests().isEmpty());
+    EXPECT_EQ(QCoro::waitFor(statusOf(clients.notification.removeRoleFromProfile("p1", ".a"))), 204);
+    ASSERT_EQ(backend.requests().size(), 1);
+    EXPECT_EQ(backend.requests().front().path.toStdString(), "/ns/config/profiles/p1/roles/.a");
 }

@@ -6,6 +6,7 @@
 #include "screens/profiles/NotificationDelayConfigVM.h"
 #include "screens/widgets/LoadingAlertDialogVM.h"
 #include "support/ConfigurationAnswers.h"
+#include "support/ScopedAppStrings.h"
 #include "support/ScreenTester.h"
 #include "support/ServerBackedApp.h"
 #include "support/WaitFor.h"
@@ -78,6 +79,39 @@ TEST_F(ProfileRolesScreen, ChipsShowTheRolesAndTheDialogsAddTrimmedNamesAndConfi
         QStringLiteral("<b>Charge</b>")));
     confirm->cancel();
     EXPECT_TRUE(dialogs().isEmpty());
+}
+
+// A name of only dots would be a dot segment of the role's address, which
+// names the profile or its roles instead.
+TEST_F(ProfileRolesScreen, TheAddRoleDialogRefusesANameOfOnlyDotsAndSaysWhy)
+{
+    testsupport::ScopedAppStrings spanish(AppStrings::lookupAppStrings(QLocale(QLocale::Spanish)).value());
+    QStringList added;
+    auto vm = std::make_unique<AddRoleDialogVM>([&added](QString name) -> QCoro::Task<NetworkResponse<void>> {
+        added << name;
+        co_return NetworkResponse<void>(true, 200);
+    });
+    ASSERT_TRUE(screen.load(QStringLiteral("screens/profiles/AddRoleDialog.qml"),
+                            {{QStringLiteral("vm"), QVariant::fromValue<QObject *>(vm.get())}}))
+        << screen.errors().toStdString();
+    QObject *confirm = screen.find(QStringLiteral("alertDialogConfirmButton"));
+    for (const char *name : {".", " .. ", "....."}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(screen.setText(QStringLiteral("addProfileRoleTextField"), QString::fromLatin1(name)));
+        EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("addProfileRoleNameError")); }));
+        EXPECT_EQ(screen.find(QStringLiteral("addProfileRoleNameError"))->property("text").toString(),
+                  QStringLiteral("Un nombre de rol no puede ser solo puntos"));
+        EXPECT_FALSE(confirm->property("enabled").toBool());
+        QMetaObject::invokeMethod(screen.find(QStringLiteral("addProfileRoleTextField")), "accepted");
+    }
+    EXPECT_TRUE(added.isEmpty());
+    ASSERT_TRUE(screen.setText(QStringLiteral("addProfileRoleTextField"), QStringLiteral("..a")));
+    EXPECT_TRUE(waitFor([&] { return !shown(QStringLiteral("addProfileRoleNameError")); }));
+    EXPECT_TRUE(confirm->property("enabled").toBool());
+    ASSERT_TRUE(screen.click(QStringLiteral("alertDialogConfirmButton")));
+    EXPECT_TRUE(waitFor([&] { return added == QStringList{QStringLiteral("..a")}; }));
+    screen.unload();
+    vm->dispose();
 }
 
 TEST_F(ProfileRolesScreen, TheDelayDialogShowsTheValueRowOnlyWhileEnabled)

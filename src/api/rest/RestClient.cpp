@@ -166,6 +166,15 @@ QCoro::Task<std::variant<RestHttpResponse, RestFailure>> RestClient::_httpCall(R
         co_return RestFailure::other(QStringLiteral("Unsupported scheme '%1' in URI %2")
                                          .arg(url.scheme(), url.toString(QUrl::FullyEncoded)));
 
+    // Qt's HTTP client sends the path with its dot segments resolved, and
+    // this Qt also drops a two-character segment that starts with "." before
+    // another segment; "%2E" cannot prevent it, as QUrl decodes it to ".". A
+    // path it would change names another resource than the one asked for
+    // (a role named ".." would delete its profile), so it is not sent.
+    if (url.adjusted(QUrl::NormalizePathSegments) != url)
+        co_return RestFailure::other(QStringLiteral("The path of URI %1 cannot be sent unchanged")
+                                         .arg(url.toString(QUrl::FullyEncoded)));
+
     QNetworkRequest networkRequest(url);
     for (const auto &[name, value] : request.headers.items()) {
         QByteArray headerValue = value;

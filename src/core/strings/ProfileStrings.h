@@ -74,6 +74,8 @@
     TEXT(addRole, "Add Role", "Agregar Rol")                                                                         \
     TEXT(noRolesAvailable, "No roles available", "No hay roles disponibles")                                         \
     TEXT(roleHint, "Role", "Rol")                                                                                    \
+    TEXT(roleNameOnlyDots, "A role name cannot be only dots",                                                        \
+         "Un nombre de rol no puede ser solo puntos")                                                                \
     TEXT(removeRoleTitle, "Remove Role", "Eliminar Rol")                                                             \
     FORMAT(removeRoleQuestion, (const QString &role), (role),                                                        \
            "Are you sure you want to remove {role} from the profile? This will remove this role from all assigned categories.", \
@@ -129,6 +131,8 @@
          "No se pudo importar el perfil de notificación")                                                            \
     TEXT(invalidProfileData, "Invalid notification profile data selected",                                           \
          "Datos de perfil de notificación seleccionados no válidos")                                                 \
+    TEXT(importFileTooLarge, "The selected file is too large for a notification profile (more than 5 MB)",           \
+         "El archivo seleccionado es demasiado grande para un perfil de notificación (más de 5 MB)")                 \
     TEXT(importConflictTitle, "Import conflict", "Conflicto de Importación")                                         \
     TEXT(importConflictQuestion,                                                                                     \
          "Some of the imported notifications profiles already exist. Are you sure you want to overwrite the existing profiles?", \

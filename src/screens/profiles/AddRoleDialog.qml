@@ -38,6 +38,16 @@ Item {
             onAccepted: dialog.vm.confirm()
             Component.onCompleted: forceActiveFocus()
         }
+        Label {
+            objectName: "addProfileRoleNameError"
+            Layout.fillWidth: true
+            visible: dialog.vm.nameIsOnlyDots
+            text: AppStrings.roleNameOnlyDots
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font: MyTheme.bodySmall
+            color: MyTheme.colors.error
+        }
         RowLayout {
             Layout.alignment: Qt.AlignRight
             spacing: 8

@@ -28,6 +28,18 @@ void AddRoleDialogVM::setText(const QString &text)
     emit changed();
 }
 
+bool AddRoleDialogVM::nameIsOnlyDots() const
+{
+    const QString name = _text.trimmed();
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (c != QLatin1Char('.'))
+            return false;
+    }
+    return true;
+}
+
 void AddRoleDialogVM::cancel()
 {
     _close();

@@ -12,8 +12,9 @@
 #include <functional>
 
 // The dialog that adds a role to a profile: "Add" is offered while the name,
-// trimmed, is not empty, and sends the trimmed name under a progress bar; a
-// failure shows the answer and keeps the dialog open.
+// trimmed, is not empty and not only dots (a path segment of dots names no
+// role but the profile or its roles), and sends the trimmed name under a
+// progress bar; a failure shows the answer and keeps the dialog open.
 class AddRoleDialogVM : public QObject
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ class AddRoleDialogVM : public QObject
     QML_UNCREATABLE("opened by AddRoleDialogVM::show")
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
+    Q_PROPERTY(bool nameIsOnlyDots READ nameIsOnlyDots NOTIFY changed)
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY changed)
 public:
     using AddAction = std::function<QCoro::Task<NetworkResponse<void>>(QString)>;
@@ -30,7 +32,8 @@ public:
 
     QString text() const { return _text; }
     void setText(const QString &text);
-    bool canConfirm() const { return !_busy && !_text.trimmed().isEmpty(); }
+    bool canConfirm() const { return !_busy && !_text.trimmed().isEmpty() && !nameIsOnlyDots(); }
+    bool nameIsOnlyDots() const;
     bool isBusy() const { return _busy; }
 
     Q_INVOKABLE void cancel();

@@ -12,16 +12,57 @@
 #include "screens/profiles/QuestionDialogVM.h"
 
 #include <QFile>
+#include <QFuture>
 #include <QPointer>
+#include <QPromise>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QUrl>
+#include <qcorofuture.h>
 
 namespace {
 
 const AppStrings &strings()
 {
     return LocalizationInitializer::instance().appStrings();
+}
+
+// Runs on a pool thread: touches nothing but the file and its own values.
+ImportFileData readImportFileNow(const QString &path)
+{
+    using Outcome = ImportFileData::Outcome;
+    const qint64 limit = AllNotificationProfilesConfigVM::maxImportFileBytes;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {Outcome::unreadable, {}, file.errorString()};
+    if (file.size() > limit)
+        return {Outcome::tooLarge, {}, {}};
+    // One byte past the limit tells a file that grew, or a device without a
+    // size, from one that fits.
+    const QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {Outcome::unreadable, {}, file.errorString()};
+    if (bytes.size() > limit)
+        return {Outcome::tooLarge, {}, {}};
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return {Outcome::unreadable, {}, QStringLiteral("not UTF-8 text")};
+    return {Outcome::read, std::move(text), {}};
+}
+
+QFuture<ImportFileData> startImportFileRead(const QString &path)
+{
+    // Shared: this Qt's thread pool takes only copyable work.
+    auto promise = std::make_shared<QPromise<ImportFileData>>();
+    QFuture<ImportFileData> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, path] {
+        promise->addResult(readImportFileNow(path));
+        promise->finish();
+    });
+    return future;
 }
 
 } // namespace
@@ -56,8 +97,10 @@ void AllNotificationProfilesConfigVM::dispose()
     SubscriptionDisposables::dispose();
     _repo->release();
     list.dispose();
-    if (_pendingPick)
-        _pendingPick->complete(std::nullopt);
+    if (auto pick = std::exchange(_pendingSavePick, nullptr))
+        pick->complete(std::nullopt);
+    if (auto pick = std::exchange(_pendingOpenPick, nullptr))
+        pick->complete(std::nullopt);
 }
 
 void AllNotificationProfilesConfigVM::_publishRows()
@@ -169,26 +212,16 @@ QCoro::Task<ExportResult> AllNotificationProfilesConfigVM::exportSelectedProfile
     co_return ExportResult::success;
 }
 
-std::optional<QString> AllNotificationProfilesConfigVM::readImportFile(const QString &path)
+QCoro::Task<ImportFileData> AllNotificationProfilesConfigVM::readImportFile(QString path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Logger::instance().logError(file.errorString(), QStringLiteral("Failed to pick file for notification profile import"));
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        Logger::instance().logError(file.errorString(), QStringLiteral("Failed to pick file for notification profile import"));
-        return std::nullopt;
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        Logger::instance().logError(QStringLiteral("not UTF-8 text"),
+    const QFuture<ImportFileData> reading = startImportFileRead(path);
+    ImportFileData data = co_await reading;
+    if (data.outcome == ImportFileData::Outcome::unreadable)
+        Logger::instance().logError(data.error, QStringLiteral("Failed to pick file for notification profile import"));
+    else if (data.outcome == ImportFileData::Outcome::tooLarge)
+        Logger::instance().logError(QStringLiteral("larger than %1 bytes").arg(maxImportFileBytes),
                                     QStringLiteral("Failed to pick file for notification profile import"));
-        return std::nullopt;
-    }
-    return text;
+    co_return data;
 }
 
 QCoro::Task<ImportResult> AllNotificationProfilesConfigVM::importProfile(QString data, bool overrideConflicts)
@@ -215,7 +248,7 @@ void AllNotificationProfilesConfigVM::_setBusy(bool exporting, bool busy)
 
 void AllNotificationProfilesConfigVM::createFromScreen()
 {
-    if (!_isBusy)
+    if (!_anyFlowRuns())
         _tryCreateNewProfile();
 }
 
@@ -234,10 +267,11 @@ QCoro::Task<void> AllNotificationProfilesConfigVM::_tryCreateNewProfile()
 
 QCoro::Task<std::optional<QString>> AllNotificationProfilesConfigVM::_pickFromScreen(bool save)
 {
-    if (_pendingPick)
-        _pendingPick->complete(std::nullopt);
+    std::shared_ptr<Completer<std::optional<QString>>> &pending = save ? _pendingSavePick : _pendingOpenPick;
+    if (auto earlier = std::exchange(pending, nullptr))
+        earlier->complete(std::nullopt);
     auto pick = std::make_shared<Completer<std::optional<QString>>>();
-    _pendingPick = pick;
+    pending = pick;
     QPointer<AllNotificationProfilesConfigVM> self(this);
     const QString folder = co_await PathProviderMgr::instance().getAppDocumentsPath();
     if (!self || _disposed)
@@ -250,20 +284,32 @@ QCoro::Task<std::optional<QString>> AllNotificationProfilesConfigVM::_pickFromSc
     co_return co_await pick->future();
 }
 
+namespace {
+
+std::optional<QString> chosenPath(const QUrl &url)
+{
+    if (url.isEmpty())
+        return std::nullopt;
+    return url.toLocalFile();
+}
+
+} // namespace
+
 void AllNotificationProfilesConfigVM::savePathChosen(const QUrl &url)
 {
-    if (auto pick = std::exchange(_pendingPick, nullptr))
-        pick->complete(url.isEmpty() ? std::nullopt : std::optional<QString>(url.toLocalFile()));
+    if (auto pick = std::exchange(_pendingSavePick, nullptr))
+        pick->complete(chosenPath(url));
 }
 
 void AllNotificationProfilesConfigVM::openPathChosen(const QUrl &url)
 {
-    savePathChosen(url);
+    if (auto pick = std::exchange(_pendingOpenPick, nullptr))
+        pick->complete(chosenPath(url));
 }
 
 void AllNotificationProfilesConfigVM::exportFromScreen()
 {
-    if (!_isExporting)
+    if (!_anyFlowRuns())
         _tryExportSelectedProfiles();
 }
 
@@ -289,7 +335,7 @@ QCoro::Task<void> AllNotificationProfilesConfigVM::_tryExportSelectedProfiles()
 
 void AllNotificationProfilesConfigVM::importFromScreen()
 {
-    if (!_isBusy)
+    if (!_anyFlowRuns())
         _tryImportProfiles();
 }
 
@@ -340,18 +386,22 @@ QCoro::Task<void> AllNotificationProfilesConfigVM::_tryImportProfiles()
     if (!self || _disposed)
         co_return;
     if (path && !path->isEmpty()) {
-        const std::optional<QString> data = readImportFile(*path);
-        if (!data) {
-            // Unreadable, or not UTF-8 text: nothing goes to the server.
-            SnackBarMessageHelper::instance().showSnackbarError(strings().invalidProfileData());
-        } else if (!data->isEmpty()) {
-            const ImportResult first = co_await importProfile(*data, false);
+        const ImportFileData data = co_await readImportFile(*path);
+        if (!self || _disposed)
+            co_return;
+        // Unreadable, not UTF-8 text or too large: nothing goes to the server.
+        if (data.outcome == ImportFileData::Outcome::unreadable) {
+            SnackBarMessageHelper::instance().showSnackbarError(strings().failedToImportProfile());
+        } else if (data.outcome == ImportFileData::Outcome::tooLarge) {
+            SnackBarMessageHelper::instance().showSnackbarError(strings().importFileTooLarge());
+        } else if (!data.text.isEmpty()) {
+            const ImportResult first = co_await importProfile(data.text, false);
             if (!self || _disposed)
                 co_return;
             if (co_await _handleImportDataResult(first, true)) {
                 if (!self || _disposed)
                     co_return;
-                const ImportResult second = co_await importProfile(*data, true);
+                const ImportResult second = co_await importProfile(data.text, true);
                 if (!self || _disposed)
                     co_return;
                 co_await _handleImportDataResult(second, false);

@@ -34,6 +34,16 @@ struct NotificationProfileItemModel
 };
 
 enum class ImportResult { success, badData, conflict, failure };
+
+// What reading an import file gave: its text (empty for an empty file), or
+// why there is none.
+struct ImportFileData
+{
+    enum class Outcome { read, unreadable, tooLarge };
+    Outcome outcome = Outcome::unreadable;
+    QString text;
+    QString error; // why it could not be read, for the log
+};
 enum class ExportResult { success, failure, cancelled };
 
 // The profiles list: creation under the first free default name, selection,
@@ -73,9 +83,11 @@ public:
     QCoro::Task<NetworkResponse<QString>> createNewProfile();
     QCoro::Task<ExportResult> exportSelectedProfiles(PathPicker pickSavePath);
     QCoro::Task<ImportResult> importProfile(QString data, bool overrideConflicts = false);
-    // The file's text; empty when cancelled; none when it could not be read
-    // as UTF-8 text.
-    static std::optional<QString> readImportFile(const QString &path);
+    // A profile file is small: a larger file is refused before it is read.
+    static constexpr qint64 maxImportFileBytes = 5 * 1024 * 1024;
+    // Reads the file as UTF-8 text on a pool thread, so a slow or large file
+    // never holds the screen.
+    static QCoro::Task<ImportFileData> readImportFile(QString path);
 
     // The screen: each runs the flow with the messages and progress.
     Q_INVOKABLE void createFromScreen();
@@ -106,11 +118,15 @@ private:
     QCoro::Task<std::optional<QString>> _pickFromScreen(bool save);
     void _setBusy(bool exporting, bool busy);
     void _publishRows();
+    // Create, import and export each run alone: no flow starts while another runs.
+    bool _anyFlowRuns() const { return _isExporting || _isBusy; }
 
     std::shared_ptr<AllNotificationProfilesRepo> _repo;
     QSet<QString> _selection;
     NotificationProfileListModel _rows;
-    std::shared_ptr<Completer<std::optional<QString>>> _pendingPick;
+    // The export's save dialog and the import's open dialog answer apart.
+    std::shared_ptr<Completer<std::optional<QString>>> _pendingSavePick;
+    std::shared_ptr<Completer<std::optional<QString>>> _pendingOpenPick;
     bool _isExporting = false;
     bool _isBusy = false;
     bool _disposed = false;

@@ -13,6 +13,8 @@ AdaptiveConfigScaffold {
 
     required property AllNotificationProfilesConfigVM vm
     property bool isDialOpen: false
+    // Create, import and export run one at a time.
+    readonly property bool flowRuns: vm.isBusy || vm.isExporting
 
     title: AppStrings.notificationProfiles
     centerTitle: true
@@ -21,7 +23,7 @@ AdaptiveConfigScaffold {
         ToolButton {
             objectName: "exportProfilesButton"
             visible: screen.vm.selectedCount > 0
-            enabled: !screen.vm.isExporting
+            enabled: !screen.flowRuns
             ToolTip.visible: hovered
             ToolTip.text: screen.vm.selectedCount === 1 ? AppStrings.exportProfile : AppStrings.exportProfiles
             contentItem: Item {
@@ -101,7 +103,7 @@ AdaptiveConfigScaffold {
         id: fab
         spacing: 12
         Repeater {
-            model: screen.isDialOpen && !screen.vm.isBusy ? [
+            model: screen.isDialOpen && !screen.flowRuns ? [
                 { key: "createNewNotificationProfileOption", text: AppStrings.newProfileOption, icon: "add" },
                 { key: "importNotificationProfilesOption", text: AppStrings.importProfilesOption, icon: "file_download" }
             ] : []
@@ -121,11 +123,15 @@ AdaptiveConfigScaffold {
                     Label { text: option.modelData.text; textFormat: Text.PlainText; color: MyTheme.colors.onSecondaryContainer }
                 }
                 onClicked: {
+                    // Closing the button destroys this option, and with it
+                    // its context: read what is needed first.
+                    const key = modelData.key
+                    const vm = screen.vm
                     screen.isDialOpen = false
-                    if (modelData.key === "createNewNotificationProfileOption")
-                        screen.vm.createFromScreen()
+                    if (key === "createNewNotificationProfileOption")
+                        vm.createFromScreen()
                     else
-                        screen.vm.importFromScreen()
+                        vm.importFromScreen()
                 }
             }
         }
@@ -142,7 +148,7 @@ AdaptiveConfigScaffold {
                 border.width: 1
                 border.color: MyTheme.colors.outlineVariant
             }
-            onClicked: if (!screen.vm.isBusy) screen.isDialOpen = !screen.isDialOpen
+            onClicked: if (!screen.flowRuns) screen.isDialOpen = !screen.isDialOpen
             contentItem: RowLayout {
                 spacing: 8
                 SizedLoadingIndicator { visible: screen.vm.isBusy; size: 20; strokeWidth: 3 }
@@ -181,6 +187,7 @@ AdaptiveConfigScaffold {
     }
     FileDialog {
         id: saveDialog
+        objectName: "exportFileDialog"
         fileMode: FileDialog.SaveFile
         nameFilters: ["JSON (*.json)"]
         defaultSuffix: "json"
@@ -190,6 +197,7 @@ AdaptiveConfigScaffold {
     }
     FileDialog {
         id: openDialog
+        objectName: "importFileDialog"
         fileMode: FileDialog.OpenFile
         nameFilters: ["JSON (*.json)"]
         modality: Qt.ApplicationModal

@@ -1,0 +1,224 @@
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
+#include "support/AllServicesAt.h"
+#include "support/AppTestEnvironment.h"
+#include "support/BrokerLauncher.h"
+#include "support/ConfigurationAnswers.h"
+#include "support/FakeBackend.h"
+#include "support/ScreenTester.h"
+#include "support/WaitFor.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using testsupport::FakeAnswer;
+using testsupport::FakeRequest;
+using testsupport::waitFor;
+
+namespace {
+
+QQuickItem *findVisual(QQuickItem *item, const QString &objectName)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == objectName && item->isVisible())
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findVisual(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+// The whole program's window on the notification profiles list, signed in
+// against the fake back end: create, export and import as a user runs them,
+// the platform's file dialogs answered as the user would.
+class ProfilesListFlows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+        ASSERT_TRUE(backend.listen());
+        backend.on("GET", "/topology/myannouncements", FakeAnswer::json("[]"));
+        backend.on("GET", "/config/profiles",
+                   FakeAnswer::json(R"([{"id":"p-day","name":"Day shift"},{"id":"p-night","name":"Night shift"}])"));
+        backend.on("GET", "/categories", FakeAnswer::json(testsupport::categoryTreeAnswer()));
+        ASSERT_TRUE(env.rememberServer(testsupport::allServicesAt(
+            backend.baseUrl(), QStringLiteral("127.0.0.1"),
+            QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port()))));
+        auto &entries = env.memoryStore->entries;
+        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
+        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
+        entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("admin.one"));
+        ASSERT_TRUE(env.start(true).ok());
+        ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
+        NavigationMgr::instance().goToPath(QStringLiteral("/config/notificationprofiles"));
+        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("profile_p-day")); }));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(screen.errors().toStdString(), "");
+        screen.window()->close();
+    }
+
+    QQuickItem *page() const { return screen.findItem(QStringLiteral("AllNotificationProfilesConfigView")); }
+    QQuickItem *item(const QString &objectName) const { return findVisual(page(), objectName); }
+    bool shown(const QString &objectName) const
+    {
+        QQuickItem *found = item(objectName);
+        return found && found->width() > 0;
+    }
+    bool click(const QString &objectName)
+    {
+        QQuickItem *found = item(objectName);
+        return found && found->isEnabled() && QMetaObject::invokeMethod(found, "clicked");
+    }
+    // The add button, then one of its options.
+    bool chooseOption(const QString &option)
+    {
+        return click(QStringLiteral("addNotificationProfileFAB")) && waitFor([&] { return shown(option); })
+               && click(option);
+    }
+    QObject *fileDialog(const char *name) const
+    {
+        return page() ? page()->findChild<QObject *>(QString::fromLatin1(name)) : nullptr;
+    }
+    // The file dialog of that name, once open, answered with a file or
+    // cancelled: what the platform's dialog reports when the user is done.
+    bool answerFileDialog(const char *name, const QString &path)
+    {
+        QObject *dialog = fileDialog(name);
+        if (!dialog || !waitFor([&] { return dialog->property("visible").toBool(); }))
+            return false;
+        if (!path.isEmpty())
+            dialog->setProperty("selectedFile", QUrl::fromLocalFile(path));
+        return QMetaObject::invokeMethod(dialog, path.isEmpty() ? "rejected" : "accepted")
+               && QMetaObject::invokeMethod(dialog, "close");
+    }
+    QString snackbarText() const
+    {
+        QObject *o = screen.find(QStringLiteral("snackbarText"));
+        return o ? o->property("text").toString() : QString();
+    }
+    bool snackbarSays(const QString &text) const
+    {
+        return waitFor([&] { return snackbarText() == text; }, 8000);
+    }
+    QQuickItem *question() const
+    {
+        QQuickItem *dialog = screen.findItem(QStringLiteral("importConflictDialog"));
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
+    bool answerQuestion(const char *button)
+    {
+        if (!waitFor([&] { return question() != nullptr; }))
+            return false;
+        QQuickItem *found = findVisual(question(), QString::fromLatin1(button));
+        return found && QMetaObject::invokeMethod(found, "clicked");
+    }
+    QString importFile(const QByteArray &content)
+    {
+        QFile f(files.filePath(QStringLiteral("in.json")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    }
+    bool busy() const { return page() && page()->property("flowRuns").toBool(); }
+
+    testsupport::BrokerLauncher broker;
+    testsupport::FakeBackend backend;
+    testsupport::AppTestEnvironment env;
+    testsupport::ScreenTester screen;
+    QTemporaryDir files;
+};
+
+TEST_F(ProfilesListFlows, NewOpensTheCreatedProfile)
+{
+    backend.on("PUT", "/config/profiles/New%20Profile", FakeAnswer::text("p-new"));
+    backend.on("GET", "/config/profiles/p-new", FakeAnswer::json(testsupport::profileSettingsAnswer("p-new")));
+    ASSERT_TRUE(chooseOption(QStringLiteral("createNewNotificationProfileOption")));
+    EXPECT_TRUE(waitFor([&] {
+        return NavigationMgr::instance().router().location() == QStringLiteral("/config/notificationprofiles/p-new");
+    }));
+    EXPECT_TRUE(waitFor([&] {
+        QQuickItem *details = screen.findItem(QStringLiteral("NotificationProfileDetailsView"));
+        return details && details->isVisible();
+    }));
+    EXPECT_EQ(backend.count("PUT", "/config/profiles/New%20Profile"), 1);
+}
+
+TEST_F(ProfilesListFlows, ExportSavesTheFileAndSaysHowItWent)
+{
+    backend.on("POST", "/config/profiles/export", FakeAnswer::json(R"({"profiles":["p-day"]})"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(item(QStringLiteral("profile_p-day")), "pressAndHold"));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("exportProfilesButton")); }));
+    ASSERT_TRUE(click(QStringLiteral("exportProfilesButton")));
+    // No option of the add button while the export runs.
+    EXPECT_TRUE(busy());
+    const QString path = files.filePath(QStringLiteral("exported_profiles.json"));
+    ASSERT_TRUE(answerFileDialog("exportFileDialog", path));
+    EXPECT_TRUE(snackbarSays(QStringLiteral("Notification profile exported successfully")));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray(R"({"profiles":["p-day"]})"));
+    // A successful export clears the selection, and with it the action.
+    EXPECT_TRUE(waitFor([&] { return !shown(QStringLiteral("exportProfilesButton")); }));
+
+    backend.on("POST", "/config/profiles/export", FakeAnswer::statusOnly(500));
+    ASSERT_TRUE(QMetaObject::invokeMethod(item(QStringLiteral("profile_p-night")), "pressAndHold"));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("exportProfilesButton")); }));
+    ASSERT_TRUE(click(QStringLiteral("exportProfilesButton")));
+    EXPECT_TRUE(snackbarSays(QStringLiteral("Failed to export notification profile")));
+    EXPECT_TRUE(waitFor([&] { return !busy(); }));
+    EXPECT_TRUE(shown(QStringLiteral("exportProfilesButton")));
+}
+
+TEST_F(ProfilesListFlows, TheAddButtonOffersNothingWhileAnExportRuns)
+{
+    backend.on("POST", "/config/profiles/export", FakeAnswer::json("{}"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(item(QStringLiteral("profile_p-day")), "pressAndHold"));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("exportProfilesButton")); }));
+    ASSERT_TRUE(click(QStringLiteral("exportProfilesButton")));
+    QObject *saveDialog = fileDialog("exportFileDialog");
+    ASSERT_TRUE(waitFor([&] { return saveDialog->property("visible").toBool(); }));
+    // The save dialog is still open: the add button neither opens nor imports.
+    ASSERT_TRUE(QMetaObject::invokeMethod(item(QStringLiteral("addNotificationProfileFAB")), "clicked"));
+    EXPECT_FALSE(shown(QStringLiteral("importNotificationProfilesOption")));
+    ASSERT_TRUE(answerFileDialog("exportFileDialog", QString()));
+    EXPECT_TRUE(waitFor([&] { return !busy(); }));
+    EXPECT_FALSE(fileDialog("importFileDialog")->property("visible").toBool());
+}
+
+TEST_F(ProfilesListFlows, AConflictAsksOnceAndASecondConflictFails)
+{
+    backend.on("PUT", "/config/profiles/import", FakeAnswer::statusOnly(409));
+    ASSERT_TRUE(chooseOption(QStringLiteral("importNotificationProfilesOption")));
+    ASSERT_TRUE(answerFileDialog("importFileDialog", importFile("[{\"name\":\"Day shift\"}]")));
+    ASSERT_TRUE(answerQuestion("questionSecondButton"));
+    EXPECT_TRUE(snackbarSays(QStringLiteral("Failed to import notification profile")));
+    EXPECT_TRUE(waitFor([&] { return !busy(); }));
+    EXPECT_EQ(question(), nullptr);
+    const QList<FakeRequest> sent = backend.requestsTo("PUT", "/config/profiles/import");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].body, QByteArray(R"({"data":"[{\"name\":\"Day shift\"}]","overwrite":false})"));
+    EXPECT_EQ(sent[1].body, QByteArray(R"({"data":"[{\"name\":\"Day shift\"}]","overwrite":true})"));
+}
+
+TEST_F(ProfilesListFlows, CancelInTheConflictQuestionSendsNothingMore)
+{
+    backend.on("PUT", "/config/profiles/import", FakeAnswer::statusOnly(409));
+    ASSERT_TRUE(chooseOption(QStringLiteral("importNotificationProfilesOption")));
+    ASSERT_TRUE(answerFileDialog("importFileDialog", importFile("[]")));
+    ASSERT_TRUE(answerQuestion("questionFirstButton"));
+    EXPECT_TRUE(waitFor([&] { return !busy(); }));
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(backend.count("PUT", "/config/profiles/import"), 1);
+    EXPECT_FALSE(screen.findItem(QStringLiteral("snackbar"))->isVisible());
+}
+
+} // namespace
