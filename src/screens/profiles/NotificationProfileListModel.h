@@ -22,6 +22,9 @@ class NotificationProfileListModel : public KeyedListModel<NotificationProfileLi
 {
     Q_OBJECT
     QML_ELEMENT
+    // The base's, named again for the QML tooling, which does not look
+    // through the template between.
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
     QML_UNCREATABLE("held by the profiles list's view model")
 public:
     enum Role { profileIdRole = Qt::UserRole + 1, nameRole, selectedRole };
