@@ -1,4 +1,5 @@
 #include "SandboxServer.h"
+#include "support/LoopbackHost.h"
 #include "support/PulseAudioLauncher.h"
 #include "support/WaitFor.h"
 
@@ -6,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -66,9 +66,8 @@ protected:
         ASSERT_TRUE(pulse->setDefaultSinkVolumePercent(50));
 
         SandboxOptions options;
-        // The program probes plain HTTP on port 5888 only: an address nobody
-        // else here uses.
-        options.address = QStringLiteral("127.0.0.%1").arg(QRandomGenerator::global()->bounded(20, 250));
+        // The program probes plain HTTP on port 5888: an address of this test's own.
+        options.address = testsupport::LoopbackHost::textForCurrentTest();
         options.brokerHost = options.address;
         options.brokerPort = 0;
         sandbox = std::make_unique<SandboxServer>(options);
