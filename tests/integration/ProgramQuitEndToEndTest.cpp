@@ -72,6 +72,7 @@ protected:
         options.brokerPort = 0;
         sandbox = std::make_unique<SandboxServer>(options);
         ASSERT_TRUE(sandbox->start()) << sandbox->errorString().toStdString();
+        QObject::connect(sandbox.get(), &SandboxServer::logLine, [this](const QString &line) { requests << line; });
         // The alerts' sound, long enough to be ringing when the program ends.
         ASSERT_EQ(sandbox->demoData().replaceSound(2, "Long", longTone(20).toStdString()),
                   SandboxDemoData::SoundChange::done);
@@ -139,6 +140,7 @@ exec "$0"
 )sh");
         const QStringList arguments{QStringLiteral("-c"), script, QStringLiteral(KORIMBA_PROGRAM_BIN)};
         const qint64 logBefore = QFileInfo(sandbox->brokerLogFile()).size();
+        requests.clear();
         program.start(QStringLiteral("bash"), arguments);
         ASSERT_TRUE(program.waitForStarted(10000));
         const QByteArray subscribed = sandbox->userNotificationTopic().toUtf8();
@@ -149,6 +151,10 @@ exec "$0"
             },
             60000))
             << "not signed in: " << output().toStdString();
+        // The home screen asks for its patients: the sign-in has gone there,
+        // and an alert from now on is not covered by that navigation.
+        ASSERT_TRUE(waitFor([&] { return requests.filter(QStringLiteral("/patient/bylocation")).size() > 0; }, 30000))
+            << "no home screen: " << output().toStdString();
     }
 
     // The next run starts from an empty home and a bus of its own.
@@ -197,6 +203,8 @@ exec "$0"
     QTemporaryDir dir;
     std::unique_ptr<SandboxServer> sandbox;
     QProcess program;
+    // The sandbox's request log.
+    QStringList requests;
 
 private:
     QString _output;
