@@ -8,8 +8,9 @@
 class QSocketNotifier;
 
 // The program's ways out: the window closing (signed out, or "Yes" to the
-// quit question), SIGTERM and SIGINT, and the end of the session bus (the
-// desktop session is over). Each first stops the signed-in session's
+// quit question), SIGTERM, SIGINT and SIGHUP (the service manager, Ctrl+C,
+// a closed terminal), and the end of the session bus (the desktop session is
+// over). Each first stops the signed-in session's
 // pipeline in its own order, without logging off (the next start resumes the
 // session), so that a volume an alert raised is given back and nothing of
 // the session is still running while the process ends; then the event loop
@@ -25,8 +26,8 @@ public:
 
     static ProgramExit &instance();
 
-    // The signals, the session bus and the last window; once, before the
-    // event loop runs.
+    // The signals, the session bus, the last window and the quit question's
+    // "Yes"; once, before the event loop runs.
     void install();
 
     // Stops the session, then ends the event loop with `status`. Later calls
