@@ -2,6 +2,7 @@
 #include "app/routing/NavigationMgr.h"
 #include "app/startup/AppErrorGuard.h"
 #include "app/startup/AppInitializer.h"
+#include "app/startup/ProgramExit.h"
 #include "app/startup/ScreenshotMode.h"
 #include "app/window/SceneGraphBackend.h"
 #include "core/ServiceLocator.h"
@@ -32,6 +33,8 @@ int main(int argc, char *argv[])
                      },
                      Qt::QueuedConnection);
 
+    // Every way out stops the session first.
+    ProgramExit::instance().install();
     // Not awaited: the start-up runs on the event loop started below.
     runAppWithBindings(engine);
     ScreenshotMode::start(engine);

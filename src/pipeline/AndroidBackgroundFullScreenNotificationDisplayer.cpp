@@ -2,8 +2,9 @@
 
 #include "pipeline/LocalNotificationMgr.h"
 
-void AndroidBackgroundFullScreenNotificationDisplayer::show(const MyNotificationDto &notification)
+bool AndroidBackgroundFullScreenNotificationDisplayer::show(const MyNotificationDto &notification)
 {
     // Not waited for, as the main instance's displayer does not wait for its view.
     LocalNotificationMgr::instance().showMyNotification(notification);
+    return true;
 }

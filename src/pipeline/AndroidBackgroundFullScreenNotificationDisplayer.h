@@ -12,5 +12,5 @@ class AndroidBackgroundFullScreenNotificationDisplayer : public FullScreenNotifi
 public:
     AndroidBackgroundFullScreenNotificationDisplayer() = default;
 
-    void show(const MyNotificationDto &notification) override;
+    bool show(const MyNotificationDto &notification) override;
 };

@@ -164,8 +164,12 @@ void AudioMgr::_checkStarted(quint64 generation)
     if (isDisposed() || generation != _playGeneration || _state.value() != AudioStreamState::playing)
         return;
     const auto position = _player->position();
-    if (!position || *position < 1)
-        _state.setValue(AudioStreamState::error);
+    if (position && *position >= 1)
+        return;
+    _state.setValue(AudioStreamState::error);
+    // A player that only starts late would otherwise ring on with nothing
+    // left to stop it: the queue has ended the item.
+    _player->stop();
 }
 
 void AudioMgr::_onPlayerState(AudioPlayer::PlayerState state)

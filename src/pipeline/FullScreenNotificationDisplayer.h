@@ -11,6 +11,8 @@ public:
 
     virtual ~FullScreenNotificationDisplayer() = default;
 
-    // Returns at once; the showing goes on by itself.
-    virtual void show(const MyNotificationDto &notification) = 0;
+    // Returns at once; the showing goes on by itself. False when the
+    // notification cannot be brought before the user this way (no window to
+    // raise), so the caller shows it otherwise.
+    virtual bool show(const MyNotificationDto &notification) = 0;
 };

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <chrono>
+#include <utility>
 
 const QString LocalNotificationMgr::appName = QStringLiteral("Korimba");
 const QString LocalNotificationMgr::activatorGuid = QStringLiteral("7dbfbd72-7e17-4d94-a2d7-c9366486e6df");
@@ -138,7 +139,15 @@ QCoro::Task<void> LocalNotificationMgr::showPublicAnnouncement(PublicAnnouncemen
 QCoro::Task<void> LocalNotificationMgr::showConnectionStateNotification(QString title, QString text)
 {
     const QString payload = QStringLiteral("/systemstatus");
+    _connectionToastShown = true;
     co_await _wrapper->show(connectionNotificationId, title, text, _otherDetails, payload);
+}
+
+QCoro::Task<void> LocalNotificationMgr::cancelConnectionStateNotification()
+{
+    if (!std::exchange(_connectionToastShown, false))
+        co_return;
+    co_await _wrapper->cancel(connectionNotificationId);
 }
 
 QCoro::Task<void> LocalNotificationMgr::cancelMyNotification(QString id)
@@ -165,6 +174,7 @@ QCoro::Task<void> LocalNotificationMgr::cancelMyNotification(QString id)
 QCoro::Task<void> LocalNotificationMgr::cancelAllNotifications()
 {
     _notifications.clear();
+    _connectionToastShown = false;
     co_await _wrapper->cancelAll();
 }
 

@@ -59,6 +59,8 @@ public:
     QCoro::Task<void> showReminderNotification(ActiveNotificationItemModel item);
     QCoro::Task<void> showPublicAnnouncement(PublicAnnouncementTopicData announcement);
     QCoro::Task<void> showConnectionStateNotification(QString title, QString text);
+    // Withdraws the connection toast, if one is shown.
+    QCoro::Task<void> cancelConnectionStateNotification();
     // Withdraws the notification's toasts, oldest first, then its reminder toast.
     QCoro::Task<void> cancelMyNotification(QString id);
     // Forgets the notifications shown and withdraws every toast of the program.
@@ -83,6 +85,7 @@ private:
     const LocalNotificationDetails _notificationDetails{QStringLiteral("notifications")};
     const LocalNotificationDetails _otherDetails{QStringLiteral("other")};
     MyStreamController<QString> _tapped;
+    bool _connectionToastShown = false;
     // Expires with this object, so a withdrawal still waiting does nothing after.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

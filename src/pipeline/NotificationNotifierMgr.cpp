@@ -61,12 +61,12 @@ QCoro::Task<void> NotificationNotifierMgr::notify(MyNotificationDto notification
     if (_pending.value(id) != number)
         co_return;
 
-    if (notification.alert.mode == NotificationDisplayMode::fullscreen) {
-        FullScreenNotificationDisplayer::instance().show(notification);
+    // A full-screen alert that cannot be brought before the user becomes a
+    // toast, as do banner, none and a mode this program does not know: an
+    // alert is never left without something to see.
+    if (notification.alert.mode == NotificationDisplayMode::fullscreen &&
+        FullScreenNotificationDisplayer::instance().show(notification))
         co_return;
-    }
-    // Banner, none, and a mode this program does not know: an alert is never
-    // left without something to see.
     co_await _localNotifications.showMyNotification(std::move(notification));
 }
 
@@ -111,8 +111,11 @@ QCoro::Task<void> NotificationNotifierMgr::onNewConnectionStatus(SystemConnectio
 {
     const bool allConnected = status.disconnectedServices.isEmpty();
     _allConnected = allConnected;
-    if (allConnected)
+    if (allConnected) {
         _queue.stopDisconnectSound();
+        // "Disconnected" would stay on the desk after the banner went.
+        _localNotifications.cancelConnectionStateNotification();
+    }
     if (status.shouldRefreshDataFor({SystemServiceType::notificationservice, SystemServiceType::mqtt}))
         _syncPending();
     BannerStatusHelper::instance().isConnectionLost.setValue(!allConnected);

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QPointer>
+#include <QTimer>
 #include <QTime>
 #include <QTimeZone>
 #include <algorithm>
@@ -293,7 +294,10 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::_adjustVolume(int minimumVolume, qui
     if (target <= currentVolume)
         co_return;
 
-    _savedVolume = currentVolume;
+    // A volume still owed from an earlier item is the desk's own; the one
+    // read now may be that item's.
+    if (_savedVolume < 0)
+        _savedVolume = currentVolume;
     const auto set = co_await volume->setVolume(target);
     if (!self || !_isCurrentPlay(play))
         co_return;
@@ -324,8 +328,40 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::_restoreVolume()
         co_return;
     QPointer<RingtoneVibrationMgrImpl> self(this);
     const auto restored = co_await _players.volume->setVolume(saved);
-    if (self && !restored.ok())
-        _logVolumeError(restored.error().value_or(QString()));
+    if (!self)
+        co_return;
+    if (restored.ok()) {
+        _volumeRetryMs = volumeRetryMs;
+        co_return;
+    }
+    _logVolumeError(restored.error().value_or(QString()));
+    // Owed until it is given back, so a desk is not left loud after a sound
+    // server that did not answer once. A newer item that saved meanwhile
+    // found the raised volume; the desk's own is this one.
+    _savedVolume = saved;
+    _scheduleVolumeRetry();
+}
+
+void RingtoneVibrationMgrImpl::_scheduleVolumeRetry()
+{
+    if (_disposed || _volumeRetryScheduled)
+        return;
+    _volumeRetryScheduled = true;
+    const int wait = _volumeRetryMs;
+    _volumeRetryMs = std::min(_volumeRetryMs * 2, volumeRetryMaxMs);
+    QTimer::singleShot(wait, this, [this] {
+        _volumeRetryScheduled = false;
+        _retryVolume();
+    });
+}
+
+void RingtoneVibrationMgrImpl::_retryVolume()
+{
+    // While an item rings its end gives the volume back; the session's end
+    // tries once more itself.
+    if (_disposed || _current || _restoring || _savedVolume < 0)
+        return;
+    _restoreVolume();
 }
 
 void RingtoneVibrationMgrImpl::_logVolumeError(const QString &error)

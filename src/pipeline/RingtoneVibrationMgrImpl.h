@@ -31,6 +31,10 @@ public:
     using AcquireSounds = std::function<Sounds()>;
 
     static constexpr int defaultSoundId = 1;
+    // A volume that could not be given back is tried again after this, then
+    // after twice as long each time, up to the longest wait.
+    static constexpr int volumeRetryMs = 1000;
+    static constexpr int volumeRetryMaxMs = 16000;
     static const QString disconnectAlarmAsset;
 
     // Without sounds every alert plays the default asset.
@@ -66,6 +70,8 @@ private:
     QCoro::Task<void> _vibrate();
     QCoro::Task<void> _adjustVolume(int minimumVolume, quint64 play);
     QCoro::Task<void> _restoreVolume();
+    void _scheduleVolumeRetry();
+    void _retryVolume();
     void _onAudioState();
     void _onVibrationFinished();
     void _endCheck();
@@ -86,7 +92,10 @@ private:
     bool _vibrationStarted = false;
     // The ended item's volume is being given back; the next waits for it.
     bool _restoring = false;
+    // The desk's own volume while it is raised, kept until it is given back.
     double _savedVolume = -1;
+    int _volumeRetryMs = volumeRetryMs;
+    bool _volumeRetryScheduled = false;
     bool _volumeErrorLogged = false;
     bool _disposed = false;
     SubscriptionGroup _subscriptions;

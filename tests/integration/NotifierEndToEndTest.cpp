@@ -2,6 +2,7 @@
 #include "api/wire/WireBase64.h"
 #include "app/messages/BannerStatusHelper.h"
 #include "app/routing/NavigationMgr.h"
+#include "app/window/DesktopWindowMgr.h"
 #include "core/SubscriptionGroup.h"
 #include "pipeline/AlarmingNotificationIdProvider.h"
 #include "pipeline/NotificationServiceMgr.h"
@@ -22,6 +23,9 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTest>
 #include <QSet>
 #include <QtEndian>
 #include <algorithm>
@@ -230,9 +234,20 @@ TEST_F(NotifierEndToEndTest, ANotificationIsConfirmedOncePerLevelRingsLoudEnough
 TEST_F(NotifierEndToEndTest, FullScreenGoesToTheViewARefusedReceiptStillAlertsAcceptanceSilencesAndATapOpens)
 {
     testsupport::RouterProbe probe(NavigationMgr::instance().router());
+    // The nurse minimised the window: the full-screen alert brings it back.
+    QQuickWindow window;
+    window.resize(800, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.showMinimized();
+    DesktopWindowMgr::instance().attachWindow(&window);
+    const auto detach = qScopeGuard([] { DesktopWindowMgr::instance().attachWindow(nullptr); });
     ASSERT_TRUE(deliver("f1", 0, true));
     ASSERT_TRUE(waitFor([&] { return probe.location().startsWith(QStringLiteral("/fullscreen")); }));
     EXPECT_EQ(probe.location(), QStringLiteral("/fullscreen?notificationId=f1&unlockDevice=true"));
+    EXPECT_FALSE(window.windowStates() & Qt::WindowMinimized);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(waitFor([&] { return window.isActive(); })) << "the window asks for the focus";
     EXPECT_TRUE(waitFor([&] { return ringing() == QStringLiteral("f1"); }));
     EXPECT_TRUE(waitFor([&] { return receipts("f1") == 1; }));
     EXPECT_TRUE(toasts.notified.isEmpty());

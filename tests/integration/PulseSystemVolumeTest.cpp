@@ -1,8 +1,18 @@
+#include "core/ServiceLocator.h"
+#include "pipeline/RingtoneVibrationMgrImpl.h"
+#include "platform/HardwareServiceFactory.h"
 #include "platform/PulseSystemVolume.h"
+#include "support/FakeAudioPlayer.h"
+#include "support/FakeDeviceInfoSource.h"
 #include "support/PulseAudioLauncher.h"
+#include "support/RecordingLogger.h"
+#include "support/WaitFor.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QTimeZone>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +133,55 @@ TEST_F(PulseSystemVolumeTest, AGoneOrSilentServerFailsAndIsReachedAgainLater)
     ASSERT_TRUE(pulse->resume());
     EXPECT_TRUE(QCoro::waitFor(volume->setVolume(0.7)).ok());
     EXPECT_NEAR(pulse->defaultSinkVolume().value_or(-1), 0.7, 0.001);
+}
+
+// The ringtone queue raised the volume for an alert; when the alert ends the
+// server hangs, and the request to give the volume back times out. The desk
+// gets its volume back once the server answers again.
+TEST_F(PulseSystemVolumeTest, AVolumeTheQueueCouldNotGiveBackIsGivenBackOnceTheServerAnswers)
+{
+    start();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_TRUE(pulse->setDefaultSinkVolumePercent(50));
+    ServiceLocator::reset();
+    const auto logger = std::make_shared<testsupport::RecordingLogger>();
+    ServiceLocator::registerSingleton<Logger>(logger);
+    QPointer<testsupport::FakeAudioPlayer> player;
+    ServiceLocator::registerSingleton<HardwareServiceFactory>(std::make_shared<HardwareServiceFactory>(
+        std::make_shared<testsupport::FakeDeviceInfoSource>(),
+        [&player] {
+            auto made = std::make_unique<testsupport::FakeAudioPlayer>();
+            player = made.get();
+            return std::unique_ptr<AudioPlayer>(std::move(made));
+        },
+        nullptr, nullptr, nullptr, std::make_shared<PulseSystemVolume>(pulse->serverAddress())));
+    {
+        RingtoneVibrationMgrImpl queue(RingtoneVibrationPlayers::platform());
+        QCoro::waitFor(queue.init());
+        ASSERT_TRUE(player);
+        QCoro::waitFor(queue.queueItem(RingtoneVibrationQueueItem(
+            80, QStringLiteral("n1"), 5, QDateTime::currentDateTime(), NotifierItemActionState::notRequired,
+            {.soundAsset = QStringLiteral("n1.wav")})));
+        ASSERT_TRUE(testsupport::waitFor([&] { return std::abs(pulse->defaultSinkVolume().value_or(0) - 0.8) < 0.01; }));
+
+        ASSERT_TRUE(pulse->pause());
+        player->finish();
+        const bool failed = testsupport::waitFor(
+            [&] {
+                return std::any_of(logger->errors.cbegin(), logger->errors.cend(), [](const auto &e) {
+                    return e.message == QStringLiteral("RingtoneMgr >> Error setting volume");
+                });
+            },
+            PulseSystemVolume::answerTimeoutMs * 4);
+        ASSERT_TRUE(pulse->resume());
+        ASSERT_TRUE(failed) << "the request to the hung server did not fail";
+        EXPECT_TRUE(testsupport::waitFor(
+            [&] { return std::abs(pulse->defaultSinkVolume().value_or(0) - 0.5) < 0.01; }, 30000))
+            << "the desk is left at " << pulse->defaultSinkVolume().value_or(-1);
+        QCoro::waitFor(queue.dispose());
+    }
+    ServiceLocator::reset();
 }
 
 } // namespace

@@ -193,14 +193,18 @@ TEST_F(AudioMgrTest, AStopWhileTheSoundStartsCancelsIt)
     }
 }
 
-TEST_F(AudioMgrTest, ASoundWhosePositionStaysZeroForASecondIsAnError)
+TEST_F(AudioMgrTest, ASoundWhosePositionStaysZeroForASecondIsAnErrorAndIsStopped)
 {
     player->currentPosition = 0;
     play(QStringLiteral("a.wav"));
     timers.advance(999ms);
     EXPECT_EQ(mgr->audioState(), AudioStreamState::playing);
+    EXPECT_EQ(player->stops, 0);
     timers.advance(1ms);
     EXPECT_EQ(mgr->audioState(), AudioStreamState::error);
+    EXPECT_EQ(player->stops, 1) << "a player that starts late must not ring on unstoppable";
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+    EXPECT_EQ(mgr->audioState(), AudioStreamState::error) << "the player's own stop report does not replace it";
     player->finish();
     EXPECT_EQ(mgr->audioState(), AudioStreamState::error) << "a late end of that sound keeps the error";
 }

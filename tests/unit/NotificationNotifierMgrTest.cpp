@@ -76,8 +76,14 @@ public:
 class FakeDisplayer : public FullScreenNotificationDisplayer
 {
 public:
-    void show(const MyNotificationDto &n) override { shown << QString::fromStdString(n.id); }
+    bool show(const MyNotificationDto &n) override
+    {
+        shown << QString::fromStdString(n.id);
+        return windowRaised;
+    }
     QStringList shown;
+    // False as when there is no window to bring before the user.
+    bool windowRaised = true;
 };
 
 SystemConnectionStatusData status(QList<SystemServiceType> down, ServiceConnectionUpdates changes = {})
@@ -138,31 +144,38 @@ protected:
     NotificationNotifierMgr notifier{queue, local, server()};
 };
 
+// A mode the program does not know shows a toast too: an alert nobody sees
+// is worse than one shown as a banner.
 TEST_F(NotificationNotifierMgrTest, EveryModeButFullScreenShowsASystemNotificationAndAllRing)
 {
     struct Case
     {
         std::optional<NotificationDisplayMode> mode;
+        bool windowRaised;
         bool fullScreen;
+        bool toast;
     };
-    const std::vector<Case> cases{{std::nullopt, false},
-                                  {NotificationDisplayMode::banner, false},
-                                  {NotificationDisplayMode::swaggerGeneratedUnknown, false},
-                                  {NotificationDisplayMode::fullscreen, true}};
+    const std::vector<Case> cases{{std::nullopt, true, false, true},
+                                  {NotificationDisplayMode::banner, true, false, true},
+                                  {NotificationDisplayMode::swaggerGeneratedUnknown, true, false, true},
+                                  {NotificationDisplayMode::fullscreen, true, true, false},
+                                  // No window to bring before the user: the view alone would go unseen.
+                                  {NotificationDisplayMode::fullscreen, false, true, true}};
     int n = 0;
     for (const Case &c : cases) {
         const std::string id = "n" + std::to_string(++n);
         const QString qid = QString::fromStdString(id);
         const int toastsBefore = int(toasts->shown.size());
+        displayer->windowRaised = c.windowRaised;
         QCoro::waitFor(notifier.notify(notification(id, c.mode)));
         SCOPED_TRACE(id);
         EXPECT_TRUE(notifier.isPending(qid));
         EXPECT_TRUE(queue.tones.contains(qid));
         EXPECT_EQ(displayer->shown.contains(qid), c.fullScreen);
-        EXPECT_EQ(int(toasts->shown.size()) - toastsBefore, c.fullScreen ? 0 : 1);
+        EXPECT_EQ(int(toasts->shown.size()) - toastsBefore, c.toast ? 1 : 0);
     }
     testsupport::flushQueuedCalls();
-    EXPECT_EQ(receipts, (QStringList{"n1", "n2", "n3", "n4"}));
+    EXPECT_EQ(receipts, (QStringList{"n1", "n2", "n3", "n4", "n5"}));
 }
 
 TEST_F(NotificationNotifierMgrTest, ARefusedReceiptIsLoggedAndTheAlertGoesAhead)
@@ -248,7 +261,7 @@ TEST_F(NotificationNotifierMgrTest, StatusesStopTheAlarmSetTheBannerAndSyncOnlyW
     EXPECT_TRUE(queue.stopped.isEmpty());
 }
 
-TEST_F(NotificationNotifierMgrTest, TheDisconnectAlarmRingsAndShowsUnlessTheConnectionIsAlreadyBack)
+TEST_F(NotificationNotifierMgrTest, TheDisconnectAlarmRingsAndShowsUntilTheConnectionIsBack)
 {
     QCoro::waitFor(notifier.onNewConnectionStatus(status({SystemServiceType::mqtt})));
     QCoro::waitFor(notifier.generateDisconnectAlarm());
@@ -257,9 +270,18 @@ TEST_F(NotificationNotifierMgrTest, TheDisconnectAlarmRingsAndShowsUnlessTheConn
     EXPECT_EQ(toasts->shown[0].id, LocalNotificationMgr::connectionNotificationId);
     EXPECT_EQ(toasts->shown[0].title, QStringLiteral("Disconnected"));
     EXPECT_EQ(toasts->shown[0].text, QStringLiteral("Lost connection to the notification service"));
+    // Still down: the toast stays.
+    QCoro::waitFor(notifier.onNewConnectionStatus(status({SystemServiceType::mqtt})));
+    testsupport::flushQueuedCalls();
+    EXPECT_TRUE(toasts->cancelled.isEmpty());
+
+    // Back: the toast goes with the banner.
+    QCoro::waitFor(notifier.onNewConnectionStatus(status({})));
+    testsupport::flushQueuedCalls();
+    EXPECT_FALSE(bannerShown());
+    EXPECT_EQ(toasts->cancelled, QList<int>{LocalNotificationMgr::connectionNotificationId});
 
     // An alarm raised just before the reconnect but heard after it.
-    QCoro::waitFor(notifier.onNewConnectionStatus(status({})));
     QCoro::waitFor(notifier.generateDisconnectAlarm());
     EXPECT_EQ(queue.disconnectSounds, 1);
     EXPECT_EQ(toasts->shown.size(), 1);

@@ -12,6 +12,7 @@
 #include "support/RecordingLogger.h"
 
 #include <QCoroTask>
+#include <QTest>
 #include <QTimeZone>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -129,6 +130,10 @@ public:
     {
         if (failing)
             co_return Outcome<>::failure(QStringLiteral("no mixer"));
+        if (failedSets > 0) {
+            --failedSets;
+            co_return Outcome<>::failure(QStringLiteral("timed out"));
+        }
         sets.push_back(value);
         volume = std::min(value, ceiling);
         co_return Outcome<>::success();
@@ -143,6 +148,8 @@ public:
     // A mixer that takes no more than this.
     double ceiling = 1.0;
     bool failing = false;
+    // The next sets that fail, as requests to a server that did not answer.
+    int failedSets = 0;
     std::vector<double> sets;
     int raises = 0;
 };
@@ -509,6 +516,35 @@ TEST_F(RingtoneVibrationMgrTest, ClearAllAndDisposeGiveARaisedVolumeBack)
     EXPECT_TRUE(vibration->finished.isClosed());
     EXPECT_EQ(soundHolds, 0);
     EXPECT_EQ(alarmingId(), std::nullopt);
+}
+
+TEST_F(RingtoneVibrationMgrTest, AVolumeThatCouldNotBeGivenBackIsTriedAgainUntilItIs)
+{
+    queueItem(item(QStringLiteral("n1"), 0, 0, false, false, 80));
+    ASSERT_EQ(volume->volume, 0.8);
+    volume->failedSets = 2;
+    finishSound();
+    EXPECT_EQ(volume->volume, 0.8);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return volume->volume == 0.5; }, 15000)) << "the desk is left loud";
+    EXPECT_EQ(volume->failedSets, 0);
+    EXPECT_EQ(queue->savedVolume(), -1);
+    EXPECT_EQ(logger->errors.size(), 1u) << "logged once";
+}
+
+// The next item finds the volume still raised: the volume it gives back at
+// its end is the desk's own, and no retry lowers it while it rings.
+TEST_F(RingtoneVibrationMgrTest, AnItemRingingWhileAVolumeIsOwedGivesBackTheDesksOwn)
+{
+    queueItem(item(QStringLiteral("n1"), 0, 0, false, false, 80));
+    volume->failedSets = 1;
+    finishSound();
+    queueItem(item(QStringLiteral("n2"), 0, 0, false, false, 90));
+    ASSERT_EQ(currentId(), QStringLiteral("n2"));
+    EXPECT_EQ(volume->volume, 0.9);
+    QTest::qWait(2 * RingtoneVibrationMgrImpl::volumeRetryMs + 500);
+    EXPECT_EQ(volume->volume, 0.9) << "lowered while n2 rings";
+    finishSound();
+    EXPECT_EQ(volume->volume, 0.5);
 }
 
 TEST_F(RingtoneVibrationMgrTest, VolumeFailuresAreLoggedOnceAndTheItemsStillRing)

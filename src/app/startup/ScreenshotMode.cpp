@@ -2,6 +2,7 @@
 
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
+#include "app/startup/ProgramExit.h"
 #include "app/theme/ThemeModeProvider.h"
 #include "core/ServiceLocator.h"
 
@@ -184,7 +185,7 @@ QCoro::Task<> run(QPointer<QQmlApplicationEngine> engine)
     }
     if (!window) {
         say(QStringLiteral("no window to take pictures of"));
-        QCoreApplication::exit(1);
+        ProgramExit::instance().quit(1);
         co_return;
     }
 
@@ -238,7 +239,7 @@ QCoro::Task<> run(QPointer<QQmlApplicationEngine> engine)
             }
         }
     }
-    QCoreApplication::exit(failed ? 1 : 0);
+    ProgramExit::instance().quit(failed ? 1 : 0);
 }
 
 } // namespace

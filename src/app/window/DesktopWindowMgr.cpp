@@ -47,6 +47,19 @@ void DesktopWindowMgr::attachWindow(QWindow *window)
     _applySetup();
 }
 
+bool DesktopWindowMgr::bringToFront()
+{
+    if (!_window)
+        return false;
+    if (_window->windowStates() & Qt::WindowMinimized)
+        _window->setWindowStates(_window->windowStates() & ~Qt::WindowMinimized);
+    if (!_window->isVisible())
+        _window->show();
+    _window->raise();
+    _window->requestActivate();
+    return true;
+}
+
 void DesktopWindowMgr::closeAndQuit()
 {
     // QCoreApplication::exit does not ask the windows again, and the flag

@@ -37,6 +37,11 @@ public:
     Q_INVOKABLE void attachWindow(QWindow *window);
     QWindow *window() const { return _window; }
 
+    // Shows the window if hidden, restores it if minimised, raises it above
+    // the windows that cover it and asks for the focus. False when there is
+    // no window yet.
+    bool bringToFront();
+
     // Closes the window and ends the program, whatever close prevention says.
     void closeAndQuit();
     // Tests end something else than the process.

@@ -1,0 +1,261 @@
+#include "SandboxServer.h"
+#include "support/LoopbackHost.h"
+#include "support/PulseAudioLauncher.h"
+#include "support/WaitFor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtEndian>
+#include <cmath>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::waitFor;
+
+// A quiet tone of some seconds as a 16-bit mono WAV: still ringing when the
+// program is ended.
+QByteArray longTone(int seconds)
+{
+    const int rate = 8000;
+    QByteArray pcm(qsizetype(rate) * seconds * 2, Qt::Uninitialized);
+    for (int i = 0; i < rate * seconds; ++i)
+        qToLittleEndian(qint16(800 * std::sin(2 * M_PI * 440 * i / rate)), pcm.data() + 2 * i);
+    QByteArray wav("RIFF");
+    const auto u32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char *>(&v), 4); };
+    const auto u16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char *>(&v), 2); };
+    u32(36 + quint32(pcm.size()));
+    wav.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    wav.append("data");
+    u32(quint32(pcm.size()));
+    return wav + pcm;
+}
+
+// The whole program as a user runs it: its own home, session bus and
+// keyring, the sandbox back end on a loopback address of its own, a private
+// pulseaudio. It signs in by typing into its screens.
+class ProgramQuitEndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString why;
+        pulse = testsupport::PulseAudioLauncher::shared(&why);
+        KORIMBA_SKIP_WITHOUT_PULSEAUDIO(pulse, why);
+        for (const char *tool : {"dbus-daemon", "gnome-keyring-daemon"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+                if (qEnvironmentVariableIntValue("KORIMBA_REQUIRE_SECRET_SERVICE") == 1)
+                    FAIL() << tool << " is missing";
+                GTEST_SKIP() << tool << " is missing";
+            }
+        }
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(pulse->setDefaultSinkVolumePercent(50));
+
+        SandboxOptions options;
+        // The program probes plain HTTP on port 5888: an address of this test's own.
+        options.address = testsupport::LoopbackHost::textForCurrentTest();
+        options.brokerHost = options.address;
+        options.brokerPort = 0;
+        sandbox = std::make_unique<SandboxServer>(options);
+        ASSERT_TRUE(sandbox->start()) << sandbox->errorString().toStdString();
+        QObject::connect(sandbox.get(), &SandboxServer::logLine, [this](const QString &line) { requests << line; });
+        // The alerts' sound, long enough to be ringing when the program ends.
+        ASSERT_EQ(sandbox->demoData().replaceSound(2, "Long", longTone(20).toStdString()),
+                  SandboxDemoData::SoundChange::done);
+    }
+
+    void TearDown() override
+    {
+        if (pulse)
+            reset();
+        if (sandbox)
+            sandbox->stop();
+    }
+
+    qint64 busPid() const
+    {
+        QFile file(dir.filePath(QStringLiteral("bus.pid")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+    }
+
+    // Starts the program and waits until the signed-in session listens for
+    // notifications.
+    // `then`: steps after the sign-in, instead of waiting to be ended.
+    void startSignedIn(const QString &then = QStringLiteral("-  .  wait:600000\n"))
+    {
+        const QString steps = dir.filePath(QStringLiteral("steps"));
+        QFile file(steps);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream(&file) << "-  /setup  type:hostnameField=" << sandbox->hostName()
+                           << "  click:saveButton  until:/login\n"
+                           << "-  /login  type:usernameField=demo.nurse  type:passwordField=demo"
+                              "  click:loginButton  until:/home\n"
+                           << then;
+        file.close();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString home = dir.filePath(QStringLiteral("home"));
+        QDir().mkpath(home + QStringLiteral("/runtime"));
+        QFile::setPermissions(home + QStringLiteral("/runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KORIMBA_SCREENSHOTS"), dir.filePath(QStringLiteral("pictures")));
+        env.insert(QStringLiteral("KORIMBA_SCREENSHOT_STEPS"), steps);
+        env.insert(QStringLiteral("KORIMBA_BUS_PID_FILE"), dir.filePath(QStringLiteral("bus.pid")));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "GNOME_KEYRING_CONTROL", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        // A bus of its own, whose end the test can bring about, with an
+        // unlocked keyring on it; exec leaves the program as the process.
+        const QString script = QString::fromUtf8(R"sh(set -e
+eval "$(dbus-daemon --session --fork --print-address=1 --print-pid=1 |
+  { read a; read p; echo "DBUS_SESSION_BUS_ADDRESS='$a'"; echo "BUS_PID=$p"; })"
+export DBUS_SESSION_BUS_ADDRESS
+echo "$BUS_PID" > "$KORIMBA_BUS_PID_FILE"
+eval "$(printf '\n' | gnome-keyring-daemon --unlock --components=secrets)" >/dev/null
+eval "$(gnome-keyring-daemon --start --components=secrets)" >/dev/null
+export GNOME_KEYRING_CONTROL
+exec "$0"
+)sh");
+        const QStringList arguments{QStringLiteral("-c"), script, QStringLiteral(KORIMBA_PROGRAM_BIN)};
+        const qint64 logBefore = QFileInfo(sandbox->brokerLogFile()).size();
+        requests.clear();
+        program.start(QStringLiteral("bash"), arguments);
+        ASSERT_TRUE(program.waitForStarted(10000));
+        const QByteArray subscribed = sandbox->userNotificationTopic().toUtf8();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                QFile log(sandbox->brokerLogFile());
+                return log.open(QIODevice::ReadOnly) && log.seek(logBefore) && log.readAll().contains(subscribed);
+            },
+            60000))
+            << "not signed in: " << output().toStdString();
+        // The home screen asks for its patients: the sign-in has gone there,
+        // and an alert from now on is not covered by that navigation.
+        ASSERT_TRUE(waitFor([&] { return requests.filter(QStringLiteral("/patient/bylocation")).size() > 0; }, 30000))
+            << "no home screen: " << output().toStdString();
+    }
+
+    // The next run starts from an empty home and a bus of its own.
+    void reset()
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        if (busPid() > 0)
+            ::kill(pid_t(busPid()), SIGTERM);
+        QFile::remove(dir.filePath(QStringLiteral("bus.pid")));
+        QDir(dir.filePath(QStringLiteral("home"))).removeRecursively();
+        ASSERT_TRUE(pulse->setDefaultSinkVolumePercent(50));
+        _output.clear();
+    }
+
+    // An alert that raises the volume to 80 % is ringing.
+    void ring(bool fullscreen = false)
+    {
+        SandboxDemoNotificationRequest request;
+        request.title = QStringLiteral("Bed exit");
+        request.priority = 9;
+        request.minVolume = 80;
+        request.sound = 2;
+        request.vibrate = false;
+        request.fullscreen = fullscreen;
+        ASSERT_TRUE(sandbox->sendDemoNotification(request));
+        ASSERT_TRUE(waitFor([&] { return volumeNear(0.8) && pulse->playingStreamCount() > 0; }, 20000))
+            << output().toStdString();
+    }
+
+    bool volumeNear(double volume) const
+    {
+        const auto now = pulse->defaultSinkVolume();
+        return now && std::abs(*now - volume) < 0.01;
+    }
+
+    QString output()
+    {
+        _output += QString::fromLocal8Bit(program.readAll());
+        return _output;
+    }
+
+    testsupport::PulseAudioLauncher *pulse = nullptr;
+    QTemporaryDir dir;
+    std::unique_ptr<SandboxServer> sandbox;
+    QProcess program;
+    // The sandbox's request log.
+    QStringList requests;
+
+private:
+    QString _output;
+};
+
+// The ways out that take no answer from the user: the service manager's
+// "Yes" to the window's quit question, SIGTERM, Ctrl+C, and the end of the
+// desktop session's bus. Each stops the session while its alert rings: the
+// volume is the desk's again, and nothing of the session complains on the way
+// out.
+TEST_F(ProgramQuitEndToEndTest, EndingTheProgramWhileAnAlertRingsGivesTheVolumeBack)
+{
+    struct Case
+    {
+        const char *way;
+        // The process that gets SIGTERM or SIGINT: the program or its bus;
+        // none: the user quits through the window once the alert is shown.
+        bool bus;
+        int signal;
+    } cases[] = {
+        {"the quit question", false, 0},
+        {"SIGTERM", false, SIGTERM},
+        {"SIGINT", false, SIGINT},
+        {"the session bus's end", true, SIGTERM},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        if (c.signal == 0) {
+            // The full-screen alert is shown once its sound has started and
+            // the volume is raised; the nurse then closes the window.
+            ASSERT_NO_FATAL_FAILURE(startSignedIn(QStringLiteral("-  .  until:/fullscreen  wait:1500\n"
+                                                                 "-  .  close  wait:500  click:quitYesButton\n"
+                                                                 "-  .  wait:600000\n")));
+            ASSERT_NO_FATAL_FAILURE(ring(true));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(startSignedIn());
+            ASSERT_NO_FATAL_FAILURE(ring());
+            ASSERT_EQ(::kill(pid_t(c.bus ? busPid() : program.processId()), c.signal), 0);
+        }
+        ASSERT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 20000))
+            << "the program did not end: " << output().toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_TRUE(volumeNear(0.5)) << "the desk is left at " << pulse->defaultSinkVolume().value_or(-1);
+        EXPECT_EQ(pulse->playingStreamCount(), 0);
+        const QString said = output();
+        EXPECT_FALSE(said.contains(QStringLiteral("Notification client is null"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("Timers can"))) << said.toStdString();
+
+        ASSERT_NO_FATAL_FAILURE(reset());
+    }
+}
+
+} // namespace
