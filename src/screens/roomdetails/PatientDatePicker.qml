@@ -69,7 +69,7 @@ Popup {
                 model: 12
                 currentIndex: picker.shownMonth
                 displayText: Qt.locale().standaloneMonthName(picker.shownMonth)
-                delegate: ItemDelegate {
+                delegate: PlainItemDelegate {
                     required property int index
                     width: ListView.view.width
                     text: Qt.locale().standaloneMonthName(index)
@@ -83,7 +83,7 @@ Popup {
                 model: picker.lastDay.getFullYear() - picker.firstDay.getFullYear() + 1
                 currentIndex: picker.lastDay.getFullYear() - picker.shownYear
                 displayText: String(picker.shownYear)
-                delegate: ItemDelegate {
+                delegate: PlainItemDelegate {
                     required property int index
                     width: ListView.view.width
                     text: String(picker.lastDay.getFullYear() - index)
