@@ -156,6 +156,7 @@ QCoro::Task<bool> MultipleLocationNotificationsRepo::_loadLocationNotifications(
         notificationsState.setValue(State::withError(errorOf(answer), answer.statusCode()));
         co_return false;
     }
+    _loads.answered(locationIds, load);
     patchOwned(notificationsState, _held, [&](NotificationsByLocation &byLocation) {
         for (const QString &id : locationIds) {
             if (SubscribedLocationData::NotificationMap *map = mayChange(id) ? byLocation.edit(id) : nullptr)

@@ -55,6 +55,8 @@ public:
     QCoro::Task<bool> refresh();
 
     int referenceCountOf(const QString &locationId) const;
+    // Whether the location's notifications were loaded since it was added.
+    bool hasAnswered(const QString &locationId) const { return _loads.hasAnswered(locationId); }
 
     // ["api", "locations", id, "notification", "new"] as a topic; its payload
     // is the new notification's id. None for an id that is no safe segment.

@@ -127,6 +127,7 @@ QCoro::Task<bool> MultipleLocationPatientAssignmentRepo::_loadPatientDataForLoca
         assignmentsState.setValue(State::withError(errorOf(answer), answer.statusCode()));
         co_return false;
     }
+    _loads.answered(locationIds, load);
     patchOwned(assignmentsState, _held, [&](AssignmentsByLocation &byLocation) {
         const auto set = [&](const QString &id, std::optional<AssignedPatientDetailsDto> assignment) {
             // Only followed locations: an answer naming others adds nothing.

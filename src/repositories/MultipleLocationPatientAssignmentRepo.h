@@ -53,6 +53,8 @@ public:
     QCoro::Task<bool> reloadData(QString locationId);
 
     int referenceCountOf(const QString &locationId) const;
+    // Whether the location's assignment was loaded since it was added.
+    bool hasAnswered(const QString &locationId) const { return _loads.hasAnswered(locationId); }
 
     // ["api", "locations", id, "patient"] as a topic; none for an id that is
     // no safe segment.

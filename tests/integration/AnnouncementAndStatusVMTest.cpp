@@ -315,6 +315,9 @@ TEST_F(AnnouncementAndStatusVMTest, TheLocationChoiceNarrowsLevelByLevelAndTheAl
 
     // Posted, the button stays busy: the form closes.
     RunningTask<NetworkResponse<void>> created(vm.createCodeAlert());
+    // A code chosen while the post runs: the line names the one posted.
+    vm.selectCodeAt(2);
+    EXPECT_EQ(vm.confirmationText(), QStringLiteral("Create Code Blue alert for 202?"));
     ASSERT_TRUE(created.wait());
     EXPECT_TRUE(created->success);
     EXPECT_EQ(vm.buttonState.value(), B::loading);

@@ -1,7 +1,10 @@
+#include "app/messages/SnackBarMessageHelper.h"
 #include "repositories/MultipleLocationNotificationsRepo.h"
 #include "repositories/MultipleLocationPatientAssignmentRepo.h"
 #include "repositories/UserSubscriptionsRepo.h"
 #include "screens/homedashboard/HomeDashboardVM.h"
+#include "screens/homedashboard/LocationDashboardItemVM.h"
+#include "screens/locationnotifications/LocationActiveNotificationsVM.h"
 #include "screens/mytopology/MyTopologyListVM.h"
 #include "screens/roomdetails/RoomDetailsVM.h"
 #include "screens/roomdetails/RoomPatientDetailsVM.h"
@@ -291,6 +294,144 @@ TEST_F(LocationScreens, APatientAdmittedElsewhereAppearsInTheOpenRoomWithoutTaki
 
     room.dispose();
     EXPECT_EQ(patientRefs(r1), 0);
+}
+
+TEST_F(LocationScreens, AReportOfAnotherPatientReplacesTheEditedFormAndSaysSo)
+{
+    QStringList messages;
+    auto listening = SnackBarMessageHelper::instance().onSnackbar().listen(
+        [&](const SnackbarMessage &m) { messages.append(m.message); });
+    world.patients = {LocationWorld::patient(QStringLiteral("p7"), r1, QStringLiteral("Jane"), QStringLiteral("Doe"))};
+    RoomPatientDetailsVM tab(r1);
+    ASSERT_TRUE(waitFor([&] { return tab.dischargeState() == int(ButtonState::enabled); }));
+
+    // Edits of Jane Doe; meanwhile she leaves and Ana Ruiz comes in.
+    tab.setField(QStringLiteral("firstName"), QStringLiteral("Janet"));
+    world.patients = {LocationWorld::patient(QStringLiteral("p8"), r1, QStringLiteral("Ana"), QStringLiteral("Ruiz"))};
+    ASSERT_TRUE(world.publishPatientChange(r1, QStringLiteral("p8"), 0));
+    ASSERT_TRUE(waitFor([&] { return tab.storedDetails().id == QStringLiteral("p8"); }));
+    EXPECT_EQ(tab.firstName(), QStringLiteral("Ana"));
+    EXPECT_EQ(tab.lastName(), QStringLiteral("Ruiz"));
+    EXPECT_EQ(tab.updateState(), int(ButtonState::disabled));
+    const QString told = QStringLiteral("Another patient is now in this room; the form shows that patient");
+    ASSERT_TRUE(waitFor([&] { return messages.contains(told); }));
+    // Discharge acts on the patient the form shows.
+    auto discharged = testsupport::awaitTask(tab.dischargePatient());
+    ASSERT_TRUE(discharged && discharged->success);
+    EXPECT_EQ(world.backend.requestsTo("DELETE", "/patient/p8/assignment").size(), 1);
+
+    // A new patient being typed, and a patient admitted elsewhere: the form
+    // shows that patient, whom Update then updates.
+    ASSERT_TRUE(waitFor([&] { return tab.admitState() == int(ButtonState::enabled); }));
+    tab.setField(QStringLiteral("lastName"), QStringLiteral("Moreno"));
+    messages.clear();
+    world.patients = {LocationWorld::patient(QStringLiteral("p9"), r1, QStringLiteral("Luis"), QStringLiteral("Gil"))};
+    ASSERT_TRUE(world.publishPatientChange(r1, QStringLiteral("p9"), 0));
+    ASSERT_TRUE(waitFor([&] { return tab.storedDetails().id == QStringLiteral("p9"); }));
+    EXPECT_EQ(tab.lastName(), QStringLiteral("Gil"));
+    EXPECT_EQ(tab.admitState(), int(ButtonState::hidden));
+    ASSERT_TRUE(waitFor([&] { return messages.contains(told); }));
+    tab.setField(QStringLiteral("mrn"), QStringLiteral("M-9"));
+    auto updated = testsupport::awaitTask(tab.updatePatient());
+    ASSERT_TRUE(updated && updated->success) << (updated ? updated->error.value_or(QString()).toStdString() : "");
+    EXPECT_EQ(world.count("PUT", "/patient/p9"), 1);
+    tab.dispose();
+}
+
+TEST_F(LocationScreens, EditsTypedWhileAdmitRunsStayInTheFormUnsaved)
+{
+    RoomPatientDetailsVM tab(r1);
+    ASSERT_TRUE(waitFor([&] { return tab.admitState() == int(ButtonState::enabled); }));
+    tab.setField(QStringLiteral("lastName"), QStringLiteral("Zapata"));
+    world.delays["POST /patient/create-and-assign"] = {300};
+    tab.onAdmitPressed();
+    tab.setField(QStringLiteral("lastName"), QStringLiteral("Zapatero"));
+    ASSERT_TRUE(waitFor([&] { return tab.dischargeState() == int(ButtonState::enabled); }));
+    EXPECT_EQ(tab.storedDetails().lastName, QStringLiteral("Zapata"));
+    EXPECT_EQ(tab.lastName(), QStringLiteral("Zapatero"));
+    EXPECT_EQ(tab.updateState(), int(ButtonState::enabled));
+    // The room's own report of the admission keeps them too.
+    QObject context;
+    int published = 0;
+    (*assignments)->assignmentsState.addListener(&context, [&] { ++published; });
+    ASSERT_TRUE(world.publishPatientChange(r1, QStringLiteral("p1"), 0));
+    ASSERT_TRUE(waitFor([&] { return published > 0; }));
+    EXPECT_EQ(tab.lastName(), QStringLiteral("Zapatero"));
+    EXPECT_EQ(tab.updateState(), int(ButtonState::enabled));
+    tab.dispose();
+}
+
+TEST_F(LocationScreens, AFailedLoadOfAnotherLocationKeepsTheFormAndShowsItsErrorBeside)
+{
+    RoomPatientDetailsVM tab(r1);
+    ASSERT_TRUE(waitFor([&] { return tab.admitState() == int(ButtonState::enabled); }));
+    tab.setField(QStringLiteral("lastName"), QStringLiteral("Moreno"));
+    world.failures["POST /patient/bylocation"] = {500};
+    (*assignments)->addLocations({QStringLiteral("r2")});
+    ASSERT_TRUE(waitFor([&] { return tab.loadErrorState().hasError(); }));
+    EXPECT_EQ(tab.loadErrorState().statusCode(), 500);
+    EXPECT_TRUE(tab.formState().hasData());
+    EXPECT_EQ(tab.lastName(), QStringLiteral("Moreno"));
+    EXPECT_EQ(tab.admitState(), int(ButtonState::enabled));
+    // The next answer of any location clears it; the form stays.
+    (*assignments)->addLocations({QStringLiteral("r3")});
+    ASSERT_TRUE(waitFor([&] { return !tab.loadErrorState().hasError(); }));
+    EXPECT_EQ(tab.lastName(), QStringLiteral("Moreno"));
+    (*assignments)->removeLocations({QStringLiteral("r2"), QStringLiteral("r3")});
+    tab.dispose();
+}
+
+TEST_F(LocationScreens, RowsAndTabsLeaveARepositoryErrorAtItsNextSuccessfulLoadOfAnyLocation)
+{
+    world.notifications[r1] = {LocationWorld::listItem(QStringLiteral("n1"), r1, 0)};
+    auto *row = new LocationDashboardItemVM(LocationItemModel{.id = r1, .name = QStringLiteral("Room 1"),
+                                                              .type = LocationType::room});
+    LocationActiveNotificationsVM active(r1);
+    ASSERT_TRUE(waitFor([&] { return row->activeCount() == 1 && active.listManager.visibleItems().size() == 1; }));
+
+    world.failures["POST /notifications/bylocation"] = {500};
+    (*notifications)->addLocations({QStringLiteral("r2")});
+    ASSERT_TRUE(waitFor([&] { return row->detailsState().hasError() && active.dataState().hasError(); }));
+
+    // The repository recovers with a load that names another location.
+    (*notifications)->addLocations({QStringLiteral("r3")});
+    ASSERT_TRUE(waitFor([&] { return !row->detailsState().hasError() && active.dataState().hasData(); }));
+    EXPECT_EQ(row->activeCount(), 1);
+    EXPECT_EQ(active.listManager.visibleItems().size(), 1);
+    (*notifications)->removeLocations({QStringLiteral("r2"), QStringLiteral("r3")});
+    row->dispose();
+    active.dispose();
+}
+
+TEST_F(LocationScreens, AnOccupiedRoomShowsLoadingUntilItsOwnAnswerWhileOtherLocationsAreHeld)
+{
+    const QString r2 = QStringLiteral("r2");
+    (*assignments)->addLocations({r2});
+    (*notifications)->addLocations({r2});
+    ASSERT_TRUE(waitFor([&] { return (*assignments)->hasAnswered(r2) && (*notifications)->hasAnswered(r2); }));
+
+    world.patients = {LocationWorld::patient(QStringLiteral("p7"), r1, QStringLiteral("Jane"), QStringLiteral("Doe"))};
+    world.notifications[r1] = {LocationWorld::listItem(QStringLiteral("n1"), r1, 0)};
+    world.delays["POST /patient/bylocation"] = {400};
+    world.delays["POST /notifications/bylocation"] = {400};
+    RoomPatientDetailsVM tab(r1);
+    LocationActiveNotificationsVM active(r1);
+    auto *row = new LocationDashboardItemVM(LocationItemModel{.id = r1, .name = QStringLiteral("Room 1"),
+                                                              .type = LocationType::room});
+    EXPECT_FALSE(tab.formState().hasData());
+    EXPECT_EQ(tab.admitState(), int(ButtonState::hidden));
+    EXPECT_FALSE(active.dataState().hasData());
+    EXPECT_FALSE(row->detailsState().hasData());
+
+    ASSERT_TRUE(waitFor([&] { return tab.dischargeState() == int(ButtonState::enabled); }));
+    EXPECT_EQ(tab.lastName(), QStringLiteral("Doe"));
+    EXPECT_EQ(tab.admitState(), int(ButtonState::hidden));
+    ASSERT_TRUE(waitFor([&] { return active.listManager.visibleItems().size() == 1 && row->activeCount() == 1; }));
+    (*assignments)->removeLocations({r2});
+    (*notifications)->removeLocations({r2});
+    row->dispose();
+    active.dispose();
+    tab.dispose();
 }
 
 TEST_F(LocationScreens, AdmitUpdateAndDischargeAreBusyUntilTheirAnswerAndNeverLogThePatient)

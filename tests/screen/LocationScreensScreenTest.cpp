@@ -1,4 +1,5 @@
 #include "screens/homedashboard/HomeDashboardVM.h"
+#include "screens/homedashboard/LocationDashboardItemVM.h"
 #include "screens/mytopology/MyTopologyListVM.h"
 #include "screens/roomdetails/RoomDetailsVM.h"
 #include "screens/roomdetails/RoomPatientDetailsVM.h"
@@ -142,6 +143,36 @@ TEST_F(LocationScreensScreen, DashboardBadgesFollowTheCountsAndTheBarButtonsCarr
     ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("noAssignments")); }));
     EXPECT_EQ(world.count("PATCH", "/subscriptions/clear"), 1);
     EXPECT_TRUE(shown(QStringLiteral("modifyAssignmentsButton")));
+    screen.unload();
+    vm->dispose();
+}
+
+TEST_F(LocationScreensScreen, TheBarIsPinnedByTheWindowAndARenamedRowOpensWithItsNewName)
+{
+    subscribeTo({QStringLiteral("r1")});
+    auto vm = std::make_unique<HomeDashboardVM>();
+    vm->onRefreshAssignments();
+    ASSERT_TRUE(load("screens/homedashboard/HomeDashboardView.qml", vm.get())) << screen.errors().toStdString();
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("locationRow_r1")); }));
+    auto *page = qobject_cast<QQuickItem *>(screen.root());
+    QObject *list = screen.find(QStringLiteral("locationList"));
+    // ListView.OverlayHeader and ListView.PullBackHeader.
+    constexpr int pinned = 1, pullBack = 2;
+    // A page smaller or larger than its window: the window decides.
+    screen.window()->resize(800, 700);
+    page->setSize(QSizeF(800, 500));
+    EXPECT_TRUE(waitFor([&] { return list->property("headerPositioning").toInt() == pinned; }));
+    screen.window()->resize(800, 500);
+    page->setSize(QSizeF(800, 700));
+    EXPECT_TRUE(waitFor([&] { return list->property("headerPositioning").toInt() == pullBack; }));
+
+    world.topology.rooms[0].name = "Room One";
+    vm->onRefreshAssignments();
+    QObject *row = screen.find(QStringLiteral("locationRow_r1"));
+    ASSERT_TRUE(waitFor([&] { return row->property("name").toString() == QStringLiteral("Room One"); }));
+    auto *rowVm = qobject_cast<LocationDashboardItemVM *>(row->property("vm").value<QObject *>());
+    ASSERT_TRUE(rowVm);
+    EXPECT_EQ(rowVm->model().name, QStringLiteral("Room One"));
     screen.unload();
     vm->dispose();
 }

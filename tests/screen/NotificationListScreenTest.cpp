@@ -346,7 +346,7 @@ TEST_F(LocationNotificationsScreen, RowsShowWithoutTheirLocationAndTheHistoryUnd
     answerLocation(ordered_json::array({testsupport::notificationListItem("r1", 1, 1)}));
     answerHistory(ordered_json::array(
         {{{"id", "h1"}, {"categoryId", "14"}, {"type", 1}, {"time", "2024-03-05T08:00:00Z"}, {"title", "Older"}},
-         {{"id", "h2"}, {"categoryId", "14"}, {"type", 0}, {"time", "2024-03-05T09:00:00Z"}, {"title", "Newer"}}}));
+         {{"id", "h2"}, {"categoryId", "14"}, {"type", 99}, {"time", "2024-03-05T09:00:00Z"}, {"title", "Newer"}}}));
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_r1")) != nullptr; }));
     for (QQuickItem *child : itemsBelow(shown(QStringLiteral("notificationRow_r1")))) {
@@ -363,6 +363,11 @@ TEST_F(LocationNotificationsScreen, RowsShowWithoutTheirLocationAndTheHistoryUnd
     ASSERT_TRUE(screen.click(QStringLiteral("historyRow_h1")));
     EXPECT_TRUE(waitFor([&] {
         return NavigationMgr::instance().router().location().startsWith(QStringLiteral("/notifications/h1?type=labreport"));
+    })) << NavigationMgr::instance().router().location().toStdString();
+    // A kind this program does not know (h2's) opens its details too.
+    ASSERT_TRUE(screen.click(QStringLiteral("historyRow_h2")));
+    EXPECT_TRUE(waitFor([&] {
+        return NavigationMgr::instance().router().location().startsWith(QStringLiteral("/notifications/h2?"));
     })) << NavigationMgr::instance().router().location().toStdString();
 }
 

@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                   M{{k("enterpriseId"), k("e1")}, {k("enterpriseName"), none}}},
         RouteCase{"/codealert", "CreateCodeAlertView", "root", M{}},
         RouteCase{"/create-announcement/l1", "CreatePublicAnnouncementView", "root", M{{k("locationId"), k("l1")}}},
+        // An id that is no topic segment is no location.
+        RouteCase{"/create-announcement/l%2B1", "PageNotFoundScreen", "root", M{{k("detail"), none}}},
         RouteCase{"/config/customcategory/12", "CustomCategorySettingsView", "root", M{{k("categoryId"), k("12")}}},
         RouteCase{"/config/customcategory", "CustomCategorySettingsView", "root", M{{k("categoryId"), QString()}}},
         RouteCase{"/nowhere", "PageNotFoundScreen", "root", M{{k("detail"), none}}},

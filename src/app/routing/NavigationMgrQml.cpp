@@ -4,6 +4,7 @@
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
 #include "core/Logger.h"
+#include "core/UriHelper.h"
 
 namespace {
 
@@ -102,6 +103,13 @@ void NavigationMgrQml::goToNotificationDetails(const QString &notificationId, co
     }
     LogMgr::instance().log(QStringLiteral("NavigationMgr >> Unknown notification type: {type}"), {type},
                            AppLogLevel::warning);
+    // A kind this program does not know still has its details: the screen
+    // learns the kind from the notification itself.
+    mgr().goTo(UriHelper::constructPath(QStringLiteral("/notifications/:notificationId"),
+                                        {{QStringLiteral("notificationId"), notificationId}},
+                                        {{QStringLiteral("unlockDevice"), QStringLiteral("true")},
+                                         {QStringLiteral("isUserAction"), QStringLiteral("true")}}),
+               true);
 }
 
 void NavigationMgrQml::goToCreatePublicAnnouncement(const QString &locationId)

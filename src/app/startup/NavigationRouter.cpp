@@ -300,6 +300,8 @@ std::vector<RouteNode> NavigationRouter::routeTable()
     routes.push_back(RouteNode::page(QStringLiteral("/codealert"), [](S) { return CreateCodeAlertView::route(); }));
     routes.push_back(RouteNode::page(QStringLiteral("/create-announcement/:locationId"), [](S s) {
         return withPathValue(s, QStringLiteral("locationId"), [&](const QString &id) {
+            if (!usableLocationId(id))
+                return PageNotFoundScreen::page();
             return described(CreatePublicAnnouncementView::route(id), {{QStringLiteral("locationId"), id}});
         });
     }));

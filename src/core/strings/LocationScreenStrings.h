@@ -31,4 +31,6 @@
     TEXT(patientNotificationProfile, "Notification Profile", "Perfil de Notificaciones")                             \
     TEXT(defaultProfileEntry, "Default", "Predeterminado")                                                           \
     TEXT(showSsn, "Show SSN", "Mostrar NSS")                                                                         \
-    TEXT(hideSsn, "Hide SSN", "Ocultar NSS")
+    TEXT(hideSsn, "Hide SSN", "Ocultar NSS")                                                                         \
+    TEXT(anotherPatientReported, "Another patient is now in this room; the form shows that patient",                  \
+         "Ahora hay otro paciente en esta habitación; el formulario muestra a ese paciente")

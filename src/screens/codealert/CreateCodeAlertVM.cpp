@@ -231,6 +231,7 @@ QCoro::Task<NetworkResponse<void>> CreateCodeAlertVM::createCodeAlert()
         co_return NetworkResponse<void>(false, 0, strings.pleaseSelectValidLocation());
 
     QPointer<CreateCodeAlertVM> self(this);
+    _postingConfirmation = confirmationText();
     _posting = true;
     buttonState.setValue(ButtonState::loading);
     std::optional<std::string> message;
@@ -252,6 +253,9 @@ QCoro::Task<NetworkResponse<void>> CreateCodeAlertVM::createCodeAlert()
         co_return NetworkResponse<void>(true, 0);
     }
     _posting = false;
+    _postingConfirmation.reset();
+    if (!_disposed)
+        emit confirmationChanged();
     _calculateButtonState();
     co_return NetworkResponse<void>(false, response.statusCode(), response.errorText());
 }
@@ -352,6 +356,8 @@ QString CreateCodeAlertVM::selectedRoomName() const
 
 QString CreateCodeAlertVM::confirmationText() const
 {
+    if (_postingConfirmation)
+        return *_postingConfirmation;
     const std::optional<NotificationCategoryType> code = selectedCode.value();
     const std::optional<QString> location = selectedLocationName();
     if (!code || !location)

@@ -108,5 +108,8 @@ private:
     // Only the newest fetch's answer is applied.
     int _fetchGeneration = 0;
     bool _posting = false;
+    // While a post runs: the line that names what is being posted, whatever
+    // is chosen meanwhile.
+    std::optional<QString> _postingConfirmation;
     bool _disposed = false;
 };

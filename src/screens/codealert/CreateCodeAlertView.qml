@@ -155,9 +155,11 @@ Page {
                                 objectName: "codeButton" + modelData.categoryId
                                 implicitWidth: 74
                                 implicitHeight: 74
-                                ToolTip.visible: hovered
-                                ToolTip.delay: 500
-                                ToolTip.text: modelData.name
+                                PlainToolTip {
+                                    visible: codeButton.hovered
+                                    delay: 500
+                                    text: codeButton.modelData.name
+                                }
                                 background: Rectangle {
                                     radius: 10
                                     color: codeButton.selected

@@ -93,7 +93,7 @@ Page {
         }
         // The collapsed rail shows icons only: their names on hover, beside
         // the icon rather than over the one above it.
-        ToolTip {
+        PlainToolTip {
             objectName: "railToolTip"
             parent: dest
             visible: !dest.extended && dest.hovered

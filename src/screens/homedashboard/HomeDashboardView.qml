@@ -85,9 +85,10 @@ Page {
         model: page.vm.items
         boundsBehavior: Flickable.DragAndOvershootBounds
         spacing: 6
-        // Pinned only on a window both wide and tall; otherwise it scrolls
-        // away and comes back on any upward scroll.
-        headerPositioning: page.width > 600 && page.height > 600 ? ListView.OverlayHeader : ListView.PullBackHeader
+        // Pinned only on a window (not a page) both wide and tall; otherwise
+        // it scrolls away and comes back on any upward scroll.
+        headerPositioning: page.Window.width > 600 && page.Window.height > 600 ? ListView.OverlayHeader
+                                                                               : ListView.PullBackHeader
 
         header: Rectangle {
             z: 2

@@ -56,7 +56,13 @@ void LocationDashboardItemVM::_updateActiveNotifications(bool forced)
         return;
     }
     const auto &data = *state.data();
-    if (!forced && data.changedLocationId && *data.changedLocationId != _model.id)
+    // A row still waiting (or showing an error) takes any answer: the one
+    // that names another location may be the repository's recovery.
+    const bool waiting = !details.value().hasData();
+    if (!forced && !waiting && data.changedLocationId && *data.changedLocationId != _model.id)
+        return;
+    // Until the location's own first answer its count is not known.
+    if (!_notifications->hasAnswered(_model.id))
         return;
     LocationItemDetails result;
     if (const auto *notifications = data.notificationsByLocation.find(_model.id)) {

@@ -56,6 +56,8 @@ public:
     QVariant patientNameValue() const;
 
     Q_INVOKABLE void onItemTapped();
+    // The row's location was renamed.
+    Q_INVOKABLE void setName(const QString &name) { _model.name = name; }
     // Gives the location back to the repositories; the object goes later.
     Q_INVOKABLE void dispose();
 

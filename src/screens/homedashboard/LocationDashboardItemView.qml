@@ -17,6 +17,8 @@ Item {
     property LocationDashboardItemVM _vm: null
 
     Component.onCompleted: _vm = dashboard.createItemVM(locationId)
+    // A renamed location keeps its row: the tap carries the new name.
+    onNameChanged: if (_vm) _vm.setName(name)
     Component.onDestruction: if (_vm) _vm.dispose()
 
     implicitHeight: card.implicitHeight + 4

@@ -54,7 +54,13 @@ void LocationActiveNotificationsVM::_onNotifications(bool forced)
     if (!state.hasData())
         return;
     const MultiLocationNotificationData &data = *state.data();
-    if (!forced && data.changedLocationId && *data.changedLocationId != _locationId)
+    // A list still waiting (or showing an error) takes any answer: the one
+    // that names another location may be the repository's recovery.
+    const bool waiting = !listManager.state().hasData();
+    if (!forced && !waiting && data.changedLocationId && *data.changedLocationId != _locationId)
+        return;
+    // Until the location's own first answer it is neither empty nor not.
+    if (!_repo->hasAnswered(_locationId))
         return;
     const SubscribedLocationData::NotificationMap *notifications = data.notificationsByLocation.find(_locationId);
     if (!notifications) {

@@ -26,6 +26,7 @@ Page {
             spacing: 4
             Label {
                 text: "4"
+                textFormat: Text.PlainText
                 font.family: MyTheme.displayFamily
                 font.pixelSize: 80
                 font.bold: true
@@ -38,6 +39,7 @@ Page {
             }
             Label {
                 text: "4"
+                textFormat: Text.PlainText
                 font.family: MyTheme.displayFamily
                 font.pixelSize: 80
                 font.bold: true

@@ -395,7 +395,7 @@ Item {
                     id: menu
                     // Its shadow layer would hide it on the software scene graph.
                     background.layer.enabled: MyTheme.shadows
-                    MenuItem {
+                    PlainMenuItem {
                         objectName: "removeLevelItem"
                         text: AppStrings.removeEscalationLevel(levelHeader.levelText)
                         onTriggered: matrix.vm.removeLevel(levelHeader.level)

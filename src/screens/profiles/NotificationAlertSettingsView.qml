@@ -84,7 +84,7 @@ Page {
             currentIndex: indexOfValue(page.values[choiceRow.kind])
             displayText: currentIndex < 0 ? "" : currentText
             onActivated: index => page.vm.setSettingValue(choiceRow.kind, model[index].text)
-            delegate: ItemDelegate {
+            delegate: PlainItemDelegate {
                 required property var modelData
                 required property int index
                 objectName: modelData.key

@@ -42,13 +42,13 @@ Item {
         RowLayout {
             Layout.alignment: Qt.AlignRight
             spacing: 8
-            Button {
+            AppButton {
                 objectName: "questionFirstButton"
                 flat: true
                 text: dialog.vm.firstText
                 onClicked: dialog.vm.chooseFirst()
             }
-            Button {
+            AppButton {
                 id: second
                 objectName: "questionSecondButton"
                 flat: true

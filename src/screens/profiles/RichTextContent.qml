@@ -12,6 +12,7 @@ Item {
         objectName: "richTextContent"
         width: parent.width
         text: parent.richText
+        // qml-text: the callers escape every text of their own in it.
         textFormat: Text.StyledText
         wrapMode: Text.WordWrap
         font: MyTheme.bodyMedium

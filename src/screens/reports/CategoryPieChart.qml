@@ -75,6 +75,7 @@ Item {
                 x: chart.width / 2 + r * Math.cos((section.mid - 90) * Math.PI / 180) - width / 2
                 y: chart.height / 2 + r * Math.sin((section.mid - 90) * Math.PI / 180) - height / 2
                 text: section.touched ? String(section.slice.count) : chart.compact(section.slice.count)
+                textFormat: Text.PlainText
                 font.pixelSize: section.touched ? 25 : 16
                 font.bold: true
                 color: "white"
@@ -86,6 +87,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Total"
+            textFormat: Text.PlainText
             font.pixelSize: 14
             color: MyTheme.colors.onSurface
         }
@@ -93,6 +95,7 @@ Item {
             objectName: "reportTotal"
             anchors.horizontalCenter: parent.horizontalCenter
             text: String(chart.total)
+            textFormat: Text.PlainText
             font.pixelSize: 15
             color: MyTheme.colors.onSurface
         }

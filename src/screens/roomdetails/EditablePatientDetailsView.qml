@@ -169,16 +169,10 @@ ColumnLayout {
                 model: form.vm.profiles
                 textRole: "name"
                 valueRole: "id"
-                currentIndex: {
-                    const id = form.vm.notificationProfileId
-                    if (id === undefined || id === null)
-                        return -1
-                    for (let i = 0; i < model.length; ++i) {
-                        if (model[i].id === id)
-                            return i
-                    }
-                    return -1
-                }
+                // Nothing is selected when no entry matches. The box picks entry
+                // 0 when its list fills, so the binding goes back on then.
+                currentIndex: form.vm.profileIndex
+                onModelChanged: currentIndex = Qt.binding(() => form.vm.profileIndex)
                 displayText: currentIndex < 0 ? "" : currentText
                 onActivated: index => form.vm.setField("notificationProfileId", model[index].id)
             }

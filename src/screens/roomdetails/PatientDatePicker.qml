@@ -33,8 +33,18 @@ Popup {
         shownYear = Math.floor(clamped / 12)
         shownMonth = clamped % 12
     }
+    // The calendar day of a date of the grid, {year, month (0 to 11), day}.
+    // Qt 6.4's MonthGrid hands each day over as midnight UTC, which local
+    // time west of UTC reads as the day before; a grid that gives local
+    // midnight is read in local time.
+    function calendarDay(date) {
+        const utc = date.getUTCHours() === 0 && date.getUTCMinutes() === 0
+        return utc ? { year: date.getUTCFullYear(), month: date.getUTCMonth(), day: date.getUTCDate() }
+                   : { year: date.getFullYear(), month: date.getMonth(), day: date.getDate() }
+    }
     function selectable(date) {
-        const day = new Date(date.getFullYear(), date.getMonth(), date.getDate())
+        const shown = calendarDay(date)
+        const day = new Date(shown.year, shown.month, shown.day)
         const today = new Date(lastDay.getFullYear(), lastDay.getMonth(), lastDay.getDate())
         return day >= firstDay && day <= today
     }
@@ -69,7 +79,7 @@ Popup {
                 model: 12
                 currentIndex: picker.shownMonth
                 displayText: Qt.locale().standaloneMonthName(picker.shownMonth)
-                delegate: ItemDelegate {
+                delegate: PlainItemDelegate {
                     required property int index
                     width: ListView.view.width
                     text: Qt.locale().standaloneMonthName(index)
@@ -83,7 +93,7 @@ Popup {
                 model: picker.lastDay.getFullYear() - picker.firstDay.getFullYear() + 1
                 currentIndex: picker.lastDay.getFullYear() - picker.shownYear
                 displayText: String(picker.shownYear)
-                delegate: ItemDelegate {
+                delegate: PlainItemDelegate {
                     required property int index
                     width: ListView.view.width
                     text: String(picker.lastDay.getFullYear() - index)
@@ -131,10 +141,10 @@ Popup {
                 color: model.today ? MyTheme.colors.primary : MyTheme.colors.onSurface
             }
             onClicked: date => {
-                if (date.getMonth() !== grid.month || !picker.selectable(date))
+                const day = picker.calendarDay(date)
+                if (day.month !== grid.month || !picker.selectable(date))
                     return
-                // The calendar day as shown, whatever the time zone.
-                picker.picked(date.getFullYear(), date.getMonth() + 1, date.getDate())
+                picker.picked(day.year, day.month + 1, day.day)
                 picker.close()
             }
         }

@@ -28,6 +28,8 @@ QString numericDatePattern()
 RoomPatientDetailsVM::RoomPatientDetailsVM(QString roomId, QObject *parent)
     : QObject(parent), _roomId(std::move(roomId))
 {
+    connect(this, &RoomPatientDetailsVM::formChanged, this, &RoomPatientDetailsVM::profileIndexChanged);
+    connect(this, &RoomPatientDetailsVM::profilesChanged, this, &RoomPatientDetailsVM::profileIndexChanged);
     _assignments = MultipleLocationPatientAssignmentRepo::acquire();
     _assignments->addLocations({_roomId});
     _assignmentsListener = _assignments->assignmentsState.addListener(this, [this] { _onPatientDetails(false); });
@@ -88,20 +90,47 @@ QVariantList RoomPatientDetailsVM::profileEntries() const
     return out;
 }
 
+int RoomPatientDetailsVM::profileIndex() const
+{
+    const auto &id = form().notificationProfileId;
+    const auto &profiles = profilesData.value().data();
+    if (!id || !profiles)
+        return -1;
+    for (std::size_t i = 0; i < profiles->size(); ++i) {
+        if (QString::fromStdString((*profiles)[i].id) == *id)
+            return int(i);
+    }
+    return -1;
+}
+
 void RoomPatientDetailsVM::_onPatientDetails(bool forced)
 {
     if (_disposed)
         return;
     const auto &state = _assignments->assignmentsState.value();
     if (state.hasError() && !state.hasData()) {
+        // The load of any location may have failed: a form being typed stays,
+        // with the error beside it.
+        if (formDetails.value().hasData()) {
+            _loadError.setValue(DataState<bool>::withError(state.error(), state.statusCode()));
+            return;
+        }
         formDetails.setValue(DataState<PatientDetailsModel>::withError(state.error(), state.statusCode()));
         _calculateButtonStates();
         return;
     }
     if (!state.hasData())
         return;
+    if (_loadError.value().hasError())
+        _loadError.setValue(DataState<bool>());
     const auto &data = *state.data();
-    if (!forced && data.changedLocationId && *data.changedLocationId != _roomId)
+    // A form still waiting (or showing an error) takes any answer: the one
+    // that names another location may be the repository's recovery.
+    const bool waiting = !formDetails.value().hasData();
+    if (!forced && !waiting && data.changedLocationId && *data.changedLocationId != _roomId)
+        return;
+    // Until the room's own first answer it is neither empty nor occupied.
+    if (!_assignments->hasAnswered(_roomId))
         return;
     std::optional<PatientDetailsModel> model;
     if (const auto *assignment = data.assignmentsByLocation.find(_roomId); assignment && *assignment) {
@@ -120,16 +149,32 @@ void RoomPatientDetailsVM::_setPatientDetails(std::optional<PatientDetailsModel>
     _reported = true;
     if (!model) {
         _stored = PatientDetailsModel::empty();
-        _setNewPatientDetails(PatientDetailsModel::empty());
+        // While an admit runs the room was empty already: the form is the
+        // patient on its way.
+        if (!_admitting)
+            _setNewPatientDetails(PatientDetailsModel::empty());
         _calculateButtonStates();
         return;
     }
     const auto &current = formDetails.value().data();
     const bool unedited = !current || *current == _stored;
+    const bool samePatient = current && current->id == model->id;
     _stored = *model;
-    if (unedited)
+    // Edits are kept only for the patient they were made for; an admit on
+    // its way settles the form when it answers.
+    if (unedited) {
         _setNewPatientDetails(*model);
+    } else if (!samePatient && !_admitting) {
+        _setNewPatientDetails(*model);
+        _tellAnotherPatient();
+    }
     _calculateButtonStates();
+}
+
+void RoomPatientDetailsVM::_tellAnotherPatient()
+{
+    SnackBarMessageHelper::instance().showSnackbarMessage(
+        LocalizationInitializer::instance().appStrings().anotherPatientReported());
 }
 
 void RoomPatientDetailsVM::_setNewPatientDetails(PatientDetailsModel model)
@@ -208,6 +253,7 @@ QCoro::Task<NetworkResponse<QString>> RoomPatientDetailsVM::admitPatient()
         co_return NetworkResponse<QString>(false, 0, notSet);
     const PatientDetailsModel details = form();
     _requestRunning = true;
+    _admitting = true;
     _calculateButtonStates();
     QPointer<RoomPatientDetailsVM> self(this);
     auto request = ApiMgr::instance().patientManagementApiClient.createAndAssignPatient(
@@ -216,14 +262,28 @@ QCoro::Task<NetworkResponse<QString>> RoomPatientDetailsVM::admitPatient()
     if (!self || _disposed)
         co_return NetworkResponse<QString>::from(response);
     _requestRunning = false;
+    _admitting = false;
     if (!response.isSuccessful() || !response.body()) {
+        // Another patient reported meanwhile: the form shows that patient.
+        if (_stored.id && form().id != _stored.id) {
+            _setNewPatientDetails(_stored);
+            _tellAnotherPatient();
+        }
         _calculateButtonStates();
         co_return NetworkResponse<QString>(false, response.statusCode(), response.errorText());
     }
-    PatientDetailsModel admitted = form();
+    // Saved is what was sent; edits typed meanwhile stay in the form, unsaved.
+    PatientDetailsModel admitted = details;
     admitted.id = *response.body();
-    _setNewPatientDetails(admitted);
-    _setPatientDetails(admitted);
+    PatientDetailsModel shown = form();
+    shown.id = admitted.id;
+    _reported = true;
+    _stored = admitted;
+    if (!formDetails.value().hasData() || shown == admitted)
+        _setNewPatientDetails(admitted);
+    else
+        formDetails.setValue(DataState<PatientDetailsModel>::withData(std::move(shown)));
+    _calculateButtonStates();
     co_return NetworkResponse<QString>(true, response.statusCode(), std::nullopt, *response.body());
 }
 
@@ -245,7 +305,9 @@ QCoro::Task<NetworkResponse<void>> RoomPatientDetailsVM::updatePatient()
         _calculateButtonStates();
         co_return NetworkResponse<void>(false, response.statusCode(), response.errorText());
     }
-    _stored = details;
+    // Unless another patient was reported meanwhile.
+    if (_stored.id == details.id)
+        _stored = details;
     _calculateButtonStates();
     co_return NetworkResponse<void>(true, response.statusCode());
 }
@@ -313,6 +375,12 @@ void RoomPatientDetailsVM::reloadPatientDetails()
     _assignments->reloadData(_roomId);
 }
 
+void RoomPatientDetailsVM::retryAssignments()
+{
+    if (!_disposed)
+        _assignments->reloadData(_roomId);
+}
+
 void RoomPatientDetailsVM::reloadProfileSettings()
 {
     if (_disposed)
@@ -359,6 +427,7 @@ void RoomPatientDetailsVM::dispose()
         return;
     _disposed = true;
     formDetails.dispose();
+    _loadError.dispose();
     buttonStates.dispose();
     profilesData.dispose();
     _assignments->assignmentsState.removeListener(_assignmentsListener);

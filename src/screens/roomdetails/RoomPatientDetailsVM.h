@@ -47,6 +47,10 @@ class RoomPatientDetailsVM : public QObject
     Q_PROPERTY(int admitState READ admitState NOTIFY buttonStatesChanged)
     Q_PROPERTY(int updateState READ updateState NOTIFY buttonStatesChanged)
     Q_PROPERTY(int dischargeState READ dischargeState NOTIFY buttonStatesChanged)
+    // A failed load while the form is shown: its error, beside the form.
+    Q_PROPERTY(QmlDataState loadErrorState READ loadErrorState NOTIFY loadErrorChanged)
+    // The entry of the profile list that the form names, -1 for none.
+    Q_PROPERTY(int profileIndex READ profileIndex NOTIFY profileIndexChanged)
     Q_PROPERTY(QmlDataState profilesState READ profilesState NOTIFY profilesChanged)
     Q_PROPERTY(QVariantList profiles READ profileEntries NOTIFY profilesChanged)
 public:
@@ -78,6 +82,8 @@ public:
     int admitState() const { return int(buttonStates.value().admit); }
     int updateState() const { return int(buttonStates.value().update); }
     int dischargeState() const { return int(buttonStates.value().discharge); }
+    QmlDataState loadErrorState() const { return QmlDataState::from(_loadError.value()); }
+    int profileIndex() const;
     QmlDataState profilesState() const { return QmlDataState::from(profilesData.value()); }
     // Each {id, name}; the default entry last.
     QVariantList profileEntries() const;
@@ -93,6 +99,8 @@ public:
     Q_INVOKABLE void onUpdatePressed();
     Q_INVOKABLE void onDischargePressed();
     Q_INVOKABLE void reloadPatientDetails();
+    // Loads the room again and keeps the form (the retry beside the form).
+    Q_INVOKABLE void retryAssignments();
     Q_INVOKABLE void reloadProfileSettings();
 
     void updateLocalPatientDetails(PatientDetailsModel model);
@@ -106,6 +114,8 @@ signals:
     void formChanged();
     void buttonStatesChanged();
     void profilesChanged();
+    void loadErrorChanged();
+    void profileIndexChanged();
 
 private:
     const PatientDetailsModel &form() const;
@@ -113,6 +123,7 @@ private:
     void _setPatientDetails(std::optional<PatientDetailsModel> model);
     void _setNewPatientDetails(PatientDetailsModel model);
     void _calculateButtonStates();
+    void _tellAnotherPatient();
     QCoro::Task<void> _onProfilesUpdated();
     template <typename T>
     void _reportFailure(const NetworkResponse<T> &response);
@@ -121,11 +132,14 @@ private:
     void _reportFailureOf(QCoro::Task<NetworkResponse<T>> task);
 
     const QString _roomId;
+    // None, or the error of a load that failed while the form was shown.
+    PropertyNotifier<DataState<bool>> _loadError{this, &RoomPatientDetailsVM::loadErrorChanged, DataState<bool>()};
     PatientDetailsModel _stored;
     int _generation = 0;
     bool _reported = false;
     // An admit, update or discharge on its way: its buttons stay busy.
     bool _requestRunning = false;
+    bool _admitting = false;
     bool _disposed = false;
     std::shared_ptr<MultipleLocationPatientAssignmentRepo> _assignments;
     std::shared_ptr<LocationNotificationSettingsRepo> _settings;

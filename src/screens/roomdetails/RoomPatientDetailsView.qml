@@ -32,6 +32,19 @@ Item {
         visible: tab.vm.formState.hasData
         spacing: 8
 
+        // A load that failed while the form is shown: the form stays.
+        NoDataHandlerWidget {
+            objectName: "patientLoadError"
+            Layout.fillWidth: true
+            Layout.maximumWidth: 840
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            visible: tab.vm.loadErrorState.hasError
+            isCompact: true
+            dataState: tab.vm.loadErrorState
+            retryAction: function() { tab.vm.retryAssignments() }
+        }
+
         ScrollView {
             id: scroll
             Layout.fillWidth: true

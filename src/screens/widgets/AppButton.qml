@@ -4,8 +4,20 @@ import QtQuick.Controls.Material
 import Korimba
 
 // A Material button whose fill shows on the software scene graph too, where
-// the style's shadow layer would hide it (see MyTheme.shadows).
+// the style's shadow layer would hide it (see MyTheme.shadows). Its label is
+// plain text: the style's own reads a text as markup.
 Button {
     id: control
     background.layer.enabled: MyTheme.shadows && control.enabled && control.Material.buttonColor.a > 0
+    contentItem: Text {
+        text: control.text
+        textFormat: Text.PlainText
+        font: control.font
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: !control.enabled ? control.Material.hintTextColor
+             : control.flat && control.highlighted ? control.Material.accentColor
+             : control.highlighted ? control.Material.primaryHighlightedTextColor : control.Material.foreground
+    }
 }

@@ -7,11 +7,31 @@ import Korimba
 // too, where the style's shadow layers would hide them (see MyTheme.shadows).
 // There the field has an outline instead of its shadow, so it stands out from
 // a page of nearly its colour.
+// Its entries are plain text: the style's own entries would read a server's
+// name as markup.
 ComboBox {
     id: control
     background.layer.enabled: MyTheme.shadows && control.enabled && !control.editable
                               && control.Material.background.a > 0
     popup.background.layer.enabled: MyTheme.shadows && control.enabled
+
+    delegate: MenuItem {
+        id: entry
+        required property int index
+        width: ListView.view ? ListView.view.width : implicitWidth
+        text: control.textAt(index)
+        Material.foreground: control.currentIndex === index ? control.Material.accent : control.Material.foreground
+        highlighted: control.highlightedIndex === index
+        hoverEnabled: control.hoverEnabled
+        contentItem: Text {
+            text: entry.text
+            textFormat: Text.PlainText
+            font: entry.font
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            color: entry.enabled ? entry.Material.foreground : entry.Material.hintTextColor
+        }
+    }
 
     Rectangle {
         parent: control.background

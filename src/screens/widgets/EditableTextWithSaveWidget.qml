@@ -59,6 +59,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 200
                 font: widget.textStyle
+                // qml-text: the hint is one of the program's own texts.
                 placeholderText: widget.hint
                 placeholderTextColor: MyTheme.colors.placeholderText
                 maximumLength: widget.maxLength

@@ -56,13 +56,13 @@ Item {
             Layout.alignment: Qt.AlignRight
             spacing: 8
 
-            Button {
+            AppButton {
                 objectName: "alertDialogCancelButton"
                 flat: true
                 text: dialog.vm.cancelText
                 onClicked: dialog.vm.cancel()
             }
-            Button {
+            AppButton {
                 id: confirmButton
                 objectName: "alertDialogConfirmButton"
                 flat: true

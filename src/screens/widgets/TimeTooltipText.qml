@@ -33,7 +33,7 @@ Label {
             tip.open()
         }
     }
-    ToolTip {
+    PlainToolTip {
         id: tip
         objectName: "timeTooltip"
         text: label.fullText

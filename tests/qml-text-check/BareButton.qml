@@ -1,0 +1,5 @@
+import QtQuick.Controls
+
+Button {
+    flat: true
+}

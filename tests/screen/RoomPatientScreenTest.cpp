@@ -1,0 +1,204 @@
+#include "screens/roomdetails/RoomDetailsVM.h"
+#include "screens/roomdetails/RoomPatientDetailsVM.h"
+#include "support/LocationWorld.h"
+#include "support/ScopedTimeZone.h"
+#include "support/ScreenTester.h"
+#include "support/WaitFor.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using testsupport::LocationWorld;
+using testsupport::waitFor;
+
+const QString r1 = QStringLiteral("r1");
+
+// The room's patient tab in a window, through what a user presses, against
+// the fake back end and a real broker.
+class RoomPatientScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        world.useSmallTopology();
+        ASSERT_TRUE(world.start()) << world.errorText().toStdString();
+    }
+
+    static std::unique_ptr<testsupport::ScreenTester> open(RoomDetailsVM *vm)
+    {
+        auto screen = std::make_unique<testsupport::ScreenTester>();
+        if (!screen->load(QStringLiteral("screens/roomdetails/RoomDetailsView.qml"),
+                          {{QStringLiteral("vm"), QVariant::fromValue<QObject *>(vm)}}))
+            return nullptr;
+        // Tall enough for the whole form.
+        screen->window()->resize(800, 1000);
+        qobject_cast<QQuickItem *>(screen->root())->setSize(QSizeF(800, 1000));
+        return screen;
+    }
+
+    // Every item of the window, popups included, that the test wants.
+    static QList<QQuickItem *> itemsWhere(QQuickWindow *window, const std::function<bool(QQuickItem *)> &wanted)
+    {
+        QList<QQuickItem *> out;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (wanted(item))
+                out.append(item);
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        QQuickItem *root = window->contentItem();
+        while (root->parentItem())
+            root = root->parentItem();
+        walk(root);
+        return out;
+    }
+    static bool clickOn(QQuickWindow *window, QQuickItem *item)
+    {
+        if (!item)
+            return false;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        return true;
+    }
+
+    LocationWorld world;
+};
+
+// Text.PlainText, as the QML enumeration counts.
+constexpr int plainText = 0;
+
+TEST_F(RoomPatientScreen, ProfileNamesWithMarkupShowAsTextAndANewPatientHasNoneSelected)
+{
+    const QString image = QStringLiteral("<img src=\"logo.png\">");
+    const QString bold = QStringLiteral("<b>Bold</b>");
+    world.roomProfileIds = {QStringLiteral("prof-a"), QStringLiteral("prof-b")};
+    world.profileNames = {{QStringLiteral("prof-a"), image}, {QStringLiteral("prof-b"), bold}};
+    // The list fills after the form is shown.
+    world.delays["POST /config/profiles/specific"] = {400};
+    RoomDetailsVM room(r1, std::nullopt);
+    RoomPatientDetailsVM &tab = *room.patientDetails();
+    auto screen = open(&room);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return tab.admitState() == 1 && tab.profilesState().hasData(); }));
+    QObject *combo = screen->find(QStringLiteral("notificationProfileField"));
+    ASSERT_TRUE(combo);
+    ASSERT_TRUE(waitFor([&] { return combo->property("count").toInt() == 3; }));
+    EXPECT_EQ(combo->property("currentIndex").toInt(), -1);
+    EXPECT_EQ(combo->property("displayText").toString(), QString());
+
+    // Open the list and draw it.
+    ASSERT_TRUE(screen->click(QStringLiteral("notificationProfileField")));
+    QObject *popup = combo->property("popup").value<QObject *>();
+    ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
+    ASSERT_TRUE(screen->renderFrame());
+    const auto marked = [&](QQuickItem *item) {
+        const QString text = item->property("text").toString();
+        return item->inherits("QQuickText") && (text == image || text == bold);
+    };
+    const QList<QQuickItem *> shown = itemsWhere(screen->window(), marked);
+    ASSERT_EQ(shown.size(), 2);
+    for (QQuickItem *text : shown)
+        EXPECT_EQ(text->property("textFormat").toInt(), plainText) << text->property("text").toString().toStdString();
+
+    // Admitted without a choice: no profile.
+    ASSERT_TRUE(screen->setText(QStringLiteral("lastNameField"), QStringLiteral("Moreno")));
+    QMetaObject::invokeMethod(popup, "close");
+    ASSERT_TRUE(waitFor([&] { return !popup->property("visible").toBool(); }));
+    EXPECT_EQ(combo->property("currentIndex").toInt(), -1);
+    ASSERT_TRUE(screen->click(QStringLiteral("admitPatientButton")));
+    ASSERT_TRUE(waitFor([&] { return world.count("POST", "/patient/create-and-assign") == 1; }));
+    EXPECT_TRUE(world.bodies("POST", "/patient/create-and-assign")[0]["notificationProfileId"].is_null());
+
+    // The bold entry chosen: its id is what the form holds. The admitted
+    // patient's form is a fresh one.
+    ASSERT_TRUE(waitFor([&] { return tab.dischargeState() == 1; }));
+    combo = screen->find(QStringLiteral("notificationProfileField"));
+    popup = combo->property("popup").value<QObject *>();
+    ASSERT_TRUE(screen->click(QStringLiteral("notificationProfileField")));
+    ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
+    const QList<QQuickItem *> entries = itemsWhere(screen->window(), [&](QQuickItem *item) {
+        return item->inherits("QQuickText") && item->property("text").toString() == bold && item->isVisible();
+    });
+    ASSERT_EQ(entries.size(), 1);
+    ASSERT_TRUE(clickOn(screen->window(), entries[0]));
+    ASSERT_TRUE(waitFor([&] { return tab.notificationProfileIdValue() == QVariant(QStringLiteral("prof-b")); }));
+    EXPECT_EQ(combo->property("currentIndex").toInt(), 1);
+    EXPECT_EQ(combo->property("displayText").toString(), bold);
+    EXPECT_EQ(screen->errors(), QString());
+    screen->unload();
+    room.dispose();
+}
+
+TEST_F(RoomPatientScreen, ADateOfBirthPickedInAnyTimeZoneIsMidnightUtcOfThatDay)
+{
+    for (const char *zone : {"America/New_York", "America/Los_Angeles", "Europe/Madrid", "UTC", "Pacific/Auckland"}) {
+        SCOPED_TRACE(zone);
+        testsupport::ScopedTimeZone tz(zone);
+        world.patients.clear();
+        RoomDetailsVM room(r1, std::nullopt);
+        RoomPatientDetailsVM &tab = *room.patientDetails();
+        auto screen = open(&room);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(waitFor([&] { return tab.admitState() == 1; }));
+
+        ASSERT_TRUE(screen->click(QStringLiteral("dateOfBirthField")));
+        QObject *picker = screen->find(QStringLiteral("patientDatePicker"));
+        ASSERT_TRUE(picker);
+        ASSERT_TRUE(waitFor([&] { return picker->property("opened").toBool(); }));
+        // The 1st, where a day early is another month too.
+        picker->setProperty("shownYear", 1985);
+        picker->setProperty("shownMonth", 2);
+        QQuickItem *first = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            const QList<QQuickItem *> days = itemsWhere(screen->window(), [](QQuickItem *item) {
+                return item->objectName() == QStringLiteral("datePickerDay_1") && item->opacity() == 1.0;
+            });
+            first = days.size() == 1 ? days[0] : nullptr;
+            return first != nullptr;
+        }));
+        ASSERT_TRUE(clickOn(screen->window(), first));
+        ASSERT_TRUE(waitFor([&] { return !picker->property("visible").toBool(); }));
+        EXPECT_EQ(tab.dateOfBirthParts(), (QVariantList{1985, 3, 1}));
+
+        ASSERT_TRUE(screen->setText(QStringLiteral("lastNameField"), QStringLiteral("Moreno")));
+        const int before = world.count("POST", "/patient/create-and-assign");
+        ASSERT_TRUE(screen->click(QStringLiteral("admitPatientButton")));
+        ASSERT_TRUE(waitFor([&] { return world.count("POST", "/patient/create-and-assign") == before + 1; }));
+        EXPECT_EQ(world.bodies("POST", "/patient/create-and-assign").last()["patientDetails"]["dateOfBirth"],
+                  "1985-03-01T00:00:00.000Z");
+        ASSERT_TRUE(waitFor([&] { return tab.dischargeState() == 1; }));
+        EXPECT_EQ(screen->errors(), QString());
+        screen->unload();
+        room.dispose();
+        world.patients.clear();
+    }
+}
+
+TEST_F(RoomPatientScreen, AFailedLoadOfAnotherLocationShowsBesideTheFormBeingTyped)
+{
+    RoomDetailsVM room(r1, std::nullopt);
+    RoomPatientDetailsVM &tab = *room.patientDetails();
+    auto screen = open(&room);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return tab.admitState() == 1; }));
+    ASSERT_TRUE(screen->setText(QStringLiteral("lastNameField"), QStringLiteral("Moreno")));
+    world.failures["POST /patient/bylocation"] = {503};
+    RoomDetailsVM other(QStringLiteral("r2"), std::nullopt);
+    QQuickItem *error = screen->findItem(QStringLiteral("patientLoadError"));
+    ASSERT_TRUE(error);
+    ASSERT_TRUE(waitFor([&] { return error->isVisible(); }));
+    EXPECT_TRUE(screen->findItem(QStringLiteral("admitPatientButton"))->isVisible());
+    EXPECT_EQ(screen->find(QStringLiteral("lastNameField"))->property("text").toString(), QStringLiteral("Moreno"));
+    EXPECT_EQ(screen->errors(), QString());
+    screen->unload();
+    other.dispose();
+    room.dispose();
+}
+
+} // namespace
