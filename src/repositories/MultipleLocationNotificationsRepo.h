@@ -12,8 +12,11 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -69,13 +72,43 @@ protected:
     void disposeRepo() override;
 
 private:
+    // One change of a notification. A load under way may have been answered
+    // before it, so it is kept until such loads end and applied to their
+    // answers too.
+    struct Change
+    {
+        enum Kind { added, stateSet, removed };
+        Kind kind;
+        QString notificationId;
+        NotificationActiveState state = NotificationActiveState::pending;
+        std::optional<NotificationListItemDto> item = std::nullopt;
+        // Of an added one: the locations it was told at (its topics).
+        QSet<QString> toldAt = {};
+        // The newest load started before it.
+        quint64 after = 0;
+    };
+    using Locations = QList<QString>;
+
     // The given locations, or every counted one when none are given.
     QCoro::Task<bool> _loadLocationNotifications(QStringList locationIds = {});
     QCoro::Task<void> _onNewNotificationUpdate(QString notificationId);
     void _updateNotificationStateAndBroadcast(const QString &notificationId, NotificationActiveState state);
     void _removeNotificationAndBroadcast(const QString &notificationId);
-    // The first counted location whose map holds the notification.
-    std::optional<QString> _locationListing(const QString &notificationId) const;
+
+    // Applies a change to every held location it concerns (only those in
+    // `onlyAt` when given); the locations whose list changed.
+    using Concerned = std::function<bool(const QString &locationId)>;
+    Locations _apply(const Change &change, const Concerned &concerned = {});
+    void _record(Change change);
+    void _publishEach(const Locations &changed);
+    void _loadEnded(quint64 load);
+
+    // Index and containment, kept with every change of a map.
+    void _put(const QString &locationId, const NotificationListItemDto &item);
+    void _take(const QString &locationId, const QString &notificationId);
+    void _clearLocation(const QString &locationId);
+    void _learnContains(const QString &container, const QString &inside);
+    void _forgetLocation(const QString &locationId);
 
     // The published instance: every counted location, kept across a load's
     // error state (the next change publishes it again).
@@ -83,4 +116,19 @@ private:
     QHash<QString, int> _referenceCounts;
     LocationLoads _loads;
     LocationBasedNotificationUpdatesSubscriber _locationUpdates;
+    // Notification id to the held locations that list it, so that a change
+    // costs the locations it touches, not all that are held.
+    QHash<QString, Locations> _listedAt;
+    // Location to the held locations known to contain it (a load of one
+    // listed a notification of the other, or told of a new one there), and
+    // the reverse, to forget a location that goes.
+    QHash<QString, QSet<QString>> _containers;
+    QHash<QString, QSet<QString>> _contained;
+    // Loads under way (by number) and the changes made since the oldest.
+    QHash<quint64, int> _loadsUnderWay;
+    QList<Change> _changesDuringLoads;
+    // New-notification fetches under way: id to the locations told of it;
+    // and those that ended meanwhile, which the fetch must not bring back.
+    QHash<QString, QSet<QString>> _fetching;
+    QSet<QString> _endedWhileFetching;
 };
