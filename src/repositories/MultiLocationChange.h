@@ -32,6 +32,8 @@ struct LocationLoadStates
     {
         return _loaded.contains(locationId) && !_failed.contains(locationId);
     }
+    // A load succeeded for it since it was followed (perhaps failed since).
+    bool hasAnswered(const QString &locationId) const { return _loaded.contains(locationId); }
     const Error *errorOf(const QString &locationId) const
     {
         const auto it = _failed.constFind(locationId);

@@ -58,6 +58,9 @@ public:
     QCoro::Task<bool> refresh();
 
     int referenceCountOf(const QString &locationId) const;
+    // Whether a load has answered the location since it was added (the
+    // published data also tells whether its own last load failed).
+    bool hasAnswered(const QString &locationId) const { return _held.instance().loads.hasAnswered(locationId); }
 
     // ["api", "locations", id, "notification", "new"] as a topic; its payload
     // is the new notification's id. None for an id that is no safe segment.

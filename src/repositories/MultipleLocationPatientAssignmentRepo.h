@@ -53,6 +53,9 @@ public:
     QCoro::Task<bool> reloadData(QString locationId);
 
     int referenceCountOf(const QString &locationId) const;
+    // Whether a load has answered the location since it was added (the
+    // published data also tells whether its own last load failed).
+    bool hasAnswered(const QString &locationId) const { return _held.instance().loads.hasAnswered(locationId); }
 
     // ["api", "locations", id, "patient"] as a topic; none for an id that is
     // no safe segment.

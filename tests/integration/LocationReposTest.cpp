@@ -736,6 +736,8 @@ TEST_F(LocationNotificationsTest, AFailedLoadKeepsItsLocationsErrorUntilItsOwnLo
     EXPECT_FALSE(data.isLoaded("ward"));
     ASSERT_NE(data.loadErrorOf("ward"), nullptr);
     EXPECT_EQ(data.loadErrorOf("ward")->statusCode, 500);
+    EXPECT_FALSE(repo->hasAnswered("ward"));
+    EXPECT_TRUE(repo->hasAnswered("icu"));
 
     // A second screen of it asks again; its own success clears the error.
     failing.clear();
