@@ -24,9 +24,11 @@
 // are addressed to. Screens add the locations they show and remove them when
 // they close; a location is loaded when its first screen adds it and
 // followed on two topics (new notifications, notification updates) until its
-// last screen removes it. Every change publishes all counted locations with
-// the one that changed; the maps are changed in place, so one update costs
-// the same however many notifications are held.
+// last screen removes it. A location lists the notifications of the
+// locations it contains too, so a change reaches every counted location
+// listing the notification or containing its location; each one changed is
+// published with its name. The maps are changed in place, so one update
+// costs the same however many notifications are held.
 class MultipleLocationNotificationsRepo : public RepoBase
 {
     Q_OBJECT
@@ -43,7 +45,8 @@ public:
 
     // Loading until the first load ends; then data or a load's error, and
     // data after every change. A location added while already counted
-    // publishes nothing: its screen reads the current value.
+    // publishes nothing: its screen reads the current value (a location
+    // whose own last load failed is loaded again).
     MyValueNotifier<DataState<MultiLocationNotificationData>> notificationsState{
         DataState<MultiLocationNotificationData>::loading()};
 

@@ -37,7 +37,8 @@ public:
 
     // Loading until the first load ends; then data or a load's error, and
     // data after every discharge. A location added while already followed
-    // publishes nothing: its screen reads the current value.
+    // publishes nothing: its screen reads the current value (a location
+    // whose own last load failed is loaded again).
     MyValueNotifier<DataState<MultiLocationAssignmentsData>> assignmentsState{
         DataState<MultiLocationAssignmentsData>::loading()};
 
