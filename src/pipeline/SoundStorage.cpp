@@ -58,22 +58,37 @@ QCoro::Task<Outcome<>> SoundStorage::init()
 QCoro::Task<QList<NotificationSoundMetadata>> SoundStorage::getAllSounds()
 {
     QList<NotificationSoundMetadata> sounds;
-    QString failure;
+    QStringList failures;
+    QStringList unreadable;
     if (const KeyValueTable *table = tableNamed(metadataTableName)) {
         for (const QString &key : table->keys()) {
             const std::optional<QVariant> value = table->get(key);
             if (!value || value->metaType() != QMetaType::fromType<NotificationSoundMetadata>()) {
-                failure = QStringLiteral("the value under key %1 is not a sound").arg(key);
-                break;
+                // Skipped, so the sounds behind it still play; removed, so it
+                // does not come back at every start.
+                failures << QStringLiteral("the value under key %1 is not a sound").arg(key);
+                unreadable << key;
+                continue;
             }
             sounds.append(value->value<NotificationSoundMetadata>());
         }
     } else {
-        failure = notOpen(metadataTableName).error().value_or(QString());
+        failures << notOpen(metadataTableName).error().value_or(QString());
     }
-    if (!failure.isEmpty()) {
+    for (const QString &key : std::as_const(unreadable)) {
+        for (const QString &name : {metadataTableName, audioDataTableName}) {
+            if (KeyValueTable *table = tableNamed(name)) {
+                const Outcome<> removed = co_await table->remove(key);
+                if (!removed.ok())
+                    failures << removed.error().value_or(QString());
+            }
+        }
+    }
+    if (!failures.isEmpty()) {
+        // The next check downloads everything again, the skipped sound too.
         co_await setLastUpdateId(QString());
-        Logger::instance().log(QStringLiteral("Error getting all sounds: {exception}"), {failure}, AppLogLevel::error);
+        Logger::instance().log(QStringLiteral("Error getting all sounds: {exception}"), {failures.join(QStringLiteral("; "))},
+                               AppLogLevel::error);
     }
     co_return sounds;
 }

@@ -27,9 +27,10 @@ public:
     // run last by StorageMgr::init.
     QCoro::Task<Outcome<>> init();
 
-    // Every stored record in the store's key order. When anything cannot be
-    // read the update id is emptied, so that the next check rebuilds the
-    // copy, and what was read so far is returned.
+    // Every readable record in the store's key order. A record that cannot
+    // be read is skipped and removed with its audio; then, as when the table
+    // cannot be read at all, the update id is emptied, so that the next check
+    // rebuilds the copy.
     QCoro::Task<QList<NotificationSoundMetadata>> getAllSounds();
     QCoro::Task<std::optional<NotificationSoundMetadata>> getSoundMetadata(int id);
     QCoro::Task<std::optional<QByteArray>> getAudioSound(int id);

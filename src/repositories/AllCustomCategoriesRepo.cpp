@@ -57,18 +57,20 @@ QCoro::Task<NetworkResponse<void>> AllCustomCategoriesRepo::_loadData()
     const RestResponse<QString> versionAnswer = co_await askingVersion;
     if (!isCurrent())
         co_return loadResultOf(versionAnswer);
-    // An empty version text is an answer without a body too.
-    if (!versionAnswer.isSuccessful() || !versionAnswer.body() || versionAnswer.body()->isEmpty()) {
+    // A success without a body is the empty version, not a failure.
+    if (!versionAnswer.isSuccessful()) {
         NetworkResponse<void> failed = loadResultOf(versionAnswer);
         failed.success = false;
         customCategoriesState.setValue(State::withError(errorOf(versionAnswer), versionAnswer.statusCode()));
         completeRefresh(failed);
         co_return failed;
     }
-    const QString version = *versionAnswer.body();
+    const QString version = versionAnswer.body().value_or(QString());
     // Only data held can be current: without it (the first load, or after a
     // failed one) the categories are fetched even when the versions agree.
-    if (customCategoriesState.value().hasData() && version == _version) {
+    // An empty version tells nothing, so a write against a server that sends
+    // one still shows.
+    if (customCategoriesState.value().hasData() && !version.isEmpty() && version == _version) {
         const NetworkResponse<void> unchanged(true, 0);
         completeRefresh(unchanged);
         co_return unchanged;

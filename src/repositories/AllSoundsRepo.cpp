@@ -4,6 +4,8 @@
 #include "api/wire/WireBase64.h"
 #include "app/session/AuthenticationMgr.h"
 #include "core/Logger.h"
+#include "core/QtSingleShotTimer.h"
+#include "core/ServiceLocator.h"
 #include "core/TruncateString.h"
 #include "pipeline/SoundStorage.h"
 
@@ -52,9 +54,20 @@ AllSoundsRepo::AllSoundsRepo(InternalTag) : RepoBase({SystemServiceType::resourc
 
 AllSoundsRepo::~AllSoundsRepo() = default;
 
+std::chrono::milliseconds AllSoundsRepo::downloadRetryDelayAfter(int failures)
+{
+    std::chrono::milliseconds delay = downloadRetryDelay;
+    for (int i = 1; i < failures && delay < downloadRetryLimit; ++i)
+        delay *= 2;
+    return std::min<std::chrono::milliseconds>(delay, downloadRetryLimit);
+}
+
 void AllSoundsRepo::disposeRepo()
 {
     _isChecking = false;
+    if (_retryTimer)
+        _retryTimer->cancel();
+    _downloadFailures.clear();
     _sounds.dispose();
     _updatedSoundIds.close();
 }
@@ -172,6 +185,7 @@ QCoro::Task<AllSoundsRepo::UpdateOutcome> AllSoundsRepo::_fullUpdate()
 
     SoundList list;
     bool complete = true;
+    QList<int> notDownloaded;
     for (const SoundNameDto &sound : server.sounds) {
         const NotificationSoundMetadata record{int(sound.id), QString::fromStdString(sound.name), int(sound.version),
                                                sound.isLocked.value_or(false)};
@@ -188,7 +202,8 @@ QCoro::Task<AllSoundsRepo::UpdateOutcome> AllSoundsRepo::_fullUpdate()
             const DownloadResult downloaded = co_await _downloadSound(record.id, generation);
             if (downloaded == DownloadResult::superseded || superseded())
                 co_return stopped;
-            complete = complete && downloaded == DownloadResult::stored;
+            if (downloaded == DownloadResult::failed)
+                notDownloaded.append(record.id);
             continue;
         }
         // Same version: the audio is current; a new name (or lock) is stored
@@ -211,13 +226,21 @@ QCoro::Task<AllSoundsRepo::UpdateOutcome> AllSoundsRepo::_fullUpdate()
         _publishChanged(gone.id);
     }
 
-    // An incomplete copy keeps the old update id, so the next check tries again.
+    // A copy the store could not keep keeps the old update id, so the next
+    // check tries again. A sound that could not be downloaded does not: the
+    // check would ask for it every few seconds for ever; it has retries of
+    // its own, and every full update tries it again.
     if (complete) {
         const Outcome<> stored = co_await _storage.setLastUpdateId(QString::fromStdString(server.updateId));
         if (superseded())
             co_return stopped;
         complete = stored.ok();
     }
+    QHash<int, int> failures;
+    for (const int id : std::as_const(notDownloaded))
+        failures.insert(id, _downloadFailures.value(id) + 1);
+    _downloadFailures = std::move(failures);
+    _scheduleDownloadRetry();
     _sounds.set(list);
     co_return UpdateOutcome{complete ? UpdateOutcome::complete : UpdateOutcome::incomplete};
 }
@@ -252,6 +275,43 @@ QCoro::Task<AllSoundsRepo::DownloadResult> AllSoundsRepo::_downloadSound(int id,
         co_return failed(stored.error().value_or(QString()));
     _publishChanged(record.id);
     co_return DownloadResult::stored;
+}
+
+void AllSoundsRepo::_scheduleDownloadRetry()
+{
+    if (_downloadFailures.isEmpty()) {
+        if (_retryTimer)
+            _retryTimer->cancel();
+        return;
+    }
+    if (!_retryTimer) {
+        const auto registered = ServiceLocator::tryGet<SoundDownloadRetryTimers>();
+        _retryTimer = registered && registered->newTimer ? registered->newTimer() : std::make_unique<QtSingleShotTimer>();
+    }
+    const int fewest = *std::min_element(_downloadFailures.cbegin(), _downloadFailures.cend());
+    QPointer<AllSoundsRepo> self(this);
+    _retryTimer->start(downloadRetryDelayAfter(fewest), [self] {
+        if (self && !self->isDisposed())
+            self->_retryFailedDownloads();
+    });
+}
+
+QCoro::Task<void> AllSoundsRepo::_retryFailedDownloads()
+{
+    // A full update started meanwhile tries them itself and supersedes this.
+    const quint64 generation = _updateGeneration;
+    QPointer<AllSoundsRepo> self(this);
+    const QList<int> ids = _downloadFailures.keys();
+    for (const int id : ids) {
+        const DownloadResult downloaded = co_await _downloadSound(id, generation);
+        if (!self || downloaded == DownloadResult::superseded || !_isCurrent(generation))
+            co_return;
+        if (downloaded == DownloadResult::stored)
+            _downloadFailures.remove(id);
+        else
+            ++_downloadFailures[id];
+    }
+    _scheduleDownloadRetry();
 }
 
 void AllSoundsRepo::_putInList(const NotificationSoundMetadata &record)

@@ -5,16 +5,19 @@
 #include "core/MyStreamController.h"
 #include "core/MyValueNotifier.h"
 #include "core/NetworkResponse.h"
+#include "core/SingleShotTimer.h"
 #include "core/StatefulListManager.h"
 #include "pipeline/NotificationSoundMetadata.h"
 #include "repositories/RepoBase.h"
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QVariant>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -42,6 +45,12 @@ public:
 
     // Between two checks of a server that did not answer.
     static constexpr std::chrono::seconds checkRetryDelay{3};
+    // A sound that could not be downloaded is asked for again after this,
+    // doubled with every failure up to the limit (and with every full
+    // update, which tries it too).
+    static constexpr std::chrono::seconds downloadRetryDelay{3};
+    static constexpr std::chrono::minutes downloadRetryLimit{10};
+    static std::chrono::milliseconds downloadRetryDelayAfter(int failures);
 
     static std::shared_ptr<AllSoundsRepo> acquire();
 
@@ -79,7 +88,7 @@ private:
     {
         enum Kind {
             complete,   // the copy matches the server's list
-            incomplete, // the list was applied but a sound could not be downloaded
+            incomplete, // the list was applied but the store could not keep all of it
             failed,     // the server's list could not be read; nothing changed
             superseded, // a newer update started, or the repository is gone
         };
@@ -94,6 +103,8 @@ private:
     QCoro::Task<void> _checkVersion();
     QCoro::Task<UpdateOutcome> _fullUpdate();
     QCoro::Task<DownloadResult> _downloadSound(int id, quint64 generation);
+    QCoro::Task<void> _retryFailedDownloads();
+    void _scheduleDownloadRetry();
     bool _isCurrent(quint64 generation) const { return !isDisposed() && generation == _updateGeneration; }
     // Nothing to show yet: loading, an error, or an empty list.
     bool _nothingListed() const;
@@ -105,6 +116,16 @@ private:
     StatefulListManager<NotificationSoundMetadata> _sounds;
     MyStreamController<int> _updatedSoundIds;
     bool _isChecking = false;
+    // Sounds of the server's list not stored yet, with their failed tries.
+    QHash<int, int> _downloadFailures;
+    std::unique_ptr<SingleShotTimer> _retryTimer;
     // Full updates started; the latest-started one wins.
     quint64 _updateGeneration = 0;
+};
+
+// Registered with the service locator by code (tests) that drives the
+// download retries of the sound repository on a clock of its own.
+struct SoundDownloadRetryTimers
+{
+    std::function<std::unique_ptr<SingleShotTimer>()> newTimer;
 };

@@ -10,7 +10,6 @@ void LocationLoads::follow(const QString &locationId)
 void LocationLoads::unfollow(const QString &locationId)
 {
     _latest.remove(locationId);
-    _answered.remove(locationId);
 }
 
 quint64 LocationLoads::start(const QStringList &locationIds)
@@ -35,16 +34,7 @@ bool LocationLoads::mayChange(const QString &locationId, quint64 load) const
     return it != _latest.cend() && *it <= load;
 }
 
-void LocationLoads::answered(const QStringList &locationIds, quint64 load)
-{
-    for (const QString &id : locationIds) {
-        if (mayChange(id, load))
-            _answered.insert(id);
-    }
-}
-
 void LocationLoads::clear()
 {
     _latest.clear();
-    _answered.clear();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -31,15 +30,9 @@ public:
     // location: it is followed and no newer load of it has started.
     bool mayChange(const QString &locationId, quint64 load) const;
 
-    // A successful load answered those of the locations it may still set.
-    void answered(const QStringList &locationIds, quint64 load);
-    // Whether a load has answered the location since it was followed.
-    bool hasAnswered(const QString &locationId) const { return _answered.contains(locationId); }
-
     void clear();
 
 private:
     QHash<QString, quint64> _latest;
-    QSet<QString> _answered;
     quint64 _count = 0;
 };

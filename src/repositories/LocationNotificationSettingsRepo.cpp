@@ -25,6 +25,7 @@ LocationNotificationSettingsRepo::LocationNotificationSettingsRepo(InternalTag, 
     QStringList topics;
     if (const std::optional<QString> topic = topicOf(_locationId))
         topics.append(*topic);
+    _hasTopic = !topics.isEmpty();
     start({.topics = topics,
            .onUpdateOrReconnect = [this] { _refreshSettings(); },
            .load = [this] { _refreshSettings(); }});
@@ -55,7 +56,8 @@ QCoro::Task<NetworkResponse<void>> LocationNotificationSettingsRepo::_refreshSet
 template <typename Write>
 QCoro::Task<NetworkResponse<void>> LocationNotificationSettingsRepo::_confirmed(Write write)
 {
-    return performAndSync(std::move(write), [this] { return _refreshSettings(); }, updatesCanArrive());
+    // Without a topic no change message can confirm the write.
+    return performAndSync(std::move(write), [this] { return _refreshSettings(); }, _hasTopic && updatesCanArrive());
 }
 
 QCoro::Task<NetworkResponse<void>> LocationNotificationSettingsRepo::addOrUpdateProfile(QString profileId,

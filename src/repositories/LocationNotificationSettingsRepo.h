@@ -43,7 +43,8 @@ public:
     // Each answers once the change is confirmed: ok when the reload after the
     // server's update brought fresh data, 408 when none came within 5 s, the
     // write's own failure when the server refused it. While updates cannot
-    // arrive it reloads at once instead of waiting.
+    // arrive (or the location has no topic) it reloads at once instead of
+    // waiting.
     //
     // `roleMapping`: for each abstract role of the profile, an array of the
     // location's role ids. Adds the profile when the location lacks it.
@@ -63,4 +64,6 @@ private:
     QCoro::Task<NetworkResponse<void>> _confirmed(Write write);
 
     const QString _locationId;
+    // An id that is no safe topic segment follows no topic.
+    bool _hasTopic = false;
 };

@@ -2,8 +2,11 @@
 
 #include "core/InsertionOrderedMap.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 // What one publication of a per-location repository changed.
@@ -11,6 +14,57 @@ struct MultiLocationChange
 {
     // The one location that changed; none when several may have.
     std::optional<QString> locationId;
+};
+
+// How the own loads of the followed locations ended: a location counts as
+// loaded only after a load that asked for it succeeded, and a location whose
+// own load failed keeps its error until its own next load succeeds, whatever
+// loads of other locations publish meanwhile.
+struct LocationLoadStates
+{
+    struct Error
+    {
+        QVariant error;
+        int statusCode = 0;
+    };
+
+    bool isLoaded(const QString &locationId) const
+    {
+        return _loaded.contains(locationId) && !_failed.contains(locationId);
+    }
+    // A load succeeded for it since it was followed (perhaps failed since).
+    bool hasAnswered(const QString &locationId) const { return _loaded.contains(locationId); }
+    const Error *errorOf(const QString &locationId) const
+    {
+        const auto it = _failed.constFind(locationId);
+        return it == _failed.cend() ? nullptr : &*it;
+    }
+
+    // For the repository.
+    void loaded(const QString &locationId)
+    {
+        _loaded.insert(locationId);
+        _failed.remove(locationId);
+    }
+    void failed(const QString &locationId, Error error) { _failed.insert(locationId, std::move(error)); }
+    void forget(const QString &locationId)
+    {
+        _loaded.remove(locationId);
+        _failed.remove(locationId);
+    }
+
+private:
+    QSet<QString> _loaded;
+    QHash<QString, Error> _failed;
+};
+
+// What a per-location repository holds: a value per followed location, in
+// the order they were first added, and how their loads ended.
+template <typename V>
+struct HeldByLocation
+{
+    InsertionOrderedMap<QString, V> byLocation;
+    LocationLoadStates loads;
 };
 
 // A read-only view of a by-location map that a repository changes in place:

@@ -57,6 +57,13 @@ void MultipleLocationNotificationsRepo::disposeRepo()
     _held = MultiLocationNotificationData();
     _referenceCounts.clear();
     _loads.clear();
+    _listedAt.clear();
+    _containers.clear();
+    _contained.clear();
+    _loadsUnderWay.clear();
+    _changesDuringLoads.clear();
+    _fetching.clear();
+    _endedWhileFetching.clear();
 }
 
 std::optional<QString> MultipleLocationNotificationsRepo::newNotificationTopic(const QString &locationId)
@@ -75,6 +82,7 @@ void MultipleLocationNotificationsRepo::addLocations(const QStringList &location
     if (isDisposed())
         return;
     QStringList added;
+    QStringList retried;
     QStringList topics;
     for (const QString &candidate : locationIds) {
         const std::optional<QString> id = MessageIdHelper::usableId(candidate, component, QStringLiteral("addLocations"));
@@ -87,15 +95,19 @@ void MultipleLocationNotificationsRepo::addLocations(const QStringList &location
             added.append(*id);
             topics.append(*topic);
             // Unpublished: its load publishes it.
-            _held.editInstance().insert(*id, {});
+            _held.editInstance().byLocation.insert(*id, {});
             _loads.follow(*id);
+        } else if (_held.instance().loads.errorOf(*id) && !retried.contains(*id)) {
+            // Its own last load failed: the screen that comes asks again.
+            retried.append(*id);
         }
     }
-    if (added.isEmpty())
-        return;
-    _locationUpdates.addLocations(QSet<QString>(added.begin(), added.end()));
-    apiUpdateSubscriber()->addSubscriptions(topics);
-    _loadLocationNotifications(added);
+    if (!added.isEmpty()) {
+        _locationUpdates.addLocations(QSet<QString>(added.begin(), added.end()));
+        apiUpdateSubscriber()->addSubscriptions(topics);
+    }
+    if (!added.isEmpty() || !retried.isEmpty())
+        _loadLocationNotifications(added + retried);
 }
 
 void MultipleLocationNotificationsRepo::removeLocations(const QStringList &locationIds)
@@ -115,7 +127,7 @@ void MultipleLocationNotificationsRepo::removeLocations(const QStringList &locat
             continue;
         _referenceCounts.erase(count);
         // Nothing is published: the screen that showed it has closed.
-        _held.editInstance().remove(id);
+        _forgetLocation(id);
         _loads.unfollow(id);
         removed.append(id);
         if (const std::optional<QString> topic = newNotificationTopic(id))
@@ -137,11 +149,12 @@ QCoro::Task<bool> MultipleLocationNotificationsRepo::_loadLocationNotifications(
     if (isDisposed())
         co_return false;
     if (locationIds.isEmpty())
-        locationIds = _held.instance().keys();
+        locationIds = _held.instance().byLocation.keys();
     // Nothing counted: nothing to ask for and nothing to show.
     if (locationIds.isEmpty())
         co_return false;
     const quint64 load = _loads.start(locationIds);
+    ++_loadsUnderWay[load];
     QPointer<MultipleLocationNotificationsRepo> self(this);
     auto asking = client().getNotificationsForLocations(locationIds);
     const RestResponse<NotificationsForLocationsResponseDto> answer = co_await asking;
@@ -149,46 +162,206 @@ QCoro::Task<bool> MultipleLocationNotificationsRepo::_loadLocationNotifications(
         co_return false;
     const auto mayChange = [&](const QString &id) { return _loads.mayChange(id, load); };
     const bool ok = answer.isSuccessful() && answer.body();
-    if (std::none_of(locationIds.begin(), locationIds.end(), mayChange))
+    QSet<QString> setHere;
+    for (const QString &id : std::as_const(locationIds)) {
+        if (mayChange(id))
+            setHere.insert(id);
+    }
+    if (setHere.isEmpty()) {
+        _loadEnded(load);
         co_return ok;
+    }
     if (!ok) {
-        // A 2xx without a body too: an error, never endless progress.
-        notificationsState.setValue(State::withError(errorOf(answer), answer.statusCode()));
+        // A 2xx without a body too: an error, never endless progress. Each
+        // location asked for keeps it until its own next load succeeds.
+        const QVariant error = errorOf(answer);
+        for (const QString &id : std::as_const(setHere))
+            _held.editInstance().loads.failed(id, {error, answer.statusCode()});
+        _loadEnded(load);
+        notificationsState.setValue(State::withError(error, answer.statusCode()));
         co_return false;
     }
-    _loads.answered(locationIds, load);
-    patchOwned(notificationsState, _held, [&](NotificationsByLocation &byLocation) {
-        for (const QString &id : locationIds) {
-            if (SubscribedLocationData::NotificationMap *map = mayChange(id) ? byLocation.edit(id) : nullptr)
-                *map = {};
+    for (const QString &id : std::as_const(setHere)) {
+        _clearLocation(id);
+        _held.editInstance().loads.loaded(id);
+    }
+    for (const auto &[locationKey, list] : answer.body()->locationIdToNotifications.items()) {
+        const QString locationId = QString::fromStdString(locationKey);
+        // Only counted locations: an answer naming others adds nothing.
+        if (!setHere.contains(locationId))
+            continue;
+        if (!list.is_array()) {
+            Logger::instance().log(QStringLiteral("{component} >> Skipped a location list that is not an array"),
+                                   {component}, AppLogLevel::error);
+            continue;
         }
-        for (const auto &[locationKey, list] : answer.body()->locationIdToNotifications.items()) {
-            const QString locationId = QString::fromStdString(locationKey);
-            // Only counted locations: an answer naming others adds nothing.
-            SubscribedLocationData::NotificationMap *map = mayChange(locationId) ? byLocation.edit(locationId) : nullptr;
-            if (!map)
-                continue;
-            if (!list.is_array()) {
-                Logger::instance().log(QStringLiteral("{component} >> Skipped a location list that is not an array"),
-                                       {component}, AppLogLevel::error);
+        for (const nlohmann::ordered_json &object : list) {
+            WireResult<NotificationListItemDto> item = NotificationListItemDto::fromJson(object);
+            if (!item.ok()) {
+                Logger::instance().log(QStringLiteral("{component} >> Skipped an unreadable notification: {error}"),
+                                       {component, QString::fromStdString(item.error().describe())},
+                                       AppLogLevel::error);
                 continue;
             }
-            for (const nlohmann::ordered_json &object : list) {
-                WireResult<NotificationListItemDto> item = NotificationListItemDto::fromJson(object);
-                if (!item.ok()) {
-                    Logger::instance().log(QStringLiteral("{component} >> Skipped an unreadable notification: {error}"),
-                                           {component, QString::fromStdString(item.error().describe())},
-                                           AppLogLevel::error);
-                    continue;
-                }
-                const QString itemId = QString::fromStdString(item.value().id);
-                map->insert(itemId, std::move(item).value());
-            }
+            // Listed here but somewhere else: this location contains that one.
+            _learnContains(locationId, listedAt(item.value()));
+            _put(locationId, item.value());
         }
+    }
+    // What changed after the request went out outranks its answer.
+    for (const Change &change : std::as_const(_changesDuringLoads)) {
+        if (change.after >= load)
+            _apply(change, [&](const QString &id) { return setHere.contains(id); });
+    }
+    _loadEnded(load);
+    patchOwned(notificationsState, _held, [&](HeldLocationNotifications &) {
         return std::optional<MultiLocationChange>(MultiLocationChange{
             locationIds.size() == 1 ? std::optional<QString>(locationIds.front()) : std::nullopt});
     });
     co_return true;
+}
+
+void MultipleLocationNotificationsRepo::_loadEnded(quint64 load)
+{
+    if (const auto it = _loadsUnderWay.find(load); it != _loadsUnderWay.end() && --*it <= 0)
+        _loadsUnderWay.erase(it);
+    if (_loadsUnderWay.isEmpty()) {
+        _changesDuringLoads.clear();
+        return;
+    }
+    // Changes older than every load still under way concern none of them.
+    const quint64 oldest = *std::min_element(_loadsUnderWay.keyBegin(), _loadsUnderWay.keyEnd());
+    _changesDuringLoads.erase(std::remove_if(_changesDuringLoads.begin(), _changesDuringLoads.end(),
+                                             [&](const Change &change) { return change.after < oldest; }),
+                              _changesDuringLoads.end());
+}
+
+void MultipleLocationNotificationsRepo::_record(Change change)
+{
+    if (_loadsUnderWay.isEmpty())
+        return;
+    change.after = _loads.newest();
+    _changesDuringLoads.append(std::move(change));
+}
+
+void MultipleLocationNotificationsRepo::_put(const QString &locationId, const NotificationListItemDto &item)
+{
+    SubscribedLocationData::NotificationMap *map = _held.editInstance().byLocation.edit(locationId);
+    if (!map)
+        return;
+    const QString id = QString::fromStdString(item.id);
+    map->insert(id, item);
+    Locations &listing = _listedAt[id];
+    if (!listing.contains(locationId))
+        listing.append(locationId);
+}
+
+void MultipleLocationNotificationsRepo::_take(const QString &locationId, const QString &notificationId)
+{
+    if (SubscribedLocationData::NotificationMap *map = _held.editInstance().byLocation.edit(locationId))
+        map->take(notificationId);
+    if (const auto it = _listedAt.find(notificationId); it != _listedAt.end()) {
+        it->removeOne(locationId);
+        if (it->isEmpty())
+            _listedAt.erase(it);
+    }
+}
+
+void MultipleLocationNotificationsRepo::_clearLocation(const QString &locationId)
+{
+    SubscribedLocationData::NotificationMap *map = _held.editInstance().byLocation.edit(locationId);
+    if (!map)
+        return;
+    for (const QString &id : map->keys()) {
+        if (const auto it = _listedAt.find(id); it != _listedAt.end()) {
+            it->removeOne(locationId);
+            if (it->isEmpty())
+                _listedAt.erase(it);
+        }
+    }
+    *map = {};
+}
+
+void MultipleLocationNotificationsRepo::_learnContains(const QString &container, const QString &inside)
+{
+    if (container == inside || inside.isEmpty())
+        return;
+    _containers[inside].insert(container);
+    _contained[container].insert(inside);
+}
+
+void MultipleLocationNotificationsRepo::_forgetLocation(const QString &locationId)
+{
+    _clearLocation(locationId);
+    _held.editInstance().byLocation.remove(locationId);
+    _held.editInstance().loads.forget(locationId);
+    for (const QString &inside : _contained.take(locationId)) {
+        if (const auto it = _containers.find(inside); it != _containers.end()) {
+            it->remove(locationId);
+            if (it->isEmpty())
+                _containers.erase(it);
+        }
+    }
+}
+
+MultipleLocationNotificationsRepo::Locations MultipleLocationNotificationsRepo::_apply(const Change &change,
+                                                                                    const Concerned &only)
+{
+    Locations changed;
+    const auto concerned = [&](const QString &locationId) { return !only || only(locationId); };
+    switch (change.kind) {
+    case Change::added: {
+        // Where it is, every held location known to contain that one, and
+        // the locations whose topics told of it (they contain it too).
+        const QString at = listedAt(*change.item);
+        Locations targets{at};
+        for (const QString &container : _containers.value(at)) {
+            if (!targets.contains(container))
+                targets.append(container);
+        }
+        for (const QString &told : change.toldAt) {
+            if (!targets.contains(told))
+                targets.append(told);
+        }
+        for (const QString &locationId : std::as_const(targets)) {
+            if (!concerned(locationId) || !_held.instance().byLocation.find(locationId))
+                continue;
+            _learnContains(locationId, at);
+            _put(locationId, *change.item);
+            changed.append(locationId);
+        }
+        break;
+    }
+    case Change::stateSet:
+        for (const QString &locationId : _listedAt.value(change.notificationId)) {
+            SubscribedLocationData::NotificationMap *map =
+                concerned(locationId) ? _held.editInstance().byLocation.edit(locationId) : nullptr;
+            const NotificationListItemDto *item = map ? map->find(change.notificationId) : nullptr;
+            if (!item || item->activeState.value_or(NotificationActiveState::pending) == change.state)
+                continue;
+            map->insert(change.notificationId, copyWith(*item, change.state));
+            changed.append(locationId);
+        }
+        break;
+    case Change::removed:
+        for (const QString &locationId : _listedAt.value(change.notificationId)) {
+            if (!concerned(locationId))
+                continue;
+            _take(locationId, change.notificationId);
+            changed.append(locationId);
+        }
+        break;
+    }
+    return changed;
+}
+
+void MultipleLocationNotificationsRepo::_publishEach(const Locations &changed)
+{
+    // One publication per location, each naming it, so the screens of every
+    // one of them see the change.
+    for (const QString &locationId : changed)
+        patchOwned(notificationsState, _held,
+                   [&](HeldLocationNotifications &) { return std::optional(MultiLocationChange{locationId}); });
 }
 
 void MultipleLocationNotificationsRepo::handleNewNotificationMessage(const ApiDataUpdateNotification &message)
@@ -209,10 +382,15 @@ void MultipleLocationNotificationsRepo::handleNewNotificationMessage(const ApiDa
     const std::optional<QString> notificationId = MessageIdHelper::usableId(*message.payload, component, message.topic);
     if (!notificationId)
         return;
-    _onNewNotificationUpdate(*notificationId);
+    // Told at a location and each above it: one fetch for all of them.
+    const bool fetching = _fetching.contains(*notificationId);
+    _fetching[*notificationId].insert(*locationId);
+    if (!fetching)
+        _onNewNotificationUpdate(*notificationId);
 }
 
-// The entry says where it is listed, not the topic it came on.
+// Stored where the entry says it is, and at every held location that
+// contains that one.
 QCoro::Task<void> MultipleLocationNotificationsRepo::_onNewNotificationUpdate(QString notificationId)
 {
     // A load started after the fetch knows at least as much as the fetch.
@@ -220,18 +398,19 @@ QCoro::Task<void> MultipleLocationNotificationsRepo::_onNewNotificationUpdate(QS
     QPointer<MultipleLocationNotificationsRepo> self(this);
     auto fetching = client().getNotificationListItem(notificationId);
     const RestResponse<NotificationListItemDto> answer = co_await fetching;
-    if (!self || isDisposed() || !answer.isSuccessful() || !answer.body())
+    if (!self || isDisposed())
         co_return;
-    const QString at = listedAt(*answer.body());
-    if (!_loads.mayChange(at, loadsBefore))
+    const QSet<QString> toldAt = _fetching.take(notificationId);
+    const bool endedMeanwhile = _endedWhileFetching.remove(notificationId);
+    if (!answer.isSuccessful() || !answer.body() || endedMeanwhile)
         co_return;
-    patchOwned(notificationsState, _held, [&](NotificationsByLocation &byLocation) -> std::optional<MultiLocationChange> {
-        SubscribedLocationData::NotificationMap *map = byLocation.edit(at);
-        if (!map)
-            return std::nullopt;
-        map->insert(QString::fromStdString(answer.body()->id), *answer.body());
-        return MultiLocationChange{at};
-    });
+    Change change{.kind = Change::added, .notificationId = notificationId, .item = *answer.body(), .toldAt = toldAt};
+    _publishEach(_apply(change, [&](const QString &id) { return _loads.mayChange(id, loadsBefore); }));
+    // For the loads that started before the fetch; later ones know it.
+    if (!_loadsUnderWay.isEmpty()) {
+        change.after = loadsBefore;
+        _changesDuringLoads.append(std::move(change));
+    }
 }
 
 void MultipleLocationNotificationsRepo::handleNotificationUpdate(const MyNotificationUpdateDto &update)
@@ -259,46 +438,19 @@ void MultipleLocationNotificationsRepo::handleNotificationUpdate(const MyNotific
     }
 }
 
-std::optional<QString> MultipleLocationNotificationsRepo::_locationListing(const QString &notificationId) const
-{
-    const NotificationsByLocation &byLocation = _held.instance();
-    for (auto it = byLocation.begin(); it != byLocation.end(); ++it) {
-        if (it->contains(notificationId))
-            return it.key();
-    }
-    return std::nullopt;
-}
-
-// Only the first counted location listing the notification changes; screens
-// of a second one that lists it see it on their next load.
 void MultipleLocationNotificationsRepo::_updateNotificationStateAndBroadcast(const QString &notificationId,
                                                                              NotificationActiveState state)
 {
-    const std::optional<QString> locationId = _locationListing(notificationId);
-    if (!locationId)
-        return;
-    patchOwned(notificationsState, _held, [&](NotificationsByLocation &byLocation) -> std::optional<MultiLocationChange> {
-        SubscribedLocationData::NotificationMap *map = byLocation.edit(*locationId);
-        const NotificationListItemDto *item = map ? map->find(notificationId) : nullptr;
-        if (!item)
-            return std::nullopt;
-        NotificationListItemDto changed = copyWith(*item, state);
-        const QString at = listedAt(changed);
-        map->insert(notificationId, std::move(changed));
-        return MultiLocationChange{at};
-    });
+    const Change change{.kind = Change::stateSet, .notificationId = notificationId, .state = state};
+    _publishEach(_apply(change));
+    _record(change);
 }
 
 void MultipleLocationNotificationsRepo::_removeNotificationAndBroadcast(const QString &notificationId)
 {
-    const std::optional<QString> locationId = _locationListing(notificationId);
-    if (!locationId)
-        return;
-    patchOwned(notificationsState, _held, [&](NotificationsByLocation &byLocation) -> std::optional<MultiLocationChange> {
-        SubscribedLocationData::NotificationMap *map = byLocation.edit(*locationId);
-        const std::optional<NotificationListItemDto> removed = map ? map->take(notificationId) : std::nullopt;
-        if (!removed)
-            return std::nullopt;
-        return MultiLocationChange{listedAt(*removed)};
-    });
+    if (_fetching.contains(notificationId))
+        _endedWhileFetching.insert(notificationId);
+    const Change change{.kind = Change::removed, .notificationId = notificationId};
+    _publishEach(_apply(change));
+    _record(change);
 }

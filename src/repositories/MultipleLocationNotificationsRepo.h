@@ -12,8 +12,11 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,9 +24,11 @@
 // are addressed to. Screens add the locations they show and remove them when
 // they close; a location is loaded when its first screen adds it and
 // followed on two topics (new notifications, notification updates) until its
-// last screen removes it. Every change publishes all counted locations with
-// the one that changed; the maps are changed in place, so one update costs
-// the same however many notifications are held.
+// last screen removes it. A location lists the notifications of the
+// locations it contains too, so a change reaches every counted location
+// listing the notification or containing its location; each one changed is
+// published with its name. The maps are changed in place, so one update
+// costs the same however many notifications are held.
 class MultipleLocationNotificationsRepo : public RepoBase
 {
     Q_OBJECT
@@ -40,7 +45,8 @@ public:
 
     // Loading until the first load ends; then data or a load's error, and
     // data after every change. A location added while already counted
-    // publishes nothing: its screen reads the current value.
+    // publishes nothing: its screen reads the current value (a location
+    // whose own last load failed is loaded again).
     MyValueNotifier<DataState<MultiLocationNotificationData>> notificationsState{
         DataState<MultiLocationNotificationData>::loading()};
 
@@ -55,8 +61,9 @@ public:
     QCoro::Task<bool> refresh();
 
     int referenceCountOf(const QString &locationId) const;
-    // Whether the location's notifications were loaded since it was added.
-    bool hasAnswered(const QString &locationId) const { return _loads.hasAnswered(locationId); }
+    // Whether a load has answered the location since it was added (the
+    // published data also tells whether its own last load failed).
+    bool hasAnswered(const QString &locationId) const { return _held.instance().loads.hasAnswered(locationId); }
 
     // ["api", "locations", id, "notification", "new"] as a topic; its payload
     // is the new notification's id. None for an id that is no safe segment.
@@ -71,13 +78,43 @@ protected:
     void disposeRepo() override;
 
 private:
+    // One change of a notification. A load under way may have been answered
+    // before it, so it is kept until such loads end and applied to their
+    // answers too.
+    struct Change
+    {
+        enum Kind { added, stateSet, removed };
+        Kind kind;
+        QString notificationId;
+        NotificationActiveState state = NotificationActiveState::pending;
+        std::optional<NotificationListItemDto> item = std::nullopt;
+        // Of an added one: the locations it was told at (its topics).
+        QSet<QString> toldAt = {};
+        // The newest load started before it.
+        quint64 after = 0;
+    };
+    using Locations = QList<QString>;
+
     // The given locations, or every counted one when none are given.
     QCoro::Task<bool> _loadLocationNotifications(QStringList locationIds = {});
     QCoro::Task<void> _onNewNotificationUpdate(QString notificationId);
     void _updateNotificationStateAndBroadcast(const QString &notificationId, NotificationActiveState state);
     void _removeNotificationAndBroadcast(const QString &notificationId);
-    // The first counted location whose map holds the notification.
-    std::optional<QString> _locationListing(const QString &notificationId) const;
+
+    // Applies a change to every held location it concerns (only those in
+    // `onlyAt` when given); the locations whose list changed.
+    using Concerned = std::function<bool(const QString &locationId)>;
+    Locations _apply(const Change &change, const Concerned &concerned = {});
+    void _record(Change change);
+    void _publishEach(const Locations &changed);
+    void _loadEnded(quint64 load);
+
+    // Index and containment, kept with every change of a map.
+    void _put(const QString &locationId, const NotificationListItemDto &item);
+    void _take(const QString &locationId, const QString &notificationId);
+    void _clearLocation(const QString &locationId);
+    void _learnContains(const QString &container, const QString &inside);
+    void _forgetLocation(const QString &locationId);
 
     // The published instance: every counted location, kept across a load's
     // error state (the next change publishes it again).
@@ -85,4 +122,19 @@ private:
     QHash<QString, int> _referenceCounts;
     LocationLoads _loads;
     LocationBasedNotificationUpdatesSubscriber _locationUpdates;
+    // Notification id to the held locations that list it, so that a change
+    // costs the locations it touches, not all that are held.
+    QHash<QString, Locations> _listedAt;
+    // Location to the held locations known to contain it (a load of one
+    // listed a notification of the other, or told of a new one there), and
+    // the reverse, to forget a location that goes.
+    QHash<QString, QSet<QString>> _containers;
+    QHash<QString, QSet<QString>> _contained;
+    // Loads under way (by number) and the changes made since the oldest.
+    QHash<quint64, int> _loadsUnderWay;
+    QList<Change> _changesDuringLoads;
+    // New-notification fetches under way: id to the locations told of it;
+    // and those that ended meanwhile, which the fetch must not bring back.
+    QHash<QString, QSet<QString>> _fetching;
+    QSet<QString> _endedWhileFetching;
 };

@@ -65,12 +65,15 @@ void MultipleLocationPatientAssignmentRepo::addLocations(const QStringList &loca
         const std::optional<QString> topic = id ? patientTopic(*id) : std::nullopt;
         if (!topic)
             continue;
-        if (!_loads.isFollowed(*id)) {
+        const bool followed = _loads.isFollowed(*id);
+        if (!followed) {
             // Unpublished: its load publishes it.
-            _held.editInstance().insert(*id, std::nullopt);
+            _held.editInstance().byLocation.insert(*id, std::nullopt);
             _loads.follow(*id);
         }
-        if (apiUpdateSubscriber()->addSubscription(*topic))
+        // A location whose own last load failed is asked for again.
+        if (apiUpdateSubscriber()->addSubscription(*topic) ||
+            (followed && _held.instance().loads.errorOf(*id) && !added.contains(*id)))
             added.append(*id);
     }
     if (!added.isEmpty())
@@ -90,7 +93,8 @@ void MultipleLocationPatientAssignmentRepo::removeLocations(const QStringList &l
         }
         if (!apiUpdateSubscriber()->removeSubscriptions({*topic}).isEmpty()) {
             // Nothing is published: the screen that showed it has closed.
-            _held.editInstance().remove(id);
+            _held.editInstance().byLocation.remove(id);
+            _held.editInstance().loads.forget(id);
             _loads.unfollow(id);
         }
     }
@@ -109,7 +113,7 @@ QCoro::Task<bool> MultipleLocationPatientAssignmentRepo::_loadPatientDataForLoca
     if (isDisposed())
         co_return false;
     if (locationIds.isEmpty())
-        locationIds = _held.instance().keys();
+        locationIds = _held.instance().byLocation.keys();
     if (locationIds.isEmpty())
         co_return false;
     const quint64 load = _loads.start(locationIds);
@@ -123,12 +127,22 @@ QCoro::Task<bool> MultipleLocationPatientAssignmentRepo::_loadPatientDataForLoca
     if (std::none_of(locationIds.begin(), locationIds.end(), mayChange))
         co_return ok;
     if (!ok) {
-        // A 2xx without a body too: an error, never endless progress.
-        assignmentsState.setValue(State::withError(errorOf(answer), answer.statusCode()));
+        // A 2xx without a body too: an error, never endless progress. Each
+        // location asked for keeps it until its own next load succeeds.
+        const QVariant error = errorOf(answer);
+        for (const QString &id : std::as_const(locationIds)) {
+            if (mayChange(id))
+                _held.editInstance().loads.failed(id, {error, answer.statusCode()});
+        }
+        assignmentsState.setValue(State::withError(error, answer.statusCode()));
         co_return false;
     }
-    _loads.answered(locationIds, load);
-    patchOwned(assignmentsState, _held, [&](AssignmentsByLocation &byLocation) {
+    patchOwned(assignmentsState, _held, [&](HeldLocationAssignments &held) {
+        AssignmentsByLocation &byLocation = held.byLocation;
+        for (const QString &id : std::as_const(locationIds)) {
+            if (mayChange(id) && byLocation.find(id))
+                held.loads.loaded(id);
+        }
         const auto set = [&](const QString &id, std::optional<AssignedPatientDetailsDto> assignment) {
             // Only followed locations: an answer naming others adds nothing.
             if (std::optional<AssignedPatientDetailsDto> *value = mayChange(id) ? byLocation.edit(id) : nullptr)
@@ -176,11 +190,13 @@ void MultipleLocationPatientAssignmentRepo::handlePatientUpdate(const ApiDataUpd
         // Newer than any load still under way: its answer may predate it.
         _loads.supersede(update.locationId);
         const QString locationId = update.locationId;
-        patchOwned(assignmentsState, _held, [&](AssignmentsByLocation &byLocation) -> std::optional<MultiLocationChange> {
-            std::optional<AssignedPatientDetailsDto> *value = byLocation.edit(locationId);
+        patchOwned(assignmentsState, _held, [&](HeldLocationAssignments &held) -> std::optional<MultiLocationChange> {
+            std::optional<AssignedPatientDetailsDto> *value = held.byLocation.edit(locationId);
             if (!value)
                 return std::nullopt;
             *value = std::nullopt;
+            // Known now: no patient, whatever the load under way says.
+            held.loads.loaded(locationId);
             return MultiLocationChange{locationId};
         });
         return;

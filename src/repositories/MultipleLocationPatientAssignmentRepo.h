@@ -37,7 +37,8 @@ public:
 
     // Loading until the first load ends; then data or a load's error, and
     // data after every discharge. A location added while already followed
-    // publishes nothing: its screen reads the current value.
+    // publishes nothing: its screen reads the current value (a location
+    // whose own last load failed is loaded again).
     MyValueNotifier<DataState<MultiLocationAssignmentsData>> assignmentsState{
         DataState<MultiLocationAssignmentsData>::loading()};
 
@@ -53,8 +54,9 @@ public:
     QCoro::Task<bool> reloadData(QString locationId);
 
     int referenceCountOf(const QString &locationId) const;
-    // Whether the location's assignment was loaded since it was added.
-    bool hasAnswered(const QString &locationId) const { return _loads.hasAnswered(locationId); }
+    // Whether a load has answered the location since it was added (the
+    // published data also tells whether its own last load failed).
+    bool hasAnswered(const QString &locationId) const { return _held.instance().loads.hasAnswered(locationId); }
 
     // ["api", "locations", id, "patient"] as a topic; none for an id that is
     // no safe segment.

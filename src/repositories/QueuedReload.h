@@ -5,8 +5,8 @@
 #include <memory>
 
 // The reload rule of a repository: one load runs at a time, and however many
-// reloads are asked for while it runs, exactly one more follows it. Each load
-// publishes its own answer; the one that follows corrects it.
+// reloads are asked for while it runs, exactly one more follows it. A load
+// that ends with one queued (isQueued) may leave its answer to that one.
 class QueuedReload
 {
 public:

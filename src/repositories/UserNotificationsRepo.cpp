@@ -87,13 +87,66 @@ QCoro::Task<void> UserNotificationsRepo::_refreshNotifications()
 
 QCoro::Task<bool> UserNotificationsRepo::_getAllUserNotifications()
 {
+    // Changes from now on may be missing from the answer.
+    _changesDuringLoad.clear();
     const Fetched<UserNotificationsResponseDto> fetched =
         co_await fetchLatest([] { return ApiMgr::instance().notificationServiceApiClient.getUserNotifications(); });
     if (!fetched.current)
         co_return false;
+    const QList<ChangeDuringLoad> changes = std::exchange(_changesDuringLoad, {});
+    // Stale: the reload queued behind this one shows its own answer.
+    if (_reload.isQueued())
+        co_return false;
     const State state = stateFrom<UserNotificationsData>(fetched.response, listsOf);
+    if (state.hasData() && !_applyChangesDuringLoad(changes, state.data()->editInstance())) {
+        _reload.request();
+        co_return false;
+    }
     notificationsState.setValue(state);
     co_return state.hasData();
+}
+
+bool UserNotificationsRepo::_applyChangesDuringLoad(const QList<ChangeDuringLoad> &changes, UserNotificationLists &lists)
+{
+    // In the order they came, as they would have patched shown lists; their
+    // events were emitted when they came.
+    for (const ChangeDuringLoad &change : changes) {
+        switch (change.kind) {
+        case ChangeDuringLoad::received:
+            lists.activeNotifications.take(change.id);
+            lists.acceptedNotifications.take(change.id);
+            lists.activeNotifications.insert(change.id, *change.item);
+            break;
+        case ChangeDuringLoad::removed:
+            if (!lists.activeNotifications.take(change.id))
+                lists.acceptedNotifications.take(change.id);
+            break;
+        case ChangeDuringLoad::acceptedByMe: {
+            std::optional<ActiveNotificationItemModel> item = lists.activeNotifications.take(change.id);
+            if (!item)
+                return false;
+            lists.acceptedNotifications.insert(change.id, item->copyWith());
+            break;
+        }
+        case ChangeDuringLoad::reset:
+            if (lists.acceptedNotifications.take(change.id))
+                _onNotificationRemoved.add(change.id);
+            break;
+        }
+    }
+    return true;
+}
+
+bool UserNotificationsRepo::_noteChange(ChangeDuringLoad change)
+{
+    if (_reload.isRunning())
+        _changesDuringLoad.append(std::move(change));
+    if (notificationsState.value().hasData())
+        return true;
+    // A load under way takes the change; otherwise only a load can tell.
+    if (!_reload.isRunning())
+        queueNotificationRefresh();
+    return false;
 }
 
 void UserNotificationsRepo::_onNotificationReceived(const MyNotificationDto &notification)
@@ -101,20 +154,20 @@ void UserNotificationsRepo::_onNotificationReceived(const MyNotificationDto &not
     if (isDisposed())
         return;
     const QString id = QString::fromStdString(notification.id);
-    const bool patched = patchHeld(notificationsState, [&](UserNotificationLists &lists) {
+    ActiveNotificationItemModel received = NotificationConverter::myNotificationDtoToActiveItemModel(notification);
+    if (!_noteChange({ChangeDuringLoad::received, id, received}))
+        return;
+    patchHeld(notificationsState, [&](UserNotificationLists &lists) {
         UserNotificationsChange change;
         // Back to the end of the active list, pending, even when it was accepted.
         for (auto *list : {&lists.activeNotifications, &lists.acceptedNotifications}) {
             if (std::optional<ActiveNotificationItemModel> old = list->take(id))
                 change.removed.append(std::move(*old));
         }
-        ActiveNotificationItemModel item = NotificationConverter::myNotificationDtoToActiveItemModel(notification);
-        change.added.append(item);
-        lists.activeNotifications.insert(id, std::move(item));
+        change.added.append(received);
+        lists.activeNotifications.insert(id, std::move(received));
         return std::optional(std::move(change));
     });
-    if (!patched)
-        queueNotificationRefresh();
 }
 
 void UserNotificationsRepo::handleNotificationUpdate(const MyNotificationUpdateDto &update)
@@ -152,10 +205,8 @@ void UserNotificationsRepo::_removeNotification(const QString &id)
 {
     // Always: the alert stops even when the lists are not loaded.
     _onNotificationRemoved.add(id);
-    if (!notificationsState.value().hasData()) {
-        queueNotificationRefresh();
+    if (!_noteChange({ChangeDuringLoad::removed, id}))
         return;
-    }
     patchHeld(notificationsState, [&](UserNotificationLists &lists) -> std::optional<UserNotificationsChange> {
         std::optional<ActiveNotificationItemModel> old = lists.activeNotifications.take(id);
         if (!old)
@@ -169,6 +220,8 @@ void UserNotificationsRepo::_removeNotification(const QString &id)
 void UserNotificationsRepo::_moveNotificationToAccepted(const QString &id)
 {
     _onNotificationAccepted.add(id);
+    if (!_noteChange({ChangeDuringLoad::acceptedByMe, id}))
+        return;
     const bool moved =
         patchHeld(notificationsState, [&](UserNotificationLists &lists) -> std::optional<UserNotificationsChange> {
             std::optional<ActiveNotificationItemModel> item = lists.activeNotifications.take(id);
@@ -186,10 +239,8 @@ void UserNotificationsRepo::_moveNotificationToAccepted(const QString &id)
 
 void UserNotificationsRepo::_handleResetUpdate(const QString &id)
 {
-    if (!notificationsState.value().hasData()) {
-        queueNotificationRefresh();
+    if (!_noteChange({ChangeDuringLoad::reset, id}))
         return;
-    }
     patchHeld(notificationsState, [&](UserNotificationLists &lists) -> std::optional<UserNotificationsChange> {
         std::optional<ActiveNotificationItemModel> old = lists.acceptedNotifications.take(id);
         if (!old)

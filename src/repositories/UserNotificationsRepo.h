@@ -10,9 +10,11 @@
 #include "repositories/RepoBase.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class RelevantLocationsMgr;
 class UserNotificationsSubscriber;
@@ -52,9 +54,9 @@ public:
     Stream<ActiveNotificationItemModel> onNotificationReminder() const { return _onNotificationReminder.stream(); }
 
     // Reloads both lists, showing progress until a load answers. While a
-    // load runs, however many calls come, exactly one more load follows it:
-    // the running load's answer is shown when it comes, and the next one
-    // corrects it. Also the reaction to a reconnect after an outage, when
+    // load runs, however many calls come, exactly one more load follows it,
+    // and only its answer is shown: the running one may predate what asked
+    // for the reload. Also the reaction to a reconnect after an outage, when
     // updates may have been lost.
     void queueNotificationRefresh();
 
@@ -65,6 +67,22 @@ protected:
     void disposeRepo() override;
 
 private:
+    // A change that came while a load was under way: its answer may predate
+    // it, so the change is applied to the answer too.
+    struct ChangeDuringLoad
+    {
+        enum Kind { received, removed, acceptedByMe, reset };
+        Kind kind;
+        QString id;
+        std::optional<ActiveNotificationItemModel> item = std::nullopt;
+    };
+    // Applies the changes to lists just loaded; false when only another
+    // load can tell where one belongs.
+    bool _applyChangesDuringLoad(const QList<ChangeDuringLoad> &changes, UserNotificationLists &lists);
+    // Records the change for the load under way, if any; whether the lists
+    // are shown (else the change waits for a load, started if none runs).
+    bool _noteChange(ChangeDuringLoad change);
+
     void _onNotificationReceived(const MyNotificationDto &notification);
     // One reload for _reload: a load whose result is not needed.
     QCoro::Task<void> _refreshNotifications();
@@ -81,4 +99,5 @@ private:
     MyStreamController<QString> _onNotificationAccepted;
     MyStreamController<ActiveNotificationItemModel> _onNotificationReminder;
     QueuedReload _reload{[this] { return _refreshNotifications(); }};
+    QList<ChangeDuringLoad> _changesDuringLoad;
 };

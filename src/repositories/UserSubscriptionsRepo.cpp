@@ -6,6 +6,7 @@
 #include "core/Logger.h"
 #include "pipeline/RelevantLocationsMgr.h"
 
+#include <QPointer>
 #include <QStringList>
 
 namespace {
@@ -80,8 +81,40 @@ void UserSubscriptionsRepo::refreshData()
 
 QCoro::Task<NetworkResponse<void>> UserSubscriptionsRepo::_loadData()
 {
-    return loadInto(subscriptionsState,
-                    [] { return ApiMgr::instance().notificationServiceApiClient.getMySubscriptions(); }, setOf);
+    // Only the latest-started load publishes: the changes it may miss are
+    // those from its start on.
+    _changesDuringLoad.clear();
+    ++_loadsUnderWay;
+    QPointer<UserSubscriptionsRepo> self(this);
+    auto loading = loadInto(
+        subscriptionsState, [] { return ApiMgr::instance().notificationServiceApiClient.getMySubscriptions(); },
+        [this](const std::vector<LocationRoleSubscriptionDataDto> &list) {
+            Subscriptions set = setOf(list);
+            for (const Change &change : std::as_const(_changesDuringLoad)) {
+                switch (change.kind) {
+                case Change::add: set.insert(change.subscription); break;
+                case Change::remove: set.remove(change.subscription); break;
+                case Change::clear: set.clear(); break;
+                }
+            }
+            return set;
+        });
+    NetworkResponse<void> result = co_await std::move(loading);
+    if (self && --_loadsUnderWay == 0)
+        _changesDuringLoad.clear();
+    co_return result;
+}
+
+void UserSubscriptionsRepo::_apply(const Change &change)
+{
+    // A load under way may have been answered before the change.
+    if (_loadsUnderWay > 0)
+        _changesDuringLoad.append(change);
+    switch (change.kind) {
+    case Change::add: subscriptionsState.add(change.subscription); break;
+    case Change::remove: subscriptionsState.remove(change.subscription); break;
+    case Change::clear: subscriptionsState.clear(); break;
+    }
 }
 
 void UserSubscriptionsRepo::onSubscriptionUpdate(const ApiDataUpdateNotification &message)
@@ -105,14 +138,14 @@ void UserSubscriptionsRepo::onSubscriptionUpdate(const ApiDataUpdateNotification
     case MqttUserSubscriptionType::add:
         // While loading or in error, a set of its own; the next load replaces it.
         for (const LocationRoleSubscriptionDataDto &dto : change.subscriptions)
-            subscriptionsState.add(fromMessage(dto));
+            _apply({Change::add, fromMessage(dto)});
         return;
     case MqttUserSubscriptionType::remove:
         for (const LocationRoleSubscriptionDataDto &dto : change.subscriptions)
-            subscriptionsState.remove(fromMessage(dto));
+            _apply({Change::remove, fromMessage(dto)});
         return;
     case MqttUserSubscriptionType::clear:
-        subscriptionsState.clear();
+        _apply({Change::clear, {}});
         return;
     case MqttUserSubscriptionType::swaggerGeneratedUnknown:
         break;
@@ -138,7 +171,7 @@ QCoro::Task<NetworkResponse<void>> UserSubscriptionsRepo::addSubscription(Locati
     // one twice.
     QCoro::Task<NetworkResponse<void>> writing = writeThenPatch(
         [dto = dto.value()] { return ApiMgr::instance().notificationServiceApiClient.addSubscription(dto); },
-        [this, subscription] { subscriptionsState.add(subscription); });
+        [this, subscription] { _apply({Change::add, subscription}); });
     NetworkResponse<void> result = co_await std::move(writing);
     co_return result;
 }
@@ -150,7 +183,7 @@ QCoro::Task<NetworkResponse<void>> UserSubscriptionsRepo::removeSubscription(Loc
         co_return NetworkResponse<void>(false, 0, dto.error());
     QCoro::Task<NetworkResponse<void>> writing = writeThenPatch(
         [dto = dto.value()] { return ApiMgr::instance().notificationServiceApiClient.removeSubscription(dto); },
-        [this, subscription] { subscriptionsState.remove(subscription); });
+        [this, subscription] { _apply({Change::remove, subscription}); });
     NetworkResponse<void> result = co_await std::move(writing);
     co_return result;
 }
@@ -160,6 +193,6 @@ QCoro::Task<RestResponse<void>> UserSubscriptionsRepo::clearSubscriptions()
     QPointer<UserSubscriptionsRepo> self(this);
     RestResponse<void> response = co_await ApiMgr::instance().notificationServiceApiClient.clearAllSubscriptions();
     if (self && !isDisposed() && response.isSuccessful())
-        subscriptionsState.clear();
+        _apply({Change::clear, {}});
     co_return response;
 }

@@ -8,6 +8,7 @@
 #include "repositories/RepoBase.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -56,8 +57,20 @@ protected:
     void disposeRepo() override;
 
 private:
+    // One change of the set: from a write the server took, or its message.
+    struct Change
+    {
+        enum Kind { add, remove, clear };
+        Kind kind;
+        LocationRoleSubscriptionData subscription;
+    };
+
     QCoro::Task<NetworkResponse<void>> _loadData();
+    // Changes the set, and the answer of a load under way when it comes.
+    void _apply(const Change &change);
 
     std::shared_ptr<RelevantLocationsMgr> _relevantLocationsMgr;
     MyValueNotifier<DataState<QSet<LocationRoleSubscriptionData>>>::ListenerId _stateListener = 0;
+    int _loadsUnderWay = 0;
+    QList<Change> _changesDuringLoad;
 };

@@ -3,6 +3,7 @@
 #include "api/wire/WireBase64.h"
 #include "app/session/AuthenticationMgr.h"
 #include "core/ResourceMgr.h"
+#include "core/ServiceLocator.h"
 #include "core/SubscriptionGroup.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "pipeline/RingtoneVibrationMgrImpl.h"
@@ -11,6 +12,7 @@
 #include "support/BrokerLauncher.h"
 #include "support/EventLoopFlush.h"
 #include "support/FakeBackend.h"
+#include "support/ManualTimer.h"
 #include "support/MqttTestClient.h"
 #include "support/QtPrinters.h"
 #include "support/ServerBackedApp.h"
@@ -267,8 +269,20 @@ TEST_F(AllSoundsRepoTest, AChangedUpdateIdDownloadsOnlyTheChangedVersionsAndRemo
     EXPECT_EQ(repo.updatedIds, QList<int>({1, 2, 4, 3}));
 }
 
-TEST_F(AllSoundsRepoTest, AFailedDownloadKeepsTheOldUpdateIdSoTheCheckTriesAgain)
+TEST_F(AllSoundsRepoTest, ASoundThatCannotBeDownloadedIsRetriedLaterAndLaterAndAtTheNextUpdate)
 {
+    auto clock = std::make_shared<testsupport::ManualClock>();
+    testsupport::ManualTimer *timer = nullptr;
+    ServiceLocator::registerSingleton<SoundDownloadRetryTimers>(
+        std::make_shared<SoundDownloadRetryTimers>(SoundDownloadRetryTimers{[&] {
+            auto made = std::make_unique<testsupport::ManualTimer>(clock);
+            timer = made.get();
+            return made;
+        }}));
+    const struct Unregister
+    {
+        ~Unregister() { ServiceLocator::unregister<SoundDownloadRetryTimers>(); }
+    } unregisterAtTheEnd;
     syncOnce(QStringLiteral("u1"), {{1, QStringLiteral("Default"), 1, true}});
     serve(QStringLiteral("u2"), {{1, QStringLiteral("Default"), 1, true}, {2, QStringLiteral("Chime"), 1}});
     backend().on("GET", soundPath(2), FakeAnswer::text("down", 503));
@@ -276,7 +290,8 @@ TEST_F(AllSoundsRepoTest, AFailedDownloadKeepsTheOldUpdateIdSoTheCheckTriesAgain
     HeldRepo repo;
     ASSERT_TRUE(waitFor([&] { return downloads(2) == 1; }));
     ASSERT_TRUE(repo.waitForNames({"Default", "Chime"}));
-    EXPECT_EQ(storedUpdateId(), QStringLiteral("u1"));
+    // The update id moves on: the version check is done and asks no more.
+    ASSERT_TRUE(waitFor([] { return storedUpdateId() == QStringLiteral("u2"); }));
     EXPECT_EQ(storedAudio(2), std::nullopt);
     bool logged = false;
     for (const auto &record : app.env.logger->records) {
@@ -284,13 +299,27 @@ TEST_F(AllSoundsRepoTest, AFailedDownloadKeepsTheOldUpdateIdSoTheCheckTriesAgain
                             && record.messageArgs.value(0) == QStringLiteral("2") && record.level == AppLogLevel::warning);
     }
     EXPECT_TRUE(logged);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->lastDelay(), std::chrono::milliseconds(3000));
 
-    // The retry three seconds later finds the id still old and fetches again.
-    backend().on("GET", soundPath(2), FakeAnswer::json(soundJson({2, QStringLiteral("Chime"), 1})));
-    ASSERT_TRUE(waitFor([] { return storedUpdateId() == QStringLiteral("u2"); }, 6000));
-    EXPECT_EQ(downloads(2), 2);
+    // Each failed retry waits twice as long, and asks for that sound only.
+    timer->advance(std::chrono::seconds(3));
+    ASSERT_TRUE(waitFor([&] { return downloads(2) == 2 && timer->lastDelay() == std::chrono::milliseconds(6000); }));
+    timer->advance(std::chrono::seconds(6));
+    ASSERT_TRUE(waitFor([&] { return downloads(2) == 3 && timer->lastDelay() == std::chrono::milliseconds(12000); }));
     EXPECT_EQ(downloads(1), 0);
-    EXPECT_EQ(storedAudio(2), audioOf(2, 1));
+    EXPECT_EQ(listRequests(), 1);
+    EXPECT_EQ(backend().count("GET", "/sounds/lastUpdateId"), 1);
+    EXPECT_EQ(AllSoundsRepo::downloadRetryDelayAfter(20), std::chrono::milliseconds(AllSoundsRepo::downloadRetryLimit));
+
+    // The next update tries it too; stored, no retry is left.
+    backend().on("GET", soundPath(2), FakeAnswer::json(soundJson({2, QStringLiteral("Chime"), 1})));
+    ASSERT_TRUE(publishSoundsChanged());
+    ASSERT_TRUE(waitFor([] { return storedAudio(2) == audioOf(2, 1); }));
+    EXPECT_EQ(downloads(2), 4);
+    EXPECT_TRUE(waitFor([&] { return !timer->isActive(); }));
+    EXPECT_TRUE(waitFor([&] { return repo.updatedIds.contains(2); }));
 }
 
 TEST_F(AllSoundsRepoTest, TheAdministratorsChangesReachTheLocalCopyOnlyWhenTheServerConfirmsThem)

@@ -53,13 +53,28 @@ TEST_F(LocationReposSandboxTest, ADemoNotificationJoinsItsRoomAndItsStatusFollow
         const auto *room = s.hasData() ? s.data()->notificationsByLocation.find("room-301") : nullptr;
         return room ? room->find(id) : nullptr;
     };
-    ASSERT_TRUE(waitFor([&] { return inRoom() != nullptr; }));
-    EXPECT_EQ(state.value().data()->changedLocationId, QStringLiteral("room-301"));
+    // Its unit lists it too, and hears of it in the same publications.
+    const auto inUnit = [&]() -> const NotificationListItemDto * {
+        const auto &s = state.value();
+        const auto *unit = s.hasData() ? s.data()->notificationsByLocation.find("unit-3w") : nullptr;
+        return unit ? unit->find(id) : nullptr;
+    };
+    QStringList changed;
+    repo->notificationsState.addListener([&] {
+        if (const auto &s = state.value(); s.hasData() && s.data()->changedLocationId)
+            changed << *s.data()->changedLocationId;
+    });
+    ASSERT_TRUE(waitFor([&] { return inRoom() != nullptr && inUnit() != nullptr; }));
+    EXPECT_TRUE(changed.contains(QStringLiteral("room-301")));
+    EXPECT_TRUE(changed.contains(QStringLiteral("unit-3w")));
     EXPECT_EQ(inRoom()->title, "Nurse call");
 
     auto accepting = ApiMgr::instance().notificationServiceApiClient.updateNotificationStatus(id, NotificationStatus::accepted);
     ASSERT_TRUE(testsupport::awaitTask(std::move(accepting))->isSuccessful());
-    ASSERT_TRUE(waitFor([&] { return inRoom() && inRoom()->activeState == NotificationActiveState::accepted; }));
+    ASSERT_TRUE(waitFor([&] {
+        return inRoom() && inRoom()->activeState == NotificationActiveState::accepted && inUnit()
+               && inUnit()->activeState == NotificationActiveState::accepted;
+    }));
     repo->release();
 }
 

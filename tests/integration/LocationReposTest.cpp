@@ -105,6 +105,8 @@ public:
         backend.on("POST", notificationsPath, [this](const FakeRequest &request) {
             const QStringList ids = textList(bodyOf(request).value("locationIds", ordered_json()));
             asked << ids;
+            if (std::any_of(ids.begin(), ids.end(), [&](const QString &id) { return failing.contains(id); }))
+                return FakeAnswer::text("down", 500);
             ordered_json byLocation = ordered_json::object();
             for (const QString &id : ids) {
                 ordered_json list = ordered_json::array();
@@ -119,6 +121,8 @@ public:
         backend.on("POST", patientsPath, [this](const FakeRequest &request) {
             const QStringList ids = textList(bodyOf(request));
             asked << ids;
+            if (std::any_of(ids.begin(), ids.end(), [&](const QString &id) { return failing.contains(id); }))
+                return FakeAnswer::text("down", 500);
             ordered_json assignments = ordered_json::array();
             ordered_json empty = ordered_json::array();
             for (const QString &id : ids) {
@@ -195,6 +199,8 @@ public:
     QHash<QString, QString> patients;
     // Patient answers name these in neither list.
     QStringList unanswered;
+    // A load asking for one of these fails with 500.
+    QStringList failing;
     QList<int> delays;
     QList<QStringList> asked;
     QStringList fetched;
@@ -535,21 +541,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NotificationCase{.name = "accepted", .message = update("unit", "n1", S::accepted),
                          .shown = {"unit: n1:accepted n2", "room: n2 s1"}, .changed = "unit"},
+        // Already pending: nothing to publish.
         NotificationCase{.name = "reset", .message = update("room", "s1", S::reset), .shown = asLoaded,
-                         .changed = "room"},
+                         .publishes = 0},
         NotificationCase{.name = "undeliverable", .message = update("room", "s1", S::undeliverable),
                          .shown = {"unit: n1 n2", "room: n2 s1:undeliverable"}, .changed = "room"},
         NotificationCase{.name = "ended", .message = update("unit", "n1", S::ended),
                          .shown = {"unit: n2", "room: n2 s1"}, .changed = "unit"},
         NotificationCase{.name = "expired", .message = update("room", "s1", S::expired),
                          .shown = {"unit: n1 n2", "room: n2"}, .changed = "room"},
-        // Kept as it is: only the first counted location listing it changes.
-        NotificationCase{.name = "completedListedTwiceLeavesOnlyTheFirstCopy",
-                         .message = update("room", "n2", S::completed), .shown = {"unit: n1", "room: n2 s1"},
-                         .changed = "room"},
-        NotificationCase{.name = "acceptedListedTwiceChangesOnlyTheFirstCopy",
+        // Every counted location listing it changes, each published naming it.
+        NotificationCase{.name = "completedListedTwiceLeavesBoth",
+                         .message = update("room", "n2", S::completed), .shown = {"unit: n1", "room: s1"},
+                         .changed = "room", .publishes = 2},
+        NotificationCase{.name = "acceptedListedTwiceChangesBoth",
                          .message = update("room", "n2", S::accepted),
-                         .shown = {"unit: n1 n2:accepted", "room: n2 s1"}, .changed = "room"},
+                         .shown = {"unit: n1 n2:accepted", "room: n2:accepted s1"}, .changed = "room", .publishes = 2},
         NotificationCase{.name = "delivered", .message = update("unit", "n1", S::delivered), .shown = asLoaded,
                          .publishes = 0},
         NotificationCase{.name = "unknownNotification", .message = update("unit", "x9", S::completed),
@@ -557,12 +564,16 @@ INSTANTIATE_TEST_SUITE_P(
         NotificationCase{.name = "updateNotJson", .message = {"api/locations/unit/notification/update", "{status"},
                          .shown = asLoaded, .publishes = 0,
                          .logged = QStringLiteral("Failed to parse notification update.")},
-        NotificationCase{.name = "newIsFetchedAndStoredWhereListed", .message = added("unit", "n3"),
-                         .shown = {"unit: n1 n2", "room: n2 s1 n3"}, .changed = "room", .fetched = {"n3"}},
+        // Stored where listed and at every counted location containing it.
+        NotificationCase{.name = "newIsFetchedAndStoredWhereListedAndAtItsUnit", .message = added("unit", "n3"),
+                         .shown = {"unit: n1 n2 n3", "room: n2 s1 n3"}, .changed = "unit", .publishes = 2,
+                         .fetched = {"n3"}},
         NotificationCase{.name = "newAtItsCurrentLocation", .message = added("unit", "n5"),
-                         .shown = {"unit: n1 n2", "room: n2 s1 n5"}, .changed = "room", .fetched = {"n5"}},
-        NotificationCase{.name = "newInARoomNotCountedIsNotStored", .message = added("unit", "n4"),
-                         .shown = asLoaded, .publishes = 0, .fetched = {"n4"}},
+                         .shown = {"unit: n1 n2 n5", "room: n2 s1 n5"}, .changed = "unit", .publishes = 2,
+                         .fetched = {"n5"}},
+        // Told on the unit's topic: the unit contains its room.
+        NotificationCase{.name = "newInARoomNotCountedIsStoredAtItsUnit", .message = added("unit", "n4"),
+                         .shown = {"unit: n1 n2 n4", "room: n2 s1"}, .changed = "unit", .fetched = {"n4"}},
         NotificationCase{.name = "newWhoseFetchFails", .message = added("unit", "gone"), .shown = asLoaded,
                          .publishes = 0, .fetched = {"gone"}},
         NotificationCase{.name = "newWithoutAPayload", .message = added("unit", ""), .shown = asLoaded,
@@ -664,6 +675,84 @@ TEST_F(LocationNotificationsTest, AFetchThatEndsAfterALoadOfItsLocationStartedCh
     QTest::qWait(450);
     ASSERT_TRUE(testsupport::flushQueuedCalls());
     EXPECT_EQ(shown(), asLoaded);
+}
+
+TEST_F(LocationNotificationsTest, ChangesDuringALoadOutrankItsOlderAnswer)
+{
+    // The server's answer was made before the changes below.
+    delays = {400};
+    auto refreshing = repo->refresh();
+    ASSERT_TRUE(waitFor([&] { return asked.size() == 2; }));
+    ASSERT_TRUE(publish(update("unit", "n1", S::ended).topic, update("unit", "n1", S::ended).payload));
+    ASSERT_TRUE(publish(update("room", "s1", S::accepted).topic, update("room", "s1", S::accepted).payload));
+    ASSERT_TRUE(publish(added("room", "n3").topic, "n3"));
+    ASSERT_TRUE(waitFor([&] { return shown() == QStringList({"unit: n2 n3", "room: n2 s1:accepted n3"}); }))
+        << shown().join(" | ").toStdString();
+    EXPECT_EQ(testsupport::awaitTask(std::move(refreshing)), std::optional<bool>(true));
+    // Neither the ended one back, nor the new one or the state lost.
+    EXPECT_EQ(shown(), QStringList({"unit: n2 n3", "room: n2 s1:accepted n3"}));
+
+    // No load under way: the next answer is the server's as it is.
+    EXPECT_EQ(testsupport::awaitTask(repo->refresh()), std::optional<bool>(true));
+    EXPECT_EQ(shown(), asLoaded);
+}
+
+TEST_F(LocationNotificationsTest, AFacilityHearsOfItsRoomsThroughWhatItsLoadListed)
+{
+    listed["facility"] = {listItem("f1", "facility"), listItem("s1", "room")};
+    repo->addLocations({"facility"});
+    ASSERT_TRUE(waitFor([&] { return shown().value(2) == QStringLiteral("facility: f1 s1"); }));
+    QStringList changedAt;
+    repo->notificationsState.addListener([&] { changedAt << changed().value_or(QStringLiteral("-")); });
+
+    // Told on the room's topic only: the facility listed a room notification.
+    ASSERT_TRUE(publish(added("room", "n3").topic, "n3"));
+    ASSERT_TRUE(waitFor([&] { return changedAt.size() == 3; })) << changedAt.join(' ').toStdString();
+    EXPECT_EQ(shown(), QStringList({"unit: n1 n2 n3", "room: n2 s1 n3", "facility: f1 s1 n3"}));
+    EXPECT_EQ(QSet<QString>(changedAt.begin(), changedAt.end()), QSet<QString>({"unit", "room", "facility"}));
+    EXPECT_EQ(fetched, QStringList({"n3"}));
+
+    changedAt.clear();
+    ASSERT_TRUE(publish(update("room", "s1", S::expired).topic, update("room", "s1", S::expired).payload));
+    ASSERT_TRUE(waitFor([&] { return changedAt.size() == 2; }));
+    EXPECT_EQ(shown(), QStringList({"unit: n1 n2 n3", "room: n2 n3", "facility: f1 n3"}));
+    EXPECT_EQ(QSet<QString>(changedAt.begin(), changedAt.end()), QSet<QString>({"room", "facility"}));
+}
+
+TEST_F(LocationNotificationsTest, AFailedLoadKeepsItsLocationsErrorUntilItsOwnLoadAndAddingItAgainReloadsIt)
+{
+    failing = {"ward"};
+    listed["ward"] = {listItem("w1", "ward")};
+    repo->addLocations({"ward"});
+    ASSERT_TRUE(waitFor([&] { return repo->notificationsState.value().hasError(); }));
+
+    // Another location's load publishes data: the ward is not shown as loaded.
+    listed["icu"] = {listItem("i1", "icu")};
+    repo->addLocations({"icu"});
+    ASSERT_TRUE(waitFor([&] { return repo->notificationsState.value().hasData(); }));
+    const MultiLocationNotificationData &data = *repo->notificationsState.value().data();
+    EXPECT_TRUE(data.isLoaded("icu"));
+    EXPECT_TRUE(data.isLoaded("unit"));
+    EXPECT_FALSE(data.isLoaded("ward"));
+    ASSERT_NE(data.loadErrorOf("ward"), nullptr);
+    EXPECT_EQ(data.loadErrorOf("ward")->statusCode, 500);
+    EXPECT_FALSE(repo->hasAnswered("ward"));
+    EXPECT_TRUE(repo->hasAnswered("icu"));
+
+    // A second screen of it asks again; its own success clears the error.
+    failing.clear();
+    const int loads = int(asked.size());
+    repo->addLocations({"ward"});
+    ASSERT_TRUE(waitFor([&] { return repo->notificationsState.value().data()->isLoaded("ward"); }));
+    EXPECT_EQ(asked.size(), loads + 1);
+    EXPECT_EQ(asked.last(), QStringList({"ward"}));
+    EXPECT_EQ(repo->notificationsState.value().data()->loadErrorOf("ward"), nullptr);
+    EXPECT_EQ(repo->referenceCountOf("ward"), 2);
+    EXPECT_TRUE(shown().contains(QStringLiteral("ward: w1")));
+    // Loaded now: a third screen loads nothing.
+    repo->addLocations({"ward"});
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+    EXPECT_EQ(asked.size(), loads + 1);
 }
 
 // --- Patient assignments -----------------------------------------------------------
@@ -806,6 +895,26 @@ TEST_F(PatientAssignmentsTest, ADischargeDuringALoadOfItsLocationIsNotUndoneByTh
     ASSERT_TRUE(testsupport::flushQueuedCalls());
     EXPECT_EQ(published, 1);
     EXPECT_EQ(shown(), QStringList({"room-1: -", "room-2: -"}));
+}
+
+TEST_F(PatientAssignmentsTest, AFailedLoadKeepsItsLocationsErrorUntilItsOwnLoad)
+{
+    EXPECT_TRUE(repo->assignmentsState.value().data()->isLoaded("room-1"));
+    failing = {"room-3"};
+    patients["room-3"] = "p3";
+    repo->addLocations({"room-3"});
+    ASSERT_TRUE(waitFor([&] { return repo->assignmentsState.value().hasError(); }));
+    repo->addLocations({"room-4"});
+    ASSERT_TRUE(waitFor([&] { return repo->assignmentsState.value().hasData(); }));
+    EXPECT_FALSE(repo->assignmentsState.value().data()->isLoaded("room-3"));
+    ASSERT_NE(repo->assignmentsState.value().data()->loadErrorOf("room-3"), nullptr);
+    EXPECT_TRUE(repo->assignmentsState.value().data()->isLoaded("room-4"));
+
+    failing.clear();
+    repo->addLocations({"room-3"});
+    ASSERT_TRUE(waitFor([&] { return repo->assignmentsState.value().data()->isLoaded("room-3"); }));
+    EXPECT_EQ(asked.last(), QStringList({"room-3"}));
+    EXPECT_EQ(shown(), QStringList({"room-1: p1", "room-2: -", "room-3: p3", "room-4: -"}));
 }
 
 TEST_F(PatientAssignmentsTest, AFailedLoadIsAnErrorForEveryLocation)

@@ -1,6 +1,7 @@
 #include "core/LocalizationInitializer.h"
 #include "core/ServiceLocator.h"
 #include "core/ResourceMgr.h"
+#include "pipeline/ApiUpdateSubscriber.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "repositories/LocationNotificationSettingsRepo.h"
 #include "repositories/NotificationSystemSettingsRepo.h"
@@ -591,6 +592,27 @@ TEST_F(LocationSettingsTest, WhileTheNotificationServiceIsDownAWriteReloadsAtOnc
     EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_TRUE(result.success);
     EXPECT_EQ(defaultProfile(), "p2");
+}
+
+TEST_F(LocationSettingsTest, AWriteForALocationWithoutATopicReloadsAtOnce)
+{
+    // "/" can be no topic segment: no change message can come for it.
+    const QByteArray path = "/config/location/ward%2F2/profiles";
+    backend.on("GET", path, FakeAnswer::json(locationSettingsAnswer("p1")));
+    HeldRepo ward(LocationNotificationSettingsRepo::acquire(QStringLiteral("ward/2")));
+    ASSERT_TRUE(waitFor([&] { return ward->settingsState.value().hasData(); }));
+    EXPECT_TRUE(ward->apiUpdateSubscriber()->topics().isEmpty());
+    EXPECT_TRUE(ward->updatesCanArrive());
+
+    backend.on("PATCH", path + "/p2", FakeAnswer::statusOnly(200));
+    backend.on("GET", path, FakeAnswer::json(locationSettingsAnswer("p2")));
+    QElapsedTimer clock;
+    clock.start();
+    const NetworkResponse<void> result = resultOf(ward->setDefaultProfile(QStringLiteral("p2")));
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.statusCode, 200);
+    EXPECT_EQ(ward->settingsState.value().data()->defaultProfileId, "p2");
 }
 
 TEST_F(SessionReposTest, RolesReloadWhenTopologyStartsAndOnNoTopic)

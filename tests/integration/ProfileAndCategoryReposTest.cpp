@@ -197,8 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"newVersion", FakeAnswer::text("2"), newCategories(), 1, VersionCase::data, true, 200, "2"},
         VersionCase{"versionRefused", FakeAnswer::text("down", 500), newCategories(), 0, VersionCase::error, false,
                     500, "1"},
-        VersionCase{"versionWithoutBody", FakeAnswer::statusOnly(204), newCategories(), 0, VersionCase::error, false,
-                    204, "1"},
+        // The empty version: it tells nothing, so the categories are fetched.
+        VersionCase{"versionWithoutBody", FakeAnswer::statusOnly(204), newCategories(), 1, VersionCase::data, true,
+                    200, ""},
+        VersionCase{"emptyVersion", FakeAnswer::text(""), newCategories(), 1, VersionCase::data, true, 200, ""},
         VersionCase{"categoriesRefused", FakeAnswer::text("2"), FakeAnswer::text("down", 503), 1,
                     VersionCase::error, false, 503, "1"},
         VersionCase{"categoriesWithoutBody", FakeAnswer::text("2"), FakeAnswer::statusOnly(204), 1,
@@ -219,15 +221,6 @@ TEST_F(ConfigurationReposTest, AfterAFailedLoadTheSameVersionStillFetchesTheCate
     EXPECT_EQ(requests("GET", customPath), 2);
     ASSERT_TRUE(repo->customCategoriesState.value().hasData());
     EXPECT_EQ(idsOf(*repo->customCategoriesState.value().data()), QStringList({"c-9"}));
-}
-
-TEST_F(ConfigurationReposTest, AnEmptyVersionOnTheFirstLoadIsAnErrorNotAnEndlessProgress)
-{
-    answerVersion("");
-    HeldRepo repo(AllCustomCategoriesRepo::acquire());
-    ASSERT_TRUE(waitFor([&] { return !repo->customCategoriesState.value().isLoading(); }));
-    EXPECT_TRUE(repo->customCategoriesState.value().hasError());
-    EXPECT_EQ(requests("GET", customPath), 0);
 }
 
 TEST_F(ConfigurationReposTest, TheLatestStartedLoadOfTheCustomCategoriesWins)
@@ -450,6 +443,26 @@ TEST_F(ConfigurationReposSessionTest, TheMainInstanceHoldsTheCustomCategoriesFor
     QCoro::waitFor(NotificationServiceMgr::instance().start());
     QCoro::waitFor(NotificationServiceMgr::instance().start());
     EXPECT_EQ(ResourceMgr::instance().countOf(key), 1);
+}
+
+// A server that sends an empty version: it is an answer, and since it tells
+// nothing about the data, every load fetches the categories.
+TEST_F(ConfigurationReposSessionTest, AnEmptyVersionLoadsTheCategoriesAndAConfirmedWriteShowsItsChange)
+{
+    answerVersion("");
+    HeldRepo repo(AllCustomCategoriesRepo::acquire());
+    ASSERT_TRUE(waitFor([&] { return repo->customCategoriesState.value().hasData(); }));
+    EXPECT_EQ(idsOf(*repo->customCategoriesState.value().data()), QStringList({"c-1", "c-2"}));
+    ASSERT_TRUE(broker.waitForSubscription(AllCustomCategoriesRepo::topic));
+    ASSERT_TRUE(waitFor([&] { return repo->updatesCanArrive(); }));
+
+    backend.on("POST", "/categories/create", acceptAndTell(AllCustomCategoriesRepo::topic));
+    answerCustom({testsupport::customCategory("c-1"), testsupport::customCategory("c-new", "Isolation")});
+    CustomNotificationCategoryDto category{.id = "", .name = "Isolation", .parentCategoryId = "14"};
+    const NetworkResponse<void> result = resultOf(repo->createNewCategory(category));
+    EXPECT_TRUE(result.success) << result.statusCode;
+    EXPECT_TRUE(repo->getCustomCategory("c-new"));
+    EXPECT_EQ(repo->loadedVersion(), QString());
 }
 
 TEST_F(ConfigurationReposSessionTest, ACustomCategoryWriteReturnsOnceTheUpdateItCausedIsLoaded)

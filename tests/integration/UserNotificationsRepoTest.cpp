@@ -2,6 +2,7 @@
 #include "core/ResourceMgr.h"
 #include "core/SubscriptionGroup.h"
 #include "pipeline/NotificationServiceMgr.h"
+#include "pipeline/RelevantLocationsMgr.h"
 #include "repositories/UserNotificationsRepo.h"
 #include "support/AllServicesAt.h"
 #include "support/AppTestEnvironment.h"
@@ -201,11 +202,11 @@ TEST_F(UserNotificationsRepoTest, RefreshesDuringALoadAddUpToExactlyOneMoreLoad)
         repo->queueNotificationRefresh();
     EXPECT_TRUE(repo.state().isLoading());
 
-    // The running load's answer is shown, then the one queued load corrects it.
-    ASSERT_TRUE(waitFor([&] { return publishedCounts.size() == 5; }));
+    // The running load's answer predates the refresh: only the queued one shows.
+    ASSERT_TRUE(waitFor([&] { return publishedCounts.size() == 4; }));
     ASSERT_TRUE(testsupport::flushQueuedCalls());
     EXPECT_EQ(listRequests(), 2);
-    EXPECT_EQ(publishedCounts, QList<qsizetype>({-1, -1, -1, 1, 3}));
+    EXPECT_EQ(publishedCounts, QList<qsizetype>({-1, -1, -1, 3}));
 
     // Idle: a refresh loads at once and shows progress meanwhile.
     repo->queueNotificationRefresh();
@@ -215,34 +216,32 @@ TEST_F(UserNotificationsRepoTest, RefreshesDuringALoadAddUpToExactlyOneMoreLoad)
     EXPECT_EQ(listRequests(), 3);
 }
 
-TEST_F(UserNotificationsRepoTest, UpdatesKeepComingDuringSlowLoadsAndTheListsStillShowAfterTheFirstAnswer)
+TEST_F(UserNotificationsRepoTest, UpdatesKeepComingDuringASlowLoadAndTheListsShowWithTheFirstAnswer)
 {
-    answerList({"a1"}, {}, 300);
+    answerList({"a1", "a2", "a3"}, {}, 300);
     HeldRepo repo;
-    QList<qsizetype> published;
+    QList<QStringList> published;
     repo->notificationsState.addListener([&] {
         if (repo.state().hasData())
-            published << repo.data().activeNotifications().size();
+            published << idsOf(repo.data().activeNotifications());
     });
     ASSERT_TRUE(waitFor([&] { return listRequests() == 1; }));
-    answerList({"a1", "a2"}, {}, 300);
 
-    // An update every 50 ms for a second, through both answers: those that
-    // find no lists each ask for a reload.
+    // An update every 50 ms for a second, through the answer: those during
+    // the load are applied to its answer, and none asks for another load.
     int sent = 0;
     QTimer updates;
     QObject::connect(&updates, &QTimer::timeout, [&] {
-        repo->handleNotificationUpdate(update(QStringLiteral("gone%1").arg(++sent), S::ended));
+        ++sent;
+        repo->handleNotificationUpdate(update(sent == 2 ? QStringLiteral("a2") : QStringLiteral("gone%1").arg(sent), S::ended));
     });
     updates.start(50);
     ASSERT_TRUE(waitFor([&] { return sent >= 20; }));
     updates.stop();
-    ASSERT_TRUE(waitFor([&] { return published.size() >= 2; }, 2000)) << "lists published: " << published.size();
     ASSERT_TRUE(testsupport::flushQueuedCalls());
 
-    // The first answer, then the one load queued behind it.
-    EXPECT_EQ(published, QList<qsizetype>({1, 2}));
-    EXPECT_EQ(listRequests(), 2);
+    EXPECT_EQ(published, QList<QStringList>({{"a1", "a3"}}));
+    EXPECT_EQ(listRequests(), 1);
 }
 
 TEST_F(UserNotificationsRepoTest, ARepositoryGoneDuringItsLoadIgnoresTheAnswer)
@@ -346,28 +345,43 @@ INSTANTIATE_TEST_SUITE_P(
         UpdateCase{.name = "otherStatus", .id = "a1", .status = S::delivered}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(UserNotificationsRepoTest, WithoutListsUpdatesStillEmitTheirEventsAndQueueAReload)
+TEST_F(UserNotificationsRepoTest, WithoutListsUpdatesStillEmitTheirEventsAndTheLoadTheyStartTakesThem)
 {
     backend.on("GET", listPath, FakeAnswer::text("down", 500));
     HeldRepo repo;
     ASSERT_TRUE(waitFor([&] { return repo.state().hasError(); }));
     RepoEvents events(*repo);
-    answerList({"a1"}, {}, 100);
+    answerList({"a1", "a2", "a3"}, {"b1"}, 200);
 
-    repo->handleNotificationUpdate(update("a1", S::ended));
+    // The first starts a load; those during it are applied to its answer.
+    repo->handleNotificationUpdate(update("x1", S::ended));
     EXPECT_TRUE(repo.state().isLoading());
-    repo->handleNotificationUpdate(update("a1", S::accepted, me));
-    repo->handleNotificationUpdate(update("a1", S::reset));
-    repo->handleNotificationUpdate(update("a1", S::reminder));
+    ASSERT_TRUE(waitFor([&] { return listRequests() == 2; }));
+    repo->handleNotificationUpdate(update("a1", S::ended));
+    repo->handleNotificationUpdate(update("a2", S::accepted, me));
+    repo->handleNotificationUpdate(update("b1", S::reset));
+    repo->handleNotificationUpdate(update("a3", S::reminder));
+    EXPECT_TRUE(repo.state().isLoading());
     ASSERT_TRUE(repo.waitForData());
     ASSERT_TRUE(testsupport::flushQueuedCalls());
-    EXPECT_EQ(events.removed, QStringList({"a1"}));
-    EXPECT_EQ(events.accepted, QStringList({"a1"}));
+    EXPECT_EQ(idsOf(repo.data().activeNotifications()), QStringList({"a3"}));
+    EXPECT_EQ(idsOf(repo.data().acceptedNotifications()), QStringList({"a2"}));
+    EXPECT_EQ(repo.data().acceptedNotifications().find("a2")->itemType, ItemModelType::acceptedNotification);
+    EXPECT_EQ(events.removed, QStringList({"x1", "a1", "b1"}));
+    EXPECT_EQ(events.accepted, QStringList({"a2"}));
     EXPECT_TRUE(events.reminders.isEmpty());
-    // The first starts a reload, the others during it add up to one more;
-    // the lists shown are the server's, not patched.
-    EXPECT_TRUE(waitFor([&] { return listRequests() == 3; }));
-    EXPECT_EQ(idsOf(repo.data().activeNotifications()), QStringList({"a1"}));
+    EXPECT_EQ(listRequests(), 2);
+
+    // Accepted by this user but not among the answer's active ones: only
+    // another load can tell, and only its answer shows.
+    answerList({"a3"}, {"a2"}, 200);
+    repo->queueNotificationRefresh();
+    ASSERT_TRUE(waitFor([&] { return listRequests() == 3; }));
+    answerList({"a3"}, {"a2", "c1"});
+    repo->handleNotificationUpdate(update("c1", S::accepted, me));
+    ASSERT_TRUE(repo.waitForData());
+    EXPECT_EQ(listRequests(), 4);
+    EXPECT_EQ(idsOf(repo.data().acceptedNotifications()), QStringList({"a2", "c1"}));
 }
 
 // Signed in, with the notification service running against a real broker.
@@ -446,6 +460,34 @@ TEST_F(UserNotificationsRepoSessionTest, TheSessionHoldsTheListAndEveryNotificat
     ASSERT_TRUE(waitFor([&] { return broker.logText().count(notificationTopic()) > subscriptionsBefore; }));
     ASSERT_TRUE(deliver("n2"));
     EXPECT_TRUE(waitFor([&] { return repo.data().activeNotifications().contains("n2"); }));
+}
+
+TEST_F(UserNotificationsRepoSessionTest, ANotificationReceivedDuringAQueuedReloadStaysListedAndFollowed)
+{
+    HeldRepo repo;
+    ASSERT_TRUE(repo.waitForData());
+    QList<QStringList> published;
+    repo->notificationsState.addListener([&] {
+        if (repo.state().hasData())
+            published << idsOf(repo.data().activeNotifications());
+    });
+    // A refresh whose slow load gets a second refresh queued behind it.
+    answerList({"a1"}, {}, 300);
+    repo->queueNotificationRefresh();
+    ASSERT_TRUE(waitFor([&] { return listRequests() == 2; }));
+    answerList({"a1", "a2"}, {}, 1500);
+    repo->queueNotificationRefresh();
+    // The queued load asked before the server had the new notification.
+    ASSERT_TRUE(waitFor([&] { return listRequests() == 3; }));
+    ASSERT_TRUE(deliver("n1"));
+    ASSERT_TRUE(waitFor([&] { return !published.isEmpty(); }));
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+
+    EXPECT_EQ(published, QList<QStringList>({{"a1", "a2", "n1"}}));
+    EXPECT_TRUE(RelevantLocationsMgr::instance().relevantLocations.value().contains(QStringLiteral("room-302")));
+    // Its end still reaches the list.
+    repo->handleNotificationUpdate(update("n1", S::ended));
+    EXPECT_EQ(idsOf(repo.data().activeNotifications()), QStringList({"a1", "a2"}));
 }
 
 TEST_F(UserNotificationsRepoSessionTest, ANotificationWhileTheListsAreNotLoadedOnlyQueuesAReload)

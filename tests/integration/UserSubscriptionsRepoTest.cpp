@@ -209,19 +209,46 @@ TEST_F(UserSubscriptionsRepoTest, AnUnknownTypeIsLoggedByItsMemberNameAndTopic)
               QStringList({QStringLiteral("MqttUserSubscriptionType.swaggerGeneratedUnknown"), topic}));
 }
 
-TEST_F(UserSubscriptionsRepoTest, AChangeDuringTheFirstLoadMakesASetOfItsOwnUntilTheLoadReplacesIt)
+TEST_F(UserSubscriptionsRepoTest, AChangeDuringTheFirstLoadMakesASetOfItsOwnAndOutranksTheLoadsAnswer)
 {
     repo->release();
-    backend.on("GET", listPath, FakeAnswer::json(listJson({"L1/R1"})).after(200));
+    backend.on("GET", listPath, FakeAnswer::json(listJson({"L1/R1", "L2/R2"})).after(200));
     repo = UserSubscriptionsRepo::acquire();
     repo->subscriptionsState.notifier().addListener([this] { ++published; });
     published = 0;
     deliver(change(0, {"L5/R5"}));
     EXPECT_EQ(entriesOf(state()), QStringList({"L5/R5"}));
     EXPECT_EQ(RelevantLocationsMgr::instance().relevantLocations.value(), QSet<QString>({"L5"}));
+    deliver(change(1, {"L2/R2"}));
+    // The answer may predate both changes: they apply to it too.
     ASSERT_TRUE(waitFor([&] { return published == 2; }));
-    EXPECT_EQ(entriesOf(state()), QStringList({"L1/R1"}));
-    EXPECT_EQ(RelevantLocationsMgr::instance().relevantLocations.value(), QSet<QString>({"L1"}));
+    EXPECT_EQ(entriesOf(state()), QStringList({"L1/R1", "L5/R5"}));
+    EXPECT_EQ(RelevantLocationsMgr::instance().relevantLocations.value(), QSet<QString>({"L1", "L5"}));
+}
+
+TEST_F(UserSubscriptionsRepoTest, ASubscriptionTakenDuringAReloadIsKeptWhenTheOlderAnswerComes)
+{
+    ASSERT_TRUE(waitForData());
+    backend.on("GET", listPath, FakeAnswer::json(listJson({"L1/R1", "L2/R2"})).after(300));
+    backend.on("PATCH", "/subscriptions/add", FakeAnswer::statusOnly(200));
+    backend.on("PATCH", "/subscriptions/remove", FakeAnswer::statusOnly(200));
+    repo->refreshData();
+    ASSERT_TRUE(waitFor([&] { return backend.count("GET", listPath) == 2; }));
+    EXPECT_TRUE(finish(repo->addSubscription(subscription("L3", "R3"))).success);
+    EXPECT_TRUE(finish(repo->removeSubscription(subscription("L1", "R1"))).success);
+    // The server's message of the add comes too, and changes nothing more.
+    deliver(change(0, {"L3/R3"}));
+    // Until the answer: a set of its own, with the add only.
+    EXPECT_EQ(entriesOf(state()), QStringList({"L3/R3"}));
+    ASSERT_TRUE(waitFor([&] { return entriesOf(state()) == QStringList({"L2/R2", "L3/R3"}); }))
+        << entriesOf(state()).join(' ').toStdString();
+    EXPECT_TRUE(RelevantLocationsMgr::instance().relevantLocations.value().contains(QStringLiteral("L3")));
+
+    // Once no load is under way the changes are not kept for the next one.
+    backend.on("GET", listPath, FakeAnswer::json(listJson({"L9/R9"})));
+    repo->refreshData();
+    ASSERT_TRUE(waitFor([&] { return state().hasData(); }));
+    EXPECT_EQ(entriesOf(state()), QStringList({"L9/R9"}));
 }
 
 TEST_F(UserSubscriptionsRepoTest, AReconnectReloadsWithoutProgressAndAnUnchangedSetPublishesNothing)

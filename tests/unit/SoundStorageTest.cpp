@@ -31,19 +31,31 @@ protected:
     std::shared_ptr<testsupport::RecordingLogger> logger;
 };
 
-TEST_F(SoundStorageTest, AnUnreadableEntryEmptiesTheUpdateIdAndTheReadKeepsWhatCameBefore)
+TEST_F(SoundStorageTest, AnUnreadableEntryIsSkippedAndRemovedAndEmptiesTheUpdateId)
 {
     const NotificationSoundMetadata one{1, QStringLiteral("Default"), 1, true};
+    const NotificationSoundMetadata three{3, QStringLiteral("Chime"), 2, false};
     ASSERT_TRUE(QCoro::waitFor(storage().saveSoundDetails(one, "abc")).ok());
+    ASSERT_TRUE(QCoro::waitFor(storage().saveSoundDetails(three, "def")).ok());
     ASSERT_TRUE(QCoro::waitFor(storage().setLastUpdateId(QStringLiteral("u7"))).ok());
-    EXPECT_EQ(QCoro::waitFor(storage().getAllSounds()), QList<NotificationSoundMetadata>({one}));
+    EXPECT_EQ(QCoro::waitFor(storage().getAllSounds()), QList<NotificationSoundMetadata>({one, three}));
     EXPECT_EQ(QCoro::waitFor(storage().getLastUpdateId()), QStringLiteral("u7"));
 
+    // Between the two in key order: the one behind it still comes.
     table(SoundStorage::metadataTableName).values.insert(QStringLiteral("2"), QStringLiteral("not a sound"));
-    EXPECT_EQ(QCoro::waitFor(storage().getAllSounds()), QList<NotificationSoundMetadata>({one}));
+    table(SoundStorage::audioDataTableName).values.insert(QStringLiteral("2"), QByteArray("xyz"));
+    EXPECT_EQ(QCoro::waitFor(storage().getAllSounds()), QList<NotificationSoundMetadata>({one, three}));
     EXPECT_EQ(QCoro::waitFor(storage().getLastUpdateId()), QString());
     ASSERT_EQ(logger->records.size(), 1);
     EXPECT_EQ(logger->records[0].message, QStringLiteral("Error getting all sounds: {exception}"));
+    EXPECT_FALSE(table(SoundStorage::metadataTableName).values.contains(QStringLiteral("2")));
+    EXPECT_FALSE(table(SoundStorage::audioDataTableName).values.contains(QStringLiteral("2")));
+
+    // Gone for good: the next read is clean.
+    ASSERT_TRUE(QCoro::waitFor(storage().setLastUpdateId(QStringLiteral("u8"))).ok());
+    EXPECT_EQ(QCoro::waitFor(storage().getAllSounds()), QList<NotificationSoundMetadata>({one, three}));
+    EXPECT_EQ(QCoro::waitFor(storage().getLastUpdateId()), QStringLiteral("u8"));
+    EXPECT_EQ(logger->records.size(), 1);
 }
 
 TEST_F(SoundStorageTest, AudioThatCannotBeStoredLeavesTheOldVersionSoTheSoundIsFetchedAgain)
