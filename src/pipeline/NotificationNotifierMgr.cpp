@@ -41,24 +41,31 @@ NotificationNotifierMgr::NotificationNotifierMgr(RingtoneVibrationMgr &queue, Lo
 
 QCoro::Task<void> NotificationNotifierMgr::notify(MyNotificationDto notification)
 {
-    if (!_alerted.isNewNotification(notification))
+    if (_ended)
+        co_return;
+    const QString id = QString::fromStdString(notification.id);
+    const qint64 level = notification.level.value_or(0);
+    if (const auto known = _pending.constFind(id); known != _pending.cend() && known->levels.contains(level))
         co_return;
     QPointer<NotificationNotifierMgr> self(this);
-    const QString id = QString::fromStdString(notification.id);
     const quint64 number = ++_notifyCount;
-    _pending.insert(id, number);
+    Pending &pending = _pending[id];
+    pending.number = number;
+    pending.levels.insert(level);
     _sendDeliveryReceipt(id);
     // The receipt leaves before the ring and the toast are made.
     co_await NextTurn{};
-    if (!self || _pending.value(id) != number)
+    if (!self || _ended || _pending.value(id).number != number)
         co_return;
 
     co_await _queue.queueNotificationTone(notification);
-    if (!self)
+    // The logout began while the tone was being queued: whatever shows now
+    // would outlive the withdrawal of the session's toasts.
+    if (!self || _ended)
         co_return;
     // Accepted or removed while its tone was being queued: a toast shown now
     // would stay after the withdrawal.
-    if (_pending.value(id) != number)
+    if (_pending.value(id).number != number)
         co_return;
 
     // A full-screen alert that cannot be brought before the user becomes a
@@ -92,6 +99,8 @@ void NotificationNotifierMgr::_withdraw(const QString &id)
 
 QCoro::Task<void> NotificationNotifierMgr::notifyNotificationReminder(ActiveNotificationItemModel item)
 {
+    if (_ended)
+        co_return;
     _queue.queueItem(RingtoneVibrationQueueItem(0, item.id, 0, QDateTime::currentDateTime(),
                                                 NotifierItemActionState::waiting,
                                                 {.soundAsset = reminderSoundAsset}));
@@ -100,15 +109,21 @@ QCoro::Task<void> NotificationNotifierMgr::notifyNotificationReminder(ActiveNoti
 
 QCoro::Task<void> NotificationNotifierMgr::notifyPublicAnnouncement(PublicAnnouncementTopicData announcement)
 {
+    if (_ended)
+        co_return;
     QPointer<NotificationNotifierMgr> self(this);
     co_await _queue.queueNotificationTone(announcement.notification, true);
-    if (!self)
+    if (!self || _ended)
         co_return;
     co_await _localNotifications.showPublicAnnouncement(std::move(announcement));
 }
 
 QCoro::Task<void> NotificationNotifierMgr::onNewConnectionStatus(SystemConnectionStatusData status)
 {
+    // The logout hides the banner itself; a status heard after it began
+    // must not bring it back.
+    if (_ended)
+        co_return;
     const bool allConnected = status.disconnectedServices.isEmpty();
     _allConnected = allConnected;
     if (allConnected) {
@@ -125,11 +140,15 @@ QCoro::Task<void> NotificationNotifierMgr::onNewConnectionStatus(SystemConnectio
 QCoro::Task<void> NotificationNotifierMgr::_syncPending()
 {
     QPointer<NotificationNotifierMgr> self(this);
+    // Two reconnects close together start two syncs; only the latest
+    // question's answer is current, whichever answer comes back first.
+    const quint64 sync = ++_syncCount;
+    const auto current = [&self, this, sync] { return self && !_ended && _syncCount == sync; };
     // Only what was pending when the question went out can be judged by the
     // answer: a notification delivered meanwhile may be newer than it.
     const quint64 askedAfter = _notifyCount;
     auto answer = co_await _server.syncAlerts();
-    if (!self || !answer.isSuccessful())
+    if (!current() || !answer.isSuccessful())
         co_return;
     std::vector<MyNotificationDto> alerting = std::move(answer.body()).value_or(std::vector<MyNotificationDto>{});
 
@@ -138,7 +157,7 @@ QCoro::Task<void> NotificationNotifierMgr::_syncPending()
         listed.insert(QString::fromStdString(notification.id));
     QStringList gone;
     for (auto it = _pending.cbegin(); it != _pending.cend(); ++it) {
-        if (it.value() <= askedAfter && !listed.contains(it.key()))
+        if (it->number <= askedAfter && !listed.contains(it.key()))
             gone.append(it.key());
     }
 
@@ -146,13 +165,13 @@ QCoro::Task<void> NotificationNotifierMgr::_syncPending()
         if (_pending.contains(QString::fromStdString(notification.id)))
             continue;
         co_await notify(std::move(notification));
-        if (!self)
+        if (!current())
             co_return;
     }
     for (const QString &id : std::as_const(gone)) {
         // Notified again while the missing ones were rung: newer than the answer.
         const auto it = _pending.constFind(id);
-        if (it == _pending.cend() || it.value() > askedAfter)
+        if (it == _pending.cend() || it->number > askedAfter)
             continue;
         _pending.remove(id);
         _withdraw(id);
@@ -161,7 +180,7 @@ QCoro::Task<void> NotificationNotifierMgr::_syncPending()
 
 QCoro::Task<void> NotificationNotifierMgr::generateDisconnectAlarm()
 {
-    if (_allConnected == true)
+    if (_ended || _allConnected == true)
         co_return;
     _queue.playDisconnectSound();
     const AppStrings &strings = LocalizationInitializer::instance().appStrings();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "api/mqtt/DuplicateMessageFilter.h"
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/rest/RestResponse.h"
 #include "api/wire/NotificationRecords.h"
@@ -10,6 +9,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -42,15 +42,20 @@ public:
     // `queue` is the session's and must outlive this notifier.
     NotificationNotifierMgr(RingtoneVibrationMgr &queue, LocalNotificationMgr &localNotifications, Server server = {});
 
-    // Pending from here until cancelled or no longer listed by the server; a
-    // repeated id alerts again at its next escalation level only, whether it
-    // came over MQTT or from the sync after a reconnect.
+    // Pending from here until cancelled or no longer listed by the server.
+    // While pending, the same notification at a level it already alerted at
+    // (the broker's copy of one the sync brought, say) alerts nothing; once
+    // it is no longer pending it alerts again like a new one.
     QCoro::Task<void> notify(MyNotificationDto notification);
     void cancelNotification(const QString &id);
     QCoro::Task<void> notifyNotificationReminder(ActiveNotificationItemModel item);
     QCoro::Task<void> notifyPublicAnnouncement(PublicAnnouncementTopicData announcement);
     QCoro::Task<void> onNewConnectionStatus(SystemConnectionStatusData status);
     QCoro::Task<void> generateDisconnectAlarm();
+    // The session is ending: from now on nothing new is confirmed, rung or
+    // shown, and what was on its way shows nothing (the stop that follows
+    // silences the queue).
+    void endAlerts() { _ended = true; }
 
     bool isPending(const QString &id) const { return _pending.contains(id); }
     QList<QString> pendingIds() const { return _pending.keys(); }
@@ -63,13 +68,20 @@ private:
     RingtoneVibrationMgr &_queue;
     LocalNotificationMgr &_localNotifications;
     Server _server;
-    // Each pending id with the number of the notify that last made it
-    // pending, so a sync leaves alone what arrived while it waited.
-    QHash<QString, quint64> _pending;
-    // One check for both roads in: the broker's copy and the sync's copy of a
-    // notification at one level ring once.
-    DuplicateMessageFilter _alerted;
+    struct Pending
+    {
+        // The notify that last made it pending, so a sync leaves alone what
+        // arrived while it waited.
+        quint64 number = 0;
+        // The escalation levels it alerted at (none counts as 0): one check
+        // for both roads in, the broker's copy and the sync's.
+        QSet<qint64> levels;
+    };
+    QHash<QString, Pending> _pending;
     quint64 _notifyCount = 0;
+    // The latest sync started; an older one's answer is out of date.
+    quint64 _syncCount = 0;
+    bool _ended = false;
     // What the last status said; an alarm raised before the connection came
     // back but heard after it is stale.
     std::optional<bool> _allConnected;

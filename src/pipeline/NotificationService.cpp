@@ -46,6 +46,7 @@ QCoro::Task<void> NotificationService::startService()
     if (_sessionActive)
         co_return;
     _sessionActive = true;
+    _alertsEnded = false;
     const auto completion = std::make_shared<Completer<bool>>();
     _startCompletion = completion;
 
@@ -63,6 +64,10 @@ QCoro::Task<void> NotificationService::startService()
         co_return;
     }
     _notifier = std::make_unique<NotificationNotifierMgr>(*_ringtoneVibrationMgr, LocalNotificationMgr::instance());
+    // A logout that began during the start: what waited for the notifier
+    // must not show on the way out.
+    if (_alertsEnded)
+        _notifier->endAlerts();
     // The broker's first answer (a failed connection, say) came while the
     // core started; the banner must not wait for the next one.
     if (std::exchange(_statusMissed, false))
@@ -122,6 +127,15 @@ QCoro::Task<void> NotificationService::stopService()
         co_await queue->clearAll();
         co_await queue->dispose();
     }
+}
+
+void NotificationService::endAlerts()
+{
+    if (!_sessionActive)
+        return;
+    _alertsEnded = true;
+    if (_notifier)
+        _notifier->endAlerts();
 }
 
 void NotificationService::subscribeToTopics(const QStringList &topics)

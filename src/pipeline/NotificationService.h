@@ -56,6 +56,10 @@ public:
     // Waits for a start still under way, then undoes it; nothing when no
     // session runs.
     QCoro::Task<void> stopService() override;
+    // The session is ending (its stop follows): from now on its notifier
+    // alerts and shows nothing, also when the start still running makes it
+    // later. The next start alerts again.
+    void endAlerts();
 
     void subscribeToTopics(const QStringList &topics) override;
     void unsubscribeFromTopics(const QStringList &topics) override;
@@ -96,6 +100,7 @@ private:
     // Heard while the session was starting, before its notifier: the broker
     // hands over what waited for this user as soon as the client connects.
     bool _statusMissed = false;
+    bool _alertsEnded = false;
     std::vector<MyNotificationDto> _earlyNotifications;
     std::vector<PublicAnnouncementTopicData> _earlyAnnouncements;
     AcquireSessionNotifications _acquireSessionNotifications;

@@ -37,6 +37,8 @@ public:
     // Waits for a start still under way, then stops; harmless when the
     // service is not running.
     QCoro::Task<void> stop();
+    // The session is ending: nothing of it shows any more, up to the stop.
+    void endAlerts() { _nativeService.endAlerts(); }
 
     bool isRunning() const { return _nativeService.isStarted(); }
 

@@ -20,6 +20,11 @@ QCoro::Task<void> SessionPipelineImpl::stopNotificationService()
     co_await NotificationServiceMgr::instance().stop();
 }
 
+void SessionPipelineImpl::endAlerts()
+{
+    NotificationServiceMgr::instance().endAlerts();
+}
+
 QCoro::Task<void> SessionPipelineImpl::cancelAllNotifications()
 {
     co_await LocalNotificationMgr::instance().cancelAllNotifications();

@@ -15,6 +15,7 @@ public:
 
     QCoro::Task<void> startNotificationService() override;
     QCoro::Task<void> stopNotificationService() override;
+    void endAlerts() override;
     QCoro::Task<void> cancelAllNotifications() override;
     QCoro::Task<void> playDisconnectSound() override;
 };

@@ -7,6 +7,7 @@
 #include "app/routing/AppRouter.h"
 #include "platform/DeviceInfoMgr.h"
 #include "core/ServiceLocator.h"
+#include "pipeline/AlarmingNotificationIdProvider.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "platform/KeychainSecureStore.h"
 #include "support/AllServicesAt.h"
@@ -16,6 +17,7 @@
 #include "support/FakeBackend.h"
 #include "support/MqttTestClient.h"
 #include "support/SecretServiceCheck.h"
+#include "support/UserNotificationsAnswer.h"
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
@@ -490,6 +492,72 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlapCase{"TheUserLogsOffWhileAForcedLogoutRuns", LogoutCause::forced, LogoutCause::user},
                       OverlapCase{"ExpiredWhileAForcedLogoutRuns", LogoutCause::forced, LogoutCause::expired}),
     [](const ::testing::TestParamInfo<OverlapCase> &info) { return std::string(info.param.name); });
+
+// A notification whose tone is still being queued, its sound slow to start,
+// when the user logs off; the sound starts while the logout withdraws the
+// toasts. Shown as a toast or full screen.
+class AnAlertOnItsWayAtTheLogout : public AuthenticationSessionTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(AnAlertOnItsWayAtTheLogout, ShowsNothingOnceTheLogoutBegan)
+{
+    const bool fullScreen = GetParam();
+    startSignedIn();
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("user/nurse.one/notification/new")));
+    backend.on("POST", "/auth/logoff", testsupport::FakeAnswer::statusOnly(200));
+    const QPointer<testsupport::FakeAudioPlayer> player = env.audioPlayers.back();
+    ASSERT_TRUE(player);
+    player->holdStarts();
+
+    nlohmann::ordered_json n1 = testsupport::myNotification(QStringLiteral("n1"), QStringLiteral("Call n1"));
+    n1["alert"] = {{"mode", fullScreen ? 1 : 0}, {"unlock", false}};
+    testsupport::MqttTestClient server;
+    ASSERT_TRUE(server.connectAndWait(broker));
+    ASSERT_TRUE(server.publishAndWait(QStringLiteral("user/nurse.one/notification/new"),
+                                      QByteArray::fromStdString(n1.dump())));
+    ASSERT_TRUE(waitFor([] { return AlarmingNotificationIdProvider::instance().notificationId() == QStringLiteral("n1"); }));
+
+    env.localNotifications->cancelAllDelayMs = 300;
+    auto loggingOut = AuthenticationMgr::instance().logout();
+    ASSERT_TRUE(waitFor([&] { return env.localNotifications->cancelAlls == 1; }));
+    player->releaseStart();
+    QCoro::waitFor(std::move(loggingOut));
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+
+    EXPECT_TRUE(env.localNotifications->shown.isEmpty()) << env.localNotifications->shown.value(0).title.toStdString();
+    EXPECT_EQ(QUrl(location()).path(), QStringLiteral("/login"));
+    expectSessionEndedKeepingTheNames();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AnAlertOnItsWayAtTheLogout, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "FullScreen" : "Toast");
+                         });
+
+TEST_F(AuthenticationSessionTest, ALogoutWhileTheSessionStillStartsLeavesNoBannerBehind)
+{
+    ASSERT_TRUE(env.start().ok());
+    backend.on("POST", "/auth/logoff", testsupport::FakeAnswer::statusOnly(200));
+    backend.on("POST", "/auth/login",
+               testsupport::FakeAnswer::json(authAnswer(jwt(R"({"unique_name":"nurse.one","sid":"s1"})"))));
+    // The broker is gone and the ringtone queue slow to set up: the broker's
+    // loss is heard before the session's notifier exists, and given to it
+    // once it does, after the logout has hidden the banner.
+    broker.stop();
+    env.audioSetupDelayMs = 1500;
+    auto &session = AuthenticationMgr::instance();
+    auto signingIn = authenticating(QStringLiteral("nurse.one"), QStringLiteral("pw"));
+    ASSERT_TRUE(waitFor([&] { return session.isSignedIn(); }));
+    QCoro::waitFor(session.logout());
+    const auto signedIn = QCoro::waitFor(std::move(signingIn));
+    ASSERT_TRUE(signedIn && signedIn->success);
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+
+    expectSessionEndedKeepingTheNames();
+    EXPECT_FALSE(BannerStatusHelper::instance().isConnectionLost.value());
+    EXPECT_TRUE(env.localNotifications->shown.isEmpty());
+}
 
 TEST_F(AuthenticationSessionTest, ARefusedTokenRefreshEndsTheSessionAsExpired)
 {

@@ -1,4 +1,5 @@
 #include "api/mqtt/NotificationMqttClient.h"
+#include "app/messages/BannerStatusHelper.h"
 #include "core/ResourceMgr.h"
 #include "pipeline/AlarmingNotificationIdProvider.h"
 #include "pipeline/NotificationPipelineConnectionStatusMgr.h"
@@ -16,6 +17,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,15 +109,25 @@ TEST_F(NotificationServiceTest, ASecondSessionGetsNewPartsOnTheSameStreams)
     const StreamSubscription announcements = mgr().notificationService().onPublicAnnouncement().listen(
         [&](const PublicAnnouncementTopicData &) { announced = true; });
     ASSERT_TRUE(broker.waitForSubscription(announcementTopic));
-    // Addresses of parts already destroyed may come back, so the old parts are
-    // watched (the client) or seen gone (the status) rather than compared.
+    // Addresses of parts already destroyed may come back, so the old client
+    // is marked and the other parts are seen gone rather than compared.
     const QPointer<NotificationMqttClient> firstClient = core().client();
+    ASSERT_NE(firstClient, nullptr);
+    firstClient->setObjectName(QStringLiteral("first session's"));
     QCoro::waitFor(mgr().stop());
     ASSERT_EQ(core().connectionStatusMgr(), nullptr);
+    ASSERT_EQ(core().publicAnnouncementSubscriptionMgr(), nullptr);
+    ASSERT_EQ(service().ringtoneVibrationMgr(), nullptr);
+    ASSERT_EQ(service().notifier(), nullptr);
     QCoro::waitFor(mgr().start());
     ASSERT_NE(core().client(), nullptr);
-    EXPECT_NE(core().client(), firstClient.data());
+    EXPECT_NE(core().client()->objectName(), QStringLiteral("first session's")) << "a client of its own";
+    EXPECT_TRUE(core().client()->isStarted());
+    EXPECT_TRUE(waitFor([&] { return firstClient.isNull(); })) << "the first one retired";
     EXPECT_NE(core().connectionStatusMgr(), nullptr);
+    EXPECT_NE(core().publicAnnouncementSubscriptionMgr(), nullptr);
+    EXPECT_NE(service().ringtoneVibrationMgr(), nullptr);
+    EXPECT_NE(service().notifier(), nullptr);
     EXPECT_EQ(ResourceMgr::instance().countOf(repoKey), 1);
     // The new session loads its announcement locations again (not awaited by
     // the start) and its client subscribes them anew.
@@ -173,6 +185,60 @@ TEST_F(NotificationServiceTest, ANotificationWaitingAtTheBrokerWhenTheSessionSta
         return std::any_of(shown.cbegin(), shown.cend(), [](const auto &s) { return s.title == QStringLiteral("Waiting"); });
     }));
     EXPECT_TRUE(service().notifier()->isPending(QStringLiteral("w1")));
+    QCoro::waitFor(mgr().stop());
+}
+
+TEST_F(NotificationServiceTest, AnAnnouncementHeardWhileTheSessionStartsIsAlertedOnceItRuns)
+{
+    startApp(brokerUrl());
+    ASSERT_TRUE(broker.waitForSubscription(announcementTopic));
+    QCoro::waitFor(mgr().stop());
+    // The next session's ringtone queue is set up only when the test says,
+    // so its notifier does not exist yet when the announcement comes.
+    app.env.audioSetupHold = std::make_shared<Completer<bool>>();
+    const auto setUp = qScopeGuard([this] { app.env.audioSetupHold->complete(true); });
+    std::vector<bool> heardWithoutNotifier;
+    const StreamSubscription heard = mgr().notificationService().onPublicAnnouncement().listen(
+        [&](const PublicAnnouncementTopicData &) { heardWithoutNotifier.push_back(service().notifier() == nullptr); });
+    QCoro::Task<void> starting = mgr().start();
+    ASSERT_TRUE(waitFor([&] { return broker.subscriptionCount(announcementTopic) >= 2; }));
+    testsupport::MqttTestClient publisher;
+    ASSERT_TRUE(publisher.connectAndWait(broker));
+    ASSERT_TRUE(publisher.publishAndWait(
+        announcementTopic, QByteArray::fromStdString(testsupport::myNotification("p1", "Code blue").dump())));
+    ASSERT_TRUE(waitFor([&] { return !heardWithoutNotifier.empty(); }));
+    EXPECT_EQ(heardWithoutNotifier, std::vector<bool>{true});
+
+    app.env.audioSetupHold->complete(true);
+    QCoro::waitFor(std::move(starting));
+    EXPECT_TRUE(waitFor([&] {
+        const auto &shown = app.env.localNotifications->shown;
+        return std::any_of(shown.cbegin(), shown.cend(), [](const auto &s) { return s.title == QStringLiteral("Code blue"); });
+    }));
+    QCoro::waitFor(mgr().stop());
+}
+
+TEST_F(NotificationServiceTest, TheBrokersLossHeardWhileTheSessionStartsShowsTheBannerOnceItRuns)
+{
+    startApp(brokerUrl());
+    QCoro::waitFor(mgr().stop());
+    BannerStatusHelper::instance().isConnectionLost.setValue(false);
+    broker.stop();
+    app.env.audioSetupHold = std::make_shared<Completer<bool>>();
+    const auto setUp = qScopeGuard([this] { app.env.audioSetupHold->complete(true); });
+    QCoro::Task<void> starting = mgr().start();
+    // Heard before the notifier exists.
+    ASSERT_TRUE(waitFor([&] {
+        return mgr().notificationService().connectionStateListenable().value().disconnectedServices.contains(
+            SystemServiceType::mqtt);
+    }));
+    ASSERT_EQ(service().notifier(), nullptr);
+    EXPECT_FALSE(BannerStatusHelper::instance().isConnectionLost.value());
+
+    app.env.audioSetupHold->complete(true);
+    QCoro::waitFor(std::move(starting));
+    // At once: the next status may be long in coming.
+    EXPECT_TRUE(BannerStatusHelper::instance().isConnectionLost.value());
     QCoro::waitFor(mgr().stop());
 }
 

@@ -22,6 +22,7 @@
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -128,8 +129,12 @@ protected:
         ASSERT_TRUE(broker.waitForSubscription(newTopic));
         ASSERT_TRUE(waitFor([] { return QCoro::waitFor(SoundStorage::instance().getAudioSound(1)).has_value(); }, 5000));
         ASSERT_TRUE(publisher.connectAndWait(broker));
+        clock.start();
         alarming.add(AlarmingNotificationIdProvider::instance().alarmingNotificationStream().listen(
-            [this](const std::optional<QString> &id) { rang << id.value_or(QStringLiteral("-")); }));
+            [this](const std::optional<QString> &id) {
+                rang << id.value_or(QStringLiteral("-"));
+                rangAt << clock.elapsed();
+            }));
         notifications = UserNotificationsRepo::acquire();
     }
 
@@ -198,7 +203,10 @@ protected:
     testsupport::MqttTestClient publisher;
     std::shared_ptr<UserNotificationsRepo> notifications;
     SubscriptionGroup alarming;
+    // Each alarming id ("-" for none) and when it came, in ms.
     QStringList rang;
+    QList<qint64> rangAt;
+    QElapsedTimer clock;
     // What the server says of the user's notifications.
     QStringList serverActive;
     QStringList serverAccepted;
@@ -292,6 +300,12 @@ TEST_F(NotifierEndToEndTest, ALongOutageSoundsTheAlarmAndTheReconnectCatchesUpWi
     // After p1's sound (8 s), which is never cut short.
     ASSERT_TRUE(waitFor([&] { return rang.contains(RingtoneVibrationMgr::disconnectAlarmId); }, 13000))
         << rang.join(", ").toStdString();
+    const qsizetype p1 = rang.indexOf(QStringLiteral("p1"));
+    ASSERT_GE(p1, 0);
+    ASSERT_GT(rang.size(), p1 + 2);
+    EXPECT_EQ(rang.mid(p1, 3), (QStringList{"p1", "-", RingtoneVibrationMgr::disconnectAlarmId}))
+        << rang.join(", ").toStdString();
+    EXPECT_GE(rangAt.at(p1 + 1) - rangAt.at(p1), 7500) << "p1 rang its whole tone";
     EXPECT_TRUE(waitFor([&] { return onDesk().contains(QStringLiteral("Disconnected")); }));
 
     ASSERT_TRUE(broker.restart());
@@ -335,6 +349,38 @@ TEST_F(NotifierEndToEndTest, ANotificationTheSyncDeliveredRingsOnceMoreOnlyAtIts
     waitFor([&] { return receipts("s1") > 2 || shownS1() > 2; }, 1000);
     EXPECT_EQ(receipts("s1"), 2);
     EXPECT_EQ(shownS1(), 2);
+}
+
+TEST_F(NotifierEndToEndTest, ANotificationAcceptedThenResetOnTheServerAlertsAgainWhenTheSyncListsIt)
+{
+    ASSERT_TRUE(deliver("r1"));
+    ASSERT_TRUE(waitFor([&] { return onDesk() == QStringList{"Call r1"}; })) << onDesk().join(", ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return ringing() == QStringLiteral("r1"); }));
+    ASSERT_TRUE(waitForListed("r1"));
+    ASSERT_TRUE(waitForUpdateSubscription());
+
+    // Accepted here: the ring and the toast end.
+    serverActive.clear();
+    serverAccepted = QStringList{"r1"};
+    ASSERT_TRUE(update("r1", HistoryNotificationStatus::accepted));
+    ASSERT_TRUE(waitForListed("r1", true));
+    ASSERT_TRUE(waitFor([&] { return onDesk().isEmpty() && !ringing().has_value(); })) << onDesk().join(", ").toStdString();
+
+    // Reset on the server, where it alerts again.
+    serverAccepted.clear();
+    serverActive = QStringList{"r1"};
+    serverAlerting = QStringList{"r1"};
+    ASSERT_TRUE(update("r1", HistoryNotificationStatus::reset));
+    ASSERT_TRUE(waitFor([&] {
+        const auto &state = notifications->notificationsState.value();
+        return state.hasData() && !state.data()->acceptedNotifications().contains(QStringLiteral("r1"));
+    }));
+    // The notification service started: the sync lists it.
+    ASSERT_TRUE(publish(QStringLiteral("system"), nlohmann::ordered_json{{"service", 1}, {"updateType", 0}}));
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("GET", "/notifications/sync") == 1; }));
+    EXPECT_TRUE(waitFor([&] { return receipts("r1") == 2; }));
+    EXPECT_TRUE(waitFor([&] { return rang.filter(QStringLiteral("r1")).size() == 2; })) << rang.join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return onDesk() == QStringList{"Call r1"}; })) << onDesk().join(", ").toStdString();
 }
 
 } // namespace

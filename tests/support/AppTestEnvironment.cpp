@@ -42,6 +42,7 @@ public:
                 players = [env] {
                     auto player = std::make_unique<FakeAudioPlayer>();
                     player->setupDelayMs = env->audioSetupDelayMs;
+                    player->setupHold = env->audioSetupHold;
                     env->audioPlayers.emplace_back(player.get());
                     return std::unique_ptr<AudioPlayer>(std::move(player));
                 };

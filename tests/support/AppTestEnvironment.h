@@ -61,6 +61,9 @@ public:
     bool platformAudio = false;
     // Given to every fake audio player made.
     int audioSetupDelayMs = 0;
+    // When set, given to every fake audio player made: its set-up (a
+    // session's ringtone queue's start) waits until it is completed.
+    std::shared_ptr<Completer<bool>> audioSetupHold;
     // Replaced at every start, so each start's records are its own.
     std::shared_ptr<RecordingLogger> logger;
     // False: the real LogMgr stays registered as Logger.

@@ -9,6 +9,8 @@ QCoro::Task<void> FakeAudioPlayer::setReleaseModeRelease()
 {
     if (setupDelayMs > 0)
         co_await QCoro::sleepFor(std::chrono::milliseconds(setupDelayMs));
+    if (const auto hold = setupHold)
+        co_await hold->future();
     releaseMode = true;
 }
 

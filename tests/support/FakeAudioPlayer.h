@@ -39,6 +39,8 @@ public:
     std::optional<qint64> currentPosition = 100;
     // How long setting the release mode (the player's set-up) takes.
     int setupDelayMs = 0;
+    // When set, the set-up also waits until it is completed.
+    std::shared_ptr<Completer<bool>> setupHold;
     bool releaseMode = false;
     int stops = 0;
     bool disposed = false;

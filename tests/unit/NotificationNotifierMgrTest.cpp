@@ -112,12 +112,34 @@ protected:
                 },
                 .syncAlerts = [this]() -> QCoro::Task<SyncAnswer> {
                     ++syncs;
-                    if (const auto hold = syncHeld)
-                        co_await hold->future();
-                    if (!syncListed)
+                    std::optional<std::vector<MyNotificationDto>> listed;
+                    if (holdEachSync) {
+                        const auto own = std::make_shared<HeldSync>();
+                        heldSyncs.push_back(own);
+                        co_await own->answered.future();
+                        listed = own->listed;
+                    } else {
+                        if (const auto hold = syncHeld)
+                            co_await hold->future();
+                        listed = syncListed;
+                    }
+                    if (!listed)
                         co_return SyncAnswer::synthetic(503, QStringLiteral("down"));
-                    co_return SyncAnswer(RestHttpResponse::synthetic(200), *syncListed);
+                    co_return SyncAnswer(RestHttpResponse::synthetic(200), *listed);
                 }};
+    }
+
+    // One sync's question, answered when the test says, with what it says.
+    struct HeldSync
+    {
+        Completer<bool> answered;
+        std::optional<std::vector<MyNotificationDto>> listed;
+    };
+    void answer(HeldSync &sync, std::vector<MyNotificationDto> listed)
+    {
+        sync.listed = std::move(listed);
+        sync.answered.complete(true);
+        testsupport::flushQueuedCalls();
     }
 
     QStringList toastTitles() const
@@ -141,6 +163,9 @@ protected:
     int syncs = 0;
     std::optional<std::vector<MyNotificationDto>> syncListed;
     std::shared_ptr<Completer<bool>> syncHeld;
+    // Each sync waits for its own answer.
+    bool holdEachSync = false;
+    std::vector<std::shared_ptr<HeldSync>> heldSyncs;
     NotificationNotifierMgr notifier{queue, local, server()};
 };
 
@@ -230,6 +255,104 @@ TEST_F(NotificationNotifierMgrTest, TheSyncRingsWhatWasMissedWithdrawsWhatEndedA
     QStringList pending = notifier.pendingIds();
     pending.sort();
     EXPECT_EQ(pending, (QStringList{"kept", "meanwhile", "missed"}));
+}
+
+TEST_F(NotificationNotifierMgrTest, ANotificationAlertsAgainOnceNoLongerPendingButOnceAtALevelWhilePending)
+{
+    const auto serviceStarted =
+        status({}, {{SystemServiceType::notificationservice, InternalSystemServiceUpdateType::started}});
+    const auto sync = [&](std::vector<MyNotificationDto> listed) {
+        syncListed = std::move(listed);
+        QCoro::waitFor(notifier.onNewConnectionStatus(serviceStarted));
+        testsupport::flushQueuedCalls();
+    };
+    MyNotificationDto n1 = notification("n1");
+    QCoro::waitFor(notifier.notify(n1));
+    // The broker's copy of it while it is pending, without level and at
+    // level 0: the same delivery.
+    QCoro::waitFor(notifier.notify(n1));
+    n1.level = 0;
+    QCoro::waitFor(notifier.notify(n1));
+    // Listed by the server while pending: left alone.
+    sync({n1});
+    testsupport::flushQueuedCalls();
+    EXPECT_EQ(receipts.size(), 1);
+
+    // Accepted here, then reset on the server, which lists it again.
+    notifier.cancelNotification(QStringLiteral("n1"));
+    sync({n1});
+    EXPECT_EQ(receipts.size(), 2);
+    EXPECT_TRUE(notifier.isPending(QStringLiteral("n1")));
+    // No longer listed, then listed once more.
+    sync({});
+    EXPECT_FALSE(notifier.isPending(QStringLiteral("n1")));
+    sync({n1});
+
+    EXPECT_EQ(receipts, (QStringList{"n1", "n1", "n1"}));
+    EXPECT_EQ(queue.tones, (QStringList{"n1", "n1", "n1"}));
+    EXPECT_EQ(toastTitles(), (QStringList{"Call n1", "Call n1", "Call n1"}));
+    EXPECT_EQ(queue.stopped, (QStringList{"n1", "n1"})) << "the acceptance and the sync";
+}
+
+TEST_F(NotificationNotifierMgrTest, AnOlderSyncsAnswerThatComesBackAfterANewerOneChangesNothing)
+{
+    QCoro::waitFor(notifier.notify(notification("kept")));
+    testsupport::flushQueuedCalls();
+    receipts.clear();
+    holdEachSync = true;
+    // Two reconnects close together: two questions out at once.
+    QCoro::waitFor(notifier.onNewConnectionStatus(
+        status({}, {{SystemServiceType::mqtt, InternalSystemServiceUpdateType::connected}})));
+    QCoro::waitFor(notifier.onNewConnectionStatus(
+        status({}, {{SystemServiceType::notificationservice, InternalSystemServiceUpdateType::started}})));
+    ASSERT_EQ(heldSyncs.size(), 2u);
+
+    // The newer answer first: "kept" still alerts, "ended" has ended.
+    answer(*heldSyncs[1], {notification("kept")});
+    // Then the older one, from before "ended" ended and before "kept" was
+    // listed again.
+    answer(*heldSyncs[0], {notification("ended")});
+
+    EXPECT_TRUE(receipts.isEmpty()) << "no false delivered receipt: " << receipts.join(", ").toStdString();
+    EXPECT_EQ(queue.tones, QStringList{"kept"});
+    EXPECT_EQ(toastTitles(), QStringList{"Call kept"});
+    EXPECT_TRUE(queue.stopped.isEmpty());
+    EXPECT_TRUE(toasts->cancelled.isEmpty());
+    EXPECT_EQ(notifier.pendingIds(), QStringList{"kept"});
+}
+
+TEST_F(NotificationNotifierMgrTest, OnceTheAlertsEndedNothingShowsNotEvenWhatWasOnItsWay)
+{
+    queue.held = std::make_shared<Completer<bool>>();
+    auto banner = notifier.notify(notification("n1"));
+    auto fullScreen = notifier.notify(notification("f1", NotificationDisplayMode::fullscreen));
+    auto announced = notifier.notifyPublicAnnouncement(
+        PublicAnnouncementTopicData{QStringLiteral("u1"), LocationType::unit, notification("p1")});
+    testsupport::flushQueuedCalls();
+    ASSERT_EQ(queue.tones, (QStringList{"p1 (announcement)", "n1", "f1"})) << "all three wait in the queue";
+
+    // The logout begins, then the tones are queued.
+    notifier.endAlerts();
+    queue.held->complete(true);
+    QCoro::waitFor(std::move(banner));
+    QCoro::waitFor(std::move(fullScreen));
+    QCoro::waitFor(std::move(announced));
+    // And whatever the session still hears.
+    QCoro::waitFor(notifier.notify(notification("n2")));
+    QCoro::waitFor(notifier.notifyNotificationReminder(
+        ActiveNotificationItemModel({.id = QStringLiteral("n1"), .title = QStringLiteral("Call n1")})));
+    QCoro::waitFor(notifier.onNewConnectionStatus(
+        status({SystemServiceType::mqtt}, {{SystemServiceType::mqtt, InternalSystemServiceUpdateType::disconnected}})));
+    QCoro::waitFor(notifier.generateDisconnectAlarm());
+    testsupport::flushQueuedCalls();
+
+    EXPECT_TRUE(toasts->shown.isEmpty()) << toastTitles().join(", ").toStdString();
+    EXPECT_TRUE(displayer->shown.isEmpty());
+    EXPECT_FALSE(bannerShown());
+    EXPECT_EQ(queue.tones.size(), 3);
+    EXPECT_TRUE(queue.items.empty());
+    EXPECT_EQ(queue.disconnectSounds, 0);
+    EXPECT_EQ(receipts, (QStringList{"n1", "f1"})) << "sent before the end only";
 }
 
 TEST_F(NotificationNotifierMgrTest, StatusesStopTheAlarmSetTheBannerAndSyncOnlyWhenTheBrokerOrServiceReturns)

@@ -160,6 +160,9 @@ QCoro::Task<void> AuthenticationMgr::logout(std::optional<QString> logoffReason,
     const auto done = std::make_shared<Completer<bool>>();
     _logoutDone = done;
     _serverLogoutJoined = false;
+    // Before anything is awaited: an alert still on its way would otherwise
+    // show its toast after the withdrawal below, to the next user.
+    SessionPipeline::instance().endAlerts();
 
     if (!isServerReqest)
         co_await _tellServer();

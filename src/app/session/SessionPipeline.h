@@ -18,6 +18,9 @@ public:
     virtual QCoro::Task<void> startNotificationService() = 0;
     // Waits for a start still under way, then stops.
     virtual QCoro::Task<void> stopNotificationService() = 0;
+    // The logout has begun: nothing of the session may show from here on,
+    // also what its alerts still had on the way (the stop comes later).
+    virtual void endAlerts() = 0;
     // Withdraws every system notification of the program.
     virtual QCoro::Task<void> cancelAllNotifications() = 0;
     // The sound of a session the server ended; completes once it has played
