@@ -64,6 +64,12 @@ public:
     // Whether a load has answered the location since it was added (the
     // published data also tells whether its own last load failed).
     bool hasAnswered(const QString &locationId) const { return _held.instance().loads.hasAnswered(locationId); }
+    // The error of its own last load, kept until its own next load succeeds
+    // (also while the published state is an error without data).
+    const LocationLoadStates::Error *loadErrorOf(const QString &locationId) const
+    {
+        return _held.instance().loads.errorOf(locationId);
+    }
 
     // ["api", "locations", id, "notification", "new"] as a topic; its payload
     // is the new notification's id. None for an id that is no safe segment.

@@ -9,6 +9,7 @@
 #include "screens/roomdetails/RoomDetailsVM.h"
 #include "screens/roomdetails/RoomPatientDetailsVM.h"
 #include "support/AwaitTask.h"
+#include "support/EventLoopFlush.h"
 #include "support/HeldRepo.h"
 #include "support/LocationWorld.h"
 #include "support/QtPrinters.h"
@@ -432,6 +433,103 @@ TEST_F(LocationScreens, AnOccupiedRoomShowsLoadingUntilItsOwnAnswerWhileOtherLoc
     row->dispose();
     active.dispose();
     tab.dispose();
+}
+
+TEST_F(LocationScreens, RowsTabsAndRoomsKeepTheirOwnFailedLoadsErrorWhileOtherLocationsLoadUntilTheirRetry)
+{
+    const QString r2 = QStringLiteral("r2");
+    world.notifications[r1] = {LocationWorld::listItem(QStringLiteral("n1"), r1, 0)};
+    world.patients = {LocationWorld::patient(QStringLiteral("p7"), r1, QStringLiteral("Jane"), QStringLiteral("Doe"))};
+    auto *row = new LocationDashboardItemVM(LocationItemModel{.id = r1, .name = QStringLiteral("Room 1"),
+                                                              .type = LocationType::room});
+    LocationActiveNotificationsVM active(r1);
+    RoomPatientDetailsVM tab(r1);
+    ASSERT_TRUE(waitFor([&] {
+        return row->activeCount() == 1 && active.listManager.visibleItems().size() == 1
+            && tab.dischargeState() == int(ButtonState::enabled);
+    }));
+
+    // Their own location's loads fail.
+    world.failures["POST /notifications/bylocation"] = {503};
+    world.failures["POST /patient/bylocation"] = {503};
+    active.refresh();
+    tab.reloadPatientDetails();
+    ASSERT_TRUE(waitFor([&] {
+        return row->detailsState().hasError() && active.dataState().hasError() && tab.formState().hasError();
+    }));
+
+    // Another location loads: each still shows its own error, not what it
+    // showed before the failure.
+    (*notifications)->addLocations({r2});
+    (*assignments)->addLocations({r2});
+    ASSERT_TRUE(waitFor([&] { return (*notifications)->hasAnswered(r2) && (*assignments)->hasAnswered(r2); }));
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+    EXPECT_TRUE(row->detailsState().hasError());
+    EXPECT_EQ(row->detailsState().statusCode(), 503);
+    EXPECT_TRUE(active.dataState().hasError());
+    EXPECT_EQ(active.dataState().statusCode(), 503);
+    EXPECT_TRUE(tab.formState().hasError());
+    EXPECT_EQ(tab.formState().statusCode(), 503);
+    EXPECT_EQ(tab.dischargeState(), int(ButtonState::hidden));
+
+    // Their own retries succeed.
+    world.notifications[r1].push_back(LocationWorld::listItem(QStringLiteral("n2"), r1, 0));
+    active.refresh();
+    tab.reloadPatientDetails();
+    ASSERT_TRUE(waitFor([&] {
+        return row->activeCount() == 2 && active.listManager.visibleItems().size() == 2
+            && tab.dischargeState() == int(ButtonState::enabled);
+    }));
+    EXPECT_FALSE(row->detailsState().hasError());
+    EXPECT_EQ(tab.lastName(), QStringLiteral("Doe"));
+    EXPECT_FALSE(tab.loadErrorState().hasError());
+    (*notifications)->removeLocations({r2});
+    (*assignments)->removeLocations({r2});
+    row->dispose();
+    active.dispose();
+    tab.dispose();
+}
+
+TEST_F(LocationScreens, ARoomWhoseLoadFailedShowsLoadingAndThenItsPatientWhenOpenedAgain)
+{
+    world.patients = {LocationWorld::patient(QStringLiteral("p7"), r1, QStringLiteral("Jane"), QStringLiteral("Doe"))};
+    world.notifications[r1] = {LocationWorld::listItem(QStringLiteral("n1"), r1, 0)};
+    // A dashboard row holds the room, so its failed loads are kept. The
+    // room screen and its tab each ask again.
+    world.failures["POST /patient/bylocation"] = {500, 500, 500};
+    world.failures["POST /notifications/bylocation"] = {500};
+    auto *row = new LocationDashboardItemVM(LocationItemModel{.id = r1, .name = QStringLiteral("Room 1"),
+                                                              .type = LocationType::room});
+    ASSERT_TRUE(waitFor([&] { return row->detailsState().hasError() && (*assignments)->loadErrorOf(r1); }));
+
+    {
+        // Opening it asks again; that load fails too.
+        RoomDetailsVM room(r1, QStringLiteral("Room 1"));
+        RoomPatientDetailsVM &tab = *room.patientDetails();
+        EXPECT_TRUE(tab.formState().isLoading());
+        EXPECT_FALSE(tab.formState().hasError());
+        ASSERT_TRUE(waitFor([&] { return tab.formState().hasError(); }));
+        EXPECT_EQ(tab.admitState(), int(ButtonState::hidden));
+        room.dispose();
+    }
+
+    // Back, and open again: it is loaded again and shows its patient, not
+    // the error of the load before.
+    RoomDetailsVM room(r1, QStringLiteral("Room 1"));
+    RoomPatientDetailsVM &tab = *room.patientDetails();
+    LocationActiveNotificationsVM active(r1);
+    EXPECT_TRUE(tab.formState().isLoading());
+    EXPECT_FALSE(tab.formState().hasError());
+    EXPECT_FALSE(active.dataState().hasError());
+    ASSERT_TRUE(waitFor([&] { return tab.dischargeState() == int(ButtonState::enabled); }));
+    EXPECT_EQ(tab.lastName(), QStringLiteral("Doe"));
+    EXPECT_EQ(tab.admitState(), int(ButtonState::hidden));
+    ASSERT_TRUE(waitFor([&] { return room.patientNameValue() == QVariant(QStringLiteral("Jane Doe")); }));
+    ASSERT_TRUE(waitFor([&] { return active.listManager.visibleItems().size() == 1 && row->activeCount() == 1; }));
+    EXPECT_EQ((*assignments)->loadErrorOf(r1), nullptr);
+    active.dispose();
+    room.dispose();
+    row->dispose();
 }
 
 TEST_F(LocationScreens, AdmitUpdateAndDischargeAreBusyUntilTheirAnswerAndNeverLogThePatient)

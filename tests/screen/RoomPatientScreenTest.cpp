@@ -1,5 +1,7 @@
+#include "repositories/MultipleLocationPatientAssignmentRepo.h"
 #include "screens/roomdetails/RoomDetailsVM.h"
 #include "screens/roomdetails/RoomPatientDetailsVM.h"
+#include "support/HeldRepo.h"
 #include "support/LocationWorld.h"
 #include "support/ScopedTimeZone.h"
 #include "support/ScreenTester.h"
@@ -195,6 +197,51 @@ TEST_F(RoomPatientScreen, AFailedLoadOfAnotherLocationShowsBesideTheFormBeingTyp
     ASSERT_TRUE(waitFor([&] { return error->isVisible(); }));
     EXPECT_TRUE(screen->findItem(QStringLiteral("admitPatientButton"))->isVisible());
     EXPECT_EQ(screen->find(QStringLiteral("lastNameField"))->property("text").toString(), QStringLiteral("Moreno"));
+    EXPECT_EQ(screen->errors(), QString());
+    screen->unload();
+    other.dispose();
+    room.dispose();
+}
+
+TEST_F(RoomPatientScreen, TheRoomsOwnFailedLoadStaysBesideTheFormWhileOtherLocationsLoadUntilItsRetry)
+{
+    world.patients = {LocationWorld::patient(QStringLiteral("p7"), r1, QStringLiteral("Jane"), QStringLiteral("Doe"))};
+    RoomDetailsVM room(r1, std::nullopt);
+    RoomPatientDetailsVM &tab = *room.patientDetails();
+    auto screen = open(&room);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return tab.dischargeState() == 1; }));
+
+    // The room's own reload fails while its form is shown.
+    world.failures["POST /patient/bylocation"] = {503};
+    ASSERT_TRUE(world.publishPatientChange(r1, QStringLiteral("p7"), 2));
+    QQuickItem *error = screen->findItem(QStringLiteral("patientLoadError"));
+    ASSERT_TRUE(error);
+    ASSERT_TRUE(waitFor([&] { return error->isVisible(); }));
+
+    // Another location loads: the room's error stays.
+    RoomDetailsVM other(QStringLiteral("r2"), std::nullopt);
+    testsupport::HeldRepo<MultipleLocationPatientAssignmentRepo> assignments(
+        MultipleLocationPatientAssignmentRepo::acquire());
+    ASSERT_TRUE(waitFor([&] { return assignments->hasAnswered(QStringLiteral("r2")); }));
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(screen->find(QStringLiteral("lastNameField"))->property("text").toString(), QStringLiteral("Doe"));
+
+    // Its retry loads the room again.
+    const QList<QQuickItem *> retry = itemsWhere(screen->window(), [&](QQuickItem *item) {
+        if (item->objectName() != QStringLiteral("noDataRetryButton") || !item->isVisible())
+            return false;
+        for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+            if (up == error)
+                return true;
+        }
+        return false;
+    });
+    ASSERT_EQ(retry.size(), 1);
+    ASSERT_TRUE(clickOn(screen->window(), retry.front()));
+    ASSERT_TRUE(waitFor([&] { return !error->isVisible(); }));
+    EXPECT_EQ(screen->find(QStringLiteral("lastNameField"))->property("text").toString(), QStringLiteral("Doe"));
+    EXPECT_TRUE(screen->findItem(QStringLiteral("dischargePatientButton"))->isVisible());
     EXPECT_EQ(screen->errors(), QString());
     screen->unload();
     other.dispose();

@@ -12,6 +12,8 @@ LocationDashboardItemVM::LocationDashboardItemVM(LocationItemModel model, QObjec
     _assignments = MultipleLocationPatientAssignmentRepo::acquire();
     _notifications->addLocations({_model.id});
     _assignments->addLocations({_model.id});
+    // Adding a location whose last load failed loads it again.
+    _ownReloadRunning = _notifications->loadErrorOf(_model.id) != nullptr;
     _notificationsListener =
         _notifications->notificationsState.addListener(this, [this] { _updateActiveNotifications(false); });
     _assignmentsListener = _assignments->assignmentsState.addListener(this, [this] { _onPatientDetails(false); });
@@ -51,11 +53,26 @@ void LocationDashboardItemVM::_updateActiveNotifications(bool forced)
         return;
     const auto &state = _notifications->notificationsState.value();
     if (!state.hasData()) {
-        if (state.hasError())
+        // What was current when the row added its location predates the
+        // reload that adding it started.
+        if (state.hasError() && !(forced && _ownReloadRunning)) {
+            _ownReloadRunning = false;
             details.setValue(DataState<LocationItemDetails>::withError(state.error(), state.statusCode()));
+        }
         return;
     }
     const auto &data = *state.data();
+    // Its own failed load keeps its error, whatever other locations' loads
+    // publish, until its own next load succeeds.
+    if (const LocationLoadStates::Error *error = data.loadErrorOf(_model.id)) {
+        const auto &shown = details.value();
+        if (_ownReloadRunning || (shown.hasError() && !shown.hasData() && shown.error() == error->error
+                                  && shown.statusCode() == error->statusCode))
+            return;
+        details.setValue(DataState<LocationItemDetails>::withError(error->error, error->statusCode));
+        return;
+    }
+    _ownReloadRunning = false;
     // A row still waiting (or showing an error) takes any answer: the one
     // that names another location may be the repository's recovery.
     const bool waiting = !details.value().hasData();

@@ -75,5 +75,8 @@ private:
     std::shared_ptr<MultipleLocationPatientAssignmentRepo> _assignments;
     quint64 _notificationsListener = 0;
     quint64 _assignmentsListener = 0;
+    // Its location's last load had failed when the row added it, so the
+    // repository is loading it again: progress, not that error, until then.
+    bool _ownReloadRunning = false;
     bool _disposed = false;
 };

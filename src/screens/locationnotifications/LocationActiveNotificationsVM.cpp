@@ -41,6 +41,8 @@ void LocationActiveNotificationsVM::setLocationId(const QString &locationId)
         return;
     listManager.setLoading();
     _repo->addLocations({_locationId});
+    // Adding a location whose last load failed loads it again.
+    _ownReloadRunning = _repo->loadErrorOf(_locationId) != nullptr;
     _onNotifications(true);
 }
 
@@ -49,11 +51,23 @@ void LocationActiveNotificationsVM::_onNotifications(bool forced)
     if (!_repo || _locationId.isEmpty())
         return;
     const DataState<MultiLocationNotificationData> &state = _repo->notificationsState.value();
-    if (state.hasError())
+    // What was current when the tab added its location predates the reload
+    // that adding it started.
+    if (state.hasError() && !(forced && _ownReloadRunning)) {
+        _ownReloadRunning = false;
         listManager.setErrorState(state);
+    }
     if (!state.hasData())
         return;
     const MultiLocationNotificationData &data = *state.data();
+    // Its own failed load keeps its error, whatever other locations' loads
+    // publish, until its own next load succeeds.
+    if (const LocationLoadStates::Error *error = data.loadErrorOf(_locationId)) {
+        if (!_ownReloadRunning)
+            listManager.setError(error->error, error->statusCode);
+        return;
+    }
+    _ownReloadRunning = false;
     // A list still waiting (or showing an error) takes any answer: the one
     // that names another location may be the repository's recovery.
     const bool waiting = !listManager.state().hasData();
@@ -86,10 +100,14 @@ QCoro::Task<void> LocationActiveNotificationsVM::_refresh()
     QPointer<LocationActiveNotificationsVM> self(this);
     std::shared_ptr<MultipleLocationNotificationsRepo> repo = _repo;
     listManager.setLoading();
+    _ownReloadRunning = true;
     co_await repo->refresh();
+    if (!self || !_repo)
+        co_return;
+    _ownReloadRunning = false;
     // A failed reload without an error publishes nothing: show what the
     // repository still holds rather than progress for ever.
-    if (self && _repo && listManager.state().isLoading())
+    if (listManager.state().isLoading())
         _onNotifications(true);
 }
 

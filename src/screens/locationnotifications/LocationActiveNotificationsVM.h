@@ -55,4 +55,8 @@ private:
     std::shared_ptr<MultipleLocationNotificationsRepo> _repo;
     QString _locationId;
     quint64 _listener = 0;
+    // A load that asks for the location runs (the one that adding a location
+    // whose last load failed starts, or a refresh): progress, not its last
+    // error, until it answers.
+    bool _ownReloadRunning = false;
 };

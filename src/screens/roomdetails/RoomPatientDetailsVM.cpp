@@ -32,6 +32,8 @@ RoomPatientDetailsVM::RoomPatientDetailsVM(QString roomId, QObject *parent)
     connect(this, &RoomPatientDetailsVM::profilesChanged, this, &RoomPatientDetailsVM::profileIndexChanged);
     _assignments = MultipleLocationPatientAssignmentRepo::acquire();
     _assignments->addLocations({_roomId});
+    // Adding a room whose last load failed loads it again.
+    _ownReloadRunning = _assignments->loadErrorOf(_roomId) != nullptr;
     _assignmentsListener = _assignments->assignmentsState.addListener(this, [this] { _onPatientDetails(false); });
     _onPatientDetails(true);
     _settings = LocationNotificationSettingsRepo::acquire(_roomId);
@@ -109,21 +111,27 @@ void RoomPatientDetailsVM::_onPatientDetails(bool forced)
         return;
     const auto &state = _assignments->assignmentsState.value();
     if (state.hasError() && !state.hasData()) {
-        // The load of any location may have failed: a form being typed stays,
-        // with the error beside it.
-        if (formDetails.value().hasData()) {
-            _loadError.setValue(DataState<bool>::withError(state.error(), state.statusCode()));
+        // What was current when the tab added its room predates the reload
+        // that adding it started.
+        if (forced && _ownReloadRunning)
             return;
-        }
-        formDetails.setValue(DataState<PatientDetailsModel>::withError(state.error(), state.statusCode()));
-        _calculateButtonStates();
+        _ownReloadRunning = false;
+        _showLoadError(state.error(), state.statusCode());
         return;
     }
     if (!state.hasData())
         return;
+    const auto &data = *state.data();
+    // The room's own failed load keeps its error, whatever other locations'
+    // loads publish, until its own next load succeeds.
+    if (const LocationLoadStates::Error *error = data.loadErrorOf(_roomId)) {
+        if (!_ownReloadRunning)
+            _showLoadError(error->error, error->statusCode);
+        return;
+    }
+    _ownReloadRunning = false;
     if (_loadError.value().hasError())
         _loadError.setValue(DataState<bool>());
-    const auto &data = *state.data();
     // A form still waiting (or showing an error) takes any answer: the one
     // that names another location may be the repository's recovery.
     const bool waiting = !formDetails.value().hasData();
@@ -142,6 +150,20 @@ void RoomPatientDetailsVM::_onPatientDetails(bool forced)
                                                  : std::nullopt);
     }
     _setPatientDetails(std::move(model));
+}
+
+void RoomPatientDetailsVM::_showLoadError(const QVariant &error, int statusCode)
+{
+    // The load of any location may have failed: a form being typed stays,
+    // with the error beside it.
+    if (formDetails.value().hasData()) {
+        const auto &shown = _loadError.value();
+        if (!shown.hasError() || shown.error() != error || shown.statusCode() != statusCode)
+            _loadError.setValue(DataState<bool>::withError(error, statusCode));
+        return;
+    }
+    formDetails.setValue(DataState<PatientDetailsModel>::withError(error, statusCode));
+    _calculateButtonStates();
 }
 
 void RoomPatientDetailsVM::_setPatientDetails(std::optional<PatientDetailsModel> model)
@@ -371,14 +393,17 @@ void RoomPatientDetailsVM::reloadPatientDetails()
         return;
     formDetails.setValue(DataState<PatientDetailsModel>::loading());
     _reported = false;
+    _ownReloadRunning = true;
     _calculateButtonStates();
     _assignments->reloadData(_roomId);
 }
 
 void RoomPatientDetailsVM::retryAssignments()
 {
-    if (!_disposed)
-        _assignments->reloadData(_roomId);
+    if (_disposed)
+        return;
+    _ownReloadRunning = true;
+    _assignments->reloadData(_roomId);
 }
 
 void RoomPatientDetailsVM::reloadProfileSettings()

@@ -120,6 +120,7 @@ signals:
 private:
     const PatientDetailsModel &form() const;
     void _onPatientDetails(bool forced);
+    void _showLoadError(const QVariant &error, int statusCode);
     void _setPatientDetails(std::optional<PatientDetailsModel> model);
     void _setNewPatientDetails(PatientDetailsModel model);
     void _calculateButtonStates();
@@ -140,6 +141,10 @@ private:
     // An admit, update or discharge on its way: its buttons stay busy.
     bool _requestRunning = false;
     bool _admitting = false;
+    // A load of the room runs (the one that adding a room whose last load
+    // failed starts, or a reload): progress, not its last error, until it
+    // answers.
+    bool _ownReloadRunning = false;
     bool _disposed = false;
     std::shared_ptr<MultipleLocationPatientAssignmentRepo> _assignments;
     std::shared_ptr<LocationNotificationSettingsRepo> _settings;
