@@ -1,10 +1,8 @@
+#include "integration/ConfigScreensSession.h"
+
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
-#include "support/AllServicesAt.h"
-#include "support/AppTestEnvironment.h"
-#include "support/BrokerLauncher.h"
 #include "support/ConfigurationAnswers.h"
-#include "support/FakeBackend.h"
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
 
@@ -37,25 +35,20 @@ QQuickItem *findVisual(QQuickItem *item, const QString &objectName)
 // The whole program's window on the notification profiles list, signed in
 // against the fake back end: create, export and import as a user runs them,
 // the platform's file dialogs answered as the user would.
-class ProfilesListFlows : public ::testing::Test
+class ProfilesListFlows : public testsupport::ConfigScreensSession
 {
 protected:
-    void SetUp() override
+    void serveBeforeStart() override
     {
-        ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
-        ASSERT_TRUE(backend.listen());
-        backend.on("GET", "/topology/myannouncements", FakeAnswer::json("[]"));
         backend.on("GET", "/config/profiles",
                    FakeAnswer::json(R"([{"id":"p-day","name":"Day shift"},{"id":"p-night","name":"Night shift"}])"));
         backend.on("GET", "/categories", FakeAnswer::json(testsupport::categoryTreeAnswer()));
-        ASSERT_TRUE(env.rememberServer(testsupport::allServicesAt(
-            backend.baseUrl(), QStringLiteral("127.0.0.1"),
-            QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port()))));
-        auto &entries = env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("admin.one"));
-        ASSERT_TRUE(env.start(true).ok());
+    }
+    void SetUp() override
+    {
+        ConfigScreensSession::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
         NavigationMgr::instance().goToPath(QStringLiteral("/config/notificationprofiles"));
         ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("profile_p-day")); }));
@@ -130,9 +123,6 @@ protected:
     }
     bool busy() const { return page() && page()->property("flowRuns").toBool(); }
 
-    testsupport::BrokerLauncher broker;
-    testsupport::FakeBackend backend;
-    testsupport::AppTestEnvironment env;
     testsupport::ScreenTester screen;
     QTemporaryDir files;
 };
