@@ -18,6 +18,7 @@
 #include "support/PulseAudioLauncher.h"
 #include "support/RouterProbe.h"
 #include "support/ServerBackedApp.h"
+#include "support/SoundFixtureFiles.h"
 #include "support/UserNotificationsAnswer.h"
 #include "support/WaitFor.h"
 
@@ -28,9 +29,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QSet>
-#include <QtEndian>
 #include <algorithm>
-#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,33 +41,6 @@ using testsupport::waitFor;
 const QString me = QStringLiteral("nurse.one");
 const QString newTopic = QStringLiteral("user/nurse.one/notification/new");
 const QString updateTopic = QStringLiteral("api/locations/room-302/notification/update");
-
-// A quiet tone of some seconds as a 16-bit mono WAV: long enough that a
-// notification is still ringing when the test ends it.
-QByteArray longTone(int seconds)
-{
-    const int rate = 8000;
-    QByteArray pcm(qsizetype(rate) * seconds * 2, Qt::Uninitialized);
-    for (int i = 0; i < rate * seconds; ++i) {
-        const auto sample = qint16(800 * std::sin(2 * M_PI * 440 * i / rate));
-        qToLittleEndian(sample, pcm.data() + 2 * i);
-    }
-    QByteArray wav("RIFF");
-    const auto u32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char *>(&v), 4); };
-    const auto u16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char *>(&v), 2); };
-    u32(36 + quint32(pcm.size()));
-    wav.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    wav.append("data");
-    u32(quint32(pcm.size()));
-    return wav + pcm;
-}
 
 nlohmann::ordered_json alerting(const QString &id, int level = 0, bool fullScreen = false)
 {
@@ -113,7 +85,7 @@ protected:
             return FakeAnswer::statusOnly(404);
         });
         // Sound 1, which every alert without a sound of its own plays.
-        const std::string data = WireBase64::encode(longTone(8).toStdString());
+        const std::string data = WireBase64::encode(testsupport::wavTone(8000, 800).toStdString());
         backend.on("GET", "/sounds/lastUpdateId", FakeAnswer::text("s1"));
         backend.on("GET", "/sounds", FakeAnswer::json(R"({"updateId":"s1","sounds":[{"id":1,"name":"Long","version":1}]})"));
         backend.on("GET", "/sounds/1", FakeAnswer::json(QByteArray::fromStdString(

@@ -1,6 +1,7 @@
 #include "SandboxServer.h"
 #include "support/LoopbackHost.h"
 #include "support/PulseAudioLauncher.h"
+#include "support/SoundFixtureFiles.h"
 #include "support/WaitFor.h"
 
 #include <QDir>
@@ -10,39 +11,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QtEndian>
-#include <cmath>
 #include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
 
 using testsupport::waitFor;
-
-// A quiet tone of some seconds as a 16-bit mono WAV: still ringing when the
-// program is ended.
-QByteArray longTone(int seconds)
-{
-    const int rate = 8000;
-    QByteArray pcm(qsizetype(rate) * seconds * 2, Qt::Uninitialized);
-    for (int i = 0; i < rate * seconds; ++i)
-        qToLittleEndian(qint16(800 * std::sin(2 * M_PI * 440 * i / rate)), pcm.data() + 2 * i);
-    QByteArray wav("RIFF");
-    const auto u32 = [&wav](quint32 v) { wav.append(reinterpret_cast<const char *>(&v), 4); };
-    const auto u16 = [&wav](quint16 v) { wav.append(reinterpret_cast<const char *>(&v), 2); };
-    u32(36 + quint32(pcm.size()));
-    wav.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    wav.append("data");
-    u32(quint32(pcm.size()));
-    return wav + pcm;
-}
 
 // The whole program as a user runs it: its own home, session bus and
 // keyring, the sandbox back end on a loopback address of its own, a private
@@ -74,7 +48,7 @@ protected:
         ASSERT_TRUE(sandbox->start()) << sandbox->errorString().toStdString();
         QObject::connect(sandbox.get(), &SandboxServer::logLine, [this](const QString &line) { requests << line; });
         // The alerts' sound, long enough to be ringing when the program ends.
-        ASSERT_EQ(sandbox->demoData().replaceSound(2, "Long", longTone(20).toStdString()),
+        ASSERT_EQ(sandbox->demoData().replaceSound(2, "Long", testsupport::wavTone(20000, 800).toStdString()),
                   SandboxDemoData::SoundChange::done);
     }
 

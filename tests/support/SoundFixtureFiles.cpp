@@ -21,7 +21,7 @@ void append16(QByteArray &b, quint16 v)
 }
 } // namespace
 
-QByteArray wavTone(int ms)
+QByteArray wavTone(int ms, int amplitude)
 {
     const int rate = 8000;
     const int samples = rate * ms / 1000;
@@ -38,7 +38,7 @@ QByteArray wavTone(int ms)
     b.append("data");
     append32(b, quint32(samples * 2));
     for (int i = 0; i < samples; ++i)
-        append16(b, quint16(qint16(8000 * std::sin(2 * M_PI * 440 * i / rate))));
+        append16(b, quint16(qint16(amplitude * std::sin(2 * M_PI * 440 * i / rate))));
     return b;
 }
 
