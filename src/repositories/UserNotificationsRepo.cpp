@@ -129,8 +129,9 @@ bool UserNotificationsRepo::_applyChangesDuringLoad(const QList<ChangeDuringLoad
             break;
         }
         case ChangeDuringLoad::reset:
-            if (lists.acceptedNotifications.take(change.id))
-                _onNotificationRemoved.add(change.id);
+            // No removal event: its alert ended when it was accepted, and a
+            // stop now could only silence the alert of it sent again since.
+            lists.acceptedNotifications.take(change.id);
             break;
         }
     }

@@ -367,7 +367,9 @@ TEST_F(UserNotificationsRepoTest, WithoutListsUpdatesStillEmitTheirEventsAndTheL
     EXPECT_EQ(idsOf(repo.data().activeNotifications()), QStringList({"a3"}));
     EXPECT_EQ(idsOf(repo.data().acceptedNotifications()), QStringList({"a2"}));
     EXPECT_EQ(repo.data().acceptedNotifications().find("a2")->itemType, ItemModelType::acceptedNotification);
-    EXPECT_EQ(events.removed, QStringList({"x1", "a1", "b1"}));
+    // b1's reset took it from the accepted list only: its alert ended when
+    // it was accepted, and a stop now could only silence a later alert of it.
+    EXPECT_EQ(events.removed, QStringList({"x1", "a1"}));
     EXPECT_EQ(events.accepted, QStringList({"a2"}));
     EXPECT_TRUE(events.reminders.isEmpty());
     EXPECT_EQ(listRequests(), 2);
@@ -488,6 +490,26 @@ TEST_F(UserNotificationsRepoSessionTest, ANotificationReceivedDuringAQueuedReloa
     // Its end still reaches the list.
     repo->handleNotificationUpdate(update("n1", S::ended));
     EXPECT_EQ(idsOf(repo.data().activeNotifications()), QStringList({"a1", "a2"}));
+}
+
+TEST_F(UserNotificationsRepoSessionTest, AResetDuringALoadDoesNotStopTheAlertOfTheSameNotificationSentAgain)
+{
+    HeldRepo repo;
+    ASSERT_TRUE(repo.waitForData());
+    RepoEvents events(*repo);
+    // A reload whose answer was made before the server reset b1.
+    answerList({"a1", "a2"}, {"b1"}, 1000);
+    repo->queueNotificationRefresh();
+    ASSERT_TRUE(waitFor([&] { return listRequests() == 2; }));
+    repo->handleNotificationUpdate(update("b1", S::reset));
+    // The server sends it again: it rings.
+    ASSERT_TRUE(deliver("b1"));
+    ASSERT_TRUE(waitFor([&] { return repo.state().hasData() && !repo.state().isLoading(); }));
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+
+    EXPECT_TRUE(events.removed.isEmpty()) << events.removed.join(',').toStdString();
+    EXPECT_EQ(idsOf(repo.data().activeNotifications()), QStringList({"a1", "a2", "b1"}));
+    EXPECT_TRUE(repo.data().acceptedNotifications().isEmpty());
 }
 
 TEST_F(UserNotificationsRepoSessionTest, ANotificationWhileTheListsAreNotLoadedOnlyQueuesAReload)
