@@ -140,16 +140,18 @@ QCoro::Task<void> NotificationNotifierMgr::onNewConnectionStatus(SystemConnectio
 QCoro::Task<void> NotificationNotifierMgr::_syncPending()
 {
     QPointer<NotificationNotifierMgr> self(this);
-    // Two reconnects close together start two syncs; only the latest
-    // question's answer is current, whichever answer comes back first.
+    // Two reconnects close together start two syncs. An answer gives way
+    // only to a newer one that was taken: a newer question that fails must
+    // not lose what the older answer lists, as nothing else would ring it.
     const quint64 sync = ++_syncCount;
-    const auto current = [&self, this, sync] { return self && !_ended && _syncCount == sync; };
+    const auto current = [&self, this, sync] { return self && !_ended && _syncTaken <= sync; };
     // Only what was pending when the question went out can be judged by the
     // answer: a notification delivered meanwhile may be newer than it.
     const quint64 askedAfter = _notifyCount;
     auto answer = co_await _server.syncAlerts();
     if (!current() || !answer.isSuccessful())
         co_return;
+    _syncTaken = sync;
     std::vector<MyNotificationDto> alerting = std::move(answer.body()).value_or(std::vector<MyNotificationDto>{});
 
     QSet<QString> listed;

@@ -79,8 +79,10 @@ private:
     };
     QHash<QString, Pending> _pending;
     quint64 _notifyCount = 0;
-    // The latest sync started; an older one's answer is out of date.
+    // The syncs started, and the newest whose answer was taken: an older
+    // answer is out of date once a newer one was taken.
     quint64 _syncCount = 0;
+    quint64 _syncTaken = 0;
     bool _ended = false;
     // What the last status said; an alarm raised before the connection came
     // back but heard after it is stale.

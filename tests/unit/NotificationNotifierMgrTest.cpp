@@ -141,6 +141,11 @@ protected:
         sync.answered.complete(true);
         testsupport::flushQueuedCalls();
     }
+    void fail(HeldSync &sync)
+    {
+        sync.answered.complete(true);
+        testsupport::flushQueuedCalls();
+    }
 
     QStringList toastTitles() const
     {
@@ -319,6 +324,38 @@ TEST_F(NotificationNotifierMgrTest, AnOlderSyncsAnswerThatComesBackAfterANewerOn
     EXPECT_TRUE(queue.stopped.isEmpty());
     EXPECT_TRUE(toasts->cancelled.isEmpty());
     EXPECT_EQ(notifier.pendingIds(), QStringList{"kept"});
+}
+
+TEST_F(NotificationNotifierMgrTest, AnOlderSyncsAnswerCountsWhenTheNewerSyncFails)
+{
+    // Either order: what the older answer lists is the newest the desk can
+    // know, and nothing else would ring it.
+    for (const bool olderFirst : {true, false}) {
+        SCOPED_TRACE(olderFirst ? "older answer first" : "newer failure first");
+        heldSyncs.clear();
+        receipts.clear();
+        queue.tones.clear();
+        const std::string id = olderFirst ? "missed1" : "missed2";
+        holdEachSync = true;
+        QCoro::waitFor(notifier.onNewConnectionStatus(
+            status({}, {{SystemServiceType::mqtt, InternalSystemServiceUpdateType::connected}})));
+        QCoro::waitFor(notifier.onNewConnectionStatus(
+            status({}, {{SystemServiceType::notificationservice, InternalSystemServiceUpdateType::started}})));
+        ASSERT_EQ(heldSyncs.size(), 2u);
+
+        if (olderFirst) {
+            answer(*heldSyncs[0], {notification(id)});
+            fail(*heldSyncs[1]);
+        } else {
+            fail(*heldSyncs[1]);
+            answer(*heldSyncs[0], {notification(id)});
+        }
+
+        const QString qid = QString::fromStdString(id);
+        EXPECT_EQ(receipts, QStringList{qid});
+        EXPECT_EQ(queue.tones, QStringList{qid});
+        EXPECT_TRUE(notifier.pendingIds().contains(qid));
+    }
 }
 
 TEST_F(NotificationNotifierMgrTest, OnceTheAlertsEndedNothingShowsNotEvenWhatWasOnItsWay)
