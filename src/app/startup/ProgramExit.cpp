@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -22,9 +23,12 @@ int signalFds[2] = {-1, -1};
 
 void onTerminationSignal(int signal)
 {
+    // Nothing more may be done inside a signal handler, and the interrupted
+    // code must find errno as it left it.
+    const int savedErrno = errno;
     const char byte = char(signal);
-    // Nothing more may be done inside a signal handler.
     [[maybe_unused]] const auto written = ::write(signalFds[0], &byte, 1);
+    errno = savedErrno;
 }
 
 // Completes `done` once the session has stopped.
