@@ -370,6 +370,54 @@ TEST_F(EscalationMatrixScreen, PullingTheMatrixDownReloadsTheProfile)
     EXPECT_EQ(app.backend.count("GET", "/config/profiles/p1"), after);
 }
 
+// A pull on the roles panel, beside the matrix or above it, reloads the
+// profile too; a short one does not.
+TEST_F(EscalationMatrixScreen, PullingTheRolesPanelDownReloadsTheProfile)
+{
+    QQuickItem *page = qobject_cast<QQuickItem *>(screen.root());
+    ASSERT_NE(page, nullptr);
+    const auto pull = [&](QPoint from, int distance) {
+        QTest::mousePress(screen.window(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 20; ++i)
+            QTest::mouseMove(screen.window(), from + QPoint(0, distance * i / 20), 10);
+        QTest::mouseRelease(screen.window(), Qt::LeftButton, {}, from + QPoint(0, distance), 10);
+    };
+    QQuickItem *panel = screen.findItem(QStringLiteral("abstractRolesPanel"));
+    QQuickItem *list = screen.findItem(QStringLiteral("abstractRoleList"));
+    QQuickItem *matrix = screen.findItem(QStringLiteral("categoryEscalationMatrix"));
+    ASSERT_TRUE(panel && list && matrix);
+    const auto within = [](QQuickItem *item, QPoint p) { return item->contains(item->mapFromScene(QPointF(p))); };
+    // A spot on the list clear of the chips (below them, or right of them),
+    // once the panel is laid out beside the matrix or as a strip above it.
+    QPoint from;
+    const auto spotOnPanel = [&](bool wide) {
+        if (list->height() <= 0 || (wide ? panel->width() > 160 : panel->height() != 54))
+            return false;
+        const QPointF spot = wide ? QPointF(list->width() / 2, list->height() * 0.6) : QPointF(list->width() - 20, list->height() / 2);
+        from = list->mapToScene(spot).toPoint();
+        QQuickItem *chip = screen.findItem(QStringLiteral("roleChip_Physician"));
+        return chip && within(panel, from) && !within(matrix, from) && !within(chip, from);
+    };
+    for (const int width : {1300, 1100}) {
+        SCOPED_TRACE(width);
+        page->setWidth(width);
+        ASSERT_TRUE(waitFor([&] { return spotOnPanel(width == 1300); }));
+        const int profileLoads = app.backend.count("GET", "/config/profiles/p1");
+        const int treeLoads = app.backend.count("GET", "/categories");
+        pull(from, 30);
+        QTest::qWait(200);
+        EXPECT_EQ(app.backend.count("GET", "/config/profiles/p1"), profileLoads);
+
+        ASSERT_TRUE(spotOnPanel(width == 1300));
+        pull(from, 200);
+        EXPECT_TRUE(waitFor([&] {
+            return app.backend.count("GET", "/config/profiles/p1") > profileLoads && app.backend.count("GET", "/categories") > treeLoads;
+        }));
+        EXPECT_TRUE(waitFor([&] { return shown("categoryHeader_0") && shown("roleChip_Physician"); }));
+        EXPECT_FALSE(screen.findItem(QStringLiteral("rolesPullIndicator"))->isVisible());
+    }
+}
+
 class EscalationMatrixScreenInSpanish : public EscalationMatrixScreen
 {
 protected:

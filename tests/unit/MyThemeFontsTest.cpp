@@ -71,16 +71,27 @@ TEST(MyThemeFonts, IconNamesBecomeOneGlyph)
 namespace {
 
 // The software scene graph, however it was asked for, draws no shadow
-// effects; the graphics API alone does not tell it.
+// effects. Qt keeps its backend for the whole process once a window exists,
+// so the rule is checked on its inputs and the live answer on a real window.
 TEST(MyThemeShadows, OffOnTheSoftwareSceneGraphOnly)
 {
-    const QString before = QQuickWindow::sceneGraphBackend();
-    EXPECT_TRUE(MyTheme::shadows());
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    EXPECT_FALSE(MyTheme::shadows());
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QQuickWindow::setSceneGraphBackend(before);
-    EXPECT_TRUE(MyTheme::shadows());
+    struct Case
+    {
+        const char *backend;
+        const char *variable;
+        bool shadows;
+    };
+    for (const Case &c : {Case{"", "", true}, Case{"software", "", false}, Case{"Software", "", false},
+                          Case{"", "software", false}, Case{"", "SOFTWARE", false}, Case{"openvg", "", true},
+                          Case{"", "rhi", true}, Case{"rhi", "software", true}}) {
+        SCOPED_TRACE(std::string(c.backend) + "/" + c.variable);
+        EXPECT_EQ(MyTheme::shadowsFor(QString::fromLatin1(c.backend), QString::fromLatin1(c.variable)), c.shadows);
+    }
+    // Whatever this process started with, a window drawing in software has
+    // no shadows and one drawing through shaders has them.
+    QQuickWindow window;
+    const bool software = window.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    EXPECT_EQ(MyTheme::shadows(), !software);
 }
 
 } // namespace

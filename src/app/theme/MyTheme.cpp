@@ -93,11 +93,14 @@ bool MyTheme::shadows()
 {
     // The software scene graph is asked for by name (the environment or the
     // start-up choice); the graphics API reports the RHI's even then.
-    QString backend = QQuickWindow::sceneGraphBackend();
-    if (backend.isEmpty())
-        backend = qEnvironmentVariable("QT_QUICK_BACKEND");
-    return backend.compare(QStringLiteral("software"), Qt::CaseInsensitive) != 0
+    return shadowsFor(QQuickWindow::sceneGraphBackend(), qEnvironmentVariable("QT_QUICK_BACKEND"))
            && QQuickWindow::graphicsApi() != QSGRendererInterface::Software;
+}
+
+bool MyTheme::shadowsFor(const QString &sceneGraphBackend, const QString &quickBackendVariable)
+{
+    const QString &backend = sceneGraphBackend.isEmpty() ? quickBackendVariable : sceneGraphBackend;
+    return backend.compare(QStringLiteral("software"), Qt::CaseInsensitive) != 0;
 }
 
 bool MyTheme::isSystemDark()

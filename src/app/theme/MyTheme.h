@@ -80,6 +80,10 @@ public:
     // controls keep their effect layers off. The scene graph is chosen before
     // any window exists.
     static bool shadows();
+    // The rule behind shadows(): the scene graph backend Qt reports (the
+    // request before the first window, the one in use after) and the
+    // QT_QUICK_BACKEND variable, which counts when the first is empty.
+    static bool shadowsFor(const QString &sceneGraphBackend, const QString &quickBackendVariable);
     // The dots of the code-alerts icon, clockwise from the right; the same in
     // every scheme.
     static QVariantList codeAlertsIconColors();

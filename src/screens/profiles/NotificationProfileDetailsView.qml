@@ -112,6 +112,7 @@ Page {
         NotificationProfileAbstractRolesWidget {
             profileId: page.vm.profileId
             vertical: page.wide
+            pullAction: function () { page.vm.reload() }
             Layout.fillHeight: page.wide
             Layout.fillWidth: !page.wide
             Layout.preferredWidth: page.wide ? 160 : -1
