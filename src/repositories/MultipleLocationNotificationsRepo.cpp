@@ -64,6 +64,7 @@ void MultipleLocationNotificationsRepo::disposeRepo()
     _changesDuringLoads.clear();
     _fetching.clear();
     _endedWhileFetching.clear();
+    _stateWhileFetching.clear();
 }
 
 std::optional<QString> MultipleLocationNotificationsRepo::newNotificationTopic(const QString &locationId)
@@ -402,9 +403,14 @@ QCoro::Task<void> MultipleLocationNotificationsRepo::_onNewNotificationUpdate(QS
         co_return;
     const QSet<QString> toldAt = _fetching.take(notificationId);
     const bool endedMeanwhile = _endedWhileFetching.remove(notificationId);
+    const std::optional<NotificationActiveState> stateMeanwhile =
+        _stateWhileFetching.contains(notificationId) ? std::optional(_stateWhileFetching.take(notificationId))
+                                                     : std::nullopt;
     if (!answer.isSuccessful() || !answer.body() || endedMeanwhile)
         co_return;
-    Change change{.kind = Change::added, .notificationId = notificationId, .item = *answer.body(), .toldAt = toldAt};
+    // The answer was made before that change.
+    const NotificationListItemDto item = stateMeanwhile ? copyWith(*answer.body(), *stateMeanwhile) : *answer.body();
+    Change change{.kind = Change::added, .notificationId = notificationId, .item = item, .toldAt = toldAt};
     _publishEach(_apply(change, [&](const QString &id) { return _loads.mayChange(id, loadsBefore); }));
     // For the loads that started before the fetch; later ones know it.
     if (!_loadsUnderWay.isEmpty()) {
@@ -441,6 +447,8 @@ void MultipleLocationNotificationsRepo::handleNotificationUpdate(const MyNotific
 void MultipleLocationNotificationsRepo::_updateNotificationStateAndBroadcast(const QString &notificationId,
                                                                              NotificationActiveState state)
 {
+    if (_fetching.contains(notificationId))
+        _stateWhileFetching.insert(notificationId, state);
     const Change change{.kind = Change::stateSet, .notificationId = notificationId, .state = state};
     _publishEach(_apply(change));
     _record(change);

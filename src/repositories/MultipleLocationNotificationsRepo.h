@@ -140,7 +140,9 @@ private:
     QHash<quint64, int> _loadsUnderWay;
     QList<Change> _changesDuringLoads;
     // New-notification fetches under way: id to the locations told of it;
-    // and those that ended meanwhile, which the fetch must not bring back.
+    // and those that ended meanwhile, which the fetch must not bring back,
+    // or whose state changed meanwhile, which outranks the fetched one.
     QHash<QString, QSet<QString>> _fetching;
     QSet<QString> _endedWhileFetching;
+    QHash<QString, NotificationActiveState> _stateWhileFetching;
 };

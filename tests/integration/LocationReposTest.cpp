@@ -677,6 +677,33 @@ TEST_F(LocationNotificationsTest, AFetchThatEndsAfterALoadOfItsLocationStartedCh
     EXPECT_EQ(shown(), asLoaded);
 }
 
+TEST_F(LocationNotificationsTest, AStateChangeDuringItsFetchOutranksTheFetchedAnswer)
+{
+    // The fetch's answer was made before the accept below and comes after it.
+    backend.setFallback([this](const FakeRequest &) {
+        fetched << "n3";
+        return FakeAnswer::json(QByteArray::fromStdString(single.value("n3").dump())).after(1500);
+    });
+    ASSERT_TRUE(publish(added("room", "n3").topic, "n3"));
+    ASSERT_TRUE(waitFor([&] { return fetched.size() == 1; }));
+    ASSERT_TRUE(publish(update("room", "n3", S::accepted).topic, update("room", "n3", S::accepted).payload));
+    // The same topic in order: this one shown means the accept was handled.
+    ASSERT_TRUE(publish(update("room", "s1", S::undeliverable).topic, update("room", "s1", S::undeliverable).payload));
+    ASSERT_TRUE(waitFor([&] { return shown().value(1).contains(QStringLiteral("s1:undeliverable")); }));
+    ASSERT_FALSE(shown().join(' ').contains(QStringLiteral("n3"))) << "the fetch answered before the accept";
+    ASSERT_TRUE(waitFor([&] { return shown().join(' ').contains(QStringLiteral("n3")); }));
+    EXPECT_EQ(shown(), QStringList({"unit: n1 n2 n3:accepted", "room: n2 s1:undeliverable n3:accepted"}));
+
+    // Remembered for that fetch only: the next one is stored as the server says.
+    backend.setFallback([this](const FakeRequest &) {
+        fetched << "n3";
+        return FakeAnswer::json(QByteArray::fromStdString(single.value("n3").dump()));
+    });
+    ASSERT_TRUE(publish(added("room", "n3").topic, "n3"));
+    ASSERT_TRUE(waitFor([&] { return !shown().join(' ').contains(QStringLiteral("n3:accepted")); }));
+    EXPECT_EQ(shown(), QStringList({"unit: n1 n2 n3", "room: n2 s1:undeliverable n3"}));
+}
+
 TEST_F(LocationNotificationsTest, ChangesDuringALoadOutrankItsOlderAnswer)
 {
     // The server's answer was made before the changes below.
