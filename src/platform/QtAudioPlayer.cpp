@@ -40,6 +40,22 @@ QMediaPlayer *QtAudioPlayer::_playerForUse()
 
 QtAudioPlayer::~QtAudioPlayer() = default;
 
+void QtAudioPlayer::_discardPlayer()
+{
+    // A source that failed may still report errors later (GStreamer posts
+    // more than one), which would fail the next source, often the default
+    // sound: the next source gets a fresh player.
+    if (_player) {
+        disconnect(_player, nullptr, this, nullptr);
+        _player->stop();
+        _player->deleteLater();
+    }
+    if (_output)
+        _output->deleteLater();
+    _player = nullptr;
+    _output = nullptr;
+}
+
 QCoro::Task<void> QtAudioPlayer::setReleaseModeRelease()
 {
     _loops = 1;
@@ -95,14 +111,19 @@ QCoro::Task<Outcome<>> QtAudioPlayer::_play(QUrl source, QBuffer *device, QStrin
     while (player && player->mediaStatus() == QMediaPlayer::LoadingMedia) {
         const auto status = co_await qCoro(player.data(), &QMediaPlayer::mediaStatusChanged,
                                            std::chrono::milliseconds(loadTimeoutMs));
-        if (!status)
+        if (!status) {
+            _discardPlayer();
             co_return Outcome<>::failure(QStringLiteral("Loading ") + what + QStringLiteral(" timed out"));
+        }
     }
     if (!player)
         co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
-    if (player->mediaStatus() == QMediaPlayer::InvalidMedia || !loadError->isEmpty())
-        co_return Outcome<>::failure(QStringLiteral("Cannot play ") + what + QStringLiteral(": ") +
-                                     (loadError->isEmpty() ? player->errorString() : *loadError));
+    if (player->mediaStatus() == QMediaPlayer::InvalidMedia || !loadError->isEmpty()) {
+        const QString failure = QStringLiteral("Cannot play ") + what + QStringLiteral(": ") +
+                                (loadError->isEmpty() ? player->errorString() : *loadError);
+        _discardPlayer();
+        co_return Outcome<>::failure(failure);
+    }
     player->play();
     co_return Outcome<>::success();
 }

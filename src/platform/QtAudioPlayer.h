@@ -36,6 +36,8 @@ private:
     QCoro::Task<Outcome<>> _play(QUrl source, QBuffer *device, QString what);
     // The media player, made on first use; null once disposed.
     QMediaPlayer *_playerForUse();
+    // Drops the media player after a failed source; the next play makes one.
+    void _discardPlayer();
 
     bool _disposed = false;
     int _loops = -1;

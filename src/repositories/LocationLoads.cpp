@@ -15,11 +15,29 @@ void LocationLoads::unfollow(const QString &locationId)
 quint64 LocationLoads::start(const QStringList &locationIds)
 {
     const quint64 load = ++_count;
+    QStringList asked;
     for (const QString &id : locationIds) {
-        if (const auto it = _latest.find(id); it != _latest.end())
+        if (const auto it = _latest.find(id); it != _latest.end()) {
             *it = load;
+            asked.append(id);
+        }
     }
+    _underWay.insert(load, asked);
     return load;
+}
+
+void LocationLoads::end(quint64 load)
+{
+    _underWay.remove(load);
+}
+
+bool LocationLoads::isLoading(const QString &locationId) const
+{
+    const auto latest = _latest.constFind(locationId);
+    if (latest == _latest.cend())
+        return false;
+    const auto load = _underWay.constFind(*latest);
+    return load != _underWay.cend() && load->contains(locationId);
 }
 
 void LocationLoads::supersede(const QString &locationId)
@@ -37,4 +55,5 @@ bool LocationLoads::mayChange(const QString &locationId, quint64 load) const
 void LocationLoads::clear()
 {
     _latest.clear();
+    _underWay.clear();
 }

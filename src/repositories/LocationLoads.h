@@ -19,6 +19,11 @@ public:
 
     // Starts a load of the followed ones of the locations; its number.
     quint64 start(const QStringList &locationIds);
+    // The load with that number has answered (or failed).
+    void end(quint64 load);
+    // Whether the newest load of the location is still under way: a screen
+    // that comes now gets its answer without asking again.
+    bool isLoading(const QString &locationId) const;
     // A change made now, newer than every load under way: their answers may
     // predate it.
     void supersede(const QString &locationId);
@@ -34,5 +39,7 @@ public:
 
 private:
     QHash<QString, quint64> _latest;
+    // Loads under way and the followed locations each asked for.
+    QHash<quint64, QStringList> _underWay;
     quint64 _count = 0;
 };

@@ -98,8 +98,9 @@ void MultipleLocationNotificationsRepo::addLocations(const QStringList &location
             // Unpublished: its load publishes it.
             _held.editInstance().byLocation.insert(*id, {});
             _loads.follow(*id);
-        } else if (_held.instance().loads.errorOf(*id) && !retried.contains(*id)) {
-            // Its own last load failed: the screen that comes asks again.
+        } else if (_held.instance().loads.errorOf(*id) && !_loads.isLoading(*id) && !retried.contains(*id)) {
+            // Its own last load failed: the screen that comes asks again,
+            // unless a load of it is already under way.
             retried.append(*id);
         }
     }
@@ -161,6 +162,7 @@ QCoro::Task<bool> MultipleLocationNotificationsRepo::_loadLocationNotifications(
     const RestResponse<NotificationsForLocationsResponseDto> answer = co_await asking;
     if (!self || isDisposed())
         co_return false;
+    _loads.end(load);
     const auto mayChange = [&](const QString &id) { return _loads.mayChange(id, load); };
     const bool ok = answer.isSuccessful() && answer.body();
     QSet<QString> setHere;

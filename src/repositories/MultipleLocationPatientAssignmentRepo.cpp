@@ -71,9 +71,10 @@ void MultipleLocationPatientAssignmentRepo::addLocations(const QStringList &loca
             _held.editInstance().byLocation.insert(*id, std::nullopt);
             _loads.follow(*id);
         }
-        // A location whose own last load failed is asked for again.
+        // A location whose own last load failed is asked for again, unless a
+        // load of it is already under way.
         if (apiUpdateSubscriber()->addSubscription(*topic) ||
-            (followed && _held.instance().loads.errorOf(*id) && !added.contains(*id)))
+            (followed && _held.instance().loads.errorOf(*id) && !_loads.isLoading(*id) && !added.contains(*id)))
             added.append(*id);
     }
     if (!added.isEmpty())
@@ -122,6 +123,7 @@ QCoro::Task<bool> MultipleLocationPatientAssignmentRepo::_loadPatientDataForLoca
     const RestResponse<LocationAssignmentsResponseDto> answer = co_await asking;
     if (!self || isDisposed())
         co_return false;
+    _loads.end(load);
     const auto mayChange = [&](const QString &id) { return _loads.mayChange(id, load); };
     const bool ok = answer.isSuccessful() && answer.body();
     if (std::none_of(locationIds.begin(), locationIds.end(), mayChange))

@@ -131,7 +131,12 @@ TEST_F(AudioPlaybackTest, StoredBytesPlayAndUndecodableOnesPlayTheDefaultSound)
         QCoro::waitFor(mgr->playByAudioBytes(c.bytes));
         EXPECT_EQ(player->bytePlays, 1);
         EXPECT_EQ(player->assets, c.assets);
-        ASSERT_EQ(logger->errors.size(), c.errorsLogged);
+        ASSERT_EQ(logger->errors.size(), c.errorsLogged) << [&] {
+            std::string out;
+            for (const auto &e : logger->errors)
+                out += e.message.value_or(QString()).toStdString() + ": " + e.error.toStdString() + "\n";
+            return out;
+        }();
         if (c.errorsLogged) {
             EXPECT_EQ(logger->errors[0].message, QStringLiteral("RingtoneMgr >> Specified audio"));
         }

@@ -418,6 +418,33 @@ TYPED_TEST(CountedLocationsTest, AReconnectReloadsEveryCountedLocation)
     repo->release();
 }
 
+TYPED_TEST(CountedLocationsTest, ScreensOpeningAFailedLocationWhileItsRetryIsUnderWayShareThatLoad)
+{
+    using Traits = TypeParam;
+    const std::shared_ptr<typename Traits::Repo> repo = Traits::Repo::acquire();
+    this->failing = {"ward"};
+    Traits::answer(*this, "ward", "w1");
+    repo->addLocations({"ward"});
+    ASSERT_TRUE(waitFor([&] { return repo->loadErrorOf("ward") != nullptr; }));
+
+    // The room screen's retry is slow; its patient tab comes meanwhile.
+    this->failing.clear();
+    this->delays = {400};
+    const auto published = std::make_shared<int>(0);
+    Traits::state(*repo).addListener([published] { ++*published; });
+    repo->addLocations({"ward"});
+    ASSERT_TRUE(waitFor([&] { return this->loadsOf("ward") == 2; }));
+    repo->addLocations({"ward"});
+    ASSERT_TRUE(waitFor([&] { return Traits::markerOf(*repo, "ward") == QStringLiteral("w1"); }));
+    QTest::qWait(200);
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+    EXPECT_EQ(this->loadsOf("ward"), 2);
+    EXPECT_EQ(*published, 1);
+    EXPECT_EQ(repo->loadErrorOf("ward"), nullptr);
+    EXPECT_EQ(repo->referenceCountOf("ward"), 3);
+    repo->release();
+}
+
 // --- Location notifications ------------------------------------------------------
 
 // Counted: "unit" then "room"; "n2" is listed under both.

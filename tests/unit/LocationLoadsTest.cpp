@@ -47,4 +47,30 @@ TEST(LocationLoadsTest, OnlyFollowedLocationsMayChangeAndAReturnStartsAfresh)
     EXPECT_FALSE(loads.mayChange("a", first)) << "following twice keeps the newest load";
 }
 
+TEST(LocationLoadsTest, ALocationIsLoadingWhileItsNewestLoadIsUnderWay)
+{
+    LocationLoads loads;
+    loads.follow("a");
+    const quint64 first = loads.start({"a"});
+    EXPECT_TRUE(loads.isLoading("a"));
+    const quint64 second = loads.start({"a"});
+    loads.end(second);
+    EXPECT_FALSE(loads.isLoading("a")) << "only the newest load counts, not an older one still under way";
+    loads.end(first);
+
+    // Followed after a load of others started: that load is not its own.
+    const quint64 others = loads.start({"b"});
+    loads.follow("c");
+    loads.start({"a"});
+    EXPECT_FALSE(loads.isLoading("c"));
+    loads.end(others);
+    // A change made meanwhile outranks the load under way.
+    loads.supersede("a");
+    EXPECT_FALSE(loads.isLoading("a"));
+    // Unfollowed: nothing it could join.
+    loads.start({"a"});
+    loads.unfollow("a");
+    EXPECT_FALSE(loads.isLoading("a"));
+}
+
 } // namespace
