@@ -495,8 +495,8 @@ TEST_F(LocationScreens, ARoomWhoseLoadFailedShowsLoadingAndThenItsPatientWhenOpe
     world.patients = {LocationWorld::patient(QStringLiteral("p7"), r1, QStringLiteral("Jane"), QStringLiteral("Doe"))};
     world.notifications[r1] = {LocationWorld::listItem(QStringLiteral("n1"), r1, 0)};
     // A dashboard row holds the room, so its failed loads are kept. The
-    // room screen and its tab each ask again.
-    world.failures["POST /patient/bylocation"] = {500, 500, 500};
+    // room screen and its tab ask again with one load.
+    world.failures["POST /patient/bylocation"] = {500, 500};
     world.failures["POST /notifications/bylocation"] = {500};
     auto *row = new LocationDashboardItemVM(LocationItemModel{.id = r1, .name = QStringLiteral("Room 1"),
                                                               .type = LocationType::room});
