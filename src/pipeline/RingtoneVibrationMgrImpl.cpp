@@ -327,19 +327,41 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::_restoreVolume()
     if (saved < 0 || !_players.volume)
         co_return;
     QPointer<RingtoneVibrationMgrImpl> self(this);
+    if (_restoresInFlight++ == 0)
+        _restoresDone = std::make_shared<Completer<bool>>();
+    const auto done = _restoresDone;
     const auto restored = co_await _players.volume->setVolume(saved);
-    if (!self)
-        co_return;
-    if (restored.ok()) {
-        _volumeRetryMs = volumeRetryMs;
+    if (!self) {
+        done->complete(false);
         co_return;
     }
-    _logVolumeError(restored.error().value_or(QString()));
-    // Owed until it is given back, so a desk is not left loud after a sound
-    // server that did not answer once. A newer item that saved meanwhile
-    // found the raised volume; the desk's own is this one.
-    _savedVolume = saved;
-    _scheduleVolumeRetry();
+    if (restored.ok()) {
+        _volumeRetryMs = volumeRetryMs;
+    } else {
+        _logVolumeError(restored.error().value_or(QString()));
+        // Owed until it is given back, so a desk is not left loud after a
+        // sound server that did not answer once. A newer item that saved
+        // meanwhile found the raised volume; the desk's own is this one.
+        _savedVolume = saved;
+    }
+    // The stop waits for this and then reads the saved volume.
+    if (--_restoresInFlight == 0) {
+        _restoresDone.reset();
+        done->complete(true);
+        if (!self)
+            co_return;
+    }
+    if (!restored.ok())
+        _scheduleVolumeRetry();
+}
+
+QCoro::Task<void> RingtoneVibrationMgrImpl::_awaitRestores()
+{
+    QPointer<RingtoneVibrationMgrImpl> self(this);
+    while (self && _restoresDone) {
+        const auto done = _restoresDone;
+        co_await done->future();
+    }
 }
 
 void RingtoneVibrationMgrImpl::_scheduleVolumeRetry()
@@ -408,7 +430,11 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::clearAll()
     co_await _players.audio->stop();
     if (!self)
         co_return;
-    // A log-off during a loud alert gives the desk its volume back.
+    // A log-off during a loud alert gives the desk its volume back, also when
+    // the item's own give-back is still under way or fails.
+    co_await _awaitRestores();
+    if (!self)
+        co_return;
     co_await _restoreVolume();
 }
 
@@ -433,6 +459,11 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::dispose()
     _queue.clear();
     _setCurrent(std::nullopt);
     _subscriptions.dispose();
+    // The program may end right after: a give-back under way is waited for,
+    // and one that failed is tried once more.
+    co_await _awaitRestores();
+    if (!self)
+        co_return;
     co_await _restoreVolume();
     if (!self)
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Completer.h"
 #include "core/SubscriptionGroup.h"
 #include "pipeline/RingtoneVibrationMgr.h"
 #include "pipeline/RingtoneVibrationPlayers.h"
@@ -70,6 +71,8 @@ private:
     QCoro::Task<void> _vibrate();
     QCoro::Task<void> _adjustVolume(int minimumVolume, quint64 play);
     QCoro::Task<void> _restoreVolume();
+    // Returns once no give-back of the volume is under way.
+    QCoro::Task<void> _awaitRestores();
     void _scheduleVolumeRetry();
     void _retryVolume();
     void _onAudioState();
@@ -94,6 +97,9 @@ private:
     bool _restoring = false;
     // The desk's own volume while it is raised, kept until it is given back.
     double _savedVolume = -1;
+    // The give-backs under way, and what completes when the last one ends.
+    int _restoresInFlight = 0;
+    std::shared_ptr<Completer<bool>> _restoresDone;
     int _volumeRetryMs = volumeRetryMs;
     bool _volumeRetryScheduled = false;
     bool _volumeErrorLogged = false;

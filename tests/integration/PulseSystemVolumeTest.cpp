@@ -29,10 +29,63 @@ protected:
         volume = std::make_unique<PulseSystemVolume>(pulse->serverAddress());
     }
     Outcome<std::optional<double>> read() { return QCoro::waitFor(volume->getVolume()); }
+    bool deskAt(double expected) const { return std::abs(pulse->defaultSinkVolume().value_or(-1) - expected) < 0.01; }
+
+    // The platform's ringtone queue on this server's volume, its sounds
+    // played by a fake player; an alert that raised the volume to 0.8 plays.
+    void startLoudAlert()
+    {
+        ASSERT_TRUE(pulse->setDefaultSinkVolumePercent(50));
+        ServiceLocator::reset();
+        logger = std::make_shared<testsupport::RecordingLogger>();
+        ServiceLocator::registerSingleton<Logger>(logger);
+        ServiceLocator::registerSingleton<HardwareServiceFactory>(std::make_shared<HardwareServiceFactory>(
+            std::make_shared<testsupport::FakeDeviceInfoSource>(),
+            [this] {
+                auto made = std::make_unique<testsupport::FakeAudioPlayer>();
+                player = made.get();
+                return std::unique_ptr<AudioPlayer>(std::move(made));
+            },
+            nullptr, nullptr, nullptr, std::make_shared<PulseSystemVolume>(pulse->serverAddress())));
+        queue = std::make_unique<RingtoneVibrationMgrImpl>(RingtoneVibrationPlayers::platform());
+        QCoro::waitFor(queue->init());
+        ASSERT_TRUE(player);
+        QCoro::waitFor(queue->queueItem(RingtoneVibrationQueueItem(
+            80, QStringLiteral("n1"), 5, QDateTime::currentDateTime(), NotifierItemActionState::notRequired,
+            {.soundAsset = QStringLiteral("n1.wav")})));
+        ASSERT_TRUE(testsupport::waitFor([&] { return deskAt(0.8); }));
+    }
+    bool volumeErrorLogged() const
+    {
+        return std::any_of(logger->errors.cbegin(), logger->errors.cend(), [](const auto &e) {
+            return e.message == QStringLiteral("RingtoneMgr >> Error setting volume");
+        });
+    }
+    void TearDown() override
+    {
+        // A test that failed midway may have left the server hung.
+        if (pulse)
+            pulse->resume();
+        if (queue)
+            QCoro::waitFor(queue->dispose());
+        queue.reset();
+        ServiceLocator::reset();
+    }
 
     std::unique_ptr<testsupport::PulseAudioLauncher> pulse;
     std::unique_ptr<PulseSystemVolume> volume;
+    std::shared_ptr<testsupport::RecordingLogger> logger;
+    QPointer<testsupport::FakeAudioPlayer> player;
+    std::unique_ptr<RingtoneVibrationMgrImpl> queue;
 };
+
+// What the session's stop does with the queue.
+QCoro::Task<void> stopLikeTheSession(RingtoneVibrationMgrImpl *queue, std::shared_ptr<bool> stopped)
+{
+    co_await queue->clearAll();
+    co_await queue->dispose();
+    *stopped = true;
+}
 
 TEST_F(PulseSystemVolumeTest, ReadsAndSetsTheDefaultOutputsVolume)
 {
@@ -143,45 +196,52 @@ TEST_F(PulseSystemVolumeTest, AVolumeTheQueueCouldNotGiveBackIsGivenBackOnceTheS
     start();
     if (IsSkipped() || HasFatalFailure())
         return;
-    ASSERT_TRUE(pulse->setDefaultSinkVolumePercent(50));
-    ServiceLocator::reset();
-    const auto logger = std::make_shared<testsupport::RecordingLogger>();
-    ServiceLocator::registerSingleton<Logger>(logger);
-    QPointer<testsupport::FakeAudioPlayer> player;
-    ServiceLocator::registerSingleton<HardwareServiceFactory>(std::make_shared<HardwareServiceFactory>(
-        std::make_shared<testsupport::FakeDeviceInfoSource>(),
-        [&player] {
-            auto made = std::make_unique<testsupport::FakeAudioPlayer>();
-            player = made.get();
-            return std::unique_ptr<AudioPlayer>(std::move(made));
-        },
-        nullptr, nullptr, nullptr, std::make_shared<PulseSystemVolume>(pulse->serverAddress())));
-    {
-        RingtoneVibrationMgrImpl queue(RingtoneVibrationPlayers::platform());
-        QCoro::waitFor(queue.init());
-        ASSERT_TRUE(player);
-        QCoro::waitFor(queue.queueItem(RingtoneVibrationQueueItem(
-            80, QStringLiteral("n1"), 5, QDateTime::currentDateTime(), NotifierItemActionState::notRequired,
-            {.soundAsset = QStringLiteral("n1.wav")})));
-        ASSERT_TRUE(testsupport::waitFor([&] { return std::abs(pulse->defaultSinkVolume().value_or(0) - 0.8) < 0.01; }));
+    startLoudAlert();
+    if (HasFatalFailure())
+        return;
+
+    ASSERT_TRUE(pulse->pause());
+    player->finish();
+    const bool failed = testsupport::waitFor([&] { return volumeErrorLogged(); }, PulseSystemVolume::answerTimeoutMs * 4);
+    ASSERT_TRUE(pulse->resume());
+    ASSERT_TRUE(failed) << "the request to the hung server did not fail";
+    EXPECT_TRUE(testsupport::waitFor([&] { return deskAt(0.5); }, 30000))
+        << "the desk is left at " << pulse->defaultSinkVolume().value_or(-1);
+}
+
+// The session stops (the program quits, or the user logs off) just after a
+// loud alert ended, while its volume is being given back to a hung server.
+// The stop ends only once the desk has its own volume again: the give-back
+// under way is answered late, or it fails and the stop gives it back itself.
+TEST_F(PulseSystemVolumeTest, TheSessionsStopEndsOnlyOnceTheRaisedVolumeIsGivenBack)
+{
+    for (const bool giveBackFails : {false, true}) {
+        SCOPED_TRACE(giveBackFails ? "the give-back under way fails" : "the give-back under way is answered late");
+        start();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        startLoudAlert();
+        if (HasFatalFailure())
+            return;
 
         ASSERT_TRUE(pulse->pause());
         player->finish();
-        const bool failed = testsupport::waitFor(
-            [&] {
-                return std::any_of(logger->errors.cbegin(), logger->errors.cend(), [](const auto &e) {
-                    return e.message == QStringLiteral("RingtoneMgr >> Error setting volume");
-                });
-            },
-            PulseSystemVolume::answerTimeoutMs * 4);
+        ASSERT_TRUE(testsupport::waitFor([&] { return !queue->currentItem(); }));
+        const auto stopped = std::make_shared<bool>(false);
+        stopLikeTheSession(queue.get(), stopped);
+        EXPECT_FALSE(testsupport::waitFor([&] { return *stopped; }, 1000))
+            << "the stop ended while the volume was still being given back";
+        if (giveBackFails) {
+            const bool failed =
+                testsupport::waitFor([&] { return volumeErrorLogged(); }, PulseSystemVolume::answerTimeoutMs * 4);
+            EXPECT_TRUE(failed) << "the request to the hung server did not fail";
+            EXPECT_FALSE(*stopped) << "the stop ended on the failed give-back";
+        }
         ASSERT_TRUE(pulse->resume());
-        ASSERT_TRUE(failed) << "the request to the hung server did not fail";
-        EXPECT_TRUE(testsupport::waitFor(
-            [&] { return std::abs(pulse->defaultSinkVolume().value_or(0) - 0.5) < 0.01; }, 30000))
-            << "the desk is left at " << pulse->defaultSinkVolume().value_or(-1);
-        QCoro::waitFor(queue.dispose());
+        ASSERT_TRUE(testsupport::waitFor([&] { return *stopped; }, 30000));
+        EXPECT_TRUE(deskAt(0.5)) << "the stop ended with the desk at " << pulse->defaultSinkVolume().value_or(-1);
+        queue.reset();
     }
-    ServiceLocator::reset();
 }
 
 } // namespace
