@@ -17,6 +17,7 @@
 
 using nlohmann::ordered_json;
 using testsupport::FakeAnswer;
+using testsupport::ScreenTester;
 using testsupport::FakeRequest;
 using testsupport::waitFor;
 
@@ -27,20 +28,6 @@ const QByteArray settingsPath = "/config/location/unit-1/profiles";
 QByteArray jsonText(const ordered_json &json)
 {
     return QByteArray::fromStdString(json.dump());
-}
-
-QQuickItem *findVisual(QQuickItem *item, const QString &objectName)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == objectName && item->isVisible())
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findVisual(child, objectName))
-            return found;
-    }
-    return nullptr;
 }
 
 // The whole program's window on the location notification settings of a
@@ -85,7 +72,7 @@ protected:
 
     QQuickItem *item(const QString &objectName) const
     {
-        return findVisual(screen.findItem(QStringLiteral("LocationNotificationSettingsView")), objectName);
+        return ScreenTester::findVisible(screen.findItem(QStringLiteral("LocationNotificationSettingsView")), objectName);
     }
     bool shown(const QString &objectName) const
     {

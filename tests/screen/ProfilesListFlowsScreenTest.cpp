@@ -13,24 +13,11 @@
 #include <gtest/gtest.h>
 
 using testsupport::FakeAnswer;
+using testsupport::ScreenTester;
 using testsupport::FakeRequest;
 using testsupport::waitFor;
 
 namespace {
-
-QQuickItem *findVisual(QQuickItem *item, const QString &objectName)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == objectName && item->isVisible())
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *found = findVisual(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
 
 // The whole program's window on the notification profiles list, signed in
 // against the fake back end: create, export and import as a user runs them,
@@ -60,7 +47,7 @@ protected:
     }
 
     QQuickItem *page() const { return screen.findItem(QStringLiteral("AllNotificationProfilesConfigView")); }
-    QQuickItem *item(const QString &objectName) const { return findVisual(page(), objectName); }
+    QQuickItem *item(const QString &objectName) const { return ScreenTester::findVisible(page(), objectName); }
     bool shown(const QString &objectName) const
     {
         QQuickItem *found = item(objectName);
@@ -111,7 +98,7 @@ protected:
     {
         if (!waitFor([&] { return question() != nullptr; }))
             return false;
-        QQuickItem *found = findVisual(question(), QString::fromLatin1(button));
+        QQuickItem *found = ScreenTester::findVisible(question(), QString::fromLatin1(button));
         return found && QMetaObject::invokeMethod(found, "clicked");
     }
     QString importFile(const QByteArray &content)

@@ -85,6 +85,20 @@ QQuickItem *findVisual(QQuickItem *item, const QString &objectName)
 
 } // namespace
 
+QQuickItem *ScreenTester::findVisible(QQuickItem *item, const QString &objectName)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == objectName && item->isVisible())
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findVisible(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
 QObject *ScreenTester::find(const QString &objectName) const
 {
     if (!_root)

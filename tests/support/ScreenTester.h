@@ -31,6 +31,9 @@ public:
     // Any object under the root (items, popups' content) with this objectName.
     QObject *find(const QString &objectName) const;
     QQuickItem *findItem(const QString &objectName) const;
+    // The first visible item with this objectName in the visual tree under
+    // `item` (a list's or a page's rows); null for none.
+    static QQuickItem *findVisible(QQuickItem *item, const QString &objectName);
 
     // Presses and releases the left button in the middle of the item.
     bool click(const QString &objectName);
