@@ -12,6 +12,7 @@
 #include "support/UserNotificationsAnswer.h"
 #include "support/WaitFor.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 #include <algorithm>
@@ -21,6 +22,7 @@
 
 using nlohmann::ordered_json;
 using testsupport::FakeAnswer;
+using testsupport::ScreenTester;
 using testsupport::waitFor;
 
 namespace {
@@ -289,6 +291,238 @@ TEST_F(FullscreenScreen, TheBackArrowLeavesTheView)
     EXPECT_TRUE(waitFor([&] { return NavigationMgr::instance().router().location() == below; }));
     EXPECT_TRUE(waitFor([&] { return !app.backend.requestsTo("POST", "/notifications/a1/updates").isEmpty(); }))
         << "marked viewed";
+}
+
+TEST_F(FullscreenScreen, EmptiedUnderAnotherPageTheViewClosesOnceItIsShownAgain)
+{
+    active = {{"a1"}};
+    ASSERT_NO_FATAL_FAILURE(openFullscreen());
+    AppRouter &router = NavigationMgr::instance().router();
+    const QString fullscreen = router.location();
+    NavigationMgr::instance().goToPath(
+        QStringLiteral("/notifications/a1?type=simpletext&unlockDevice=true&isUserAction=true"), true);
+    ASSERT_TRUE(waitFor([&] { return router.location().startsWith(QStringLiteral("/notifications/a1")); }));
+
+    active = {};
+    reload();
+    QTest::qWait(200);
+    EXPECT_TRUE(router.location().startsWith(QStringLiteral("/notifications/a1"))) << "the page above stays";
+    QQuickItem *close = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        close = ScreenTester::findVisible(screen.window()->contentItem(), QStringLiteral("closeButton"));
+        return close != nullptr;
+    }));
+    QTest::qWait(400); // the page's arrival
+    QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier,
+                      close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+    EXPECT_TRUE(waitFor([&] { return router.location() == below; })) << router.location().toStdString();
+    EXPECT_NE(router.location(), fullscreen);
+}
+
+// The pages of the full-screen view with their details (of ids with a
+// location level, which action options need): every notification offers Accept; an accept is answered by `acceptAnswer`, anything else sent
+// about a notification at once.
+class FullscreenPagesScreen : public FullscreenScreen
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FullscreenScreen::SetUp());
+        app.backend.setFallback([this](const testsupport::FakeRequest &r) {
+            // "/notifications/<id>/<what>" and "/history/<what>/<id>".
+            const QList<QByteArray> parts = r.path.split('/');
+            if (parts.size() != 4)
+                return FakeAnswer::statusOnly(404);
+            const std::string id = parts.at(3).toStdString();
+            if (r.method == "GET" && parts.at(1) == "notifications" && parts.at(3) == "details")
+                return FakeAnswer::json(R"({"actions":{"accept":true},"escalationLevel":0})");
+            if (r.method == "POST" && parts.at(1) == "notifications" && parts.at(3) == "updates")
+                return r.query == "newStatus=7" ? acceptAnswer : FakeAnswer::statusOnly(200);
+            if (r.method == "GET" && parts.at(1) == "history" && parts.at(2) == "simple-text") {
+                const ordered_json content = {{"baseData",
+                                               {{"id", id}, {"categoryId", "14"}, {"type", 0}, {"title", "Call " + id},
+                                                {"locationId", "room-301"}, {"locationName", "Room 301"}, {"locationType", 4},
+                                                {"time", "2024-03-05T08:00:00Z"}}},
+                                              {"message", "Please come"}, {"patientName", "Ana Ruiz"}};
+                return FakeAnswer::json(QByteArray::fromStdString(content.dump()));
+            }
+            if (r.method == "GET" && parts.at(1) == "history" && parts.at(2) == "updates")
+                return FakeAnswer::json(R"({"updates":[]})");
+            return FakeAnswer::statusOnly(404);
+        });
+    }
+
+    QObject *carousel() const { return screen.find(QStringLiteral("fullscreenCarousel")); }
+    // The page of the notification, wherever it stands in the carousel.
+    QQuickItem *pageOf(const QString &id) const
+    {
+        QObject *pages = carousel();
+        for (int i = 0; pages && i < pages->property("count").toInt(); ++i) {
+            QVariant page;
+            QMetaObject::invokeMethod(pages, "itemAt", Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, i));
+            auto *item = page.value<QQuickItem *>();
+            if (item && item->property("notificationId").toString() == id)
+                return item;
+        }
+        return nullptr;
+    }
+    QQuickItem *onPage(const QString &id, const char *name) const
+    {
+        return ScreenTester::findVisible(pageOf(id), QString::fromLatin1(name));
+    }
+    // The page fills the view, its content shown and its Accept offered.
+    bool inView(const QString &id) const
+    {
+        return waitFor([&] {
+            QQuickItem *page = pageOf(id);
+            return page && page->mapToScene(QPointF(0, 0)).x() == 0 && onPage(id, "notificationMessage")
+                   && onPage(id, "acceptButton");
+        });
+    }
+    // A press where the user sees the control; false when it is not usable.
+    bool press(const QString &id, const char *name)
+    {
+        QQuickItem *item = onPage(id, name);
+        if (!item || !item->isEnabled())
+            return false;
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        return true;
+    }
+    bool acceptUsable(const QString &id) const
+    {
+        QQuickItem *button = onPage(id, "acceptButton");
+        return button && button->isEnabled();
+    }
+    int acceptsSent() const
+    {
+        int n = 0;
+        for (const testsupport::FakeRequest &r : app.backend.requests())
+            n += r.method == "POST" && r.path.endsWith("/updates") && r.query == "newStatus=7";
+        return n;
+    }
+    bool historyOpen() const
+    {
+        return ScreenTester::findVisible(screen.window()->contentItem(), QStringLiteral("historyList")) != nullptr;
+    }
+    QString snackbar() const
+    {
+        QObject *text = screen.find(QStringLiteral("snackbarText"));
+        return text ? text->property("text").toString() : QString();
+    }
+    int shownIndex() const { return carousel() ? carousel()->property("currentIndex").toInt() : -1; }
+    // The strip's large icon.
+    QString stripCurrent() const
+    {
+        for (const QString &id : strip()) {
+            QQuickItem *icon = screen.findItem(QStringLiteral("stripIcon_") + id);
+            if (icon && icon->property("isCurrent").toBool())
+                return id;
+        }
+        return {};
+    }
+
+    FakeAnswer acceptAnswer = FakeAnswer::statusOnly(200);
+};
+
+TEST_F(FullscreenPagesScreen, APageKeepsItsAcceptUnderWayAndItsHistoryWhileOthersComeAndGo)
+{
+    const Entry a{"a_4", 5, 1}, b{"b_4", 3, 1}, c{"c_4", 1, 1}, n{"n_4", 9, 1};
+    active = {a, b, c};
+    acceptAnswer = FakeAnswer::statusOnly(200).after(4000);
+    ASSERT_NO_FATAL_FAILURE(openFullscreen());
+    ASSERT_TRUE(inView(QStringLiteral("a_4")));
+    const QPointer<QQuickItem> pageA = pageOf(QStringLiteral("a_4"));
+    ASSERT_TRUE(press(QStringLiteral("a_4"), "acceptButton"));
+    ASSERT_TRUE(waitFor([&] { return acceptsSent() == 1; }));
+    ASSERT_TRUE(press(QStringLiteral("a_4"), "notificationHistoryButton"));
+    ASSERT_TRUE(waitFor([&] { return historyOpen(); }));
+
+    // A more urgent one arrives, then the least urgent leaves, while the accept runs.
+    for (const QList<Entry> &next : {QList<Entry>{n, a, b, c}, QList<Entry>{n, a, b}}) {
+        active = next;
+        QStringList ids;
+        for (const Entry &e : next)
+            ids << QString::fromLatin1(e.id);
+        SCOPED_TRACE(ids.join(' ').toStdString());
+        reload();
+        ASSERT_TRUE(waitFor([&] { return strip() == ids; })) << strip().join(' ').toStdString();
+        EXPECT_TRUE(inView(QStringLiteral("a_4")));
+        EXPECT_TRUE(pageA && pageOf(QStringLiteral("a_4")) == pageA) << "the same page";
+        EXPECT_TRUE(historyOpen());
+        EXPECT_FALSE(acceptUsable(QStringLiteral("a_4")));
+    }
+
+    // Closed by a tap on the scrim, then a second press: refused while the first runs.
+    QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 40));
+    ASSERT_TRUE(waitFor([&] { return !historyOpen(); }));
+    QTest::qWait(300); // a page built anew would have loaded by now
+    EXPECT_FALSE(acceptUsable(QStringLiteral("a_4")));
+    press(QStringLiteral("a_4"), "acceptButton");
+    ASSERT_TRUE(waitFor([&] { return acceptUsable(QStringLiteral("a_4")); }, 8000));
+    QTest::qWait(200);
+    EXPECT_EQ(acceptsSent(), 1);
+}
+
+TEST_F(FullscreenPagesScreen, TheFailureOfAnAcceptPressedBeforeAnotherNotificationCameIsShown)
+{
+    active = {{"a_4", 5, 1}, {"b_4", 3, 1}};
+    acceptAnswer = FakeAnswer::text("busy", 503).after(800);
+    ASSERT_NO_FATAL_FAILURE(openFullscreen());
+    ASSERT_TRUE(inView(QStringLiteral("a_4")));
+    ASSERT_TRUE(press(QStringLiteral("a_4"), "acceptButton"));
+    ASSERT_TRUE(waitFor([&] { return acceptsSent() == 1; }));
+
+    active = {{"n_4", 9, 1}, {"a_4", 5, 1}, {"b_4", 3, 1}};
+    reload();
+    ASSERT_TRUE(waitFor([&] { return strip().size() == 3; }));
+    EXPECT_TRUE(waitFor([&] { return snackbar() == QStringLiteral("Unable to accept the notification"); }, 4000))
+        << snackbar().toStdString();
+    EXPECT_TRUE(acceptUsable(QStringLiteral("a_4")));
+}
+
+TEST_F(FullscreenPagesScreen, WhenTheNotificationShownIsAcceptedTheViewStaysAtItsPosition)
+{
+    struct Case
+    {
+        const char *name;
+        int shown;
+        QStringList left;
+        int index;
+        const char *next;
+    };
+    // a_4, b_4, c_4 in page order.
+    const QList<Case> cases = {
+        {"the middle one: the next comes into view", 1, {"a_4", "c_4"}, 1, "c_4"},
+        {"the first one: the next comes into view", 0, {"b_4", "c_4"}, 0, "b_4"},
+        {"the last one: the new last page", 2, {"a_4", "b_4"}, 1, "b_4"},
+    };
+    const QMap<QString, Entry> entries = {{"a_4", {"a_4", 5, 1}}, {"b_4", {"b_4", 3, 1}}, {"c_4", {"c_4", 1, 1}}};
+    active = entries.values();
+    ASSERT_NO_FATAL_FAILURE(openFullscreen());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        active = entries.values();
+        reload();
+        ASSERT_TRUE(waitFor([&] { return strip() == QStringList({"a_4", "b_4", "c_4"}); })) << strip().join(' ').toStdString();
+        QMetaObject::invokeMethod(carousel(), "setCurrentIndex", Q_ARG(QVariant, c.shown));
+        const QString pressed = entries.keys().at(c.shown);
+        ASSERT_TRUE(inView(pressed));
+        const int sent = acceptsSent();
+        ASSERT_TRUE(press(pressed, "acceptButton"));
+        ASSERT_TRUE(waitFor([&] { return acceptsSent() == sent + 1 && acceptUsable(pressed); }));
+
+        // The server's update: the accepted one leaves the list.
+        active.clear();
+        for (const QString &id : c.left)
+            active.append(entries.value(id));
+        reload();
+        ASSERT_TRUE(waitFor([&] { return strip() == c.left; })) << strip().join(' ').toStdString();
+        EXPECT_TRUE(inView(QString::fromLatin1(c.next)));
+        EXPECT_EQ(currentPage(), QString::fromLatin1(c.next));
+        EXPECT_EQ(shownIndex(), c.index);
+        EXPECT_EQ(stripCurrent(), QString::fromLatin1(c.next));
+    }
 }
 
 } // namespace

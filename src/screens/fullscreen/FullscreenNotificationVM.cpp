@@ -6,6 +6,7 @@
 #include "pipeline/ViewedNotificationsMgr.h"
 #include "repositories/UserNotificationsRepo.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -24,6 +25,12 @@ FullscreenNotificationVM::FullscreenNotificationVM(QObject *parent)
         emit pagesChanged();
     });
     _listener = _repo->notificationsState.addListener(this, [this] { _onNotifications(); });
+    // Emptied while a page was above the view: it closes once it is shown
+    // again, after the navigation that showed it.
+    connect(&NavigationMgr::instance().router(), &AppRouter::locationChanged, this, [this] {
+        if (_repo && !_closed)
+            QTimer::singleShot(0, this, &FullscreenNotificationVM::closeIfEmpty);
+    });
     _onNotifications();
     // An empty list at creation is left to the view, once it is shown: going
     // back now would be inside the router's push of this very view.
@@ -65,10 +72,16 @@ void FullscreenNotificationVM::_onNotifications()
 
 void FullscreenNotificationVM::_showPages(const Pages &list)
 {
+    // Read before the model changes: the carousel moves by itself while its
+    // pages come and go (off a page that leaves, to the one before it), and
+    // those moves are not the user's choice.
+    int index = currentIndexValue.value();
+    const std::optional<QString> shown = _currentId;
+    _applyingPages = true;
     _model.setItems(list);
+    _applyingPages = false;
     if (list.isEmpty())
         return;
-    int index = currentIndexValue.value();
     const auto positionOf = [&](const QString &id) {
         for (int i = 0; i < list.size(); ++i) {
             if (list.at(i).id == id)
@@ -76,12 +89,13 @@ void FullscreenNotificationVM::_showPages(const Pages &list)
         }
         return -1;
     };
-    if (!_currentId) {
+    if (!shown) {
         index = std::clamp(index, 0, int(list.size()) - 1);
-    } else if (const int position = positionOf(*_currentId); position >= 0) {
+    } else if (const int position = positionOf(*shown); position >= 0) {
         index = position;
     } else {
-        // The notification shown has left: stay at the position, within the list.
+        // The notification shown has left: stay at the position, within the
+        // list, which brings the next one into view.
         index = std::clamp(index, 0, int(list.size()) - 1);
     }
     _currentId = list.at(index).id;
@@ -97,7 +111,7 @@ void FullscreenNotificationVM::refresh()
 void FullscreenNotificationVM::onPageChanged(int index, bool byUser)
 {
     const auto &state = pages.value();
-    if (!state.hasData() || index < 0 || index >= state.data()->size())
+    if (_applyingPages || !state.hasData() || index < 0 || index >= state.data()->size())
         return;
     const Pages &list = *state.data();
     if (byUser) {

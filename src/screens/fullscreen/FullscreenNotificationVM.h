@@ -72,4 +72,5 @@ private:
     std::optional<QString> _currentId;
     bool _closed = false;
     bool _started = false;
+    bool _applyingPages = false;
 };

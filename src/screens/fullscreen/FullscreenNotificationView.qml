@@ -5,14 +5,13 @@ import Korimba
 
 // The user's notifications awaiting a response, one details page each, the
 // most urgent first, with a strip of their icons below. The carousel is
-// built anew, on the page shown, whenever the number of pages changes.
+// built once, on the page shown; a notification that stays keeps its page
+// (its actions under way, its open history) while others come and go.
 Page {
     id: page
     objectName: "FullscreenNotificationView"
 
     required property FullscreenNotificationVM vm
-
-    property int _builtCount: 0
 
     background: Rectangle { color: MyTheme.colors.surface }
 
@@ -37,15 +36,13 @@ Page {
             closeLater.restart()
             return
         }
-        if (vm.pageCount !== _builtCount || !carouselLoader.item) {
-            _builtCount = vm.pageCount
-            carouselLoader.active = false
+        if (!carouselLoader.item) {
             carouselLoader.active = true
-        } else {
-            const carousel = carouselLoader.item as PageCarousel
-            if (carousel.currentIndex !== vm.currentIndex)
-                carousel.setCurrentIndex(vm.currentIndex)
+            return
         }
+        // On the view model's page, which the carousel may have left by
+        // itself while the pages changed.
+        (carouselLoader.item as PageCarousel).showPage(vm.currentIndex)
     }
 
     // After the current frame.

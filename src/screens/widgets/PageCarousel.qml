@@ -25,11 +25,25 @@ Item {
     property int _previousIndex: -1
     // Pages added while the carousel is being built move it by themselves.
     property bool _started: false
+    // The style's slide, kept while a jump has set it to none.
+    property int _slideDuration: -1
 
     // An index without a page is refused.
     function setCurrentIndex(index) {
         if (index >= 0 && index < view.count)
             view.setCurrentIndex(index)
+    }
+    // The same, at once, without sliding there. Also for the page shown:
+    // pages that came or went before it can leave the view where it stood.
+    function showPage(index) {
+        if (index < 0 || index >= view.count)
+            return
+        const list = view.contentItem as ListView
+        const page = view.itemAt(index)
+        if (index === view.currentIndex && page && Math.abs(list.contentX - page.x) < 1)
+            return
+        _jump(index)
+        list.positionViewAtIndex(index, ListView.Beginning)
     }
     function itemAt(index) {
         return view.itemAt(index)
@@ -66,14 +80,19 @@ Item {
         }
     }
 
+    function _jump(index) {
+        const list = view.contentItem as ListView
+        if (_slideDuration < 0)
+            _slideDuration = list.highlightMoveDuration
+        list.highlightMoveDuration = 0
+        view.setCurrentIndex(index)
+        Qt.callLater(() => { list.highlightMoveDuration = carousel._slideDuration })
+    }
+
     Component.onCompleted: {
         // Opens on the initial page without sliding there.
-        const list = view.contentItem as ListView
-        const duration = list.highlightMoveDuration
-        list.highlightMoveDuration = 0
-        view.setCurrentIndex(Math.max(0, Math.min(initialIndex, view.count - 1)))
+        _jump(Math.max(0, Math.min(initialIndex, view.count - 1)))
         _previousIndex = view.currentIndex
         _started = true
-        Qt.callLater(() => { list.highlightMoveDuration = duration })
     }
 }
