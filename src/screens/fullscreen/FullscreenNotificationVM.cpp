@@ -25,12 +25,6 @@ FullscreenNotificationVM::FullscreenNotificationVM(QObject *parent)
         emit pagesChanged();
     });
     _listener = _repo->notificationsState.addListener(this, [this] { _onNotifications(); });
-    // Emptied while a page was above the view: it closes once it is shown
-    // again, after the navigation that showed it.
-    connect(&NavigationMgr::instance().router(), &AppRouter::locationChanged, this, [this] {
-        if (_repo && !_closed)
-            QTimer::singleShot(0, this, &FullscreenNotificationVM::closeIfEmpty);
-    });
     _onNotifications();
     // An empty list at creation is left to the view, once it is shown: going
     // back now would be inside the router's push of this very view.
@@ -137,8 +131,16 @@ void FullscreenNotificationVM::closeIfEmpty()
     if (_closed || !_repo || !state.hasData() || !state.data()->isEmpty())
         return;
     AppRouter &router = NavigationMgr::instance().router();
-    if (router.currentUri().path() != fullscreenPath)
+    if (router.currentUri().path() != fullscreenPath) {
+        // Under another page: looks again whenever the location changes,
+        // after the navigation that may have shown the view again.
+        if (!_watchingLocation) {
+            _watchingLocation = connect(&router, &AppRouter::locationChanged, this, [this] {
+                QTimer::singleShot(0, this, &FullscreenNotificationVM::closeIfEmpty);
+            });
+        }
         return;
+    }
     _closed = true;
     // Dialogs opened over the view go with it: their subject is gone too, and
     // going back would only have closed the top one.

@@ -53,7 +53,7 @@ public:
     // The back arrow: the page shown counts as viewed.
     Q_INVOKABLE void onBack();
     // Goes back when no notification is left and the view is the current
-    // route, once in the view's life.
+    // route (else once it is again), once in the view's life.
     Q_INVOKABLE void closeIfEmpty();
     void dispose();
 
@@ -73,4 +73,5 @@ private:
     bool _closed = false;
     bool _started = false;
     bool _applyingPages = false;
+    QMetaObject::Connection _watchingLocation;
 };
