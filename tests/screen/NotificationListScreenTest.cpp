@@ -320,8 +320,9 @@ TEST_F(FullscreenScreen, EmptiedUnderAnotherPageTheViewClosesOnceItIsShownAgain)
 }
 
 // The pages of the full-screen view with their details (of ids with a
-// location level, which action options need): every notification offers Accept; an accept is answered by `acceptAnswer`, anything else sent
-// about a notification at once.
+// location level, which action options need): every notification offers
+// Accept; an accept is answered by `acceptAnswer`, anything else sent about
+// a notification at once.
 class FullscreenPagesScreen : public FullscreenScreen
 {
 protected:
@@ -339,11 +340,16 @@ protected:
             if (r.method == "POST" && parts.at(1) == "notifications" && parts.at(3) == "updates")
                 return r.query == "newStatus=7" ? acceptAnswer : FakeAnswer::statusOnly(200);
             if (r.method == "GET" && parts.at(1) == "history" && parts.at(2) == "simple-text") {
-                const ordered_json content = {{"baseData",
-                                               {{"id", id}, {"categoryId", "14"}, {"type", 0}, {"title", "Call " + id},
-                                                {"locationId", "room-301"}, {"locationName", "Room 301"}, {"locationType", 4},
-                                                {"time", "2024-03-05T08:00:00Z"}}},
-                                              {"message", "Please come"}, {"patientName", "Ana Ruiz"}};
+                const ordered_json base = {{"id", id},
+                                           {"categoryId", "14"},
+                                           {"type", 0},
+                                           {"title", "Call " + id},
+                                           {"locationId", "room-301"},
+                                           {"locationName", "Room 301"},
+                                           {"locationType", 4},
+                                           {"time", "2024-03-05T08:00:00Z"}};
+                const ordered_json content = {
+                    {"baseData", base}, {"message", "Please come"}, {"patientName", "Ana Ruiz"}};
                 return FakeAnswer::json(QByteArray::fromStdString(content.dump()));
             }
             if (r.method == "GET" && parts.at(1) == "history" && parts.at(2) == "updates")
@@ -504,7 +510,8 @@ TEST_F(FullscreenPagesScreen, WhenTheNotificationShownIsAcceptedTheViewStaysAtIt
         SCOPED_TRACE(c.name);
         active = entries.values();
         reload();
-        ASSERT_TRUE(waitFor([&] { return strip() == QStringList({"a_4", "b_4", "c_4"}); })) << strip().join(' ').toStdString();
+        ASSERT_TRUE(waitFor([&] { return strip() == QStringList({"a_4", "b_4", "c_4"}); }))
+            << strip().join(' ').toStdString();
         QMetaObject::invokeMethod(carousel(), "setCurrentIndex", Q_ARG(QVariant, c.shown));
         const QString pressed = entries.keys().at(c.shown);
         ASSERT_TRUE(inView(pressed));
