@@ -192,12 +192,7 @@ protected:
         backend.on("GET", "/history/simple-text/n1_3", FakeAnswer::json(simpleText));
         backend.on("GET", "/notifications/n1_3/details", FakeAnswer::json(R"({"actions":{"accept":true},"activeState":0})"));
         backend.setFallback([](const testsupport::FakeRequest &) { return FakeAnswer::statusOnly(404); });
-        ASSERT_TRUE(app.rememberServer());
-        auto &entries = app.env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("nurse.one"));
-        ASSERT_TRUE(app.env.start().ok());
+        ASSERT_TRUE(app.startSignedIn(QStringLiteral("nurse.one")));
         ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
     }
     void TearDown() override
