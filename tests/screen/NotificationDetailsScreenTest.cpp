@@ -314,7 +314,7 @@ TEST_F(NotificationDetailsInApp, AWorklistRowWithoutAStateIsLoggedOnceNotOnEvery
     repo->release();
     int logged = 0;
     for (const auto &e : app.env.logger->errors)
-        logged += e.error.toString() == QStringLiteral("ActiveNotificationItemWidget: _buildIcon: model.activeState is not set");
+        logged += e.error == QStringLiteral("ActiveNotificationItemWidget: _buildIcon: model.activeState is not set");
     EXPECT_EQ(logged, 1);
 }
 
