@@ -1,4 +1,7 @@
 #include "app/messages/SnackBarMessageHelper.h"
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
+#include "app/routing/RouteEntry.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "repositories/SpecificNotificationUpdateStreamRepo.h"
 #include "screens/notificationcontent/NotificationContentVM.h"
@@ -13,6 +16,7 @@
 #include "support/QtPrinters.h"
 #include "support/WaitFor.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -175,23 +179,32 @@ TEST_F(NotificationScreensTest, AnInactiveNotificationIsActedOnWithoutAViewedMar
 
 TEST_F(NotificationScreensTest, AnAnswerAfterThePageClosedNeitherReportsNorNavigates)
 {
-    openLoaded(true);
-    testsupport::resultOf(vm->ensureMarkedAsViewed());
+    AppRouter &router = NavigationMgr::instance().router();
+    // A page below the details page, which a late go-back would take off.
+    NavigationMgr::instance().goToSystemStatus();
+    const QString below = router.location();
+    ASSERT_EQ(below, QStringLiteral("/systemstatus"));
     for (const int status : {500, 200}) {
         SCOPED_TRACE(status);
+        NavigationMgr::instance().goToPath(QStringLiteral("/notifications/n1_3?type=simpletext"), true);
+        QPointer<NotificationDetailsVM> page = qobject_cast<NotificationDetailsVM *>(router.currentEntry()->viewModel());
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitFor([&] { return page->isContentLoaded() && page->optionsState().hasData(); }));
+        testsupport::resultOf(page->ensureMarkedAsViewed());
         backend.on("POST", "/notifications/n1_3/updates", FakeAnswer::statusOnly(status).after(300));
         const int sent = int(statusesSent().size()) + 1;
-        vm->pressAction(NotificationDetailsVM::Accept);
-        EXPECT_NE(vm->busyActions(), 0);
+        page->pressAction(NotificationDetailsVM::Accept);
+        EXPECT_NE(page->busyActions(), 0);
         // A second press of the same button while it runs does nothing.
-        vm->pressAction(NotificationDetailsVM::Accept);
+        page->pressAction(NotificationDetailsVM::Accept);
         ASSERT_TRUE(waitFor([&] { return int(statusesSent().size()) == sent; }));
-        vm->dispose();
-        vm.reset();
+        // The nurse leaves the page before the answer comes.
+        ASSERT_TRUE(router.pop());
+        ASSERT_EQ(router.location(), below);
         waitFor([] { return false; }, 600);
         EXPECT_TRUE(shownSnackbars.isEmpty());
+        EXPECT_EQ(router.location(), below);
         EXPECT_EQ(int(statusesSent().size()), sent);
-        openLoaded(true);
     }
     EXPECT_EQ(statusesSent().count(QStringLiteral("newStatus=7")), 2);
 }

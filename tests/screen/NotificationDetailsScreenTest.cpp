@@ -1,12 +1,22 @@
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
+#include "app/routing/RouteEntry.h"
+#include "repositories/UserNotificationsRepo.h"
+#include "screens/notificationcontent/NotificationContentVM.h"
 #include "screens/notificationdetails/NotificationDetailsVM.h"
 #include "support/ScreenTester.h"
 #include "support/ServerBackedApp.h"
+#include "support/UserNotificationsAnswer.h"
 #include "support/WaitFor.h"
 
+#include <QPointer>
 #include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 
+using nlohmann::ordered_json;
 using testsupport::FakeAnswer;
 using testsupport::waitFor;
 
@@ -117,6 +127,12 @@ TEST_F(NotificationDetailsScreen, TheStatusLineOpensTheHistorySheet)
     }));
     EXPECT_TRUE(shown("historySummaryButton"));
     EXPECT_FALSE(shown("historyLevelChoice"));
+    // The content asks for 68 % of the window; the sheet stops at the
+    // toolkit's default limit, 9/16.
+    QObject *sheet = screen.find(QStringLiteral("historySheet"));
+    ASSERT_TRUE(waitFor([&] { return sheet->property("position").toReal() == 1; }));
+    const qreal windowHeight = screen.window()->height();
+    EXPECT_NEAR(sheet->property("height").toReal(), windowHeight * 9 / 16, 0.5) << windowHeight;
 }
 
 } // namespace
@@ -154,6 +170,152 @@ TEST_F(NotificationDetailsScreen, TheHistoryOffersTheLevelsFoundAndStartsAtTheHi
     EXPECT_EQ(choice->property("count").toInt(), 2);
     EXPECT_EQ(choice->property("displayText").toString(), QStringLiteral("Room"));
     ASSERT_TRUE(waitFor([&] { return screen.find(QStringLiteral("historyList"))->property("count").toInt() == 1; }));
+}
+
+} // namespace
+
+namespace {
+
+// The details page in the application's window, pushed by its location as a
+// tapped row or toast pushes it, with the user's notifications (`active`) at
+// the fake back end.
+class NotificationDetailsInApp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto &backend = app.backend;
+        backend.on("GET", "/notifications/my", [this](const testsupport::FakeRequest &) {
+            return FakeAnswer::json(QByteArray::fromStdString(
+                ordered_json{{"associatedNotifications", active}, {"acceptedNotifications", ordered_json::array()}}.dump()));
+        });
+        backend.on("GET", "/history/simple-text/n1_3", FakeAnswer::json(simpleText));
+        backend.on("GET", "/notifications/n1_3/details", FakeAnswer::json(R"({"actions":{"accept":true},"activeState":0})"));
+        backend.setFallback([](const testsupport::FakeRequest &) { return FakeAnswer::statusOnly(404); });
+        ASSERT_TRUE(app.startSignedIn(QStringLiteral("nurse.one")));
+        ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(screen.errors(), QString());
+        screen.unload();
+    }
+
+    AppRouter &router() const { return NavigationMgr::instance().router(); }
+    QQuickItem *shown(const QString &objectName) const
+    {
+        QQuickItem *item = testsupport::ScreenTester::findVisible(screen.window()->contentItem(), objectName);
+        return item && item->width() > 0 ? item : nullptr;
+    }
+    // A click on the visible, enabled item of this name.
+    bool click(const QString &objectName)
+    {
+        QQuickItem *item = shown(objectName);
+        if (!item || !item->isEnabled())
+            return false;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        return true;
+    }
+    // Opens a details page as a toast does, and answers its view model.
+    NotificationDetailsVM *openDetails(const QString &location)
+    {
+        NavigationMgr::instance().goToPath(location, true);
+        RouteEntry *entry = router().currentEntry();
+        return entry ? qobject_cast<NotificationDetailsVM *>(entry->viewModel()) : nullptr;
+    }
+    int statusesSent(const char *status) const
+    {
+        int n = 0;
+        for (const auto &r : app.backend.requestsTo("POST", "/notifications/n1_3/updates"))
+            n += r.query == QByteArray("newStatus=") + status;
+        return n;
+    }
+
+    testsupport::ServerBackedApp app;
+    testsupport::ScreenTester screen;
+    ordered_json active = ordered_json::array({testsupport::notificationListItem(QStringLiteral("a1"), 1, 0)});
+};
+
+TEST_F(NotificationDetailsInApp, ALateSuccessOnACoveredPageLeavesThePageAboveItAndGoesBackOnceOnTop)
+{
+    const QString below = router().location();
+    QPointer<NotificationDetailsVM> details = openDetails(QStringLiteral("/notifications/n1_3?type=simpletext"));
+    ASSERT_TRUE(details);
+    const QString detailsLocation = router().location();
+    ASSERT_TRUE(waitFor([&] { return details->isContentLoaded() && shown(QStringLiteral("acceptButton")); }));
+
+    // A slow network: a full-screen alert covers the page while Accept runs.
+    app.backend.on("POST", "/notifications/n1_3/updates", FakeAnswer::statusOnly(200).after(400));
+    ASSERT_TRUE(click(QStringLiteral("acceptButton")));
+    ASSERT_TRUE(waitFor([&] { return details->busyActions() != 0; }));
+    NavigationMgr::instance().goToPath(QStringLiteral("/fullscreen?notificationId=a1&unlockDevice=false"), true);
+    ASSERT_TRUE(router().location().startsWith(QStringLiteral("/fullscreen"))) << router().location().toStdString();
+    ASSERT_TRUE(waitFor([&] { return details->busyActions() == 0; }, 5000));
+    ASSERT_EQ(statusesSent("7"), 1);
+    QTest::qWait(100);
+    EXPECT_TRUE(router().location().startsWith(QStringLiteral("/fullscreen"))) << router().location().toStdString();
+    EXPECT_TRUE(details && !details->isDisposed());
+
+    // Back on the details page, a success leaves it.
+    ASSERT_TRUE(NavigationMgr::instance().goBack());
+    ASSERT_EQ(router().location(), detailsLocation);
+    ASSERT_TRUE(waitFor([&] { return !shown(QStringLiteral("fullscreenCarousel")); }));
+    ASSERT_TRUE(click(QStringLiteral("acceptButton")));
+    EXPECT_TRUE(waitFor([&] { return router().location() == below; }, 5000)) << router().location().toStdString();
+    EXPECT_EQ(statusesSent("7"), 2);
+}
+
+TEST_F(NotificationDetailsInApp, AWorklistRowOfAnUnknownTypeOpensItsDetailsWithTheServersActions)
+{
+    ordered_json row = testsupport::notificationListItem(QStringLiteral("u1_3"), 1, 5);
+    row["type"] = 99; // a type newer than this version
+    active.push_back(row);
+    app.backend.on("GET", "/notifications/u1_3/details", FakeAnswer::json(R"({"actions":{"accept":true},"activeState":0})"));
+    NavigationMgr::instance().goToPath(QStringLiteral("/notifications"));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_u1_3")); }));
+    QTest::qWait(300); // the row's arrival
+    ASSERT_TRUE(click(QStringLiteral("notificationRow_u1_3")));
+    ASSERT_TRUE(waitFor([&] { return router().location().startsWith(QStringLiteral("/notifications/u1_3")); }))
+        << router().location().toStdString();
+    EXPECT_EQ(router().location(),
+              QStringLiteral("/notifications/u1_3?type=swaggerGeneratedUnknown&unlockDevice=true&isUserAction=true"));
+    auto *details = qobject_cast<NotificationDetailsVM *>(router().currentEntry()->viewModel());
+    ASSERT_TRUE(details) << router().currentEntry()->screen().toStdString();
+
+    // The content cannot show this type and says so, with Retry; the
+    // actions are the server's.
+    const auto onPage = [&](const char *name) {
+        return testsupport::ScreenTester::findVisible(shown(QStringLiteral("NotificationDetailsView")),
+                                                      QString::fromLatin1(name));
+    };
+    ASSERT_TRUE(waitFor([&] { return onPage("acceptButton") && onPage("noDataRetryButton"); }));
+    const QmlDataState content = details->content()->state();
+    EXPECT_EQ(content.error().toString(), QStringLiteral("Invalid notification type"));
+    EXPECT_EQ(content.statusCode(), 404);
+    ASSERT_TRUE(onPage("noDataMessage"));
+    EXPECT_FALSE(onPage("noDataMessage")->property("text").toString().isEmpty());
+    EXPECT_EQ(app.backend.count("GET", "/notifications/u1_3/details"), 1);
+    EXPECT_EQ(app.backend.count("GET", "/history/get-type/u1_3"), 0) << "the row told the type";
+}
+
+TEST_F(NotificationDetailsInApp, AWorklistRowWithoutAStateIsLoggedOnceNotOnEveryPublication)
+{
+    ordered_json row = testsupport::notificationListItem(QStringLiteral("s1_3"), 1, 5);
+    row["activeState"] = 99;
+    active.push_back(row);
+    NavigationMgr::instance().goToPath(QStringLiteral("/notifications"));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_s1_3")); }));
+    // Another arrival publishes the list again, with the same row in it.
+    active.push_back(testsupport::notificationListItem(QStringLiteral("a2"), 1, 9));
+    auto repo = UserNotificationsRepo::acquire();
+    repo->queueNotificationRefresh();
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_a2")); }));
+    repo->release();
+    int logged = 0;
+    for (const auto &e : app.env.logger->errors)
+        logged += e.error == QStringLiteral("ActiveNotificationItemWidget: _buildIcon: model.activeState is not set");
+    EXPECT_EQ(logged, 1);
 }
 
 } // namespace

@@ -19,6 +19,17 @@ bool ServerBackedApp::start(const QString &mqttUrl)
     return rememberServer(mqttUrl) && env.start().ok();
 }
 
+bool ServerBackedApp::startSignedIn(const QString &username, const QString &mqttUrl)
+{
+    if (!rememberServer(mqttUrl))
+        return false;
+    auto &entries = env.memoryStore->entries;
+    entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
+    entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
+    entries.insert(QStringLiteral("StorageKey.username"), username);
+    return env.start().ok();
+}
+
 ConnectionInfo ServerBackedApp::serverInfo(const QString &mqttUrl) const
 {
     // The host name is one of this test's own: the start re-discovers the

@@ -18,6 +18,9 @@ public:
     bool rememberServer(const QString &mqttUrl = {});
     // rememberServer, then the start the user meets.
     bool start(const QString &mqttUrl = {});
+    // rememberServer, then a start signed in as `username` from the last
+    // session's tokens.
+    bool startSignedIn(const QString &username, const QString &mqttUrl = {});
 
     ConnectionInfo serverInfo(const QString &mqttUrl) const;
 

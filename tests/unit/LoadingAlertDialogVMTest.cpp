@@ -74,6 +74,35 @@ TEST_F(LoadingAlertDialogFlow, successfulNetworkActionClosesDialogAndPage)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(LoadingAlertDialogFlow, aSuccessAfterAPageWasPushedOverTheDialogLeavesThatPageShown)
+{
+    // Both forms: the network answer and the yes/no result.
+    for (const bool networkForm : {true, false}) {
+        SCOPED_TRACE(networkForm);
+        Completer<bool> done;
+        LoadingAlertDialogVM::Options options{.popPageAfterSuccess = true};
+        if (networkForm) {
+            options.onConfirm = LoadingAlertDialogVM::networkAction([&]() -> QCoro::Task<NetworkResponse<QString>> {
+                co_await done.future();
+                co_return NetworkResponse<QString>(true, 200);
+            });
+        } else {
+            options.onConfirmWithResult = [&]() -> QCoro::Task<bool> { co_return co_await done.future(); };
+        }
+        QPointer<LoadingAlertDialogVM> vm = open(std::move(options));
+        vm->confirm();
+        // An alert pushes its page over everything while the action runs.
+        navigation.mgr().goToMyTopology();
+        ASSERT_EQ(location(), QStringLiteral("/mytopology"));
+        done.complete(true);
+        testsupport::flushQueuedCalls();
+        EXPECT_EQ(dialogCount(), 0);
+        EXPECT_EQ(location(), QStringLiteral("/mytopology"));
+        navigation.mgr().goBack();
+        ASSERT_EQ(location(), QStringLiteral("/systemstatus"));
+    }
+}
+
 TEST_F(LoadingAlertDialogFlow, failedNetworkActionTellsWhyAndStaysForAnotherTry)
 {
     QPointer<LoadingAlertDialogVM> vm = open({.onConfirm = pendingNetwork(), .popPageAfterSuccess = true});

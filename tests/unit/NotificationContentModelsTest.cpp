@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -35,12 +36,27 @@ TEST(LabRangeValue, TheMarkerFollowsTheRangeAndStaysOnTheBar)
     }
 }
 
-TEST(LabRangeValue, NumbersKeepOneDigitAfterThePoint)
+TEST(LabRangeValue, NumbersPrintInTheShortestDecimalFormWithOneDigitAfterThePoint)
 {
-    EXPECT_EQ(LabRangeValueModel::formatNumber(5), QStringLiteral("5.0"));
-    EXPECT_EQ(LabRangeValueModel::formatNumber(5.25), QStringLiteral("5.25"));
-    EXPECT_EQ(LabRangeValueModel::formatNumber(-0.1), QStringLiteral("-0.1"));
-    EXPECT_EQ(LabRangeValueModel::formatNumber(140), QStringLiteral("140.0"));
+    const std::pair<double, const char *> cases[] = {
+        {5, "5.0"},
+        {5.25, "5.25"},
+        {140, "140.0"},
+        {0, "0.0"},
+        // Large and small values stay decimal, never "2e+05".
+        {200000, "200000.0"},
+        {450000, "450000.0"},
+        {1234567.5, "1234567.5"},
+        {1e21, "1000000000000000000000.0"},
+        {0.0001, "0.0001"},
+        {0.0000025, "0.0000025"},
+        {-0.1, "-0.1"},
+        {-200000, "-200000.0"},
+        {-0.00003, "-0.00003"},
+        {-7, "-7.0"},
+    };
+    for (const auto &[number, text] : cases)
+        EXPECT_EQ(LabRangeValueModel::formatNumber(number), QString::fromLatin1(text)) << number;
 }
 
 TEST(SingleNumeric, FlaggedFirstThenLabelsWithBmiAndBgLast)

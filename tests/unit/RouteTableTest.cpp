@@ -97,8 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {k("popOnClose"), true}}},
         RouteCase{"/notifications/n1", "NotificationDetailsView", "root",
                   M{{k("notificationId"), k("n1")}, {k("type"), none}, {k("isUserAction"), false}, {k("popOnClose"), true}}},
-        RouteCase{"/notifications/n1?type=swaggerGeneratedUnknown", "PageNotFoundScreen", "root",
-                  M{{k("detail"), k("Invalid notification type: swaggerGeneratedUnknown")}}},
+        // A kind this version does not know is a member too: its details open.
+        RouteCase{"/notifications/n1?type=swaggerGeneratedUnknown", "NotificationDetailsView", "root",
+                  M{{k("notificationId"), k("n1")},
+                    {k("type"), k("swaggerGeneratedUnknown")},
+                    {k("isUserAction"), false},
+                    {k("popOnClose"), true}}},
         RouteCase{"/notifications/n1?type=LabReport", "PageNotFoundScreen", "root",
                   M{{k("detail"), k("Invalid notification type: LabReport")}}},
         // An encoded "/" stays inside its segment.

@@ -205,6 +205,18 @@ RouteEntry *AppRouter::currentEntry() const
     return nullptr;
 }
 
+RouteEntry *AppRouter::topEntry() const
+{
+    const auto &all = _root->all();
+    if (all.isEmpty())
+        return nullptr;
+    if (all.size() == 1 && all.front()->isShell()) {
+        PageStack *branch = all.front()->shell()->currentBranch();
+        return branch ? branch->top() : nullptr;
+    }
+    return all.back();
+}
+
 RouteEntry *AppRouter::shellEntry() const
 {
     const auto &all = _root->all();

@@ -76,6 +76,9 @@ public:
     PageStack *rootStack() const { return _root; }
     // The entry whose location is current.
     RouteEntry *currentEntry() const;
+    // The entry pop() would take (a dialog too); the page shown when nothing
+    // can be popped.
+    RouteEntry *topEntry() const;
     // The shell at the bottom of the root stack, if any.
     RouteEntry *shellEntry() const;
 

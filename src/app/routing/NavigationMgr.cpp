@@ -4,6 +4,7 @@
 #include "app/logging/LogMgr.h"
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationCompletion.h"
+#include "app/routing/RouteEntry.h"
 #include "app/routing/RoutePath.h"
 #include "app/routing/RouteTable.h"
 #include "core/Logger.h"
@@ -90,6 +91,14 @@ bool NavigationMgr::goBack(bool goHomeOnFailure)
         return false;
     goToHome();
     return true;
+}
+
+bool NavigationMgr::goBackFrom(const QObject *viewModel, bool goHomeOnFailure)
+{
+    const RouteEntry *top = router().topEntry();
+    if (!viewModel || !top || top->viewModel() != viewModel)
+        return false;
+    return goBack(goHomeOnFailure);
 }
 
 QCoro::Task<> NavigationMgr::goToLogin(std::optional<QString> reason)

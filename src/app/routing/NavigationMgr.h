@@ -11,6 +11,7 @@
 
 class AppRouter;
 struct MyNotificationDto;
+class QObject;
 class RouteTable;
 
 // The one way screens, view models and managers change screens. It turns a
@@ -40,6 +41,10 @@ public:
     // Pops the top-most dialog or page; else goes home (true) or, without
     // goHomeOnFailure, changes nothing (false).
     bool goBack(bool goHomeOnFailure = true);
+    // goBack, only while the top-most entry is the page of this view model:
+    // a late answer for a page that another now covers must not close that
+    // other. False when it is not on top.
+    bool goBackFrom(const QObject *viewModel, bool goHomeOnFailure = true);
 
     QCoro::Task<> goToLogin(std::optional<QString> reason = std::nullopt);
     QCoro::Task<> goToHome();

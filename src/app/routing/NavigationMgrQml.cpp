@@ -94,17 +94,18 @@ void NavigationMgrQml::goToEnterpriseDetails(const QString &enterpriseId, const 
 
 void NavigationMgrQml::goToNotificationDetails(const QString &notificationId, const QString &type)
 {
+    // Every member, the unknown kind too: its details open, and the content
+    // says it cannot show that kind.
     for (NotificationType t : WireEnum<NotificationType>::values) {
-        if (t != NotificationType::swaggerGeneratedUnknown
-            && QString::fromStdString(WireEnum<NotificationType>::memberName(t)) == type) {
+        if (QString::fromStdString(WireEnum<NotificationType>::memberName(t)) == type) {
             mgr().goToNotificationDetails(notificationId, t);
             return;
         }
     }
     LogMgr::instance().log(QStringLiteral("NavigationMgr >> Unknown notification type: {type}"), {type},
                            AppLogLevel::warning);
-    // A kind this program does not know still has its details: the screen
-    // learns the kind from the notification itself.
+    // A name that is no member still opens the details: the screen learns
+    // the kind from the notification itself.
     mgr().goTo(UriHelper::constructPath(QStringLiteral("/notifications/:notificationId"),
                                         {{QStringLiteral("notificationId"), notificationId}},
                                         {{QStringLiteral("unlockDevice"), QStringLiteral("true")},

@@ -69,9 +69,8 @@ RoutePage withPathValue(const RouteState &state, const QString &name, Build buil
 
 std::optional<NotificationType> notificationTypeByName(const QString &name)
 {
+    // Every member: a kind this version does not know still opens its details.
     for (NotificationType t : WireEnum<NotificationType>::values) {
-        if (t == NotificationType::swaggerGeneratedUnknown)
-            continue;
         if (QString::fromStdString(WireEnum<NotificationType>::memberName(t)) == name)
             return t;
     }

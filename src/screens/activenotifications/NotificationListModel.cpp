@@ -60,14 +60,20 @@ QHash<int, QByteArray> NotificationListModel::roleNames() const
 
 void NotificationListModel::setEntries(const QList<NotificationListEntry> &entries)
 {
+    // Once per notification while it stays so, not on every publication.
+    QSet<QString> withoutState;
     for (const NotificationListEntry &entry : entries) {
         const ActiveNotificationItemModel *item = entry.notification();
-        if (item && item->itemType != ItemModelType::acceptedNotification
-            && item->activeState == NotificationActiveState::swaggerGeneratedUnknown) {
+        if (!item || item->itemType == ItemModelType::acceptedNotification
+            || item->activeState != NotificationActiveState::swaggerGeneratedUnknown)
+            continue;
+        withoutState.insert(item->id);
+        if (!_loggedWithoutState.contains(item->id)) {
             Logger::instance().logError(
                 QStringLiteral("ActiveNotificationItemWidget: _buildIcon: model.activeState is not set"));
         }
     }
+    _loggedWithoutState = std::move(withoutState);
     setItems(entries);
 }
 

@@ -2,6 +2,8 @@
 
 // Qt first: moc cannot read <concepts> before the Qt headers.
 #include <QObject>
+#include <QSet>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include "screens/activenotifications/NotificationHeaderItems.h"
@@ -49,4 +51,8 @@ public:
 protected:
     QString itemKey(const NotificationListEntry &entry) const override { return entry.item().id; }
     QVariant itemData(const NotificationListEntry &entry, int role) const override;
+
+private:
+    // The notifications without a usable state that were logged already.
+    QSet<QString> _loggedWithoutState;
 };

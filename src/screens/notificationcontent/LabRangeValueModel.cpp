@@ -34,8 +34,9 @@ double LabRangeValueModel::markerPosition() const
 
 QString LabRangeValueModel::formatNumber(double number)
 {
-    QString text = QString::number(number, 'g', QLocale::FloatingPointShortest);
-    if (std::isfinite(number) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+    // Fixed notation: the shortest 'g' form turns 200000 into "2e+05".
+    QString text = QString::number(number, 'f', QLocale::FloatingPointShortest);
+    if (std::isfinite(number) && !text.contains(QLatin1Char('.')))
         text += QStringLiteral(".0");
     return text;
 }

@@ -180,8 +180,10 @@ QCoro::Task<void> NotificationDetailsVM::_press(int type)
         co_return;
     _setBusy(type, false);
     if (response.success) {
+        // Covered meanwhile (a full-screen alert, another page): the page
+        // stays, and so does the one above it.
         if (_args.popOnClose)
-            NavigationMgr::instance().goBack();
+            NavigationMgr::instance().goBackFrom(this);
     } else {
         SnackBarMessageHelper::instance().showSnackbarErrorFromResponse(response, message);
     }

@@ -81,7 +81,6 @@ Page {
         id: historySheet
         objectName: "historySheet"
         parent: Overlay.overlay
-        maxHeightFraction: 0.9
         Loader {
             objectName: "historyLoader"
             // The sheet's view model lives while the sheet is open.

@@ -147,6 +147,8 @@ QString StatusUpdateListModel::textOf(const StatusUpdateItemModel &item)
 QString StatusUpdateListModel::iconOf(const StatusUpdateItemModel &item)
 {
     if (const auto *simple = item.as<SimpleUpdateModel>()) {
+        // `ended`: the bundled font has the filled style only and no outlined
+        // task icon; its filled "task" is the nearest ("task_alt" is a tick).
         static const char *const icons[] = {"add_alert",    "notifications_off", "volume_off",
                                             "arrow_upward", "arrow_upward",      "arrow_upward",
                                             "hourglass_bottom", "task",          "schedule"};

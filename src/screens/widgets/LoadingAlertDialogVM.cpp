@@ -15,9 +15,11 @@ RoutePage LoadingAlertDialogVM::route(Options options)
 
 void LoadingAlertDialogVM::show(Options options)
 {
-    RouteEntry *entry = NavigationMgr::instance().router().openDialog(route(std::move(options)));
+    AppRouter &router = NavigationMgr::instance().router();
+    RouteEntry *opener = router.topEntry();
+    RouteEntry *entry = router.openDialog(route(std::move(options)));
     if (auto *vm = qobject_cast<LoadingAlertDialogVM *>(entry->viewModel()))
-        vm->setEntry(entry);
+        vm->setEntry(entry, opener);
 }
 
 LoadingAlertDialogVM::LoadingAlertDialogVM(Options options, QObject *parent)
@@ -42,9 +44,10 @@ bool LoadingAlertDialogVM::canConfirm() const
     return !_isBusy.value() && (_options.onConfirm || _options.onConfirmWithResult);
 }
 
-void LoadingAlertDialogVM::setEntry(RouteEntry *entry)
+void LoadingAlertDialogVM::setEntry(RouteEntry *entry, RouteEntry *opener)
 {
     _entry = entry;
+    _opener = opener;
 }
 
 void LoadingAlertDialogVM::dispose()
@@ -108,7 +111,10 @@ void LoadingAlertDialogVM::_close()
 void LoadingAlertDialogVM::_exit()
 {
     const bool popPage = _options.popPageAfterSuccess;
+    const QPointer<RouteEntry> opener = _opener;
     _close();
-    if (popPage)
+    // Only the page the dialog was opened over, and only while it is on top:
+    // a page pushed over the dialog meanwhile stays.
+    if (popPage && opener && NavigationMgr::instance().router().topEntry() == opener)
         NavigationMgr::instance().goBack(false);
 }

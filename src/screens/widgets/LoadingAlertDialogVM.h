@@ -94,8 +94,9 @@ public:
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void confirm();
 
-    // The dialog's entry, so that closing removes this dialog and no other.
-    void setEntry(RouteEntry *entry);
+    // The dialog's entry, so that closing removes this dialog and no other,
+    // and the entry it was opened over, the one a success may leave.
+    void setEntry(RouteEntry *entry, RouteEntry *opener = nullptr);
     // The dialog has gone (by any way).
     void dispose();
 
@@ -118,5 +119,6 @@ private:
     Options _options;
     PropertyNotifier<bool> _isBusy{this, &LoadingAlertDialogVM::busyChanged, false};
     QPointer<RouteEntry> _entry;
+    QPointer<RouteEntry> _opener;
     bool _disposed = false;
 };
