@@ -149,6 +149,7 @@ protected:
     }
     void TearDown() override
     {
+        ServiceLocator::unregister<RefreshWaitTimers>();
         if (vm)
             vm->dispose();
         vm.reset();
@@ -361,11 +362,13 @@ TEST_F(LocationNotificationSettingsVMTest, AChangeConfirmedLateIsKeptAcrossOther
     (*timer)->advance(WaitForDataRefresh::refreshTimeLimit);
     ASSERT_TRUE(adding.wait());
     EXPECT_EQ(adding->statusCode, 408);
-    // The location's roles reload meanwhile: the change stays.
+    // The location's roles reload meanwhile: the card builds again, the change stays.
+    const LocationProfileImplementationItemVM::ViewState shown = day->viewState.value();
     {
         testsupport::HeldRepo roles(SpecificLocationRolesRepo::acquire(unit));
         QCoro::waitFor(roles->refresh());
     }
+    ASSERT_TRUE(waitFor([&] { return !(day->viewState.value() == shown); }));
     EXPECT_EQ(shownMapping(day), changed);
     ServiceLocator::unregister<RefreshWaitTimers>();
 
