@@ -373,16 +373,16 @@ TEST_F(LocationNotificationSettingsVMTest, AChangeConfirmedLateIsKeptAcrossOther
     ServiceLocator::unregister<RefreshWaitTimers>();
 
     // Refused: back to the last mapping, not to what the server last sent.
-    server.refuse = true;
-    EXPECT_EQ(resultOf(day->addRoleMapping(QStringLiteral("Nurse"), QStringLiteral("r-doctor"))).statusCode, 500);
-    EXPECT_EQ(shownMapping(day), changed);
-    server.refuse = false;
     backend.on("PUT", settingsPath, [this](const FakeRequest &r) {
         return write([&] {
             const ordered_json body = ordered_json::parse(r.body.toStdString());
             server.implement(body["notificationProfileId"], body["abstractRoleToRealRoleMapping"]);
         });
     });
+    server.refuse = true;
+    EXPECT_EQ(resultOf(day->addRoleMapping(QStringLiteral("Nurse"), QStringLiteral("r-doctor"))).statusCode, 500);
+    EXPECT_EQ(shownMapping(day), changed);
+    server.refuse = false;
     EXPECT_TRUE(resultOf(day->addRoleMapping(QStringLiteral("Nurse"), QStringLiteral("r-doctor"))).success);
     EXPECT_EQ(server.mappingOf("p-day"), ordered_json({{"Nurse", {"r-nurse", "r-doctor"}}, {"Charge", {"r-aide"}}}));
 }

@@ -251,7 +251,7 @@ TEST_F(LocationNotificationSettingsScreen, TypingInTheSearchKeepsAFailedLoadShow
     QQuickItem *dialog = screen.findItem(QStringLiteral("notificationProfileSearchDialog"));
     ASSERT_NE(dialog, nullptr);
     const auto errorShown = [&] {
-        return ScreenTester::findVisible(dialog, QStringLiteral("noDataMessage")) != nullptr
+        return ScreenTester::findVisible(dialog, QStringLiteral("profileSearchNoData")) != nullptr
             && ScreenTester::findVisible(dialog, QStringLiteral("noProfilesAvailableText")) == nullptr;
     };
     ASSERT_TRUE(waitFor(errorShown));
