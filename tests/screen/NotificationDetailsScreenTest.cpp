@@ -299,23 +299,4 @@ TEST_F(NotificationDetailsInApp, AWorklistRowOfAnUnknownTypeOpensItsDetailsWithT
     EXPECT_EQ(app.backend.count("GET", "/history/get-type/u1_3"), 0) << "the row told the type";
 }
 
-TEST_F(NotificationDetailsInApp, AWorklistRowWithoutAStateIsLoggedOnceNotOnEveryPublication)
-{
-    ordered_json row = testsupport::notificationListItem(QStringLiteral("s1_3"), 1, 5);
-    row["activeState"] = 99;
-    active.push_back(row);
-    NavigationMgr::instance().goToPath(QStringLiteral("/notifications"));
-    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_s1_3")); }));
-    // Another arrival publishes the list again, with the same row in it.
-    active.push_back(testsupport::notificationListItem(QStringLiteral("a2"), 1, 9));
-    auto repo = UserNotificationsRepo::acquire();
-    repo->queueNotificationRefresh();
-    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_a2")); }));
-    repo->release();
-    int logged = 0;
-    for (const auto &e : app.env.logger->errors)
-        logged += e.error == QStringLiteral("ActiveNotificationItemWidget: _buildIcon: model.activeState is not set");
-    EXPECT_EQ(logged, 1);
-}
-
 } // namespace

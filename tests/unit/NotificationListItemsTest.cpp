@@ -1,5 +1,8 @@
 #include "pipeline/ActiveNotificationItemModel.h"
 #include "repositories/NotificationConverter.h"
+#include "screens/activenotifications/NotificationListModel.h"
+#include "core/ServiceLocator.h"
+#include "support/RecordingLogger.h"
 #include "support/UserNotificationsAnswer.h"
 
 #include <QTimeZone>
@@ -136,6 +139,36 @@ TEST(NotificationListItemsTest, ATimeWithoutZoneIsLocalTime)
     ASSERT_TRUE(dto.ok());
     const QDateTime time = NotificationConverter::listItemDtoToActiveItemModel(dto.value(), false).time;
     EXPECT_EQ(time, QDateTime(QDate(2024, 3, 5), QTime(8, 15, 30, 250), Qt::LocalTime));
+}
+
+// A row whose state cannot be read is logged once while it stays so, not on
+// every publication of the list; once gone and back, it is logged again.
+TEST(NotificationListItemsTest, ARowWithoutAStateIsLoggedOnceWhileItStays)
+{
+    ServiceLocator::reset();
+    auto logger = std::make_shared<testsupport::RecordingLogger>();
+    ServiceLocator::registerSingleton<Logger>(logger);
+    const auto entry = [](const QString &id, NotificationActiveState state) {
+        ActiveNotificationItemModel::Fields f{.id = id, .priority = 1};
+        f.activeState = state;
+        return NotificationListEntry::of(ActiveNotificationItemModel(f));
+    };
+    const auto logged = [&] {
+        return std::count_if(logger->errors.begin(), logger->errors.end(), [](const auto &e) {
+            return e.error == QStringLiteral("ActiveNotificationItemWidget: _buildIcon: model.activeState is not set");
+        });
+    };
+    const auto unknown = NotificationActiveState::swaggerGeneratedUnknown;
+    const auto pending = NotificationActiveState::pending;
+    NotificationListModel model;
+    model.setEntries({entry("s1", unknown)});
+    model.setEntries({entry("s1", unknown), entry("a2", pending)});
+    model.setEntries({entry("a2", pending), entry("s1", unknown)});
+    EXPECT_EQ(logged(), 1);
+    model.setEntries({entry("a2", pending)});
+    model.setEntries({entry("a2", pending), entry("s1", unknown)});
+    EXPECT_EQ(logged(), 2);
+    ServiceLocator::reset();
 }
 
 } // namespace
