@@ -49,11 +49,13 @@ public:
         _source.clear();
         publishItems();
     }
-    // An empty predicate shows every item.
+    // An empty predicate shows every item. A loading or error state stays
+    // shown; the filter applies from the next list.
     void setFilter(Predicate filter)
     {
         _filter = std::move(filter);
-        publishItems();
+        if (state().hasData())
+            publishItems();
     }
 
     void setLoading() { _notifier.setValue(State::loading()); }

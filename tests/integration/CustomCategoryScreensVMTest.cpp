@@ -1,3 +1,4 @@
+#include "integration/ConfigScreensSession.h"
 #include "integration/SandboxSession.h"
 
 #include "core/LocalizationInitializer.h"
@@ -5,15 +6,20 @@
 #include "screens/customcategories/AllCustomCategoriesVM.h"
 #include "screens/customcategories/CustomCategorySettingsVM.h"
 #include "support/AwaitTask.h"
+#include "support/ConfigurationAnswers.h"
 #include "support/QtPrinters.h"
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
 #include <gtest/gtest.h>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 namespace {
 
+using nlohmann::ordered_json;
+using testsupport::FakeAnswer;
+using testsupport::FakeRequest;
 using testsupport::resultOf;
 using testsupport::waitFor;
 
@@ -158,6 +164,77 @@ TEST_F(CustomCategoryScreensVM, EditsSurviveAChangeFromElsewhereAndARefusedWrite
     EXPECT_TRUE(waitFor([&] { return names().contains(QStringLiteral("Wanderer")); }));
     // Theirs had no edits: it shows the name saved here.
     EXPECT_TRUE(waitFor([&] { return theirs->nameText() == QStringLiteral("Wanderer"); }));
+}
+
+// A server that counts the versions of its custom category and refuses a
+// write made on another version than its own (409); an accepted write is
+// told on the categories' topic shortly after its answer.
+class CustomCategoryVersions : public testsupport::ConfigScreensSession
+{
+protected:
+    void serveBeforeStart() override
+    {
+        backend.on("GET", "/categories", FakeAnswer::json(testsupport::categoryTreeAnswer()));
+        backend.on("GET", "/categories/version",
+                   [this](const FakeRequest &) { return FakeAnswer::text(QByteArray::number(listVersion)); });
+        backend.on("GET", "/categories/custom", [this](const FakeRequest &) {
+            return FakeAnswer::json(testsupport::customCategoriesAnswer({category}));
+        });
+        backend.on("PATCH", "/categories/c-1", [this](const FakeRequest &r) {
+            const ordered_json sent = ordered_json::parse(r.body.toStdString());
+            sentVersions << sent["version"].get<int>();
+            if (sent["version"] != category["version"])
+                return FakeAnswer::text("stale version", 409);
+            category = sent;
+            category["version"] = sent["version"].get<int>() + 1;
+            ++listVersion;
+            QTimer::singleShot(50, &publisher, [this] { publisher.publish(AllCustomCategoriesRepo::topic, "{}"); });
+            return FakeAnswer::statusOnly(200);
+        });
+    }
+    void TearDown() override
+    {
+        if (form)
+            form->dispose();
+    }
+    CustomCategorySettingsVM &open()
+    {
+        form = std::make_unique<CustomCategorySettingsVM>(QStringLiteral("c-1"));
+        EXPECT_TRUE(waitFor([&] { return form->local.value().hasData(); }));
+        return *form;
+    }
+
+    ordered_json category = testsupport::customCategory(QStringLiteral("c-1"), QStringLiteral("Fall risk"),
+                                                        QStringLiteral("10"), 1);
+    int listVersion = 1;
+    QList<int> sentVersions;
+    std::unique_ptr<CustomCategorySettingsVM> form;
+};
+
+TEST_F(CustomCategoryVersions, EachApplyFromTheSameFormSendsTheVersionAsLastRead)
+{
+    CustomCategorySettingsVM &vm = open();
+    vm.updateName(QStringLiteral("Falls"));
+    ASSERT_TRUE(resultOf(vm.applyChanges()).success);
+    EXPECT_FALSE(vm.canApply());
+    vm.updateName(QStringLiteral("Fall alarm"));
+    const NetworkResponse<void> second = resultOf(vm.applyChanges());
+    EXPECT_TRUE(second.success) << second.statusCode;
+    EXPECT_EQ(category["name"], "Fall alarm");
+
+    // Edited while a write runs: the edits stay, on the version that write left.
+    vm.updateIconId(7);
+    testsupport::RunningTask<NetworkResponse<void>> saving(vm.applyChanges());
+    vm.updateName(QStringLiteral("Fall watch"));
+    ASSERT_TRUE(saving.wait());
+    EXPECT_TRUE(saving->success);
+    EXPECT_EQ(vm.nameText(), QStringLiteral("Fall watch"));
+    EXPECT_EQ(vm.iconIdValue(), 7);
+    EXPECT_TRUE(vm.canApply());
+    EXPECT_TRUE(resultOf(vm.applyChanges()).success);
+    EXPECT_EQ(category["name"], "Fall watch");
+    EXPECT_EQ(sentVersions, QList<int>({1, 2, 3, 4}));
+    EXPECT_FALSE(vm.canApply());
 }
 
 } // namespace

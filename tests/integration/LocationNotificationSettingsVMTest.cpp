@@ -1,6 +1,10 @@
 #include "app/messages/SnackBarMessageHelper.h"
 #include "core/ResourceMgr.h"
+#include "core/ServiceLocator.h"
 #include "pipeline/NotificationServiceMgr.h"
+#include "repositories/AllNotificationProfilesRepo.h"
+#include "repositories/SpecificLocationRolesRepo.h"
+#include "repositories/WaitForDataRefresh.h"
 #include "screens/locationnotificationsettings/LocationNotificationSettingsVM.h"
 #include "screens/locationnotificationsettings/NotificationProfileSearchVM.h"
 #include "support/AllServicesAt.h"
@@ -8,6 +12,8 @@
 #include "support/AwaitTask.h"
 #include "support/BrokerLauncher.h"
 #include "support/FakeBackend.h"
+#include "support/HeldRepo.h"
+#include "support/ManualTimer.h"
 #include "support/MqttTestClient.h"
 #include "support/QtPrinters.h"
 #include "support/WaitFor.h"
@@ -143,6 +149,7 @@ protected:
     }
     void TearDown() override
     {
+        ServiceLocator::unregister<RefreshWaitTimers>();
         if (vm)
             vm->dispose();
         vm.reset();
@@ -304,6 +311,80 @@ TEST_F(LocationNotificationSettingsVMTest, AProfileAlreadyListedIsNotSentAgain)
     EXPECT_EQ(again.statusCode, 0);
     EXPECT_EQ(puts(), 0);
     EXPECT_TRUE(waitFor([&] { return messages == QStringList({"The selected profile is already included"}); }));
+}
+
+TEST_F(LocationNotificationSettingsVMTest, AChoiceWhileTheListCannotShowIsCheckedAgainstTheLocationsSettings)
+{
+    const ordered_json mapping = {{"Nurse", {"r-nurse"}}};
+    server.implement("p-day", mapping);
+    open();
+    // The profiles fail to reload: the list shows that error, the location's settings are still held.
+    backend.on("GET", "/config/profiles", FakeAnswer::text("down", 503));
+    ASSERT_TRUE(publisher.publishAndWait(AllNotificationProfilesRepo::topic, "{}"));
+    ASSERT_TRUE(waitFor([&] { return vm->listState().statusCode() == 503; }));
+    const NetworkResponse<void> again = resultOf(vm->addProfile({QStringLiteral("p-day"), QStringLiteral("Day shift")}));
+    EXPECT_TRUE(again.success);
+    EXPECT_TRUE(waitFor([&] { return messages == QStringList({"The selected profile is already included"}); }));
+
+    // The location's settings fail to reload too: with nothing held, nothing is sent.
+    backend.on("GET", settingsPath, FakeAnswer::text("down", 502));
+    ASSERT_TRUE(publisher.publishAndWait(settingsTopic, "{}"));
+    ASSERT_TRUE(waitFor([&] { return vm->listState().statusCode() == 502; }));
+    for (const char *id : {"p-day", "p-night"})
+        EXPECT_FALSE(resultOf(vm->addProfile({QString::fromLatin1(id), QString()})).success) << id;
+    EXPECT_EQ(puts(), 0);
+    EXPECT_EQ(server.mappingOf("p-day"), mapping);
+}
+
+TEST_F(LocationNotificationSettingsVMTest, AChangeConfirmedLateIsKeptAcrossOtherReloadsAndARefusedOneGoesBack)
+{
+    server.implement("p-day", {{"Nurse", {"r-nurse"}}});
+    open();
+    LocationProfileImplementationItemVM *day = card("p-day");
+    ASSERT_TRUE(waitFor([&] { return day->viewState.value().hasData(); }));
+    auto clock = std::make_shared<testsupport::ManualClock>();
+    auto timer = std::make_shared<testsupport::ManualTimer *>(nullptr);
+    ServiceLocator::registerSingleton<RefreshWaitTimers>(std::make_shared<RefreshWaitTimers>(RefreshWaitTimers{[clock, timer] {
+        auto made = std::make_unique<testsupport::ManualTimer>(clock);
+        *timer = made.get();
+        return made;
+    }}));
+    // Taken by the server, but the change message never comes.
+    backend.on("PUT", settingsPath, [this](const FakeRequest &r) {
+        const ordered_json body = ordered_json::parse(r.body.toStdString());
+        server.implement(body["notificationProfileId"], body["abstractRoleToRealRoleMapping"]);
+        return FakeAnswer::statusOnly(200);
+    });
+    testsupport::RunningTask<NetworkResponse<void>> adding(day->addRoleMapping(QStringLiteral("Charge"), QStringLiteral("r-aide")));
+    const ordered_json changed = {{"Nurse", {"r-nurse"}}, {"Charge", {"r-aide"}}};
+    EXPECT_EQ(shownMapping(day), changed);
+    ASSERT_TRUE(waitFor([&] { return *timer != nullptr; }));
+    (*timer)->advance(WaitForDataRefresh::refreshTimeLimit);
+    ASSERT_TRUE(adding.wait());
+    EXPECT_EQ(adding->statusCode, 408);
+    // The location's roles reload meanwhile: the card builds again, the change stays.
+    const LocationProfileImplementationItemVM::ViewState shown = day->viewState.value();
+    {
+        testsupport::HeldRepo roles(SpecificLocationRolesRepo::acquire(unit));
+        QCoro::waitFor(roles->refresh());
+    }
+    ASSERT_TRUE(waitFor([&] { return !(day->viewState.value() == shown); }));
+    EXPECT_EQ(shownMapping(day), changed);
+    ServiceLocator::unregister<RefreshWaitTimers>();
+
+    // Refused: back to the last mapping, not to what the server last sent.
+    backend.on("PUT", settingsPath, [this](const FakeRequest &r) {
+        return write([&] {
+            const ordered_json body = ordered_json::parse(r.body.toStdString());
+            server.implement(body["notificationProfileId"], body["abstractRoleToRealRoleMapping"]);
+        });
+    });
+    server.refuse = true;
+    EXPECT_EQ(resultOf(day->addRoleMapping(QStringLiteral("Nurse"), QStringLiteral("r-doctor"))).statusCode, 500);
+    EXPECT_EQ(shownMapping(day), changed);
+    server.refuse = false;
+    EXPECT_TRUE(resultOf(day->addRoleMapping(QStringLiteral("Nurse"), QStringLiteral("r-doctor"))).success);
+    EXPECT_EQ(server.mappingOf("p-day"), ordered_json({{"Nurse", {"r-nurse", "r-doctor"}}, {"Charge", {"r-aide"}}}));
 }
 
 TEST_F(LocationNotificationSettingsVMTest, DefaultAndRemovalAnswerAfterTheReloadOrWithTheirFailure)

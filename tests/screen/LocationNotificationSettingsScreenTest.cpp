@@ -1,10 +1,14 @@
 #include "app/routing/NavigationMgr.h"
+#include "core/ServiceLocator.h"
 #include "pipeline/NotificationServiceMgr.h"
+#include "repositories/AllNotificationProfilesRepo.h"
+#include "repositories/WaitForDataRefresh.h"
 #include "screens/locationnotificationsettings/LocationNotificationSettingKeys.h"
 #include "support/AllServicesAt.h"
 #include "support/AppTestEnvironment.h"
 #include "support/BrokerLauncher.h"
 #include "support/FakeBackend.h"
+#include "support/ManualTimer.h"
 #include "support/MqttTestClient.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenTester.h"
@@ -24,6 +28,7 @@ using testsupport::waitFor;
 namespace {
 
 const QByteArray settingsPath = "/config/location/unit-1/profiles";
+const QString settingsTopic = QStringLiteral("api/config/locations/unit-1");
 
 QByteArray jsonText(const ordered_json &json)
 {
@@ -68,6 +73,7 @@ protected:
     {
         EXPECT_EQ(screen.errors().toStdString(), "");
         screen.window()->close();
+        ServiceLocator::unregister<RefreshWaitTimers>();
     }
 
     QQuickItem *item(const QString &objectName) const
@@ -87,6 +93,21 @@ protected:
         return QMetaObject::invokeMethod(found, "clicked");
     }
 
+    // The mapping a PUT sent, by its position.
+    ordered_json sentMapping(int index) const
+    {
+        return ordered_json::parse(backend.requestsTo("PUT", settingsPath).value(index).body.toStdString())
+            ["abstractRoleToRealRoleMapping"];
+    }
+    bool enabled(const QString &objectName) const
+    {
+        QQuickItem *found = item(objectName);
+        return found && found->isEnabled();
+    }
+
+    // The refresh waits' timer, once a test registers it.
+    std::shared_ptr<testsupport::ManualClock> clock = std::make_shared<testsupport::ManualClock>();
+    testsupport::ManualTimer *timer = nullptr;
     ordered_json settings = {
         {"locationId", "unit-1"},
         {"defaultProfileId", "p-day"},
@@ -173,6 +194,71 @@ TEST_F(LocationNotificationSettingsScreen, AConfirmedRemovalClosesTheDialogAndTh
     EXPECT_TRUE(waitFor([&] { return screen.find(QStringLiteral("loadingAlertDialog")) == nullptr; }));
     EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("noProfilesText")); }));
     EXPECT_EQ(item(QStringLiteral("profileName")), nullptr);
+}
+
+TEST_F(LocationNotificationSettingsScreen, TheAddButtonWaitsForALoadedListOfProfiles)
+{
+    EXPECT_TRUE(enabled(LocationNotificationSettingKeys::assignNewProfileFab));
+    // A failed reload: the list is empty, so it cannot tell what is implemented.
+    backend.on("GET", settingsPath, FakeAnswer::text("down", 503));
+    ASSERT_TRUE(publisher.publishAndWait(settingsTopic, "{}"));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("profilesNoData")); }));
+    EXPECT_FALSE(enabled(LocationNotificationSettingKeys::assignNewProfileFab));
+    ASSERT_TRUE(click(LocationNotificationSettingKeys::assignNewProfileFab));
+    EXPECT_FALSE(waitFor([&] { return screen.find(LocationNotificationSettingKeys::profileSearchTextField) != nullptr; }, 300));
+
+    backend.on("GET", settingsPath, [this](const FakeRequest &) { return FakeAnswer::json(jsonText(settings)); });
+    ASSERT_TRUE(click(QStringLiteral("noDataRetryButton")));
+    EXPECT_TRUE(waitFor([&] { return enabled(LocationNotificationSettingKeys::assignNewProfileFab); }));
+    EXPECT_EQ(backend.count("PUT", settingsPath), 0);
+}
+
+TEST_F(LocationNotificationSettingsScreen, AChangeConfirmedLateStaysShownAndTheNextChangeBuildsOnIt)
+{
+    // The server takes each write, but no change message follows: each answers 408 once its wait is over.
+    ServiceLocator::registerSingleton<RefreshWaitTimers>(std::make_shared<RefreshWaitTimers>(RefreshWaitTimers{[this] {
+        auto made = std::make_unique<testsupport::ManualTimer>(clock);
+        timer = made.get();
+        return made;
+    }}));
+    const QString addCharge = LocationNotificationSettingKeys::addRoleButtonKey(QStringLiteral("Charge"));
+    ASSERT_TRUE(click(LocationNotificationSettingKeys::addRoleButtonKey(QStringLiteral("Nurse"))));
+    ASSERT_TRUE(waitFor([&] { return backend.count("PUT", settingsPath) == 1; }));
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("roleChooser_Nurse_r-doctor")); }));
+    ASSERT_TRUE(waitFor([&] { return timer != nullptr; }));
+    timer->advance(WaitForDataRefresh::refreshTimeLimit);
+    ASSERT_TRUE(waitFor([&] { return enabled(addCharge); }));
+    EXPECT_TRUE(shown(QStringLiteral("roleChooser_Nurse_r-doctor")));
+
+    ASSERT_TRUE(click(addCharge));
+    ASSERT_TRUE(waitFor([&] { return backend.count("PUT", settingsPath) == 2; }));
+    EXPECT_EQ(sentMapping(1), ordered_json({{"Nurse", {"r-nurse", "r-doctor"}}, {"Charge", {"r-gone", "r-nurse"}}}));
+
+    // What the server holds shows once its settings come.
+    settings["profileDefinitions"][0]["abstractRoleToRealRoleMapping"] = {{"Nurse", {"r-doctor"}}, {"Charge", {"r-nurse"}}};
+    ASSERT_TRUE(publisher.publishAndWait(settingsTopic, "{}"));
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("roleChooser_Charge_r-nurse"))
+                                     && !shown(QStringLiteral("roleChooser_Charge_r-gone")); }));
+    EXPECT_FALSE(shown(QStringLiteral("roleChooser_Nurse_r-nurse")));
+}
+
+TEST_F(LocationNotificationSettingsScreen, TypingInTheSearchKeepsAFailedLoadShown)
+{
+    ASSERT_TRUE(click(LocationNotificationSettingKeys::assignNewProfileFab));
+    ASSERT_TRUE(waitFor([&] { return screen.find(QStringLiteral("profileSearchItem_p-night")) != nullptr; }));
+    backend.on("GET", "/config/profiles", FakeAnswer::text("down", 503));
+    ASSERT_TRUE(publisher.publishAndWait(AllNotificationProfilesRepo::topic, "{}"));
+    QQuickItem *dialog = screen.findItem(QStringLiteral("notificationProfileSearchDialog"));
+    ASSERT_NE(dialog, nullptr);
+    const auto errorShown = [&] {
+        return ScreenTester::findVisible(dialog, QStringLiteral("profileSearchNoData")) != nullptr
+            && ScreenTester::findVisible(dialog, QStringLiteral("noProfilesAvailableText")) == nullptr;
+    };
+    ASSERT_TRUE(waitFor(errorShown));
+    ASSERT_TRUE(screen.setText(LocationNotificationSettingKeys::profileSearchTextField, QStringLiteral("night")));
+    EXPECT_TRUE(errorShown());
+    ASSERT_TRUE(screen.setText(LocationNotificationSettingKeys::profileSearchTextField, QString()));
+    EXPECT_TRUE(errorShown());
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "support/ScreenTester.h"
 
 #include <QQuickItem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace {
 
@@ -31,12 +33,18 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(screen.errors(), QString());
+        unload();
+        ConfigScreensSession::TearDown();
+    }
+    void unload()
+    {
         screen.unload();
         if (auto *s = qobject_cast<NotificationSystemSettingsViewVM *>(vm))
             s->dispose();
         if (auto *u = qobject_cast<UserManagementSettingsVM *>(vm))
             u->dispose();
-        ConfigScreensSession::TearDown();
+        vm = nullptr;
+        owned.reset();
     }
     bool shown(const char *name) const
     {
@@ -89,6 +97,48 @@ TEST_F(SettingsScreens, ASessionDurationAboveTheRangeIsTakenAsItsTop)
     EXPECT_EQ(static_cast<UserManagementSettingsVM *>(vm)->maxSessionDuration(), 1000);
     ASSERT_TRUE(screen.click(QStringLiteral("resetButton")));
     EXPECT_EQ(static_cast<UserManagementSettingsVM *>(vm)->maxSessionDuration(), 12);
+}
+
+// The last setting of each screen: typed into its picker, clamped, and sent
+// under its own key beside the others unchanged.
+TEST_F(SettingsScreens, TheRecoveryTimeAndTheSessionCountReachTheirOwnKeys)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> load;
+        QByteArray path;
+        QByteArray writeMethod;
+        const char *picker;
+        QString typed;
+        nlohmann::json sent;
+    };
+    const std::vector<Case> cases = {
+        {"recovery time", [this] { load<NotificationSystemSettingsViewVM>("screens/settings/NotificationSystemSettingsView.qml"); },
+         "/config/notificationsettings", "PATCH", "maxRestartTimeForRecoveryPicker", QStringLiteral("75"),
+         {{"notificationTtl", 24}, {"notDeliveredEscalationTimePeriod", 5}, {"maxRestartTimeForRecovery", 60}}},
+        {"no recovery time", [this] { load<NotificationSystemSettingsViewVM>("screens/settings/NotificationSystemSettingsView.qml"); },
+         "/config/notificationsettings", "PATCH", "maxRestartTimeForRecoveryPicker", QStringLiteral("0"),
+         {{"notificationTtl", 24}, {"notDeliveredEscalationTimePeriod", 5}, {"maxRestartTimeForRecovery", 0}}},
+        {"session count", [this] { load<UserManagementSettingsVM>("screens/settings/UserManagementSettingsView.qml"); },
+         "/auth/settings", "PUT", "maxUserSessionCountPicker", QStringLiteral("9"),
+         {{"maxSessionDuration", 12}, {"maxUserSessionCount", 5}}},
+    };
+    backend.on("GET", "/config/notificationsettings",
+               FakeAnswer::json(R"({"notificationTtl":24,"notDeliveredEscalationTimePeriond":5,"maxRestartTimeForRecovery":10})"));
+    backend.on("GET", "/auth/settings", FakeAnswer::json(R"({"maxSessionDuration":12,"maxUserSessionCount":3})"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.on(c.writeMethod, c.path, FakeAnswer::statusOnly(200));
+        const int before = int(backend.requestsTo(c.writeMethod, c.path).size());
+        c.load();
+        type(c.picker, c.typed);
+        ASSERT_TRUE(enabled("applyButton"));
+        ASSERT_TRUE(screen.click(QStringLiteral("applyButton")));
+        ASSERT_TRUE(waitFor([&] { return backend.requestsTo(c.writeMethod, c.path).size() == before + 1; }));
+        EXPECT_EQ(nlohmann::json::parse(backend.requestsTo(c.writeMethod, c.path).last().body.toStdString()), c.sent);
+        unload();
+    }
 }
 
 } // namespace

@@ -2,35 +2,48 @@
 #include "screens/reports/NotificationReportsVM.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+#include <unicode/unistr.h>
+#include <utility>
 
 namespace {
 
-TEST(CompactNumberFormatTest, CountsReadInTheShortFormOfEachLanguage)
+// ICU's own short compact form of the value in the locale.
+QString icuCompact(qint64 value, const char *locale)
 {
-    struct Case
-    {
-        qint64 value;
-        const char *english;
-        const char *spanish;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(icu::Locale(locale))
+                                        .notation(icu::number::Notation::compactShort())
+                                        .formatInt(value, status)
+                                        .toString(status);
+    EXPECT_FALSE(U_FAILURE(status)) << u_errorName(status);
+    std::string utf8;
+    text.toUTF8String(utf8);
+    return QString::fromStdString(utf8);
+}
+
+TEST(CompactNumberFormatTest, CountsReadAsTheLocalesShortCompactForm)
+{
+    const std::pair<QLocale, const char *> locales[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "en_US"},
+        {QLocale(QLocale::Spanish, QLocale::Spain), "es_ES"},
+        // The app's own locale names.
+        {QLocale(QStringLiteral("en")), "en"},
+        {QLocale(QStringLiteral("es")), "es"},
     };
-    const Case cases[] = {
-        {0, "0", "0"},
-        {999, "999", "999"},
-        {1000, "1K", "1 mil"},
-        {1234, "1.2K", "1,2 mil"},
-        {1999, "1.9K", "1,9 mil"},
-        {12345, "12K", "12 mil"},
-        {999999, "999K", "999 mil"},
-        {1500000, "1.5M", "1,5 M"},
-        {1500000000, "1.5B", "1500 M"},
-        {-2500, "-2.5K", "-2,5 mil"},
-    };
-    const QLocale en(QLocale::English, QLocale::UnitedStates);
-    const QLocale es(QLocale::Spanish, QLocale::Spain);
-    for (const Case &c : cases) {
-        EXPECT_EQ(CompactNumberFormat::format(c.value, en).toStdString(), c.english) << c.value;
-        EXPECT_EQ(CompactNumberFormat::format(c.value, es).toStdString(), c.spanish) << c.value;
+    const qint64 values[] = {0, 999, 1000, 1234, 1999, 12345, 999999, 1500000, 1500000000, 10000000000LL, -2500};
+    for (const auto &[locale, name] : locales) {
+        for (qint64 value : values)
+            EXPECT_EQ(CompactNumberFormat::format(value, locale), icuCompact(value, name)) << name << " " << value;
     }
+    // Rounded to the next unit where CLDR's short form rounds.
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(CompactNumberFormat::format(1999, en), QStringLiteral("2K"));
+    EXPECT_EQ(CompactNumberFormat::format(999999, en), QStringLiteral("1M"));
+    // Ten thousand millions in Spanish: "10 mil M", not a hundred times that.
+    EXPECT_EQ(CompactNumberFormat::format(10000000000LL, QLocale(QLocale::Spanish, QLocale::Spain)),
+              QString::fromUtf8("10\u00a0mil\u00a0M"));
 }
 
 TEST(NotificationReportsDataTest, SlicesKeepTheServersOrderAndTheirColoursFollowPosition)

@@ -124,6 +124,21 @@ TEST_F(StatefulListManagerTest, LoadingAndErrorStatesKeepTheSourceList)
     EXPECT_EQ(names(list.visibleItems()), (QStringList{"a", "b"}));
 }
 
+TEST_F(StatefulListManagerTest, AFilterChangeLeavesALoadingOrErrorStateShownAndAppliesToTheNextList)
+{
+    list.set({{1, QStringLiteral("a")}, {2, QStringLiteral("b")}});
+    list.setError(QStringLiteral("down"), 503);
+    list.setFilter([](const Item &i) { return i.rank == 2; });
+    EXPECT_EQ(list.state().statusCode(), 503);
+    EXPECT_FALSE(list.state().hasData());
+    list.setLoading();
+    list.setFilter({});
+    EXPECT_TRUE(list.state().isLoading());
+    list.setFilter([](const Item &i) { return i.rank == 2; });
+    list.set({{2, QStringLiteral("b")}, {3, QStringLiteral("c")}});
+    EXPECT_EQ(names(list.visibleItems()), QStringList{"b"});
+}
+
 TEST_F(StatefulListManagerTest, ErrorAndNonDataStatesFromAnotherState)
 {
     list.setErrorState(DataState<int>::withError(QStringLiteral("gone"), 404));

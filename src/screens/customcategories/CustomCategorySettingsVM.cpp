@@ -171,7 +171,20 @@ QCoro::Task<NetworkResponse<void>> CustomCategorySettingsVM::applyChanges()
             _categoryId = data->id;
             isNew.setValue(false);
         }
-        server = *data;
+        // The refresh that confirmed the write holds the record as the server
+        // now has it, with its new version: the next apply sends that one.
+        const std::optional<CustomNotificationCategoryDto> confirmed = repo->getCustomCategory(_categoryId);
+        const Model saved = confirmed ? Model::fromDto(*confirmed) : *data;
+        const std::optional<Model> shown = local.value().data();
+        if (shown == data) {
+            local.setValue(DataState<Model>::withData(saved));
+        } else if (shown) {
+            // Edited while the write ran: the edits stay, on the version read.
+            Model edited = *shown;
+            edited.version = saved.version;
+            local.setValue(DataState<Model>::withData(edited));
+        }
+        server = saved;
     }
     saveState.setValue(SaveButtonState::disabled);
     _calculateSaveState();

@@ -181,8 +181,15 @@ QCoro::Task<void> LocationNotificationSettingsVM::refreshAll()
 
 QCoro::Task<NetworkResponse<void>> LocationNotificationSettingsVM::addProfile(NotificationProfileSearchItemModel profile)
 {
-    for (const auto &item : profileList.visibleItems()) {
-        if (item.profileId == profile.profileId) {
+    // The location's own settings tell, not the list shown: that is empty
+    // while it loads or after a failed load. Without them nothing is sent:
+    // sending an implemented profile again would wipe its role mapping.
+    const auto &settings = _topologySettingsRepo->settingsState.value().data();
+    if (!settings)
+        co_return NetworkResponse<void>(false, 0, strings().unableToLoadLocationProfileSettings());
+    const std::string wanted = profile.profileId.toStdString();
+    for (const auto &definition : settings->profileDefinitions) {
+        if (definition.notificationProfileId == wanted) {
             SnackBarMessageHelper::instance().showSnackbarMessage(strings().selectedProfileAlreadyIncluded());
             co_return NetworkResponse<void>(true, 0);
         }
@@ -209,7 +216,7 @@ QCoro::Task<NetworkResponse<void>> LocationNotificationSettingsVM::removeProfile
 
 void LocationNotificationSettingsVM::openProfileSearch()
 {
-    if (adding.value())
+    if (adding.value() || !profileList.state().hasData())
         return;
     QPointer<LocationNotificationSettingsVM> self(this);
     NavigationMgr::instance().router().openDialog(

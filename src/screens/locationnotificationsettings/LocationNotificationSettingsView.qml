@@ -102,7 +102,8 @@ Page {
         anchors.bottom: parent.bottom
         anchors.margins: 16
         z: 1
-        enabled: !page.vm.isAdding
+        // Only a loaded list tells which profiles are implemented already.
+        enabled: !page.vm.isAdding && page.vm.listState.hasData
         padding: 16
         background: Rectangle {
             implicitHeight: 56

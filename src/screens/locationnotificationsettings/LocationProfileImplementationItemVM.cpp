@@ -123,6 +123,8 @@ void LocationProfileImplementationItemVM::_processProfileSettings()
     const auto &location = _topologyNotificationSettingsRepo->settingsState.value();
     const auto &profile = _profileSettingsRepo->settingsState.value();
     const auto &roles = _locationRolesRepo->rolesState.value();
+    if (_sent && !(_sent->basis == location))
+        _sent.reset();
     if (location.hasData() && profile.hasData() && roles.hasData()) {
         const auto &definitions = location.data()->profileDefinitions;
         const auto definition = std::find_if(definitions.begin(), definitions.end(), [&](const auto &d) {
@@ -137,8 +139,11 @@ void LocationProfileImplementationItemVM::_processProfileSettings()
         data.locationRoles = *roles.data();
         QList<std::pair<QString, QString>> byName;
         for (const std::string &abstractRole : profile.data()->abstractRoles) {
-            AbstractRoleMapping entry{text(abstractRole),
-                                      idsIn(definition->abstractRoleToRealRoleMapping.find(abstractRole))};
+            AbstractRoleMapping entry{text(abstractRole), {}};
+            if (!_sent)
+                entry.roleIds = idsIn(definition->abstractRoleToRealRoleMapping.find(abstractRole));
+            else if (const AbstractRoleMapping *sent = mappingOf(_sent->mapping, entry.abstractRole))
+                entry.roleIds = sent->roleIds;
             if (_automaticMappingPending && entry.roleIds.isEmpty()) {
                 const auto namesake = std::find_if(data.locationRoles.begin(), data.locationRoles.end(),
                                                    [&](const RoleDto &role) { return role.name == abstractRole; });
@@ -325,10 +330,24 @@ QCoro::Task<NetworkResponse<void>> LocationProfileImplementationItemVM::_send(QL
     saving.setValue(true);
     // Held by this frame: the card may go before the answer comes.
     const std::shared_ptr<LocationNotificationSettingsRepo> repo = _topologyNotificationSettingsRepo;
+    const DataState<LocationNotificationSettingDto> basis = repo->settingsState.value();
+    const std::optional<SentMapping> before = _sent;
+    if (const auto &shown = viewState.value().data()) {
+        TopologyProfileImplementationViewData changed = *shown;
+        changed.roleMapping = mapping;
+        _sent = SentMapping{basis, mapping};
+        viewState.setValue(ViewState::withData(std::move(changed)));
+    }
     auto task = repo->addOrUpdateProfile(_item.profileId, WireJsonObject(std::move(json)));
     NetworkResponse<void> response = co_await std::move(task);
     if (self && !self->_disposed) {
         self->saving.setValue(false);
+        // Refused: back to what was shown before. A late confirmation (408)
+        // keeps the change, which the server has most likely taken.
+        if (!response.success && response.statusCode != 408 && self->_sent && self->_sent->basis == basis) {
+            self->_sent = before;
+            self->_processProfileSettings();
+        }
         SnackBarMessageHelper::instance().handleNetworkResponse(response);
     }
     co_return response;

@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "api/wire/ProfileRecords.h"
 #include "api/wire/TopologyRecords.h"
 #include "core/DataState.h"
 #include "core/MyValueNotifier.h"
@@ -18,6 +19,7 @@
 
 #include <QCoroTask>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class LocationNotificationSettingsRepo;
@@ -54,9 +56,10 @@ struct RoleChoiceEntry
 
 // The view model of one profile card: the profile's name and how its
 // abstract roles map to the location's roles. Every change sends the
-// profile's whole mapping; the card shows the outcome when the reloaded
-// location settings arrive. A profile the screen has just added gets its
-// roles mapped to the location's roles of the same name once.
+// profile's whole mapping and shows it until the next location settings
+// arrive, which then show what the server holds; a refused change goes back
+// at once. A profile the screen has just added gets its roles mapped to the
+// location's roles of the same name once.
 class LocationProfileImplementationItemVM : public QObject, public SubscriptionDisposables
 {
     Q_OBJECT
@@ -129,7 +132,17 @@ private:
     void _processProfileSettings();
     QCoro::Task<NetworkResponse<void>> _send(QList<AbstractRoleMapping> mapping);
 
+    // A change sent: shown, and the base of the next change, while the
+    // location settings are still those it was made on. The server may have
+    // taken it although its confirmation came late (408).
+    struct SentMapping
+    {
+        DataState<LocationNotificationSettingDto> basis;
+        QList<AbstractRoleMapping> mapping;
+    };
+
     LocationProfileImplementationItemModel _item;
+    std::optional<SentMapping> _sent;
     bool _automaticMappingPending = false;
     bool _disposed = false;
     std::shared_ptr<NotificationProfileSettingsRepo> _profileSettingsRepo;

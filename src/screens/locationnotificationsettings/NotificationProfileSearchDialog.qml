@@ -43,6 +43,7 @@ Item {
             Layout.fillHeight: true
 
             NoDataHandlerWidget {
+                objectName: "profileSearchNoData"
                 anchors.fill: parent
                 visible: !dialog.vm.listState.hasData
                 dataState: dialog.vm.listState
