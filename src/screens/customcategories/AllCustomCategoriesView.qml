@@ -19,11 +19,12 @@ AdaptiveConfigScaffold {
     // selection tells nobody).
     function _chosen(opensScreen) {
         if (opensScreen)
-            Qt.callLater(screen._openSelection)
+            openLater.restart()
     }
-    function _openSelection() {
-        if (screen.vm.hasSelection)
-            screen.vm.openSelectionAsScreen()
+    Timer {
+        id: openLater
+        interval: 0
+        onTriggered: if (screen.vm.hasSelection) screen.vm.openSelectionAsScreen()
     }
 
     component CategoryList: Item {
