@@ -33,6 +33,22 @@ public:
     virtual std::optional<qint64> position() const = 0;
     virtual QCoro::Task<void> dispose() = 0;
 
+    // A player of one sound held in memory, with pause and seek (a sound
+    // played for a listener, not an alert):
+    // Sets the source without starting it; the duration is known once this
+    // answers. A failure when the bytes cannot be played.
+    virtual QCoro::Task<Outcome<>> setSourceBytes(QByteArray bytes, QString mimeType) = 0;
+    virtual PlayerState state() const = 0;
+    // The length of the source in milliseconds, none until known.
+    virtual std::optional<qint64> duration() const = 0;
+    // Plays the source set from its position: where it was paused or sought
+    // to, else its beginning.
+    virtual QCoro::Task<void> resume() = 0;
+    virtual QCoro::Task<void> pause() = 0;
+    virtual QCoro::Task<void> seek(qint64 positionMs) = 0;
+
 signals:
     void stateChanged(AudioPlayer::PlayerState state);
+    void durationChanged(qint64 durationMs);
+    void positionChanged(qint64 positionMs);
 };

@@ -3,10 +3,12 @@
 #include <QAudioOutput>
 #include <QBuffer>
 #include <QCoroSignal>
+#include <QDir>
 #include <QFile>
 #include <QMediaPlayer>
 #include <QMimeDatabase>
 #include <QScopeGuard>
+#include <QTemporaryFile>
 
 QtAudioPlayer::QtAudioPlayer(QObject *parent) : AudioPlayer(parent) {}
 
@@ -20,22 +22,44 @@ QMediaPlayer *QtAudioPlayer::_playerForUse()
     if (_loops != -1)
         _player->setLoops(_loops);
     connect(_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
+        if (_restarting)
+            return;
         switch (state) {
         case QMediaPlayer::PlayingState:
-            emit stateChanged(PlayerState::playing);
+            _setState(PlayerState::playing);
             break;
         case QMediaPlayer::PausedState:
-            emit stateChanged(PlayerState::paused);
+            _setState(PlayerState::paused);
             break;
         case QMediaPlayer::StoppedState:
+            _resumeAt = 0;
             if (_player && _player->mediaStatus() == QMediaPlayer::EndOfMedia)
-                emit stateChanged(PlayerState::completed);
+                _setState(PlayerState::completed);
             else
-                emit stateChanged(PlayerState::stopped);
+                _setState(PlayerState::stopped);
             break;
         }
     });
+    // The back end may report the stop before the end of the media: the end
+    // still reads as completed.
+    connect(_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia && !_restarting && _state != PlayerState::completed) {
+            _resumeAt = 0;
+            _setState(PlayerState::completed);
+        }
+    });
+    connect(_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) { emit durationChanged(ms); });
+    connect(_player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
+        if (!_restarting)
+            emit positionChanged(ms);
+    });
     return _player;
+}
+
+void QtAudioPlayer::_setState(PlayerState state)
+{
+    _state = state;
+    emit stateChanged(state);
 }
 
 QtAudioPlayer::~QtAudioPlayer() = default;
@@ -87,6 +111,14 @@ QCoro::Task<Outcome<>> QtAudioPlayer::playBytes(QByteArray bytes, QString mimeTy
 
 QCoro::Task<Outcome<>> QtAudioPlayer::_play(QUrl source, QBuffer *device, QString what)
 {
+    Outcome<> loaded = co_await _load(std::move(source), device, what);
+    if (loaded.ok() && _player)
+        _player->play();
+    co_return loaded;
+}
+
+QCoro::Task<Outcome<>> QtAudioPlayer::_load(QUrl source, QBuffer *device, QString what)
+{
     QPointer<QMediaPlayer> player = _playerForUse();
     if (!player) {
         delete device;
@@ -124,8 +156,73 @@ QCoro::Task<Outcome<>> QtAudioPlayer::_play(QUrl source, QBuffer *device, QStrin
         _discardPlayer();
         co_return Outcome<>::failure(failure);
     }
-    player->play();
     co_return Outcome<>::success();
+}
+
+QCoro::Task<Outcome<>> QtAudioPlayer::setSourceBytes(QByteArray bytes, QString mimeType)
+{
+    if (bytes.isEmpty())
+        co_return Outcome<>::failure(QStringLiteral("No sound bytes"));
+    if (_disposed)
+        co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
+    const QString suffix = QMimeDatabase().mimeTypeForName(mimeType).preferredSuffix();
+    auto *file = new QTemporaryFile(QDir::tempPath() + QStringLiteral("/korimba-sound-XXXXXX.") +
+                                        (suffix.isEmpty() ? QStringLiteral("bin") : suffix),
+                                    this);
+    if (!file->open() || file->write(bytes) != bytes.size() || !file->flush()) {
+        delete file;
+        co_return Outcome<>::failure(QStringLiteral("Cannot keep the sound bytes in a file"));
+    }
+    // The file before stays until the player has let go of it.
+    if (_file)
+        _file->deleteLater();
+    _file = file;
+    _resumeAt = 0;
+    Outcome<> loaded = co_await _load(QUrl::fromLocalFile(file->fileName()), nullptr,
+                                      QStringLiteral("the sound bytes (") + mimeType + QStringLiteral(")"));
+    co_return loaded;
+}
+
+std::optional<qint64> QtAudioPlayer::duration() const
+{
+    if (!_player || _player->duration() <= 0)
+        return std::nullopt;
+    return _player->duration();
+}
+
+QCoro::Task<void> QtAudioPlayer::resume()
+{
+    QPointer<QMediaPlayer> player = _player;
+    if (!player || _state == PlayerState::playing)
+        co_return;
+    const qint64 from = _resumeAt;
+    // Started again where it stands: GStreamer's pulse sink resumes a paused
+    // stream at the end of what it had buffered, not where it was paused.
+    if (player->playbackState() == QMediaPlayer::PausedState) {
+        _restarting = true;
+        player->stop();
+        _restarting = false;
+    }
+    player->setPosition(from);
+    player->play();
+    player->setPosition(from);
+}
+
+QCoro::Task<void> QtAudioPlayer::pause()
+{
+    if (_player) {
+        _resumeAt = _player->position();
+        _player->pause();
+    }
+    co_return;
+}
+
+QCoro::Task<void> QtAudioPlayer::seek(qint64 positionMs)
+{
+    _resumeAt = std::max<qint64>(0, positionMs);
+    if (_player)
+        _player->setPosition(_resumeAt);
+    co_return;
 }
 
 QCoro::Task<void> QtAudioPlayer::stop()
@@ -151,6 +248,7 @@ QCoro::Task<void> QtAudioPlayer::dispose()
     }
     delete _output;
     delete _buffer;
-    emit stateChanged(PlayerState::disposed);
+    delete _file;
+    _setState(PlayerState::disposed);
     co_return;
 }

@@ -1,10 +1,15 @@
+#include "core/ServiceLocator.h"
+#include "platform/HardwareServiceFactory.h"
 #include "screens/soundplayer/SoundPlayerController.h"
+#include "support/FakeDeviceInfoSource.h"
 #include "support/PulseAudioLauncher.h"
 #include "support/SoundFixtureFiles.h"
 #include "support/WaitFor.h"
 
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -12,8 +17,8 @@ namespace {
 using State = SoundPlayerController::State;
 using testsupport::waitFor;
 
-// The sound player's own player on QtMultimedia, playing to the null sink
-// of the test's private pulseaudio.
+// The sound player's own player, the platform's from HardwareServiceFactory
+// on QtMultimedia, playing to the null sink of the test's private pulseaudio.
 class SoundPlayerPlayback : public ::testing::Test
 {
 protected:
@@ -22,10 +27,18 @@ protected:
         QString why;
         pulse = testsupport::PulseAudioLauncher::shared(&why);
         KORIMBA_SKIP_WITHOUT_PULSEAUDIO(pulse, why);
+        ServiceLocator::reset();
+        ServiceLocator::registerSingleton<HardwareServiceFactory>(
+            std::make_shared<HardwareServiceFactory>(std::make_shared<testsupport::FakeDeviceInfoSource>()));
         player = std::make_unique<SoundPlayerController>();
         player->setSource(testsupport::wavTone(1500));
-        ASSERT_EQ(player->playerState(), State::Stopped);
+        ASSERT_TRUE(waitFor([&] { return player->playerState() == State::Stopped; }));
         ASSERT_TRUE(waitFor([&] { return player->durationMs().has_value(); }));
+    }
+    void TearDown() override
+    {
+        player.reset();
+        ServiceLocator::reset();
     }
 
     qint64 position() const { return player->positionMs().value_or(-1); }
@@ -67,6 +80,28 @@ TEST_F(SoundPlayerPlayback, PauseResumesWherePausedAndStopStartsOver)
     player->play();
     ASSERT_TRUE(waitFor([&] { return position() > 0; }));
     EXPECT_LT(position(), paused);
+}
+
+// A seek while paused is where the resume starts, not the pause.
+TEST_F(SoundPlayerPlayback, ASeekWhilePausedMovesTheResume)
+{
+    player->play();
+    ASSERT_TRUE(playsOnTheServer());
+    ASSERT_TRUE(waitFor([&] { return position() >= 200; }));
+    player->pause();
+    ASSERT_EQ(player->playerState(), State::Paused);
+    player->seek(0.8);
+    ASSERT_TRUE(waitFor([&] { return position() >= 1150; }));
+
+    qint64 lowest = std::numeric_limits<qint64>::max();
+    QObject watching;
+    QObject::connect(player.get(), &SoundPlayerController::timesChanged, &watching, [&] {
+        if (player->playerState() == State::Playing && position() > 0)
+            lowest = std::min(lowest, position());
+    });
+    player->play();
+    EXPECT_TRUE(waitFor([&] { return player->playerState() == State::Stopped; }, 3000));
+    EXPECT_GE(lowest, 1100);
 }
 
 TEST_F(SoundPlayerPlayback, TheEndReadsAsStoppedAtZeroAndPlayStartsAgain)

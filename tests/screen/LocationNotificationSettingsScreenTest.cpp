@@ -15,6 +15,7 @@
 #include "support/WaitFor.h"
 
 #include <QQuickItem>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -84,6 +85,14 @@ protected:
     {
         QQuickItem *found = item(objectName);
         return found && found->width() > 0;
+    }
+    bool clickAt(QQuickItem *target)
+    {
+        if (!target || !target->isVisible() || !target->isEnabled())
+            return false;
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier,
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        return true;
     }
     bool click(const QString &objectName)
     {
@@ -155,6 +164,63 @@ TEST_F(LocationNotificationSettingsScreen, TheAddButtonMapsTheNextRoleAndTheChec
     ASSERT_TRUE(screen.click(LocationNotificationSettingKeys::defaultProfileCheckbox));
     ASSERT_TRUE(waitFor([&] { return backend.count("PATCH", settingsPath + "/p-day") == 1; }));
     EXPECT_TRUE(checkbox->property("checked").toBool());
+}
+
+// The drop-down as a user works it: opened by a click, an entry of its list
+// clicked. The mapping sent holds the role chosen in the place of the old one.
+TEST_F(LocationNotificationSettingsScreen, ARoleChosenFromTheDropDownReplacesTheMappedOne)
+{
+    struct Case
+    {
+        const char *choice;
+        ordered_json nurse;
+    };
+    const Case cases[] = {{"roleChoice_role_r-doctor", {"r-doctor"}}, {"roleChoice_remove_r-nurse", ordered_json::array()}};
+    // Taken, and told of, while the server's mapping stays as it was.
+    backend.on("PUT", settingsPath, [this](const FakeRequest &) {
+        QTimer::singleShot(50, &publisher, [this] { publisher.publish(QStringLiteral("api/config/locations/unit-1"), "{}"); });
+        return FakeAnswer::statusOnly(200);
+    });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.choice);
+        backend.clearRequests();
+        QQuickItem *chooser = item(QStringLiteral("roleChooser_Nurse_r-nurse"));
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(clickAt(chooser));
+        // The open list is the one visible in the window's overlay, under its root item.
+        QQuickItem *entry = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            entry = ScreenTester::findVisible(screen.window()->contentItem(), QString::fromLatin1(c.choice));
+            return entry && entry->width() > 0;
+        }));
+        ASSERT_TRUE(clickAt(entry));
+        ASSERT_TRUE(waitFor([&] { return backend.count("PUT", settingsPath) == 1; }));
+        EXPECT_EQ(ordered_json::parse(backend.requestsTo("PUT", settingsPath).value(0).body.toStdString())
+                      ["abstractRoleToRealRoleMapping"],
+                  ordered_json({{"Nurse", c.nurse}, {"Charge", {"r-gone"}}}));
+        // Confirmed by the reload, which still maps Nurse to r-nurse.
+        ASSERT_TRUE(waitFor([&] {
+            QQuickItem *again = item(QStringLiteral("roleChooser_Nurse_r-nurse"));
+            return again && again->isEnabled() && again->property("displayText").toString() == QStringLiteral("Nurse");
+        }));
+    }
+}
+
+// An empty list is pulled down to reload, as a full one is.
+TEST_F(LocationNotificationSettingsScreen, AnEmptyListIsPulledToReload)
+{
+    settings["profileDefinitions"] = ordered_json::array();
+    ASSERT_TRUE(publisher.publish(QStringLiteral("api/config/locations/unit-1"), "{}"));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("noProfilesText")); }));
+    const int loads = backend.count("GET", settingsPath);
+    QQuickItem *text = item(QStringLiteral("noProfilesText"));
+    const QPoint from = text->mapToScene(QPointF(text->width() / 2, text->height() / 2)).toPoint();
+    QTest::mousePress(screen.window(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 20; ++i)
+        QTest::mouseMove(screen.window(), from + QPoint(0, 12 * i), 10);
+    QTest::mouseRelease(screen.window(), Qt::LeftButton, {}, from + QPoint(0, 240), 10);
+    EXPECT_TRUE(waitFor([&] { return backend.count("GET", settingsPath) > loads; }));
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("noProfilesText")); }));
 }
 
 TEST_F(LocationNotificationSettingsScreen, DeleteAsksWithTheProfileNameAndTheAddButtonOpensTheSearch)

@@ -34,6 +34,7 @@ QCoro::Task<Outcome<>> FakeAudioPlayer::_start(QString what, bool fails)
         played.append(what);
     else
         playedBytes.append(what);
+    currentState = PlayerState::playing;
     emit stateChanged(PlayerState::playing);
     co_return Outcome<>::success();
 }
@@ -47,6 +48,9 @@ void FakeAudioPlayer::releaseStart()
 QCoro::Task<void> FakeAudioPlayer::stop()
 {
     ++stops;
+    currentState = PlayerState::stopped;
+    if (currentDuration)
+        currentPosition = 0;
     emit stateChanged(PlayerState::stopped);
     co_return;
 }
@@ -54,7 +58,50 @@ QCoro::Task<void> FakeAudioPlayer::stop()
 QCoro::Task<void> FakeAudioPlayer::dispose()
 {
     disposed = true;
+    currentState = PlayerState::disposed;
     co_return;
+}
+
+QCoro::Task<Outcome<>> FakeAudioPlayer::setSourceBytes(QByteArray bytes, QString mimeType)
+{
+    if (undecodable.contains(bytes))
+        co_return Outcome<>::failure(QStringLiteral("cannot play ") + mimeType);
+    source = mimeType + QStringLiteral(":") + QString::fromLatin1(bytes);
+    currentDuration = sourceDuration;
+    currentPosition = 0;
+    if (currentDuration)
+        emit durationChanged(*currentDuration);
+    co_return Outcome<>::success();
+}
+
+QCoro::Task<void> FakeAudioPlayer::resume()
+{
+    if (currentState == PlayerState::playing)
+        co_return;
+    resumedAt.append(currentPosition.value_or(0));
+    currentState = PlayerState::playing;
+    emit stateChanged(PlayerState::playing);
+}
+
+QCoro::Task<void> FakeAudioPlayer::pause()
+{
+    if (currentState != PlayerState::playing)
+        co_return;
+    currentState = PlayerState::paused;
+    emit stateChanged(PlayerState::paused);
+}
+
+QCoro::Task<void> FakeAudioPlayer::seek(qint64 positionMs)
+{
+    currentPosition = positionMs;
+    emit positionChanged(positionMs);
+    co_return;
+}
+
+void FakeAudioPlayer::advance(qint64 ms)
+{
+    currentPosition = currentPosition.value_or(0) + ms;
+    emit positionChanged(*currentPosition);
 }
 
 } // namespace testsupport

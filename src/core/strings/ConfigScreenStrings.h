@@ -28,6 +28,7 @@
     TEXT(invalidSoundFile, "Invalid or corrupted sound file. Only MP3 and WAV files are supported.", "Archivo de sonido inválido o corrupto. Solo se admiten archivos MP3 y WAV.") \
     TEXT(noNotificationSoundsAvailable, "No notification sounds available", "No hay sonidos de notificación disponibles") \
     TEXT(addSound, "Add Sound", "Agregar Sonido") \
+    TEXT(soundFileFilter, "Sounds (*.wav *.mp3)", "Sonidos (*.wav *.mp3)") \
     TEXT(soundNameHint, "Sound Name", "Nombre del Sonido") \
     TEXT(changeSound, "Change Sound", "Cambiar Sonido") \
     TEXT(unableToChangeSound, "Unable to change the sound", "No se pudo cambiar el sonido") \

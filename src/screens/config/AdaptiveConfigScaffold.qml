@@ -6,12 +6,16 @@ import Korimba
 // The frame of every screen of the configuration area: an app bar with the
 // title (centred on request) and the actions, the body, and a floating action
 // button. While the enclosing configuration shell uses its drawer, the app
-// bar leads with the menu button that opens it; use it below that shell.
+// bar leads with the menu button that opens it; otherwise a screen that
+// stands above another in its branch leads with the back arrow. Use it
+// below that shell.
 Page {
     id: scaffold
 
     // `title` (Page's own) is the app bar's title.
     property bool centerTitle: false
+    // A back arrow to the screen below (without the menu button).
+    property bool showBackButton: false
     property list<Item> actions
     property Item body
     property Item floatingActionButton
@@ -30,6 +34,16 @@ Page {
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
         }
+        ToolButton {
+            id: backButton
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            visible: scaffold.showBackButton && !menuButton.visible
+            contentItem: MyIcon { name: "arrow_back" }
+            onClicked: NavigationMgr.goBack()
+        }
         Row {
             id: actionRow
             anchors.right: parent.right
@@ -41,7 +55,8 @@ Page {
         Label {
             id: titleLabel
             objectName: "appBarTitle"
-            readonly property real startEdge: menuButton.visible ? menuButton.x + menuButton.width + 8 : 16
+            readonly property Item leading: menuButton.visible ? menuButton : backButton.visible ? backButton : null
+            readonly property real startEdge: leading ? leading.x + leading.width + 8 : 16
             readonly property real endEdge: actionRow.width > 0 ? actionRow.x - 8 : appBar.width - 16
             readonly property real room: Math.max(0, endEdge - startEdge)
             // Centred in the whole bar as far as the leading button and the

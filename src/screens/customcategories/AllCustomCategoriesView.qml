@@ -14,7 +14,22 @@ AdaptiveConfigScaffold {
     title: AppStrings.customCategories
     centerTitle: true
 
+    // Narrow: every tap opens the screen of the selection after the frame,
+    // also a tap on the selection kept from the wide layout (an equal
+    // selection tells nobody).
+    function _chosen(opensScreen) {
+        if (opensScreen)
+            openLater.restart()
+    }
+    Timer {
+        id: openLater
+        interval: 0
+        onTriggered: if (screen.vm.hasSelection) screen.vm.openSelectionAsScreen()
+    }
+
     component CategoryList: Item {
+        id: listPane
+        property bool opensScreens: false
         Button {
             id: newButton
             objectName: "createNewCategoryButton"
@@ -23,7 +38,10 @@ AdaptiveConfigScaffold {
             anchors.margins: 16
             z: 1
             padding: 16
-            onClicked: screen.vm.createNewCategory()
+            onClicked: {
+                screen.vm.createNewCategory()
+                screen._chosen(listPane.opensScreens)
+            }
             background: Rectangle { implicitHeight: 56; radius: 16; color: MyTheme.colors.primaryContainer }
             contentItem: RowLayout {
                 spacing: 12
@@ -68,7 +86,10 @@ AdaptiveConfigScaffold {
                 width: ListView.view.width - 24
                 x: 12
                 height: 56
-                onClicked: screen.vm.setSelectedCategory(categoryId)
+                onClicked: {
+                    screen.vm.setSelectedCategory(card.categoryId)
+                    screen._chosen(listPane.opensScreens)
+                }
                 background: Rectangle {
                     radius: 12
                     color: MyTheme.colors.surface
@@ -113,24 +134,21 @@ AdaptiveConfigScaffold {
                         font: MyTheme.bodyLarge
                         color: MyTheme.colors.onSurfaceVariant
                     }
-                    Loader {
-                        anchors.fill: parent
-                        active: !!screen.vm.paneVM
-                        sourceComponent: CustomCategorySettingsView { vm: screen.vm.paneVM }
+                    // A form of its own for every selection: nothing of the
+                    // form before (its check of required fields) stays.
+                    Repeater {
+                        model: screen.vm.paneVM ? [screen.vm.paneVM] : []
+                        delegate: CustomCategorySettingsView {
+                            required property var modelData
+                            anchors.fill: parent
+                            vm: modelData
+                        }
                     }
                 }
             }
         }
         narrowLayoutBuilder: Component {
-            CategoryList {
-                Connections {
-                    target: screen.vm
-                    function onSelectionChanged() {
-                        if (screen.vm.hasSelection)
-                            Qt.callLater(() => screen.vm.openSelectionAsScreen())
-                    }
-                }
-            }
+            CategoryList { opensScreens: true }
         }
     }
 }

@@ -28,6 +28,7 @@ ColumnLayout {
         onTextEdited: field.edited(text)
     }
     Label {
+        objectName: input.objectName + "Message"
         visible: input.text.length === field.limit || (field.checked && !field.isValid)
         text: field.checked && !field.isValid ? AppStrings.requiredField : AppStrings.characterLimit(field.limit)
         textFormat: Text.PlainText

@@ -14,8 +14,10 @@ CustomCategorySettingsDataModel CustomCategorySettingsDataModel::copyWith(const 
         copy.parentCategoryId = *c.parentCategoryId;
     if (c.iconId)
         copy.iconId = *c.iconId;
-    if (c.iconColor)
+    if (c.iconColor && c.iconColor->rgba() != iconColor.rgba()) {
         copy.iconColor = *c.iconColor;
+        copy.unreadIconColor.reset();
+    }
     if (c.iconAnimationType)
         copy.iconAnimationType = *c.iconAnimationType;
     return copy;
@@ -29,18 +31,22 @@ CustomCategorySettingsDataModel CustomCategorySettingsDataModel::newCategory()
             .iconId = 0,
             .iconColor = QColor::fromRgba(0xFF00FF99),
             .iconAnimationType = CategoryIconAnimationType::none,
-            .version = 0};
+            .version = 0,
+            .unreadIconColor = std::nullopt};
 }
 
 CustomCategorySettingsDataModel CustomCategorySettingsDataModel::fromDto(const CustomNotificationCategoryDto &dto)
 {
+    const QString colourText = QString::fromStdString(dto.iconColor);
+    const std::optional<QColor> colour = ColorHelper::fromHex(colourText);
     return {.id = QString::fromStdString(dto.id),
             .name = QString::fromStdString(dto.name),
             .parentCategoryId = QString::fromStdString(dto.parentCategoryId),
             .iconId = dto.iconId,
-            .iconColor = ColorHelper::fromHex(QString::fromStdString(dto.iconColor)).value_or(QColor(Qt::black)),
+            .iconColor = colour.value_or(QColor(Qt::black)),
             .iconAnimationType = dto.animationType,
-            .version = dto.version};
+            .version = dto.version,
+            .unreadIconColor = colour ? std::nullopt : std::optional<QString>(colourText)};
 }
 
 CustomNotificationCategoryDto CustomCategorySettingsDataModel::toDto() const
@@ -50,6 +56,7 @@ CustomNotificationCategoryDto CustomCategorySettingsDataModel::toDto() const
                                          .name = name.toStdString(),
                                          .parentCategoryId = parentCategoryId.toStdString(),
                                          .iconId = iconId,
-                                         .iconColor = ColorHelper::toHex(iconColor).toStdString(),
+                                         .iconColor = unreadIconColor ? unreadIconColor->toStdString()
+                                                                      : ColorHelper::toHex(iconColor).toStdString(),
                                          .animationType = iconAnimationType};
 }

@@ -171,7 +171,7 @@ Page {
                         }
                     }
                     onClicked: {
-                        colorPicker.color = screen.vm.iconColor
+                        colorPicker.startAt(screen.vm.iconColor)
                         colorDialog.open()
                     }
                 }

@@ -2,22 +2,41 @@ import QtQuick
 import QtQuick.Shapes
 
 // A colour picker without alpha: a hue ring around a saturation and
-// brightness square. `color` is the colour picked last.
+// brightness square. `color` is the colour picked last; setting it from
+// outside starts the picker at that colour.
 Item {
     id: picker
 
     property color color: "#00ff99"
-    property real _hue: Math.max(0, color.hsvHue)
-    property real _saturation: color.hsvSaturation
-    property real _value: color.hsvValue
+    // Set from `color`, never bound to it: a grey or black has no hue of its
+    // own, and the hue chosen must outlive a pass through one.
+    property real _hue: 0
+    property real _saturation: 0
+    property real _value: 0
+    property bool _picking: false
 
     readonly property real ring: 24
 
     implicitWidth: 240
     implicitHeight: 240
 
+    function _takeColor() {
+        _hue = Math.max(0, color.hsvHue)
+        _saturation = color.hsvSaturation
+        _value = color.hsvValue
+    }
+    onColorChanged: if (!_picking) _takeColor()
+    Component.onCompleted: _takeColor()
+    // At every opening: that colour, whatever was picked before.
+    function startAt(c) {
+        color = c
+        _takeColor()
+    }
+
     function _pick() {
+        _picking = true
         picker.color = Qt.hsva(_hue, _saturation, _value, 1)
+        _picking = false
     }
 
     Shape {

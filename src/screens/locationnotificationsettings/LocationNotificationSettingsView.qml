@@ -70,8 +70,9 @@ Page {
             id: list
             objectName: "profileList"
             anchors.fill: parent
-            // The cards stay (with their view models) while a reload shows progress.
-            visible: page.vm.listState.hasData && count > 0
+            // The cards stay (with their view models) while a reload shows
+            // progress. Empty, it stays too: the pull works around the text.
+            visible: page.vm.listState.hasData
             topMargin: 8
             bottomMargin: 88
             spacing: 8

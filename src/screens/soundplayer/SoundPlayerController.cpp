@@ -1,10 +1,8 @@
 #include "screens/soundplayer/SoundPlayerController.h"
 
-#include <QAudioOutput>
-#include <QDir>
-#include <QMediaPlayer>
-#include <QTemporaryFile>
-#include <QUrl>
+#include "platform/HardwareServiceFactory.h"
+
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -12,12 +10,12 @@ SoundPlayerController::SoundPlayerController(QObject *parent) : QObject(parent) 
 
 SoundPlayerController::~SoundPlayerController()
 {
+    if (!_player)
+        return;
     // A sound that plays stops with the widget.
-    if (_player)
-        _player->stop();
-    delete _player;
-    delete _output;
-    delete _file;
+    disconnect(_player.get(), nullptr, this, nullptr);
+    _player->dispose();
+    _player.release()->deleteLater();
 }
 
 void SoundPlayerController::setSource(const QByteArray &bytes)
@@ -26,57 +24,63 @@ void SoundPlayerController::setSource(const QByteArray &bytes)
         return;
     _source = bytes;
     emit sourceChanged();
-
-    _player = new QMediaPlayer(this);
-    _output = new QAudioOutput(this);
-    _player->setAudioOutput(_output);
-    // Played from a file of its own: a resume after a pause restarts the
-    // back end's reading, which a device source answers with its end.
-    _file = new QTemporaryFile(this);
-    _file->setFileTemplate(QDir::tempPath() + QStringLiteral("/korimba-sound-XXXXXX.mp3"));
-    if (!_file->open() || _file->write(_source) != _source.size() || !_file->flush())
-        return;
-    connect(_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+    _player = HardwareServiceFactory::instance().createAudioPlayer();
+    connect(_player.get(), &AudioPlayer::durationChanged, this, [this](qint64 ms) {
         _duration = ms > 0 ? std::optional<qint64>(ms) : std::nullopt;
         emit timesChanged();
     });
-    connect(_player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
+    connect(_player.get(), &AudioPlayer::positionChanged, this, [this](qint64 ms) {
         // The end of the sound reads as stopped at zero.
-        if ((_state == State::Stopped && ms != 0) || _restarting)
+        if (_state == State::Stopped && ms != 0)
             return;
         _position = ms;
         emit timesChanged();
     });
-    connect(_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia) {
-            _setState(State::Stopped);
-            _position = 0;
-            emit timesChanged();
-        }
-    });
-    connect(_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-        switch (state) {
-        case QMediaPlayer::PlayingState:
-            _setState(State::Playing);
-            break;
-        case QMediaPlayer::PausedState:
-            _setState(State::Paused);
-            break;
-        case QMediaPlayer::StoppedState:
-            if (_state != State::None && !_restarting)
-                _setState(State::Stopped);
-            break;
-        }
-    });
-    // Stored as "audio/mpeg" whatever the file was; the back end reads the
+    connect(_player.get(), &AudioPlayer::stateChanged, this,
+            [this](AudioPlayer::PlayerState state) { _onPlayerState(state); });
+    _start();
+}
+
+QCoro::Task<void> SoundPlayerController::_start()
+{
+    QPointer<SoundPlayerController> self(this);
+    // Stored as "audio/mpeg" whatever the file was; the player reads the
     // bytes to tell the format.
-    _player->setSource(QUrl::fromLocalFile(_file->fileName()));
+    const Outcome<> set = co_await _player->setSourceBytes(_source, QStringLiteral("audio/mpeg"));
+    // A source that cannot be set leaves the state at none: nothing plays.
+    if (!self || !set.ok())
+        co_return;
     _setState(State::Stopped);
-    const qint64 duration = _player->duration();
-    if (duration > 0)
-        _duration = duration;
+    _onPlayerState(_player->state());
+    _duration = _player->duration();
     _position = _player->position();
     emit timesChanged();
+}
+
+void SoundPlayerController::_onPlayerState(AudioPlayer::PlayerState state)
+{
+    // Until the source is set, the player's states are its own set-up.
+    if (_state == State::None)
+        return;
+    switch (state) {
+    case AudioPlayer::PlayerState::playing:
+        _setState(State::Playing);
+        break;
+    case AudioPlayer::PlayerState::paused:
+        _setState(State::Paused);
+        break;
+    case AudioPlayer::PlayerState::stopped:
+        _setState(State::Stopped);
+        break;
+    case AudioPlayer::PlayerState::completed:
+        // The end counts as a stop: play starts over.
+        _setState(State::Stopped);
+        _position = 0;
+        emit timesChanged();
+        break;
+    case AudioPlayer::PlayerState::disposed:
+        break;
+    }
 }
 
 void SoundPlayerController::_setState(State state)
@@ -89,37 +93,50 @@ void SoundPlayerController::_setState(State state)
 
 void SoundPlayerController::play()
 {
-    if (_state == State::None || _state == State::Playing || !_player)
-        return;
-    // A resume starts the sound again where the pause left it: GStreamer's
-    // pulse sink resumes a paused stream at the end of what it had buffered.
-    const qint64 from = _state == State::Paused ? _pausedAt : 0;
-    if (_state == State::Paused) {
-        _restarting = true;
-        _player->stop();
-        _restarting = false;
-    }
-    _player->setPosition(from);
-    _player->play();
-    _player->setPosition(from);
-    _setState(State::Playing);
+    if (_state != State::None && _state != State::Playing && _player)
+        _play();
+}
+
+QCoro::Task<void> SoundPlayerController::_play()
+{
+    QPointer<SoundPlayerController> self(this);
+    // Paused: on from where it stands, which a seek since the pause moved.
+    if (_state != State::Paused)
+        co_await _player->seek(0);
+    if (!self)
+        co_return;
+    co_await _player->resume();
+    if (self)
+        _setState(State::Playing);
 }
 
 void SoundPlayerController::pause()
 {
-    if (_state != State::Playing || !_player)
-        return;
-    _pausedAt = _player->position();
-    _player->pause();
-    _setState(State::Paused);
+    if (_state == State::Playing && _player)
+        _pause();
+}
+
+QCoro::Task<void> SoundPlayerController::_pause()
+{
+    QPointer<SoundPlayerController> self(this);
+    co_await _player->pause();
+    if (self)
+        _setState(State::Paused);
 }
 
 void SoundPlayerController::stop()
 {
-    if (!canStop() || !_player)
-        return;
+    if (canStop() && _player)
+        _stop();
+}
+
+QCoro::Task<void> SoundPlayerController::_stop()
+{
+    QPointer<SoundPlayerController> self(this);
+    co_await _player->stop();
+    if (!self)
+        co_return;
     _setState(State::Stopped);
-    _player->stop();
     _position = 0;
     emit timesChanged();
 }
@@ -128,7 +145,7 @@ void SoundPlayerController::seek(double v)
 {
     if (!_duration || !_player)
         return;
-    _player->setPosition(std::llround(std::clamp(v, 0.0, 1.0) * double(*_duration)));
+    _player->seek(std::llround(std::clamp(v, 0.0, 1.0) * double(*_duration)));
 }
 
 double SoundPlayerController::sliderValueFor(std::optional<qint64> positionMs, std::optional<qint64> durationMs)

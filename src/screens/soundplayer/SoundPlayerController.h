@@ -1,19 +1,19 @@
 #pragma once
 
+#include "platform/AudioPlayer.h"
+
 #include <QByteArray>
+#include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 #include <optional>
 
-class QAudioOutput;
-class QTemporaryFile;
-class QMediaPlayer;
-
-// The player of SoundPlayerWidget: one in-memory sound, with a player of its
-// own (not the one that rings notifications), made with the widget and gone
-// with it. The source is set once; a new source means a new widget.
+// The player of SoundPlayerWidget: one in-memory sound, with an audio player
+// of its own from HardwareServiceFactory (not the one that rings
+// notifications), made with the source and disposed with the widget. The
+// source is set once; a new source means a new widget.
 class SoundPlayerController : public QObject
 {
     Q_OBJECT
@@ -65,15 +65,16 @@ signals:
     void timesChanged();
 
 private:
+    QCoro::Task<void> _start();
+    QCoro::Task<void> _play();
+    QCoro::Task<void> _pause();
+    QCoro::Task<void> _stop();
+    void _onPlayerState(AudioPlayer::PlayerState state);
     void _setState(State state);
 
     QByteArray _source;
     State _state = State::None;
     std::optional<qint64> _duration;
     std::optional<qint64> _position;
-    qint64 _pausedAt = 0;
-    bool _restarting = false;
-    QPointer<QMediaPlayer> _player;
-    QPointer<QAudioOutput> _output;
-    QPointer<QTemporaryFile> _file;
+    std::unique_ptr<AudioPlayer> _player;
 };

@@ -77,7 +77,8 @@ AdaptiveConfigScaffold {
             anchors.bottom: parent.bottom
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(parent.width, 840)
-            visible: screen.vm.dataState.hasData && !screen.vm.isEmpty
+            // Empty, it stays: the pull works around the text.
+            visible: screen.vm.dataState.hasData
             clip: true
             spacing: 4
             topMargin: 8

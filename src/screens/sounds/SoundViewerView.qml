@@ -11,6 +11,9 @@ AdaptiveConfigScaffold {
 
     required property SoundViewerVM vm
 
+    // Above the list in the branch: back to it.
+    showBackButton: true
+
     readonly property bool _editable: vm.dataState.hasData && !vm.isLocked
 
     SoundFileDialog { id: fileDialog; vm: screen.vm }
