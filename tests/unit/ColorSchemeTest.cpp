@@ -10,17 +10,22 @@
 
 namespace {
 
+struct NamedScheme
+{
+    const char *name;
+    ColorScheme::Colors colors;
+};
+
+std::vector<NamedScheme> allSchemes()
+{
+    return {{"light", ColorScheme::lightColors()}, {"dark", ColorScheme::darkColors()}, {"login", ColorScheme::loginColors()}};
+}
+
 // The schemes are lists in the order of the roles; a role added without a
 // value in every list would be an invalid (black, transparent) colour.
 TEST(ColorScheme, EverySchemeGivesEveryRoleAColour)
 {
-    const struct
-    {
-        const char *name;
-        ColorScheme::Colors colors;
-    } schemes[] = {{"light", ColorScheme::lightColors()},
-                   {"dark", ColorScheme::darkColors()},
-                   {"login", ColorScheme::loginColors()}};
+    const auto schemes = allSchemes();
     for (const auto &scheme : schemes) {
         for (int role = 0; role < ColorScheme::roleCount; ++role)
             EXPECT_TRUE(scheme.colors[std::size_t(role)].isValid()) << scheme.name << " role " << role;
@@ -50,13 +55,7 @@ TEST(ColorScheme, TextsAndMarksReadOnTheirBackgrounds)
                        R::fieldOutline, R::warning})
         for (const R surface : surfaces)
             pairs.emplace_back(on, surface);
-    const struct
-    {
-        const char *name;
-        ColorScheme::Colors colors;
-    } schemes[] = {{"light", ColorScheme::lightColors()},
-                   {"dark", ColorScheme::darkColors()},
-                   {"login", ColorScheme::loginColors()}};
+    const auto schemes = allSchemes();
     for (const auto &scheme : schemes) {
         const ColorScheme colors(scheme.colors, false);
         for (const auto &[on, under] : pairs) {
