@@ -1,5 +1,7 @@
+#include "app/theme/ColorScheme.h"
 #include "app/theme/MyTheme.h"
 #include "app/theme/ThemeModeProvider.h"
+#include "core/ColorUtils.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenTester.h"
 
@@ -49,7 +51,8 @@ struct LevelCase
     friend void PrintTo(const LevelCase &c, std::ostream *os) { *os << "level " << c.locationType; }
 };
 
-class LocationLabelLevel : public InlineScreen, public ::testing::WithParamInterface<LevelCase>
+// Inline QML under the light and then the dark theme.
+class ThemedScreen : public InlineScreen
 {
 protected:
     void TearDown() override
@@ -62,6 +65,10 @@ protected:
         ThemeModeProvider::instance().setThemeMode(dark ? ThemeModeProvider::ThemeMode::Dark : ThemeModeProvider::ThemeMode::Light);
         MyTheme::instance().settle();
     }
+};
+
+class LocationLabelLevel : public ThemedScreen, public ::testing::WithParamInterface<LevelCase>
+{
 };
 
 TEST_P(LocationLabelLevel, iconSizesAndTintFollowTheLevelAndTheTheme)
@@ -105,6 +112,56 @@ TEST_F(LocationLabelLevel, givenColourAndSizesReplaceTheLevels)
     }
     EXPECT_EQ(child("locationLabelIcon")->property("size").toInt(), 14);
     EXPECT_EQ(child("locationLabelName")->property("font").value<QFont>().pixelSize(), 12);
+}
+
+static void collectTexts(QQuickItem *at, QList<QQuickItem *> &out)
+{
+    if (at->inherits("QQuickText"))
+        out.append(at);
+    for (QQuickItem *c : at->childItems())
+        collectTexts(c, out);
+}
+
+// The server's colours on a patient value tile (seen through the strip's
+// opacity), the lab bar's black tick and a disabled button's label read at
+// 4.5:1 on what is behind them in both themes.
+TEST_F(ThemedScreen, serverColoursTheLabTickAndADisabledButtonReadOnBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        setDark(dark);
+        ASSERT_TRUE(build("Column {"
+                          " SingleNumericWidget { objectName: \"tile\"; label: \"Temp\"; high: \"38\"; low: \"36\";"
+                          "  value: \"37.2\"; isError: true; textColor: \"" + QByteArray(dark ? "#795548" : "#FFEB3B") + "\";"
+                          "  seenThrough: 188 / 255; behind: MyTheme.colors.surfaceContainerLow }"
+                          " LabRangeValueWidget { objectName: \"lab\"; name: \"K\"; valueText: \"6.1\"; position: 300 }"
+                          " AppButton { objectName: \"save\"; text: \"Guardar\"; enabled: false } }"));
+        const ColorScheme *colors = MyTheme::instance().colors();
+        const auto seen = [&](const QColor &c) { return ColorUtils::over(c, colors->surfaceContainerLow(), 188 / 255.0); };
+        auto *tile = qobject_cast<QQuickItem *>(child("tile"));
+        const QColor tileColor = seen(tile->property("color").value<QColor>());
+        QList<QQuickItem *> texts;
+        collectTexts(tile, texts);
+        // Label, high, low, value and the flag (an icon is a text of the icon font).
+        ASSERT_EQ(texts.size(), 5);
+        for (QQuickItem *text : texts)
+            EXPECT_GE(ColorUtils::contrast(seen(text->property("color").value<QColor>()), tileColor), 4.5)
+                << text->property("text").toString().toStdString();
+
+        const QColor labColor = child("lab")->property("color").value<QColor>();
+        auto *edge = qobject_cast<QQuickItem *>(child("labMarkerEdge"));
+        const QColor tick = edge->isVisible() ? edge->property("color").value<QColor>() : QColor(Qt::black);
+        EXPECT_GE(ColorUtils::contrast(tick, labColor), 4.5);
+        EXPECT_EQ(child("labMarker")->property("color").value<QColor>(), QColor(Qt::black));
+
+        auto *save = qobject_cast<QQuickItem *>(child("save"));
+        const QColor fill = ColorUtils::over(save->property("background").value<QQuickItem *>()->property("color").value<QColor>(),
+                                             colors->surface());
+        const QColor label = ColorUtils::over(save->property("contentItem").value<QQuickItem *>()->property("color").value<QColor>(), fill);
+        EXPECT_GE(ColorUtils::contrast(label, fill), 4.5);
+        // Still unlike an enabled button's fill.
+        EXPECT_NE(fill, colors->primary());
+    }
 }
 
 TEST_F(InlineScreen, responsiveLayoutIsNarrowUpToTheBreakpointAndWideAbove)

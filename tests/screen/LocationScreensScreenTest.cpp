@@ -10,8 +10,10 @@
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -206,6 +208,71 @@ TEST_F(LocationScreensScreen, TopologyChipsArePendingUntilTheServerAnswers)
     EXPECT_EQ(textOf(QStringLiteral("topologyTitle")), QStringLiteral("Unit Dashboard"));
     screen.unload();
     empty->dispose();
+}
+
+// The cards change height as their chips wrap while they grow in: on each
+// screen of the list, at any width, every location keeps its card, at full
+// size, with no gap between.
+TEST_F(LocationScreensScreen, TopologyListShowsEveryLocationAtEveryWidth)
+{
+    world.useTwoUnitTopology();
+    // In the list's order: by level, then by name.
+    const QStringList all{"e1", "f1", "u2", "u1", "icu1", "icu2", "r301", "r302", "r303"};
+    const QStringList unitOnly = all.mid(2);
+    struct Screen {
+        const char *qml;
+        bool configuration;
+        std::optional<QString> unitId;
+        QStringList ids;
+    };
+    const Screen screens[] = {
+        {"screens/mytopology/MyTopologyView.qml", false, std::nullopt, all},
+        {"screens/config/LocationSelectConfigView.qml", true, std::nullopt, all},
+        {"screens/mytopology/MyTopologyView.qml", false, QStringLiteral("u1"), unitOnly},
+    };
+    for (const Screen &each : screens) {
+        for (const int width : {1280, 1024, 700, 420}) {
+            SCOPED_TRACE(std::string(each.qml) + (each.unitId ? " unit " : " ") + std::to_string(width));
+            // The answer comes once the window has its width.
+            const QByteArray answer = each.configuration ? "GET /topology/settings"
+                : each.unitId                            ? "GET /topology/myunit"
+                                                         : "GET /topology/my";
+            world.delays[answer] = {200};
+            auto vm = std::make_unique<MyTopologyListVM>(std::nullopt, each.configuration, each.unitId);
+            ASSERT_TRUE(load(each.qml, vm.get())) << screen.errors().toStdString();
+            // Tall enough to hold every card: none is left to the view's lazy creation.
+            screen.window()->resize(width, 1500);
+            qobject_cast<QQuickItem *>(screen.root())->setSize(QSizeF(width, 1500));
+            QQuickItem *list = screen.findItem(QStringLiteral("topologyItems"));
+            ASSERT_TRUE(list);
+            auto card = [&](const QString &id) {
+                return testsupport::ScreenTester::findVisible(list, QStringLiteral("topologyItem_") + id);
+            };
+            auto whole = [&](QQuickItem *item) {
+                return item && item->scale() == 1.0 && item->opacity() == 1.0 && item->height() > 0;
+            };
+            ASSERT_TRUE(waitFor([&] { return card(QStringLiteral("r303")) != nullptr; }));
+            const bool settled = waitFor([&] {
+                return std::all_of(each.ids.begin(), each.ids.end(), [&](const QString &id) { return whole(card(id)); });
+            });
+            for (const QString &id : each.ids)
+                EXPECT_TRUE(whole(card(id))) << id.toStdString();
+            ASSERT_TRUE(settled);
+            // Each card starts where the one before ends.
+            EXPECT_TRUE(waitFor([&] {
+                qreal end = 0;
+                for (const QString &id : each.ids) {
+                    QQuickItem *item = card(id);
+                    if (qAbs(item->y() - end) > 0.5)
+                        return false;
+                    end = item->y() + item->height();
+                }
+                return true;
+            })) << "a gap or an overlap between the cards";
+            screen.unload();
+            vm->dispose();
+        }
+    }
 }
 
 TEST_F(LocationScreensScreen, RoomTabsFormKeysValidationAndBusyButtons)

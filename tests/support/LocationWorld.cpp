@@ -109,6 +109,27 @@ void LocationWorld::useSmallTopology(int rooms)
     };
 }
 
+void LocationWorld::useTwoUnitTopology()
+{
+    topology = TopologyDto{};
+    topology.enterprise = EnterpriseDto{.id = "e1", .name = "Korimba Health"};
+    topology.facilities.push_back(FacilityDto{.id = "f1", .name = "Riverside Hospital"});
+    topology.units.push_back(UnitDto{.id = "u1", .facilityId = "f1", .name = "Ward 3 West"});
+    topology.units.push_back(UnitDto{.id = "u2", .facilityId = "f1", .name = "Intensive Care"});
+    for (const char *id : {"r301", "r302", "r303"})
+        topology.rooms.push_back(RoomDto{.id = id, .name = std::string("Room ") + (id + 1)});
+    topology.rooms.push_back(RoomDto{.id = "icu1", .name = "ICU Bed 1"});
+    topology.rooms.push_back(RoomDto{.id = "icu2", .name = "ICU Bed 2"});
+    for (const std::string unit : {"u1", "u2"}) {
+        topology.roles.push_back(
+            RoleDto{.id = unit + "-nurse", .name = "Nurse", .idOfLocation = unit, .type = TopologyLocationType::unit});
+        topology.roles.push_back(RoleDto{
+            .id = unit + "-charge", .name = "Charge Nurse", .idOfLocation = unit, .type = TopologyLocationType::unit});
+        topology.roles.push_back(RoleDto{
+            .id = unit + "-bedside", .name = "Bedside Nurse", .idOfLocation = unit, .type = TopologyLocationType::room});
+    }
+}
+
 ordered_json LocationWorld::listItem(const QString &id, const QString &locationId, int activeState)
 {
     ordered_json item = notificationListItem(id);

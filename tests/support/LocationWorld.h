@@ -41,6 +41,10 @@ public:
     // rooms "r1".."rN" ("Room 1".."Room N"), and a "Nurse" role at each
     // location (the unit's has type room, and a "Charge" role of type unit).
     void useSmallTopology(int rooms = 3);
+    // As a hospital's ward list: enterprise "e1", facility "f1", units "u1"
+    // and "u2" with a "Nurse" and a "Charge Nurse" role of type unit and a
+    // "Bedside Nurse" of type room, and rooms "r301".."r303", "icu1", "icu2".
+    void useTwoUnitTopology();
 
     static nlohmann::ordered_json listItem(const QString &id, const QString &locationId, int activeState);
     static AssignedPatientDetailsDto patient(const QString &patientId, const QString &locationId,

@@ -101,3 +101,42 @@ TEST(ColorUtils, contrastFollowsTheTheme)
     EXPECT_NEAR(lightness(ColorUtils::removeContrast(grey, true)), lightness(grey) - 0.2f, 0.002f);
     EXPECT_NEAR(lightness(ColorUtils::removeContrast(grey, false)), lightness(grey) + 0.2f, 0.002f);
 }
+
+TEST(ColorUtils, contrastIsTheWcagRatio)
+{
+    EXPECT_NEAR(ColorUtils::contrast(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(ColorUtils::contrast(Qt::white, Qt::white), 1.0, 1e-9);
+    // Either order; #767676 is the lightest grey that reads on white at 4.5.
+    EXPECT_NEAR(ColorUtils::contrast(Qt::white, QColor(0x76, 0x76, 0x76)), 4.54, 0.01);
+    EXPECT_NEAR(ColorUtils::contrast(QColor(0x76, 0x76, 0x76), Qt::white), 4.54, 0.01);
+    EXPECT_EQ(ColorUtils::over(QColor(255, 255, 255, 128), Qt::black).rgb(), qRgb(128, 128, 128));
+    EXPECT_EQ(ColorUtils::over(Qt::white, Qt::black, 0.5).rgb(), qRgb(128, 128, 128));
+}
+
+// The server's tile colours on the dark theme's tile, a light one on the
+// light theme's, and through the strip's opacity.
+TEST(ColorUtils, readableOnKeepsAReadableColourAndMovesTheOthersLightnessOnly)
+{
+    const QColor darkTile(0x33, 0x35, 0x3A), lightTile(0xE2, 0xE2, 0xE9), darkPage(0x19, 0x1C, 0x20);
+    const struct {
+        QColor color, background;
+        double opacity;
+        QColor behind;
+    } cases[] = {
+        {QColor(0x79, 0x55, 0x48), darkTile, 1, Qt::black},     // brown: Temp
+        {QColor(0x7B, 0x1F, 0xA2), darkTile, 1, Qt::black},     // purple: BG
+        {QColor(0x00, 0x79, 0x6B), darkTile, 188 / 255.0, darkPage}, // teal: NIBP, in the strip
+        {QColor(0xFF, 0xEB, 0x3B), lightTile, 1, Qt::black},    // yellow on light
+        {QColor(0x55, 0x55, 0x55), QColor(0x55, 0x55, 0x55), 1, Qt::black}, // its own colour
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.color.name().toStdString());
+        const QColor shown = ColorUtils::readableOn(c.color, c.background, 4.5, c.opacity, c.behind);
+        auto seen = [&](const QColor &x) { return c.opacity < 1 ? ColorUtils::over(x, c.behind, c.opacity) : x; };
+        EXPECT_GE(ColorUtils::contrast(seen(shown), seen(c.background)), 4.5);
+        if (c.color.toHsl().hslSaturation() > 0 && shown != Qt::white && shown != Qt::black)
+            EXPECT_NEAR(shown.toHsl().hslHueF(), c.color.toHsl().hslHueF(), 0.01);
+    }
+    const QColor readable(0xE2, 0xE2, 0xE9);
+    EXPECT_EQ(ColorUtils::readableOn(readable, darkTile), readable);
+}

@@ -5,6 +5,8 @@
 namespace {
 
 const QColor warningColor(QRgb(0xFF9800));
+// The same orange, dark enough to read on a light surface.
+const QColor warningOnLight(QRgb(0x8F5600));
 
 // Red with more contrast against the background: darker on light, lighter on
 // dark.
@@ -66,9 +68,11 @@ ColorScheme::Colors ColorScheme::lightColors()
         QColor(QRgb(0x2E3036)),
         QColor(QRgb(0xAAC7FF)),
         QColor(QRgb(0x415F91)),
-        warningColor,
-        QColor(QRgb(0xBDBDBD)),
-        QColor(QRgb(0x74777F)),
+        // The warning sign, the hint and the field's edge and icon are read
+        // on the lightest surfaces: darker than their dark-theme values.
+        warningOnLight,
+        QColor(QRgb(0x5F6368)),
+        QColor(QRgb(0x5C5F66)),
         notFoundRed(false),
         QColor(QRgb(0xFFAB91)),
         QColor(QRgb(0xB39DDB)),
@@ -127,7 +131,7 @@ ColorScheme::Colors ColorScheme::darkColors()
         QColor(QRgb(0xAAC7FF)),
         warningColor,
         QColor(QRgb(0xBDBDBD)),
-        QColor(QRgb(0x8E9099)),
+        QColor(QRgb(0xA3A5AE)),
         notFoundRed(true),
         QColor::fromRgba(0x6CFF5722),
         QColor::fromRgba(0x7C673AB7),
@@ -184,7 +188,7 @@ ColorScheme::Colors ColorScheme::loginColors()
         QColor(QRgb(0x2D3135)),
         QColor(QRgb(0x96CDF8)),
         QColor(QRgb(0x27638A)),
-        warningColor,
+        warningOnLight,
         // The fields are white over the background image.
         QColor(QRgb(0x5F6368)),
         QColor(QRgb(0x37474F)),

@@ -2,6 +2,7 @@
 
 #include "app/logging/LogMgr.h"
 #include "app/theme/ThemeModeProvider.h"
+#include "core/ColorUtils.h"
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
 
@@ -152,6 +153,16 @@ QVariantList MyTheme::codeAlertsIconColors()
     for (const QRgb rgb : {0x9E9E9E, 0x2196F3, 0xFFEB3B, 0xF44336, 0x000000, 0x795548, 0x4CAF50, 0xFF9800, 0xE91E63})
         colors.append(QColor(rgb));
     return colors;
+}
+
+QColor MyTheme::readable(const QColor &color, const QColor &background)
+{
+    return ColorUtils::readableOn(color, background);
+}
+
+QColor MyTheme::readableThrough(const QColor &color, const QColor &background, double opacity, const QColor &behind)
+{
+    return ColorUtils::readableOn(color, background, 4.5, opacity, behind);
 }
 
 void MyTheme::update()

@@ -87,6 +87,12 @@ public:
     // The dots of the code-alerts icon, clockwise from the right; the same in
     // every scheme.
     static QVariantList codeAlertsIconColors();
+    // A colour from elsewhere (the server's, a fixed one) made readable on a
+    // background: see ColorUtils::readableOn. The second form is for content
+    // drawn at an opacity over `behind`.
+    Q_INVOKABLE static QColor readable(const QColor &color, const QColor &background);
+    Q_INVOKABLE static QColor readableThrough(const QColor &color, const QColor &background, double opacity,
+                                              const QColor &behind);
 
     QFont displayLarge() const { return display(57, -0.25); }
     QFont displayMedium() const { return display(45, 0); }

@@ -155,6 +155,7 @@ Page {
                 AppButton {
                     objectName: "loginButton"
                     Layout.fillWidth: true
+                    scheme: page.colors
                     text: AppStrings.login
                     highlighted: true
                     enabled: !page.vm.isLoading

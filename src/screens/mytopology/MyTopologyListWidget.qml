@@ -48,7 +48,8 @@ Item {
             required property bool isRoomOrLowerLevel
 
             objectName: "topologyItem_" + locationId
-            width: ListView.view.width
+            // The list by its id: its attached view is set only after the card is made.
+            width: list.width
             implicitHeight: card.implicitHeight + 8
 
             Rectangle {
@@ -67,21 +68,28 @@ Item {
                     onClicked: root.vm.onItemTap(entry.locationId)
                 }
 
-                ColumnLayout {
+                // Placed by bindings, not by a layout or a positioner, which
+                // would size the chips a frame late: a card that changes height
+                // while it grows in is left out of place by the list, over the
+                // card below it and with a gap above.
+                Item {
                     id: content
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.top: parent.top
                     anchors.margins: 8
-                    spacing: 6
+                    implicitHeight: label.implicitHeight + (entry.roles.length > 0 ? 6 + chips.implicitHeight : 0)
                     LocationLabelWidget {
-                        Layout.fillWidth: true
+                        id: label
+                        width: content.width
                         locationType: entry.locationType
                         name: entry.name
                         backgroundColor: "transparent"
                     }
                     RolesListItemWidget {
-                        Layout.fillWidth: true
+                        id: chips
+                        y: label.height + 6
+                        width: content.width
                         visible: entry.roles.length > 0
                         vm: root.vm
                         locationId: entry.locationId

@@ -32,6 +32,9 @@ Item {
         anchors.right: parent.right
         visible: root.vm.subscriptionsState.hasData
         spacing: 0
+        // The chips were placed when they were made, at no width; place them
+        // again at once, so the card has its height before the list places it.
+        onWidthChanged: forceLayout()
 
         Repeater {
             model: root.roles

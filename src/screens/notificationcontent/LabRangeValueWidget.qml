@@ -78,6 +78,18 @@ Rectangle {
             Layout.preferredHeight: 25
             Rectangle { x: 0; y: 15; width: 300; height: 10; color: tile.orange }
             Rectangle { x: 60; y: 15; width: 180; height: 10; color: tile.green }
+            // Around the black tick where black does not read on the tile
+            // (the dark theme): a light edge keeps it seen above the bands.
+            Rectangle {
+                objectName: "labMarkerEdge"
+                readonly property color edge: MyTheme.readable("black", tile.color)
+                visible: !Qt.colorEqual(edge, "black")
+                x: tile.position - 3
+                y: 0
+                width: 6
+                height: 27
+                color: edge
+            }
             Rectangle {
                 objectName: "labMarker"
                 x: tile.position - 2

@@ -18,7 +18,9 @@ ContentHeaderAndBody {
         font.family: MyTheme.bodyFamily
         font.pixelSize: 22
         font.weight: Font.Medium
-        color: view.vm.alarmColor.valid ? view.vm.alarmColor : MyTheme.colors.onSurface
+        // The server's colour, made readable on the card.
+        color: view.vm.alarmColor.valid ? MyTheme.readable(view.vm.alarmColor, MyTheme.colors.surfaceContainerLow)
+                                        : MyTheme.colors.onSurface
     }
     Item {
         Layout.fillWidth: true
@@ -46,6 +48,8 @@ ContentHeaderAndBody {
                 value: modelData.value
                 textColor: modelData.hasColor ? modelData.color : MyTheme.colors.onSurface
                 isError: modelData.isError
+                seenThrough: strip.opacity
+                behind: MyTheme.colors.surfaceContainerLow
             }
         }
         // The fades: the page's colour over the strip's edges.

@@ -14,6 +14,11 @@ Rectangle {
     property string value
     property color textColor
     property bool isError: false
+    // The strip draws its tiles at an opacity over the page: the texts are
+    // made readable as they are seen, whatever colour the server chose.
+    property real seenThrough: 1
+    property color behind: MyTheme.colors.surface
+    readonly property color shownTextColor: MyTheme.readableThrough(textColor, color, seenThrough, behind)
 
     width: 96
     height: 80
@@ -34,14 +39,14 @@ Rectangle {
                 font.family: MyTheme.bodyFamily
                 font.pixelSize: 14
                 font.weight: Font.Medium
-                color: tile.textColor
+                color: tile.shownTextColor
             }
             MyIcon {
                 objectName: "numericErrorIcon"
                 visible: tile.isError
                 name: "error"
                 size: 18
-                color: MyTheme.colors.error
+                color: MyTheme.readableThrough(MyTheme.colors.error, tile.color, tile.seenThrough, tile.behind)
             }
         }
         RowLayout {
@@ -49,8 +54,8 @@ Rectangle {
             Layout.fillHeight: true
             ColumnLayout {
                 spacing: 0
-                Label { text: tile.high; textFormat: Text.PlainText; font: MyTheme.labelSmall; color: tile.textColor }
-                Label { text: tile.low; textFormat: Text.PlainText; font: MyTheme.labelSmall; color: tile.textColor }
+                Label { text: tile.high; textFormat: Text.PlainText; font: MyTheme.labelSmall; color: tile.shownTextColor }
+                Label { text: tile.low; textFormat: Text.PlainText; font: MyTheme.labelSmall; color: tile.shownTextColor }
             }
             Label {
                 Layout.fillWidth: true
@@ -61,7 +66,7 @@ Rectangle {
                 font.family: MyTheme.bodyFamily
                 font.pixelSize: 24
                 font.weight: Font.Medium
-                color: tile.textColor
+                color: tile.shownTextColor
             }
         }
     }

@@ -8,6 +8,15 @@ import Korimba
 // plain text: the style's own reads a text as markup.
 Button {
     id: control
+    // Disabled, it takes its fill and label from this scheme: the style's
+    // own disabled colours all but vanish on a dark page.
+    property ColorScheme scheme: MyTheme.colors
+    Binding {
+        target: control.background
+        property: "color"
+        when: !control.enabled && !control.flat
+        value: control.scheme.surfaceContainerHighest
+    }
     background.layer.enabled: MyTheme.shadows && control.enabled && control.Material.buttonColor.a > 0
     contentItem: Text {
         text: control.text
@@ -16,7 +25,7 @@ Button {
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        color: !control.enabled ? control.Material.hintTextColor
+        color: !control.enabled ? control.scheme.onSurfaceVariant
              : control.flat && control.highlighted ? control.Material.accentColor
              : control.highlighted ? control.Material.primaryHighlightedTextColor : control.Material.foreground
     }
