@@ -151,7 +151,8 @@ Item {
             Timer {
                 id: settle
                 objectName: "patientButtonsSettle"
-                interval: Math.max(400, Qt.styleHints.mouseDoubleClickInterval)
+                // Longer than a desktop's usual double-click interval (400 ms).
+                interval: 500
             }
 
             ActionButton {
