@@ -103,7 +103,14 @@ QCoro::Task<void> LocalNotificationMgr::showMyNotification(MyNotificationDto not
     const QString title = text(notification.title);
     const QString body = locationMessage(text(notification.loc), text(notification.name));
     const QString payload = pathOf(UriHelper::toNotificationUri(notification));
-    co_await _wrapper->show(id, title, body, _notificationDetails, payload);
+    co_await _wrapper->show(id, title, body, _notificationDetailsOf(notification), payload);
+}
+
+LocalNotificationDetails LocalNotificationMgr::_notificationDetailsOf(const MyNotificationDto &notification) const
+{
+    // An alert without a priority counts as the lowest.
+    return _notificationDetails.withUrgency(
+        LocalNotificationDetails::urgencyOfPriority(notification.alert.priority.value_or(0)));
 }
 
 QCoro::Task<void> LocalNotificationMgr::showReminderNotification(ActiveNotificationItemModel item)
@@ -119,7 +126,8 @@ QCoro::Task<void> LocalNotificationMgr::showReminderNotification(ActiveNotificat
         LocalizationInitializer::instance().appStrings().reminder() + QStringLiteral(": ") + item.title;
     const QString body = locationMessage(item.locationName, item.patientName);
     const QString payload = pathOf(UriHelper::toUriFromDetails(item.id, item.notificationType, false));
-    co_await _wrapper->show(reminder.id, title, body, _otherDetails, payload);
+    const auto details = _reminderDetails.withUrgency(LocalNotificationDetails::urgencyOfPriority(item.priority));
+    co_await _wrapper->show(reminder.id, title, body, details, payload);
 }
 
 QCoro::Task<void> LocalNotificationMgr::showPublicAnnouncement(PublicAnnouncementTopicData announcement)
@@ -133,14 +141,14 @@ QCoro::Task<void> LocalNotificationMgr::showPublicAnnouncement(PublicAnnouncemen
     const QString title = text(notification.title);
     const QString body = locationMessage(text(notification.loc), text(notification.name));
     const QString payload = pathOf(route);
-    co_await _wrapper->show(id, title, body, _notificationDetails, payload);
+    co_await _wrapper->show(id, title, body, _notificationDetailsOf(notification), payload);
 }
 
 QCoro::Task<void> LocalNotificationMgr::showConnectionStateNotification(QString title, QString text)
 {
     const QString payload = QStringLiteral("/systemstatus");
     _connectionToastShown = true;
-    co_await _wrapper->show(connectionNotificationId, title, text, _otherDetails, payload);
+    co_await _wrapper->show(connectionNotificationId, title, text, _connectionDetails, payload);
 }
 
 QCoro::Task<void> LocalNotificationMgr::cancelConnectionStateNotification()

@@ -74,6 +74,7 @@ public:
 
 private:
     int _takeNextId() { return _nextId++; }
+    LocalNotificationDetails _notificationDetailsOf(const MyNotificationDto &notification) const;
     QCoro::Task<void> _withdraw(LocalNotificationItem item);
     void _onNotificationTapped(std::optional<QString> payload);
 
@@ -82,8 +83,16 @@ private:
     InsertionOrderedMap<QString, QList<LocalNotificationItem>> _notifications;
     InsertionOrderedMap<QString, LocalNotificationItem> _reminders;
     Clock _clock;
-    const LocalNotificationDetails _notificationDetails{QStringLiteral("notifications")};
-    const LocalNotificationDetails _otherDetails{QStringLiteral("other")};
+    // Each toast takes the urgency of its alert's priority.
+    const LocalNotificationDetails _notificationDetails{QStringLiteral("notifications"),
+                                                        LocalNotificationDetails::Urgency::normal,
+                                                        QStringLiteral("x-korimba.notification")};
+    const LocalNotificationDetails _reminderDetails{QStringLiteral("other"), LocalNotificationDetails::Urgency::normal,
+                                                    QStringLiteral("x-korimba.reminder")};
+    // Without the connection no alert arrives: the toast stays until it returns.
+    const LocalNotificationDetails _connectionDetails{QStringLiteral("other"),
+                                                      LocalNotificationDetails::Urgency::critical,
+                                                      QStringLiteral("network.disconnected")};
     MyStreamController<QString> _tapped;
     bool _connectionToastShown = false;
     // Expires with this object, so a withdrawal still waiting does nothing after.

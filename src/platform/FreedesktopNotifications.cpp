@@ -23,6 +23,15 @@ QDBusMessage methodCall(const QString &method)
                                           FreedesktopNotifications::interfaceName, method);
 }
 
+// "urgency" is a byte on the wire.
+QVariantMap hintsOf(const LocalNotificationDetails &details)
+{
+    QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(uchar(details.urgency))}};
+    if (!details.category.isEmpty())
+        hints.insert(QStringLiteral("category"), details.category);
+    return hints;
+}
+
 } // namespace
 
 FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject *parent)
@@ -61,7 +70,8 @@ QCoro::Task<bool> FreedesktopNotifications::initialize(QString appName, TapHandl
     co_return _signalsFollowed;
 }
 
-QCoro::Task<void> FreedesktopNotifications::show(int id, QString title, QString text, QString payload)
+QCoro::Task<void> FreedesktopNotifications::show(int id, QString title, QString text, QString payload,
+                                                LocalNotificationDetails details)
 {
     QPointer<FreedesktopNotifications> self(this);
     auto done = co_await _enqueue(id);
@@ -72,7 +82,7 @@ QCoro::Task<void> FreedesktopNotifications::show(int id, QString title, QString 
     const uint replaces = _toasts.value(id).serverId;
     QDBusMessage call = methodCall(QStringLiteral("Notify"));
     call << _appName << replaces << QString() << title << (_bodyMarkup ? text.toHtmlEscaped() : text)
-         << QStringList{defaultAction, QString()} << QVariantMap() << int(-1);
+         << QStringList{defaultAction, QString()} << hintsOf(details) << int(-1);
     const QDBusPendingCall pending = _bus.asyncCall(call, callTimeoutMs);
     const QDBusMessage answer = co_await pending;
     if (!self) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Completer.h"
+#include "platform/LocalNotificationDetails.h"
 
 #include <QCoroTask>
 #include <QDBusConnection>
@@ -36,7 +37,9 @@ public:
     // Follows the server's signals and asks it what it can do; false when no
     // server answers. Later calls go to the server either way.
     QCoro::Task<bool> initialize(QString appName, TapHandler onTap);
-    QCoro::Task<void> show(int id, QString title, QString text, QString payload);
+    // The details' urgency and category go to the server as its hints.
+    QCoro::Task<void> show(int id, QString title, QString text, QString payload,
+                           LocalNotificationDetails details = {});
     QCoro::Task<void> cancel(int id);
     // Every toast shown through this object.
     QCoro::Task<void> cancelAll();

@@ -27,9 +27,9 @@ QCoro::Task<bool> LocalNotificationPluginWrapper::initialize(LocalNotificationSe
 }
 
 QCoro::Task<void> LocalNotificationPluginWrapper::show(int id, QString title, QString text,
-                                                       LocalNotificationDetails, QString payload)
+                                                       LocalNotificationDetails details, QString payload)
 {
-    return _service().show(id, std::move(title), std::move(text), std::move(payload));
+    return _service().show(id, std::move(title), std::move(text), std::move(payload), std::move(details));
 }
 
 QCoro::Task<void> LocalNotificationPluginWrapper::cancel(int id)

@@ -221,10 +221,20 @@ TEST_F(ApiClientGuardTest, RequestUnderWayWhenTheAddressChangesAnswers503Dispose
     EXPECT_EQ(backend.count("GET", "/new/notifications/my"), 1);
 }
 
-TEST_F(ApiClientGuardTest, EmptyOrUnusableBaseAddressAnswers499)
+TEST_F(ApiClientGuardTest, NoAddressIsAServiceNotSetUpAndAnUnusableOneAnswers499)
 {
-    for (const QString &base : {QString(), QStringLiteral("not an address"), QStringLiteral("http://[::1"),
-                                QStringLiteral("file:///etc"), QStringLiteral("localhost:8080")}) {
+    // Empty or not parsed: no service object, a service not set up (503).
+    for (const QString &base : {QString(), QStringLiteral("not an address"), QStringLiteral("http://[::1")}) {
+        SCOPED_TRACE(base.toStdString());
+        TopologyApiClient client;
+        client.updateUrl(base, injector);
+        EXPECT_FALSE(client.api());
+        const auto response = QCoro::waitFor(client.getMyTopology());
+        EXPECT_EQ(response.statusCode(), 503);
+        EXPECT_EQ(response.bodyText(), ApiClientGuard::notInitializedText());
+    }
+    // An address no request can use: the request fails on its way (499).
+    for (const QString &base : {QStringLiteral("file:///etc"), QStringLiteral("localhost:8080")}) {
         SCOPED_TRACE(base.toStdString());
         TopologyApiClient client;
         client.updateUrl(base, injector);

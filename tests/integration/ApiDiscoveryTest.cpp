@@ -658,9 +658,11 @@ TEST_F(ApiDiscoveryTest, TheClientsFollowTheAddressesInForce)
     EXPECT_EQ(before.statusCode(), 503);
     EXPECT_EQ(before.bodyText(), QStringLiteral("Service unavailable: API client not initialized"));
 
-    // After init with nothing stored: an empty address.
+    // After init with nothing stored: no address, a service that is not set up.
     ASSERT_TRUE(mgr->init(ConnectionInfo{}, std::make_shared<testsupport::FixedTokenSource>()).ok());
-    EXPECT_EQ(QCoro::waitFor(mgr->notificationServiceApiClient.clearAllSubscriptions()).statusCode(), 499);
+    const auto unset = QCoro::waitFor(mgr->notificationServiceApiClient.clearAllSubscriptions());
+    EXPECT_EQ(unset.statusCode(), 503);
+    EXPECT_EQ(unset.bodyText(), QStringLiteral("Service unavailable: API client not initialized"));
 
     // After discovery: the discovered address.
     listen(at8080, 8080);

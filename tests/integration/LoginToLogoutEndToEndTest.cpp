@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::waitFor;
@@ -76,10 +77,72 @@ protected:
         EXPECT_TRUE(AuthenticationMgr::instance().isSignedIn());
     }
 
+    bool hasFocus(const QString &objectName) const
+    {
+        QQuickItem *item = screen.findItem(objectName);
+        return item && item->hasActiveFocus();
+    }
+    // As typed on the keyboard, into whatever has the focus.
+    void type(const QString &text) const
+    {
+        for (const QChar c : text)
+            QTest::keyClick(screen.window(), c.toLatin1());
+    }
+    void press(Qt::Key key) const { QTest::keyClick(screen.window(), key); }
+
     SandboxServer sandbox{options()};
     testsupport::AppTestEnvironment env;
     testsupport::ScreenTester screen;
 };
+
+TEST_F(LoginToLogoutEndToEnd, AFirstStartTakesTheKeyboardShowsOneErrorAtATimeAndKeepsTheNameOfAForcedLogout)
+{
+    // Typed from the first moment: the name field has the focus, Enter signs in.
+    ASSERT_TRUE(waitShown(QStringLiteral("UserLoginView")));
+    ASSERT_TRUE(waitFor([&] { return hasFocus(QStringLiteral("usernameField")); }));
+    type(sandbox.options().username);
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(hasFocus(QStringLiteral("passwordField")));
+    type(sandbox.options().password);
+    press(Qt::Key_Return);
+    // No server set up yet: the service is unavailable, not a request cut short.
+    ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("errorBoxText")) == QStringLiteral("Service Unavailable (503)"); }))
+        << text(QStringLiteral("errorBoxText")).toStdString();
+
+    // The host: its field has the focus and Enter saves. The login's old error goes.
+    ASSERT_TRUE(screen.click(QStringLiteral("hostnameSettingsButton")));
+    ASSERT_TRUE(waitShown(QStringLiteral("hostnameField")));
+    ASSERT_TRUE(waitFor([&] { return hasFocus(QStringLiteral("hostnameField")); }));
+    type(sandbox.hostName());
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return location() == QStringLiteral("/login"); }, 8000)) << location().toStdString();
+    ASSERT_TRUE(waitShown(QStringLiteral("usernameField")));
+    EXPECT_TRUE(waitFor([&] { return !shown(QStringLiteral("loginMessage")); })) << text(QStringLiteral("errorBoxText")).toStdString();
+    EXPECT_EQ(text(QStringLiteral("usernameField")), sandbox.options().username);
+    EXPECT_TRUE(waitFor([&] { return hasFocus(QStringLiteral("usernameField")); }));
+
+    // A wrong password, then a name taken away: only the name's error shows.
+    ASSERT_TRUE(screen.setText(QStringLiteral("passwordField"), QStringLiteral("wrong")));
+    ASSERT_TRUE(screen.click(QStringLiteral("loginButton")));
+    ASSERT_TRUE(waitFor([&] { return text(QStringLiteral("errorBoxText")) == QStringLiteral("Username or password is incorrect"); }));
+    ASSERT_TRUE(screen.setText(QStringLiteral("usernameField"), QStringLiteral(" ")));
+    EXPECT_TRUE(shown(QStringLiteral("usernameError")));
+    EXPECT_FALSE(shown(QStringLiteral("loginMessage"))) << text(QStringLiteral("errorBoxText")).toStdString();
+
+    ASSERT_TRUE(screen.setText(QStringLiteral("usernameField"), sandbox.options().username));
+    ASSERT_TRUE(screen.setText(QStringLiteral("passwordField"), sandbox.options().password));
+    ASSERT_TRUE(screen.click(QStringLiteral("loginButton")));
+    ASSERT_TRUE(waitShown(QStringLiteral("MainAuthenticatedAppShell")));
+
+    // Logged out by the system: the reason shows above the user's name.
+    ASSERT_TRUE(brokerHasSubscription(QStringLiteral("user/") + sandbox.uniqueName() + QStringLiteral("/logout")));
+    ASSERT_EQ(sandbox.sendForcedLogout(testsupport::AppTestEnvironment::deviceId), testsupport::AppTestEnvironment::deviceId);
+    ASSERT_TRUE(waitShown(QStringLiteral("UserLoginView")));
+    EXPECT_TRUE(waitFor([&] { return text(QStringLiteral("errorBoxText")) == QStringLiteral("You have been logged out by the system"); }));
+    EXPECT_EQ(text(QStringLiteral("usernameField")), sandbox.uniqueName());
+    EXPECT_TRUE(waitFor([] { return !AuthenticationMgr::instance().isSignedIn(); }));
+    EXPECT_EQ(screen.errors(), QString());
+}
 
 TEST_F(LoginToLogoutEndToEnd, HostSignInShellTopicsLogOffAndForcedLogout)
 {

@@ -2,12 +2,18 @@
 
 #include "api/AbstractTokenSecureMgr.h"
 #include "api/mqtt/NotificationMqttClient.h"
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
 #include "core/SubscriptionGroup.h"
+#include "pipeline/AlarmingNotificationIdProvider.h"
+#include "repositories/UserNotificationsRepo.h"
 
+#include "integration/SandboxSession.h"
 #include "support/MqttTestClient.h"
 #include "support/RecordingLogger.h"
+#include "support/ScreenTester.h"
 #include "support/WaitFor.h"
 
 #include "api/wire/CategoryRecords.h"
@@ -29,9 +35,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QQuickItem>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -447,6 +455,44 @@ TEST_F(SandboxServerTest, ADemoNotificationReachesTheUsersTopicAndList)
     EXPECT_EQ(server.runCommand(QStringLiteral("notify --location nowhere")), QStringLiteral("Unknown location nowhere."));
 }
 
+TEST_F(SandboxServerTest, TheUsersNotificationsCarryTheLevelTheyReachTheUserAtAndOfferItsActions)
+{
+    const AuthResultDto auth = signIn();
+    // The demo user follows Ward 3 West and Room 301, nothing in Intensive Care.
+    const struct
+    {
+        const char *location;
+        const char *level;
+    } cases[] = {{"room-301", "_4"}, {"room-302", "_3"}, {"unit-3w", "_3"}, {"room-icu-1", "_4"}, {"fac-1", "_2"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.location);
+        SandboxDemoNotificationRequest request;
+        request.locationId = QString::fromLatin1(c.location);
+        const auto sent = server.sendDemoNotification(request);
+        ASSERT_TRUE(sent);
+        const QString id = QString::fromStdString(sent->id);
+        EXPECT_TRUE(id.endsWith(QLatin1String(c.level))) << sent->id;
+        EXPECT_EQ(id.count(QLatin1Char('_')), 1) << sent->id;
+        const auto details = NotificationDetailsDto::fromJsonText(
+            send("GET", QStringLiteral("/notifications/%1/details").arg(id), {}, auth.accessToken).text());
+        ASSERT_TRUE(details);
+        EXPECT_EQ(details->actions.accept, true);
+        EXPECT_EQ(details->actions.escalate, true);
+    }
+    // The console takes the pure id as well, and tells the update by the id listed.
+    const auto sent = server.sendDemoNotification();
+    ASSERT_TRUE(sent);
+    const QString id = QString::fromStdString(sent->id);
+    auto mqtt = subscriber(auth.accessToken, QStringLiteral("api/notification/%1/update").arg(id));
+    EXPECT_TRUE(server.runCommand(QStringLiteral("accept ") + id.section(QLatin1Char('_'), 0, 0)).startsWith("Accepted"));
+    ASSERT_TRUE(mqtt->waitForMessages(1));
+    const QByteArray &p = mqtt->messages().last().payload;
+    const auto update = MyNotificationUpdateDto::fromJsonText(std::string_view(p.constData(), std::size_t(p.size())));
+    ASSERT_TRUE(update);
+    EXPECT_EQ(update->id, sent->id);
+    EXPECT_EQ(update->status, HistoryNotificationStatus::accepted);
+}
+
 TEST_F(SandboxServerTest, StatusUpdatesMoveTheNotificationBetweenTheUsersLists)
 {
     const AuthResultDto auth = signIn();
@@ -826,3 +872,98 @@ TEST_F(SandboxServerTest, ServesTwoWavSoundsAndAnnouncesEveryChangeWithANewUpdat
     ASSERT_TRUE(mqtt->waitForMessages(3));
     EXPECT_EQ(mqtt->messages().size(), 3);
 }
+
+namespace {
+
+// The program as a user meets it, signed in at the sandbox: the root screen in
+// a window, toasts and ringing as the session shows and plays them.
+class SandboxWalkTest : public testsupport::SandboxSession
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SandboxSession::SetUp());
+        ASSERT_TRUE(waitForSubscription(sandbox.userNotificationTopic()));
+        ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
+        ASSERT_TRUE(waitShown(QStringLiteral("MainAuthenticatedAppShell")));
+    }
+
+    bool shown(const QString &objectName) const
+    {
+        QQuickItem *item = testsupport::ScreenTester::findVisible(screen.window()->contentItem(), objectName);
+        return item && item->opacity() > 0 && item->width() > 0;
+    }
+    bool waitShown(const QString &objectName) const
+    {
+        return waitFor([&] { return shown(objectName); }, 5000);
+    }
+    bool waitForSubscription(const QString &topic) const
+    {
+        return waitFor([&] {
+            QFile log(sandbox.brokerLogFile());
+            return log.open(QIODevice::ReadOnly) && QString::fromUtf8(log.readAll()).contains(QStringLiteral(" 1 ") + topic);
+        });
+    }
+
+    testsupport::ScreenTester screen;
+};
+
+TEST_F(SandboxWalkTest, ANotificationOpenedFromItsToastIsAcceptedAndMovesToTheAcceptedList)
+{
+    const auto sent = sandbox.sendDemoNotification({});
+    ASSERT_TRUE(sent);
+    // As a server names a user's notification: its pure id and the level of
+    // the room the demo user follows.
+    const QString id = QString::fromStdString(sent->id);
+    ASSERT_TRUE(id.endsWith(QStringLiteral("_4"))) << sent->id;
+    const auto ringing = [] { return AlarmingNotificationIdProvider::instance().notificationId(); };
+    ASSERT_TRUE(waitFor([&] { return ringing() == id; }));
+
+    const auto &toasts = env.localNotifications->shown;
+    ASSERT_TRUE(waitFor([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts.last().title, QStringLiteral("Nurse call"));
+    env.localNotifications->tap(toasts.last().payload);
+    ASSERT_TRUE(waitShown(QStringLiteral("NotificationDetailsView")));
+    EXPECT_TRUE(NavigationMgr::instance().router().location().startsWith(QStringLiteral("/notifications/") + id));
+
+    // The server offers the actions of a notification at one level.
+    ASSERT_TRUE(waitShown(QStringLiteral("acceptButton"))) << "only: " << shown(QStringLiteral("closeButton"));
+    EXPECT_TRUE(shown(QStringLiteral("escalateButton")));
+    // Where the acceptance will be told.
+    ASSERT_TRUE(waitForSubscription(QStringLiteral("api/locations/room-301/notification/update")));
+    QQuickItem *accept = testsupport::ScreenTester::findVisible(screen.window()->contentItem(), QStringLiteral("acceptButton"));
+    const QPointF centre = accept->mapToScene(QPointF(accept->width() / 2, accept->height() / 2));
+    // The user reads it before acting: the content is in and marked viewed.
+    ASSERT_TRUE(waitFor([&] { return served(QStringLiteral("POST /notifications/") + id + QStringLiteral("/updates?newStatus=5")) == 1; }));
+    keepSnackbars();
+    QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    ASSERT_TRUE(waitFor([&] {
+        return std::any_of(lines.cbegin(), lines.cend(), [&](const QString &l) {
+            return l.contains(QStringLiteral("POST /notifications/") + id + QStringLiteral("/updates?newStatus=7"));
+        });
+    })) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages.empty()) << messages.front().message.toStdString();
+    EXPECT_TRUE(waitFor([&] { return !ringing().has_value(); })) << ringing().value_or(QString()).toStdString();
+    EXPECT_TRUE(waitFor([&] { return env.localNotifications->cancelled.contains(toasts.last().id); }));
+
+    // The user's list holds it as accepted, and so does the list on screen.
+    const auto repo = UserNotificationsRepo::acquire();
+    EXPECT_TRUE(waitFor([&] {
+        const auto &state = repo->notificationsState.value();
+        return state.hasData() && state.data()->acceptedNotifications().contains(id)
+               && !state.data()->activeNotifications().contains(id);
+    }));
+    repo->release();
+    EXPECT_EQ(screen.errors().toStdString(), std::string());
+    ASSERT_TRUE(waitShown(QStringLiteral("MainAuthenticatedAppShell")));
+    ASSERT_TRUE(screen.click(QStringLiteral("notifications")));
+    ASSERT_TRUE(waitShown(QStringLiteral("acceptedHeader")));
+    ASSERT_TRUE(waitShown(QStringLiteral("notificationRow_") + id));
+    const auto sceneY = [&](const QString &name) {
+        QQuickItem *item = testsupport::ScreenTester::findVisible(screen.window()->contentItem(), name);
+        return item->mapToScene(QPointF(0, 0)).y();
+    };
+    EXPECT_GT(sceneY(QStringLiteral("notificationRow_") + id), sceneY(QStringLiteral("acceptedHeader")));
+}
+
+} // namespace

@@ -23,10 +23,12 @@ using testsupport::waitFor;
 
 namespace {
 
-MyNotificationDto notification(const std::string &id, std::optional<std::string> name = std::nullopt)
+MyNotificationDto notification(const std::string &id, std::optional<std::string> name = std::nullopt,
+                               std::optional<std::int64_t> priority = std::nullopt)
 {
     MyNotificationDto n;
     n.id = id;
+    n.alert.priority = priority;
     n.title = "Call " + id;
     n.type = NotificationType::simpletext;
     n.loc = "Room 4";
@@ -95,6 +97,53 @@ TEST_F(SystemNotificationsTest, ShowsReplacesByIdAndWithdrawsByIdAndAll)
     // A new show after the withdrawal is a new toast.
     QCoro::waitFor(mgr->showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker")));
     EXPECT_EQ(server.notified.last().replacesId, 0u);
+}
+
+TEST_F(SystemNotificationsTest, EachToastCarriesTheUrgencyOfItsAlertsPriorityAndItsCategory)
+{
+    // The freedesktop urgency levels.
+    constexpr uchar normal = 1;
+    constexpr uchar critical = 2;
+    const struct
+    {
+        std::optional<std::int64_t> priority;
+        uchar urgency;
+    } cases[] = {{std::nullopt, normal}, {0, normal}, {5, normal}, {7, normal}, {8, critical}, {10, critical}};
+    for (const auto &c : cases)
+        QCoro::waitFor(mgr->showMyNotification(notification("n" + std::to_string(c.priority.value_or(-1)), {}, c.priority)));
+    QCoro::waitFor(mgr->showPublicAnnouncement(
+        PublicAnnouncementTopicData{QStringLiteral("u1"), LocationType::unit, notification("p1", {}, 9)}));
+    ActiveNotificationItemModel::Fields reminder{.id = QStringLiteral("n9"), .title = QStringLiteral("Call n9"),
+                                                 .priority = 9};
+    QCoro::waitFor(mgr->showReminderNotification(ActiveNotificationItemModel(reminder)));
+    reminder.id = QStringLiteral("n3");
+    reminder.priority = 3;
+    QCoro::waitFor(mgr->showReminderNotification(ActiveNotificationItemModel(reminder)));
+    QCoro::waitFor(mgr->showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker")));
+
+    const std::size_t count = std::size(cases);
+    ASSERT_EQ(server.notified.size(), qsizetype(count + 4));
+    const auto urgency = [&](qsizetype i) {
+        const QVariant hint = server.notified.at(i).hints.value(QStringLiteral("urgency"));
+        // A byte on the wire, not any number.
+        EXPECT_EQ(hint.metaType(), QMetaType::fromType<uchar>()) << i;
+        return hint.value<uchar>();
+    };
+    const auto category = [&](qsizetype i) { return server.notified.at(i).hints.value(QStringLiteral("category")).toString(); };
+    for (std::size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(cases[i].priority.value_or(-1));
+        EXPECT_EQ(urgency(qsizetype(i)), cases[i].urgency);
+        EXPECT_EQ(category(qsizetype(i)), QStringLiteral("x-korimba.notification"));
+    }
+    const qsizetype announcement = qsizetype(count);
+    EXPECT_EQ(urgency(announcement), critical);
+    EXPECT_EQ(category(announcement), QStringLiteral("x-korimba.notification"));
+    EXPECT_EQ(urgency(announcement + 1), critical);
+    EXPECT_EQ(category(announcement + 1), QStringLiteral("x-korimba.reminder"));
+    EXPECT_EQ(urgency(announcement + 2), normal);
+    // Without the connection no alert arrives: that toast stays too.
+    EXPECT_EQ(urgency(announcement + 3), critical);
+    EXPECT_EQ(category(announcement + 3), QStringLiteral("network.disconnected"));
 }
 
 TEST_F(SystemNotificationsTest, AWithdrawalRightAfterTheShowIsNotOvertakenByIt)

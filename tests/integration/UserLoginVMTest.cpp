@@ -1,6 +1,7 @@
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
 #include "app/session/AuthenticationMgr.h"
+#include "app/storage/ConnectionInfoStorage.h"
 #include "core/AppStringsEn.h"
 #include "core/AppStringsEs.h"
 #include "screens/login/UserLoginVM.h"
@@ -145,6 +146,37 @@ TEST_F(UserLoginVMTest, ALogOffReasonShowsUntilTheNextAttemptWhichRunsOnlyOnce)
     EXPECT_EQ(login.message(), QStringLiteral("Username or password is incorrect"));
 }
 
+TEST_F(UserLoginVMTest, OneErrorShowsAtATimeAndAServerSavedAnewClearsTheOldOne)
+{
+    UserLoginVM &login = make();
+    answerSignIn(FakeAnswer::statusOnly(401));
+    login.setUsername(QStringLiteral("nurse.one"));
+    QCoro::waitFor(login.login());
+    ASSERT_EQ(login.message(), QStringLiteral("Username or password is incorrect"));
+
+    // The name's error takes the place of the sign-in's, typed or pressed.
+    login.setUsername(QStringLiteral(" "));
+    EXPECT_EQ(login.usernameError(), QStringLiteral("Please enter a username"));
+    EXPECT_EQ(login.message(), QString());
+    login.setUsername(QStringLiteral("nurse.one"));
+    QCoro::waitFor(login.login());
+    ASSERT_EQ(login.message(), QStringLiteral("Username or password is incorrect"));
+    login.username.setValue(QString());
+    QCoro::waitFor(login.login());
+    EXPECT_EQ(login.usernameError(), QStringLiteral("Please enter a username"));
+    EXPECT_EQ(login.message(), QString());
+
+    // A server saved on the host-name screen: the message was about the old one.
+    login.setUsername(QStringLiteral("nurse.one"));
+    QCoro::waitFor(login.login());
+    ASSERT_EQ(login.message(), QStringLiteral("Username or password is incorrect"));
+    ConnectionInfo server;
+    server.hostname = QStringLiteral("new.example");
+    ASSERT_TRUE(QCoro::waitFor(ConnectionInfoStorage().saveConnectionInfo(server)).ok());
+    EXPECT_TRUE(waitFor([&] { return login.message().isEmpty(); }));
+    EXPECT_EQ(login.username.value(), QStringLiteral("nurse.one"));
+}
+
 TEST_F(UserLoginVMTest, ASuccessLogsTheSignInAndGoesHomeStillLoading)
 {
     testsupport::BrokerLauncher broker;
@@ -168,6 +200,15 @@ TEST_F(UserLoginVMTest, ASuccessLogsTheSignInAndGoesHomeStillLoading)
     EXPECT_TRUE(waitFor([] { return NavigationMgr::instance().router().location() == QStringLiteral("/home"); }))
         << NavigationMgr::instance().router().location().toStdString();
     EXPECT_EQ(login.screenState.value(), LoginScreenState::loading());
+
+    // The login screen after a session the user did not end keeps their name;
+    // after a log-off of their own the field is empty for the next user.
+    UserLoginVM forced(QStringLiteral("You have been logged out by the system"));
+    EXPECT_EQ(forced.username.value(), QStringLiteral("nurse.one"));
+    UserLoginVM loggedOff;
+    EXPECT_EQ(loggedOff.username.value(), QString());
+    forced.dispose();
+    loggedOff.dispose();
 }
 
 TEST_F(UserLoginVMTest, AViewModelGoneDuringTheSignInIgnoresItsEnd)

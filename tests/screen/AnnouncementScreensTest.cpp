@@ -10,7 +10,9 @@
 #include "support/UserNotificationsAnswer.h"
 #include "support/WaitFor.h"
 
+#include <QAccessible>
 #include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::FakeAnswer;
@@ -274,6 +276,32 @@ TEST_F(AnnouncementScreens, TheCodeAlertFormCascadesItsChoicesAndStaysBusyWhileP
     screen.click(QStringLiteral("createCodeAlertButton"));
     ASSERT_TRUE(waitFor([&] { return location() != QStringLiteral("/codealert"); }));
     EXPECT_EQ(backend.count("POST", postPath), 1);
+}
+
+TEST_F(AnnouncementScreens, EachCodeButtonIsNamedByItsCodeToTheEyeAndToAssistiveTechnology)
+{
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("/codealert"), "CreateCodeAlertView"));
+    // The rings' colours in the order offered, each with its code's name.
+    const std::pair<int, const char *> codes[] = {
+        {26, "Code Black"}, {24, "Code Brown"}, {25, "Code Silver"}, {19, "Code Blue"},  {27, "Code Green"},
+        {20, "Code Red"},   {23, "Code Pink"},  {22, "Code Orange"}, {21, "Code Yellow"},
+    };
+    for (const auto &[categoryId, name] : codes) {
+        SCOPED_TRACE(name);
+        QQuickItem *button = screen.findItem(QStringLiteral("codeButton%1").arg(categoryId));
+        ASSERT_TRUE(button);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_TRUE(accessible);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromLatin1(name));
+        EXPECT_EQ(accessible->role(), QAccessible::Button);
+
+        // Pointed at, it says its name.
+        QObject *tip = button->findChild<QObject *>(QStringLiteral("codeButtonToolTip"));
+        ASSERT_TRUE(tip);
+        QTest::mouseMove(screen.window(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        EXPECT_TRUE(waitFor([&] { return tip->property("visible").toBool(); }, 3000));
+        EXPECT_EQ(tip->property("text").toString(), QString::fromLatin1(name));
+    }
 }
 
 } // namespace

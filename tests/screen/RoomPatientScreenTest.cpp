@@ -182,6 +182,52 @@ TEST_F(RoomPatientScreen, ADateOfBirthPickedInAnyTimeZoneIsMidnightUtcOfThatDay)
     }
 }
 
+TEST_F(RoomPatientScreen, TheSecondClickOfADoubleClickDoesNotLandOnTheButtonThatTookTheFirstOnesPlace)
+{
+    RoomDetailsVM room(r1, std::nullopt);
+    RoomPatientDetailsVM &tab = *room.patientDetails();
+    auto screen = open(&room);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return tab.admitState() == 1; }));
+    ASSERT_TRUE(screen->setText(QStringLiteral("lastNameField"), QStringLiteral("Moreno")));
+    const auto discharges = [&] {
+        int n = 0;
+        for (const auto &r : world.backend.requests())
+            n += r.method == "DELETE";
+        return n;
+    };
+    const auto button = [&](const char *name) { return screen->findItem(QString::fromLatin1(name)); };
+    QObject *settle = screen->find(QStringLiteral("patientButtonsSettle"));
+    ASSERT_TRUE(settle);
+
+    // The first click admits; Discharge shows in the row before the second
+    // click of the double click comes.
+    ASSERT_TRUE(clickOn(screen->window(), button("admitPatientButton")));
+    ASSERT_TRUE(waitFor([&] { return button("dischargePatientButton")->isVisible() && tab.dischargeState() == 1; }));
+    ASSERT_TRUE(screen->renderFrame());
+    ASSERT_TRUE(clickOn(screen->window(), button("dischargePatientButton")));
+    QTest::qWait(150);
+    EXPECT_EQ(discharges(), 0) << "the second click discharged the patient just admitted";
+    EXPECT_EQ(world.count("POST", "/patient/create-and-assign"), 1);
+    EXPECT_EQ(tab.dischargeState(), 1);
+
+    // A click of its own, once the row has settled, counts.
+    ASSERT_TRUE(waitFor([&] { return !settle->property("running").toBool(); }));
+    ASSERT_TRUE(clickOn(screen->window(), button("dischargePatientButton")));
+    ASSERT_TRUE(waitFor([&] { return discharges() == 1 && tab.admitState() == 1; }));
+
+    // The same the other way: Admit in Discharge's place takes no click at once.
+    ASSERT_TRUE(screen->renderFrame());
+    ASSERT_TRUE(clickOn(screen->window(), button("admitPatientButton")));
+    QTest::qWait(150);
+    EXPECT_FALSE(button("lastNameError") && button("lastNameError")->isVisible()) << "the form was checked";
+    EXPECT_EQ(world.count("POST", "/patient/create-and-assign"), 1);
+    EXPECT_EQ(screen->errors(), QString());
+    screen->unload();
+    room.dispose();
+    world.patients.clear();
+}
+
 TEST_F(RoomPatientScreen, AFailedLoadOfAnotherLocationShowsBesideTheFormBeingTyped)
 {
     RoomDetailsVM room(r1, std::nullopt);

@@ -74,10 +74,10 @@ QString FakeNotificationServer::start()
 }
 
 uint FakeNotificationServer::Notify(const QString &appName, uint replacesId, const QString &, const QString &summary,
-                                    const QString &body, const QStringList &actions, const QVariantMap &, int)
+                                    const QString &body, const QStringList &actions, const QVariantMap &hints, int)
 {
     const uint id = replacesId != 0 ? replacesId : _nextId++;
-    notified.append(Notification{appName, replacesId, summary, body, actions, id});
+    notified.append(Notification{appName, replacesId, summary, body, actions, hints, id});
     return id;
 }
 

@@ -27,6 +27,7 @@ public:
         QString summary;
         QString body;
         QStringList actions;
+        QVariantMap hints;
         // The id the server answered.
         uint id = 0;
     };

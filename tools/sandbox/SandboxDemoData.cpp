@@ -260,7 +260,7 @@ std::optional<MyNotificationDto> SandboxDemoData::newNotification(const SandboxD
     }
     const int priority = request.priority.value_or(5);
     const MyNotificationDto notification{
-        .id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(),
+        .id = userNotificationId(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), where->id),
         .time = now(),
         .title = request.title.isEmpty() ? "Nurse call" : request.title.toStdString(),
         .type = NotificationType::simpletext,
@@ -296,6 +296,23 @@ std::optional<MyNotificationDto> SandboxDemoData::newNotification(const SandboxD
     return notification;
 }
 
+std::string SandboxDemoData::userNotificationId(const std::string &pureId, const std::string &locationId) const
+{
+    const std::vector<std::string> upwards = withParents(locationId);
+    const auto followed = std::find_if(upwards.begin(), upwards.end(), [&](const std::string &id) {
+        return std::any_of(_subscriptions.begin(), _subscriptions.end(),
+                           [&](const LocationRoleSubscriptionDataDto &s) { return s.locationId == id; });
+    });
+    const Place *at = place(followed != upwards.end() ? *followed : locationId);
+    const auto level = at ? WireEnum<LocationType>::wireValue(at->type) : std::nullopt;
+    return level ? pureId + "_" + std::to_string(*level) : pureId;
+}
+
+bool SandboxDemoData::isNotification(const std::string &listedId, const std::string &askedId)
+{
+    return listedId == askedId || listedId.substr(0, listedId.find('_')) == askedId;
+}
+
 std::vector<MyNotificationDto> SandboxDemoData::alerting() const
 {
     std::vector<MyNotificationDto> out;
@@ -309,15 +326,16 @@ std::vector<MyNotificationDto> SandboxDemoData::alerting() const
     return out;
 }
 
-std::optional<std::string> SandboxDemoData::applyStatus(const std::string &notificationId, NotificationStatus status)
+std::optional<SandboxDemoData::StatusChange> SandboxDemoData::applyStatus(const std::string &notificationId,
+                                                                          NotificationStatus status)
 {
-    const auto byId = [&](const NotificationListItemDto &n) { return n.id == notificationId; };
+    const auto byId = [&](const NotificationListItemDto &n) { return isNotification(n.id, notificationId); };
     auto active = std::find_if(_active.begin(), _active.end(), byId);
     auto accepted = std::find_if(_accepted.begin(), _accepted.end(), byId);
     if (active == _active.end() && accepted == _accepted.end())
         return std::nullopt;
     const NotificationListItemDto &item = active != _active.end() ? *active : *accepted;
-    const std::string followedAt = item.currentLocId.value_or(item.locId);
+    const StatusChange change{.notificationId = item.id, .locationId = item.currentLocId.value_or(item.locId)};
     switch (status) {
     case NotificationStatus::accepted:
         if (active != _active.end()) {
@@ -343,7 +361,7 @@ std::optional<std::string> SandboxDemoData::applyStatus(const std::string &notif
         // Delivery receipts, views and the like change no list.
         break;
     }
-    return followedAt;
+    return change;
 }
 
 CurrentNotificationSoundsDto SandboxDemoData::sounds() const

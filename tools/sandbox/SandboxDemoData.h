@@ -66,15 +66,29 @@ public:
                                              const std::optional<std::string> &profileId);
     std::optional<std::string> dischargePatient(const std::string &patientId, const std::string &locationId);
 
+    // The id of a notification as the demo user's notifications carry it, as a
+    // server sends them: the pure id, "_" and the level it reaches the user at
+    // (NotificationLocationLevel's number: that of the nearest of the location
+    // and those above it that the user follows, else the location's own).
+    // Details and actions exist only for such an id.
+    std::string userNotificationId(const std::string &pureId, const std::string &locationId) const;
+    // Whether a listed notification is the one asked for by its id or its pure id.
+    static bool isNotification(const std::string &listedId, const std::string &askedId);
+
     // A new notification for the demo user; it joins the user's active list. None when
     // the request names an unknown location.
     std::optional<MyNotificationDto> newNotification(const SandboxDemoNotificationRequest &request);
     // What was sent and still alerts (active, not accepted), oldest first: the
     // answer of the program's sync after a reconnect.
     std::vector<MyNotificationDto> alerting() const;
-    // Applies a status the program posted; returns the location the notification is
-    // followed at (its current location, else its location), none when it is unknown.
-    std::optional<std::string> applyStatus(const std::string &notificationId, NotificationStatus status);
+    struct StatusChange
+    {
+        std::string notificationId; // as listed: with its level
+        std::string locationId; // where it is followed: its current location, else its location
+    };
+    // Applies a status the program posted to the notification of that id or pure
+    // id; none when it is unknown.
+    std::optional<StatusChange> applyStatus(const std::string &notificationId, NotificationStatus status);
 
     UserSettingDto userSettings() const { return _userSettings; }
     void setRelativeTime(bool isRelativeTime) { _userSettings.isRelativeTime = isRelativeTime; }

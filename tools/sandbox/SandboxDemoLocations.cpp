@@ -11,7 +11,7 @@ std::optional<NotificationListItemDto> SandboxDemoData::notificationItem(const s
 {
     for (const auto *list : {&_active, &_accepted}) {
         const auto it = std::find_if(list->begin(), list->end(),
-                                     [&](const NotificationListItemDto &n) { return n.id == notificationId; });
+                                     [&](const NotificationListItemDto &n) { return isNotification(n.id, notificationId); });
         if (it != list->end())
             return *it;
     }

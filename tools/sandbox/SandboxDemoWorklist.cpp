@@ -58,7 +58,7 @@ void SandboxDemoData::addDemoWorklist()
                 patient = a.patientDetails.firstName.value_or("") + " " + a.patientDetails.lastName;
         }
         NotificationListItemDto item{
-            .id = s.id,
+            .id = userNotificationId(s.id, where->id),
             .catId = category(s.category),
             .type = s.type,
             .time = minutesAgo(s.minutesAgo),

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <cstdlib>
+
 // What the details screen loads for one notification: its details (state
 // and actions), its content by type and its update history. Five fixed demo
 // notifications cover the four content types and every active state; the
@@ -216,13 +218,18 @@ void SandboxServer::addNotificationDetailsRoutes()
         const std::string pure = pureIdOf(args[0]);
         if (demoOf(pure))
             return SandboxResponse::json(demoHistory(pure));
-        if (!_data.notificationItem(pure))
+        const auto item = _data.notificationItem(pure);
+        if (!item)
             return SandboxResponse::text("Unknown notification", 404);
         const std::string user = _options.username.toStdString();
+        // Sent and delivered at the level it reached the user at.
+        const std::string &atLevel = item->id;
+        const auto cut = atLevel.find('_');
+        const int level = cut == std::string::npos ? -1 : std::atoi(atLevel.c_str() + cut + 1);
         return SandboxResponse::json(ordered_json{
             {"updates",
              {entry(-1, update(pure, 0, 1)),
-              entry(4, update(pure + "_4", 2, 1, nullptr, sending({user.c_str()}, 0))),
-              entry(4, update(pure + "_4", 4, 1, user.c_str()))}}});
+              entry(level, update(atLevel, 2, 1, nullptr, sending({user.c_str()}, 0))),
+              entry(level, update(atLevel, 4, 1, user.c_str()))}}});
     });
 }

@@ -503,21 +503,21 @@ SandboxResponse SandboxServer::updateStatus(const SandboxRequest &request, const
 
 bool SandboxServer::changeStatus(const QString &notificationId, NotificationStatus status)
 {
-    const std::string id = notificationId.toStdString();
-    const auto location = _data.applyStatus(id, status);
-    if (!location)
+    const auto change = _data.applyStatus(notificationId.toStdString(), status);
+    if (!change)
         return false;
     // As a server would, tell every follower of the notification and of its location.
     const MyNotificationUpdateDto update{
-        .id = id,
+        .id = change->notificationId,
         .status = wireEnumConvert<HistoryNotificationStatus>(status),
         .time = WireDateTime::utc(QDateTime::currentMSecsSinceEpoch() * 1000),
         .source = StatusUpdateSource::user,
         .sourceId = uniqueName().toStdString(),
     };
     const ordered_json payload = update.toJson();
-    publishJson(QStringLiteral("api/locations/%1/notification/update").arg(QString::fromStdString(*location)), payload);
-    publishJson(QStringLiteral("api/notification/%1/update").arg(notificationId), payload);
+    publishJson(QStringLiteral("api/locations/%1/notification/update").arg(QString::fromStdString(change->locationId)),
+                payload);
+    publishJson(QStringLiteral("api/notification/%1/update").arg(QString::fromStdString(change->notificationId)), payload);
     return true;
 }
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 // What every service client holds: its current REST service object, none
-// until the first updateUrl.
+// until the first updateUrl with an address.
 template <class Api>
 class ApiClientBase : public ApiClientGuard
 {
@@ -17,10 +17,16 @@ public:
     // Builds a new service object for baseUrl and disposes the old one, whose
     // calls still under way end as 503 "Service unavailable: API client
     // disposed". The new object is in place before the old one's callers
-    // resume, so whatever they start next uses it.
+    // resume, so whatever they start next uses it. Without an address (no
+    // server set up yet, or one that does not parse) there is no service
+    // object: calls answer 503 as a service that is not set up, not as a
+    // request that failed on its way.
     void updateUrl(const QString &baseUrl, std::shared_ptr<RestInterceptor> injector)
     {
-        std::shared_ptr<Api> previous = std::exchange(_api, ApiClientFactory<Api>::instance().create(baseUrl, std::move(injector)));
+        std::shared_ptr<Api> next = ApiClientFactoryBase::parseBaseUrl(baseUrl).isEmpty()
+                                        ? nullptr
+                                        : ApiClientFactory<Api>::instance().create(baseUrl, std::move(injector));
+        std::shared_ptr<Api> previous = std::exchange(_api, std::move(next));
         if (previous)
             previous->client().dispose();
     }

@@ -22,7 +22,7 @@ public:
     static std::shared_ptr<RestAuthenticator> makeAuthenticator();
 
     // A base address as a URL. Text that does not parse is the empty address,
-    // whose requests answer 499: a bad stored address must not stop start-up.
+    // a service not set up: a bad stored address must not stop start-up.
     static QUrl parseBaseUrl(const QString &baseUrl);
 
 private:

@@ -290,6 +290,8 @@ void AuthenticationMgr::_setCurrentUser(UserDetails user)
 {
     if (_currentUser == user)
         return;
+    if (!user.uniqueName.isEmpty())
+        _lastUniqueName = user.uniqueName;
     _currentUser = std::move(user);
     emit currentUserChanged();
 }

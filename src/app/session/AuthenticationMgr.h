@@ -43,6 +43,9 @@ public:
     // The empty user while nobody is signed in; after a logout or a restart
     // signed out, the last user's names.
     const UserDetails &currentUser() const { return _currentUser; }
+    // The unique name of the latest user of this process run, signed in or
+    // restored, kept after the session ends; empty before the first.
+    const QString &lastUniqueName() const { return _lastUniqueName; }
     bool isSignedIn() const { return _isSignedIn; }
 
     // Restores the state at start-up: signed in exactly when a refresh token
@@ -101,6 +104,7 @@ private:
 
     UserSettingsMgr _userSettingsMgr;
     UserDetails _currentUser;
+    QString _lastUniqueName;
     bool _isSignedIn = false;
     SecureStorageMgr &_secureStorageMgr;
     SubscriptionGroup _subscriptions;

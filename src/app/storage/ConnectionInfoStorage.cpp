@@ -2,6 +2,7 @@
 
 #include "core/KeyValueStore.h"
 #include "core/KeyValueTable.h"
+#include "core/MyStreamController.h"
 #include "core/ServiceLocator.h"
 
 const QString ConnectionInfoStorage::tableName = QStringLiteral("connection_info");
@@ -12,6 +13,12 @@ KeyValueTable *connectionInfoTable()
 {
     auto store = ServiceLocator::tryGet<KeyValueStore>();
     return store ? store->table(ConnectionInfoStorage::tableName) : nullptr;
+}
+
+MyStreamController<ConnectionInfo> &saved()
+{
+    static MyStreamController<ConnectionInfo> controller;
+    return controller;
 }
 
 } // namespace
@@ -39,5 +46,13 @@ QCoro::Task<Outcome<>> ConnectionInfoStorage::saveConnectionInfo(ConnectionInfo 
     KeyValueTable::Entries entries;
     for (const auto &[key, member] : ConnectionInfo::fields)
         entries.append({QLatin1String(key), info.*member});
-    co_return co_await table->putAll(std::move(entries));
+    Outcome<> stored = co_await table->putAll(std::move(entries));
+    if (stored.ok())
+        saved().add(std::move(info));
+    co_return stored;
+}
+
+Stream<ConnectionInfo> ConnectionInfoStorage::onSaved()
+{
+    return saved().stream();
 }

@@ -2,6 +2,7 @@
 
 #include "api/ConnectionInfo.h"
 #include "core/Outcome.h"
+#include "core/Stream.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -21,4 +22,7 @@ public:
     // Writes all eleven keys in one batch, so the table never holds a mixture
     // of two configurations.
     QCoro::Task<Outcome<>> saveConnectionInfo(ConnectionInfo info) const;
+
+    // Each configuration saved, once it is stored: a server chosen anew.
+    static Stream<ConnectionInfo> onSaved();
 };

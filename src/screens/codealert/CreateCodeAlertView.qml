@@ -155,10 +155,18 @@ Page {
                                 objectName: "codeButton" + modelData.categoryId
                                 implicitWidth: 74
                                 implicitHeight: 74
+                                // The ring's colour alone does not tell the codes apart.
+                                text: modelData.name
+                                hoverEnabled: true
+                                Accessible.role: Accessible.Button
+                                Accessible.name: text
+                                Accessible.checkable: true
+                                Accessible.checked: selected
                                 PlainToolTip {
-                                    visible: codeButton.hovered
+                                    objectName: "codeButtonToolTip"
+                                    visible: codeButton.hovered || codeButton.visualFocus
                                     delay: 500
-                                    text: codeButton.modelData.name
+                                    text: codeButton.text
                                 }
                                 background: Rectangle {
                                     radius: 10

@@ -13,6 +13,8 @@ Page {
 
     background: Rectangle { color: MyTheme.colors.surface }
 
+    Component.onCompleted: hostnameField.forceActiveFocus()
+
     header: ToolBar {
         background: Rectangle { color: MyTheme.colors.surface }
         RowLayout {
@@ -60,6 +62,7 @@ Page {
                 border.width: hostnameField.activeFocus ? 2 : 1
             }
             onTextEdited: page.vm._onUpdateHostname(text)
+            onAccepted: if (page.vm.canSave) page.vm.onConnectClicked()
             MyIcon {
                 name: "lan"
                 anchors.left: parent.left

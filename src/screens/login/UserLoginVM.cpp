@@ -3,6 +3,7 @@
 #include "api/ApiMgr.h"
 #include "app/routing/NavigationMgr.h"
 #include "app/session/AuthenticationMgr.h"
+#include "app/storage/ConnectionInfoStorage.h"
 #include "core/AppStrings.h"
 #include "core/LocalizationHelper.h"
 #include "core/LocalizationInitializer.h"
@@ -15,8 +16,12 @@
 
 UserLoginVM::UserLoginVM(std::optional<QString> logOffReason, QObject *parent) : QObject(parent)
 {
-    if (logOffReason)
+    if (logOffReason) {
         screenState.setValue(LoginScreenState{false, *logOffReason});
+        username.setValue(AuthenticationMgr::instance().lastUniqueName());
+    }
+    // The message was about the server used before.
+    _subscriptions.add(ConnectionInfoStorage::onSaved().listen(this, [this](const ConnectionInfo &) { _clearMessage(); }));
 }
 
 std::optional<QString> UserLoginVM::validateUsername(const QString &text)
@@ -50,7 +55,7 @@ void UserLoginVM::setUsername(const QString &text)
 {
     username.setValue(text);
     // Checked as the user types.
-    _usernameError.setValue(validateUsername(text).value_or(QString()));
+    _setUsernameError(validateUsername(text));
 }
 
 void UserLoginVM::setPassword(const QString &text)
@@ -61,8 +66,21 @@ void UserLoginVM::setPassword(const QString &text)
 bool UserLoginVM::_validateForm()
 {
     const std::optional<QString> error = validateUsername(username.value());
-    _usernameError.setValue(error.value_or(QString()));
+    _setUsernameError(error);
     return !error;
+}
+
+void UserLoginVM::_setUsernameError(const std::optional<QString> &error)
+{
+    _usernameError.setValue(error.value_or(QString()));
+    if (error)
+        _clearMessage();
+}
+
+void UserLoginVM::_clearMessage()
+{
+    if (!screenState.isDisposed() && !isLoading())
+        screenState.setValue(LoginScreenState::start());
 }
 
 QCoro::Task<void> UserLoginVM::login()
@@ -98,6 +116,7 @@ QString UserLoginVM::_failureMessage(int statusCode)
 
 void UserLoginVM::dispose()
 {
+    _subscriptions.dispose();
     username.dispose();
     password.dispose();
     passwordVisible.dispose();

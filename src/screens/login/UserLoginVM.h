@@ -6,13 +6,17 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "core/PropertyNotifier.h"
+#include "core/SubscriptionGroup.h"
 #include "screens/login/LoginScreenState.h"
 
 #include <QCoroTask>
 #include <optional>
 
 // The login screen's view model: the typed user name and password, whether
-// the password is shown, and the sign-in state with its message.
+// the password is shown, and the sign-in state with its message. One error
+// shows at a time: the user name's error takes the place of the message, and
+// a server saved on the host-name screen clears it. A session the user did
+// not end (a log-off reason) leaves its user's name in the field.
 class UserLoginVM : public QObject
 {
     Q_OBJECT
@@ -66,7 +70,10 @@ signals:
 private:
     QCoro::Task<void> _requestPermissions();
     bool _validateForm();
+    void _setUsernameError(const std::optional<QString> &error);
+    void _clearMessage();
     static QString _failureMessage(int statusCode);
 
     PropertyNotifier<QString> _usernameError{this, &UserLoginVM::usernameErrorChanged, QString()};
+    SubscriptionGroup _subscriptions;
 };

@@ -19,7 +19,12 @@ Page {
     Material.primary: colors.primary
     Material.foreground: "black"
 
-    Component.onCompleted: vm.init()
+    Component.onCompleted: {
+        vm.init()
+        usernameField.forceActiveFocus()
+    }
+    // Back from the host-name screen.
+    onVisibleChanged: if (visible) usernameField.forceActiveFocus()
 
     background: Image {
         objectName: "loginBackground"
@@ -116,6 +121,7 @@ Page {
                     text: page.vm.username
                     inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     onTextEdited: page.vm.setUsername(text)
+                    onAccepted: page.vm.onLoginClicked()
                     MyIcon { name: "person"; color: page.colors.fieldOutline; x: 12; anchors.verticalCenter: parent.verticalCenter }
                 }
                 Label {
@@ -140,6 +146,7 @@ Page {
                     echoMode: page.vm.passwordVisible ? TextInput.Normal : TextInput.Password
                     rightPadding: 48
                     onTextEdited: page.vm.setPassword(text)
+                    onAccepted: page.vm.onLoginClicked()
                     MyIcon { name: "lock"; color: page.colors.fieldOutline; x: 12; anchors.verticalCenter: parent.verticalCenter }
                     ToolButton {
                         objectName: "passwordVisibilityButton"

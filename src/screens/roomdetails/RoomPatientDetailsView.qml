@@ -85,9 +85,14 @@ Item {
             property int buttonState: 0
             property string iconName
             property color iconColor: MyTheme.colors.onSecondaryContainer
+            // Clicks are ignored while set: see the row's settling.
+            property bool settling: false
+            // A click that counts.
+            signal triggered()
             visible: buttonState !== 0
             enabled: buttonState === 1
             readonly property bool isLoading: buttonState === 3
+            onClicked: if (!settling) triggered()
             contentItem: RowLayout {
                 spacing: 8
                 Item {
@@ -128,13 +133,36 @@ Item {
             Layout.maximumWidth: tab.width - 16
             Layout.bottomMargin: 12
             spacing: 12
+
+            // Admitting shows Discharge where Admit was (and discharging Admit
+            // where Discharge was): for a moment after the buttons change, a
+            // click is taken for the second one of a double click and ignored,
+            // so it cannot land on the button that took the first one's place.
+            readonly property int shownButtons: (tab.vm.admitState !== 0 ? 1 : 0) | (tab.vm.dischargeState !== 0 ? 2 : 0)
+                                                | (tab.vm.updateState !== 0 ? 4 : 0)
+            property int _shownBefore: 0
+            Component.onCompleted: _shownBefore = shownButtons
+            onShownButtonsChanged: {
+                // Not when they first appear: nothing was clicked there.
+                if (_shownBefore !== 0 && shownButtons !== 0)
+                    settle.restart()
+                _shownBefore = shownButtons
+            }
+            Timer {
+                id: settle
+                objectName: "patientButtonsSettle"
+                // Longer than a desktop's usual double-click interval (400 ms).
+                interval: 500
+            }
+
             ActionButton {
                 objectName: "admitPatientButton"
                 text: AppStrings.admitPatient
                 iconName: "person_add"
                 iconColor: "#43A047"
                 buttonState: tab.vm.admitState
-                onClicked: if (tab.validate()) tab.vm.onAdmitPressed()
+                settling: settle.running
+                onTriggered: if (tab.validate()) tab.vm.onAdmitPressed()
             }
             ActionButton {
                 objectName: "dischargePatientButton"
@@ -142,14 +170,16 @@ Item {
                 iconName: "person_remove"
                 iconColor: MyTheme.colors.error
                 buttonState: tab.vm.dischargeState
-                onClicked: tab.vm.onDischargePressed()
+                settling: settle.running
+                onTriggered: tab.vm.onDischargePressed()
             }
             ActionButton {
                 objectName: "updatePatientButton"
                 text: AppStrings.updatePatient
                 iconName: "save"
                 buttonState: tab.vm.updateState
-                onClicked: if (tab.validate()) tab.vm.onUpdatePressed()
+                settling: settle.running
+                onTriggered: if (tab.validate()) tab.vm.onUpdatePressed()
             }
         }
     }

@@ -3,8 +3,9 @@ import Korimba
 
 // Shows one router entry: loads the entry's screen with its properties and
 // holds the entry while shown, so its view model stays alive until the page
-// has gone (also through an exit transition).
-Item {
+// has gone (also through an exit transition). A focus scope: the focus the
+// stack gives the host on top passes on to the field its screen chose.
+FocusScope {
     id: host
 
     property RouteEntry entry
@@ -13,6 +14,7 @@ Item {
     Loader {
         id: loader
         anchors.fill: parent
+        focus: true
     }
 
     Component.onCompleted: {
