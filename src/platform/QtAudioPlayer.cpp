@@ -143,6 +143,9 @@ QCoro::Task<Outcome<>> QtAudioPlayer::_load(QUrl source, QBuffer *device, QStrin
     while (player && player->mediaStatus() == QMediaPlayer::LoadingMedia) {
         const auto status = co_await qCoro(player.data(), &QMediaPlayer::mediaStatusChanged,
                                            std::chrono::milliseconds(loadTimeoutMs));
+        // Gone with this player: nothing of it may be touched any more.
+        if (!player)
+            break;
         if (!status) {
             _discardPlayer();
             co_return Outcome<>::failure(QStringLiteral("Loading ") + what + QStringLiteral(" timed out"));
