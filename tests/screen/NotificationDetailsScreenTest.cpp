@@ -115,6 +115,50 @@ TEST_F(NotificationDetailsScreen, APressedButtonIsDisabledWhileItsActionRunsAndT
     EXPECT_FALSE(shown("acceptButtonBusy"));
 }
 
+struct StatusCase
+{
+    const char *name;
+    const char *details;
+    const char *text;
+    const char *icon; // none: no icon
+    bool levelBadge;
+};
+
+class NotificationStatusLine : public NotificationDetailsScreen, public ::testing::WithParamInterface<StatusCase>
+{
+};
+
+TEST_P(NotificationStatusLine, ShowsTheFirstCaseThatApplies)
+{
+    open(GetParam().details);
+    EXPECT_EQ(textOf("latestStatusText"), QString::fromLatin1(GetParam().text));
+    QQuickItem *icon = screen.findItem(QStringLiteral("latestStatusIcon"));
+    if (GetParam().icon) {
+        EXPECT_EQ(icon->isVisible() ? icon->property("name").toString() : QString(), QString::fromLatin1(GetParam().icon));
+    } else {
+        EXPECT_FALSE(icon->isVisible());
+    }
+    EXPECT_EQ(shown("escalationLevelBadge"), GetParam().levelBadge);
+    if (GetParam().levelBadge)
+        EXPECT_EQ(screen.findItem(QStringLiteral("escalationLevelBadge"))->childItems().value(0)->property("text").toString(),
+                  QStringLiteral("1"));
+    EXPECT_EQ(textOf("viewHistoryText"), QStringLiteral("View History"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotificationStatusLine,
+    ::testing::Values(
+        StatusCase{"Inactive", R"({"actions":{},"activeState":3,"escalationLevel":-1})", "Inactive", nullptr, false},
+        StatusCase{"UndeliverableOutranksInactive", R"({"actions":{},"activeState":2,"escalationLevel":-1})",
+                   "Undeliverable", "cancel_schedule_send", false},
+        StatusCase{"UndeliverableOutranksALevel", R"({"actions":{},"activeState":2,"escalationLevel":1})",
+                   "Undeliverable", "cancel_schedule_send", false},
+        StatusCase{"OneUser", R"({"actions":{},"acceptedCount":1,"escalationLevel":0})", "Accepted by 1 user",
+                   "check_circle_outline", false},
+        StatusCase{"NoUserYetShowsTheLevel", R"({"actions":{},"acceptedCount":0,"escalationLevel":0})", "Level",
+                   nullptr, true}),
+    [](const ::testing::TestParamInfo<StatusCase> &info) { return std::string(info.param.name); });
+
 TEST_F(NotificationDetailsScreen, TheStatusLineOpensTheHistorySheet)
 {
     open(R"({"actions":{},"acceptedBy":"nurse.two"})");

@@ -57,6 +57,10 @@ TEST(LabRangeValue, NumbersPrintInTheShortestDecimalFormWithOneDigitAfterThePoin
     };
     for (const auto &[number, text] : cases)
         EXPECT_EQ(LabRangeValueModel::formatNumber(number), QString::fromLatin1(text)) << number;
+    // Spanish writes the decimal comma, and groups nothing.
+    EXPECT_EQ(LabRangeValueModel::formatNumber(5, QStringLiteral("es")), QStringLiteral("5,0"));
+    EXPECT_EQ(LabRangeValueModel::formatNumber(1234567.25, QStringLiteral("es")), QStringLiteral("1234567,25"));
+    EXPECT_EQ(LabRangeValueModel::formatNumber(-0.5, QStringLiteral("en")), QStringLiteral("-0.5"));
 }
 
 TEST(SingleNumeric, FlaggedFirstThenLabelsWithBmiAndBgLast)

@@ -32,11 +32,15 @@ double LabRangeValueModel::markerPosition() const
     return std::clamp(d, 0.0, barWidth);
 }
 
-QString LabRangeValueModel::formatNumber(double number)
+QString LabRangeValueModel::formatNumber(double number, const QString &localeName)
 {
     // Fixed notation: the shortest 'g' form turns 200000 into "2e+05".
     QString text = QString::number(number, 'f', QLocale::FloatingPointShortest);
     if (std::isfinite(number) && !text.contains(QLatin1Char('.')))
         text += QStringLiteral(".0");
+    // Only the decimal mark follows the language: with no grouping, a
+    // Spanish 1.500 can never be read for 1500.
+    if (!localeName.isEmpty())
+        text.replace(QLatin1Char('.'), QLocale(localeName).decimalPoint());
     return text;
 }

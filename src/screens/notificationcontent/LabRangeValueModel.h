@@ -22,8 +22,9 @@ struct LabRangeValueModel
     // limits) puts its own value in the middle and any other at an end.
     double markerPosition() const;
 
-    // Shortest decimal form with at least one digit after the point: 5.0, 5.25.
-    static QString formatNumber(double number);
+    // Shortest decimal form with at least one digit after the point: 5.0, 5.25;
+    // the point as the language of `localeName` writes it (5,25 in Spanish).
+    static QString formatNumber(double number, const QString &localeName = {});
 
     bool operator==(const LabRangeValueModel &) const = default;
     bool operator<(const LabRangeValueModel &other) const { return name < other.name; }

@@ -63,6 +63,7 @@ Rectangle {
                 color: tile.inRange ? tile.green : tile.orange
                 Label {
                     id: valueLabel
+                    objectName: "labValueText"
                     anchors.centerIn: parent
                     text: tile.valueText
                     textFormat: Text.PlainText

@@ -236,13 +236,14 @@ QVariantList NotificationContentVM::labRanges() const
         models.append(LabRangeValueModel::from(range));
     std::stable_sort(models.begin(), models.end());
     QVariantList out;
+    const QString &locale = strings().localeName();
     for (const auto &model : models) {
         const QString range = QStringLiteral("%1 %2 - %3 %4")
-                                  .arg(strings().labNormalRange(), LabRangeValueModel::formatNumber(model.lowerLimit),
-                                       LabRangeValueModel::formatNumber(model.upperLimit), model.unit);
+                                  .arg(strings().labNormalRange(), LabRangeValueModel::formatNumber(model.lowerLimit, locale),
+                                       LabRangeValueModel::formatNumber(model.upperLimit, locale), model.unit);
         out.append(QVariantMap{{QStringLiteral("name"), model.name},
                                {QStringLiteral("rangeText"), range},
-                               {QStringLiteral("valueText"), LabRangeValueModel::formatNumber(model.value)},
+                               {QStringLiteral("valueText"), LabRangeValueModel::formatNumber(model.value, locale)},
                                {QStringLiteral("position"), model.markerPosition()},
                                {QStringLiteral("inRange"), model.isInRange()}});
     }

@@ -54,6 +54,7 @@ ContentHeaderAndBody {
         }
         // The fades: the page's colour over the strip's edges.
         Rectangle {
+            objectName: "numericFadeLeft"
             visible: strip.fadeLeft
             anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
             width: parent.width * 0.05
@@ -64,6 +65,7 @@ ContentHeaderAndBody {
             }
         }
         Rectangle {
+            objectName: "numericFadeRight"
             visible: strip.fadeRight
             anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
             width: parent.width * 0.05

@@ -39,6 +39,7 @@ Item {
                     spacing: 4
                     MyIcon { name: "cancel_schedule_send"; color: MyTheme.colors.error }
                     Label {
+                        objectName: "undeliverableBadgeText"
                         text: AppStrings.notificationUndeliverable
                         textFormat: Text.PlainText
                         font: MyTheme.labelLarge

@@ -46,6 +46,7 @@ ItemDelegate {
             spacing: 8
 
             MyIcon {
+                objectName: "latestStatusIcon"
                 visible: line._case === 1 || line._case === 2 || line._case === 6 || line._case === 7
                 name: line._case === 6 ? "error" : line._case === 7 ? "cancel_schedule_send" : "check_circle_outline"
                 color: line._case === 6 ? MyTheme.colors.errorContainer
@@ -113,6 +114,7 @@ ItemDelegate {
             Item { Layout.fillWidth: line._case === 1 || line._case === 4 }
         }
         Label {
+            objectName: "viewHistoryText"
             text: AppStrings.viewHistory
             textFormat: Text.PlainText
             font: MyTheme.labelLarge
