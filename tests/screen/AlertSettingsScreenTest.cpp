@@ -4,7 +4,10 @@
 #include "app/routing/RouteEntry.h"
 #include "screens/profiles/NotificationAlertSettingsVM.h"
 #include "screens/profiles/QuestionDialogVM.h"
+#include "core/AppStrings.h"
 #include "support/ConfigurationAnswers.h"
+#include "support/QtPrinters.h"
+#include "support/ScopedAppStrings.h"
 #include "support/ScreenTester.h"
 #include "support/ServerBackedApp.h"
 #include "support/WaitFor.h"
@@ -71,6 +74,40 @@ TEST_F(AlertSettingsScreen, ShowsElevenRowsAndEnablesApplyForAChangeOnly)
     EXPECT_TRUE(waitFor([&] { return screen.find(QStringLiteral("saveButton"))->property("enabled").toBool(); }));
     ASSERT_TRUE(screen.click(QStringLiteral("vibrate")));
     EXPECT_TRUE(waitFor([&] { return !screen.find(QStringLiteral("saveButton"))->property("enabled").toBool(); }));
+}
+
+// Spanish puts the category after the word, not before it.
+TEST_F(AlertSettingsScreen, TheTitleInSpanishNamesTheSettingsFirst)
+{
+    testsupport::ScopedAppStrings spanish(AppStrings::lookupAppStrings(QLocale(QLocale::Spanish)).value());
+    NotificationAlertSettingsVM inSpanish(QStringLiteral("p1"), QStringLiteral("14"));
+    testsupport::ScreenTester page;
+    ASSERT_TRUE(page.load(QStringLiteral("screens/profiles/NotificationAlertSettingsView.qml"),
+                          {{QStringLiteral("vm"), QVariant::fromValue<QObject *>(&inSpanish)}}))
+        << page.errors().toStdString();
+    ASSERT_TRUE(waitFor([&] { return page.find(QStringLiteral("saveButton")) != nullptr; }));
+    EXPECT_EQ(page.find(QStringLiteral("alertSettingsTitle"))->property("text").toString(),
+              QStringLiteral("Configuración de Llamada de Enfermera"));
+    page.unload();
+    inSpanish.dispose();
+}
+
+// Minutes beside the reminder's and the expiry's fields, but not beside the
+// word that stands for none.
+TEST_F(AlertSettingsScreen, TheIntervalsShowTheirUnitUnlessTheyAreNone)
+{
+    const auto unitOf = [&](const char *kind) {
+        QObject *picker = screen.find(QString::fromLatin1(kind));
+        auto *unit = picker ? picker->findChild<QQuickItem *>(QStringLiteral("numberUnit")) : nullptr;
+        return unit && unit->isVisible() ? unit->property("text").toString() : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(unitOf("reminderinterval"), QStringLiteral("<none>"));
+    EXPECT_EQ(unitOf("expiration"), QStringLiteral("<none>"));
+    vm->setSettingValue(QStringLiteral("reminderinterval"), 5);
+    vm->setSettingValue(QStringLiteral("expiration"), 30);
+    EXPECT_TRUE(waitFor([&] { return unitOf("reminderinterval") == QStringLiteral("minutes"); }));
+    EXPECT_EQ(unitOf("expiration"), QStringLiteral("minutes"));
+    EXPECT_EQ(unitOf("priority"), QStringLiteral("<none>"));
 }
 
 TEST_F(AlertSettingsScreen, DisabledDimsEveryRowButTheBehaviourAndTheyStayUsable)

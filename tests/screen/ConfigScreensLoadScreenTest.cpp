@@ -25,6 +25,8 @@ struct LoadCase
     std::function<std::unique_ptr<QObject>()> make;
     const char *shownWithData; // an item shown once the data is in
     std::function<void(QObject *)> dispose;
+    const char *title; // the app bar's
+    bool pushed = false; // opened by its route, above another screen
 };
 
 void PrintTo(const LoadCase &c, std::ostream *os)
@@ -73,10 +75,15 @@ TEST_P(ConfigScreensLoad, ShowsItsDataWithoutQmlErrors)
 {
     const LoadCase &c = GetParam();
     vm = c.make();
-    ASSERT_TRUE(screen.load(QString::fromLatin1(c.qml), {{QStringLiteral("vm"), QVariant::fromValue(vm.get())}}))
-        << screen.errors().toStdString();
+    QVariantMap properties{{QStringLiteral("vm"), QVariant::fromValue(vm.get())}};
+    if (c.pushed)
+        properties.insert(QStringLiteral("canPop"), true);
+    ASSERT_TRUE(screen.load(QString::fromLatin1(c.qml), properties)) << screen.errors().toStdString();
     EXPECT_TRUE(waitFor([&] { return shown(c.shownWithData); })) << c.shownWithData;
     EXPECT_TRUE(screen.renderFrame());
+    QQuickItem *title = testsupport::ScreenTester::findVisible(qobject_cast<QQuickItem *>(screen.root()),
+                                                               QStringLiteral("appBarTitle"));
+    EXPECT_EQ(title ? title->property("text").toString().toStdString() : std::string(), c.title);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,13 +91,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LoadCase{"reports", "screens/reports/NotificationReportsView.qml",
                  [] { return std::make_unique<NotificationReportsVM>(); }, "reportLegend",
-                 disposer<NotificationReportsVM>()},
+                 disposer<NotificationReportsVM>(), "Reports"},
         LoadCase{"customCategories", "screens/customcategories/AllCustomCategoriesView.qml",
                  [] { return std::make_unique<AllCustomCategoriesVM>(); }, "category_custom-falls",
-                 disposer<AllCustomCategoriesVM>()},
+                 disposer<AllCustomCategoriesVM>(), "Custom Categories"},
         LoadCase{"customCategory", "screens/customcategories/CustomCategorySettingsView.qml",
                  [] { return std::make_unique<CustomCategorySettingsVM>(QStringLiteral("custom-falls")); },
-                 "parentCategoryDropdown", disposer<CustomCategorySettingsVM>()}),
+                 "parentCategoryDropdown", disposer<CustomCategorySettingsVM>(), ""},
+        LoadCase{"pushedCustomCategory", "screens/customcategories/CustomCategorySettingsView.qml",
+                 [] { return std::make_unique<CustomCategorySettingsVM>(QStringLiteral("custom-falls")); },
+                 "parentCategoryDropdown", disposer<CustomCategorySettingsVM>(), "Custom Categories", true},
+        LoadCase{"newCustomCategory", "screens/customcategories/CustomCategorySettingsView.qml",
+                 [] { return std::make_unique<CustomCategorySettingsVM>(QString()); }, "parentCategoryDropdown",
+                 disposer<CustomCategorySettingsVM>(), "New Category", true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -168,6 +168,21 @@ TEST_F(EscalationMatrixScreen, TheSearchFieldKeepsItsFocusWhileTheGridChanges)
     EXPECT_EQ(vm->searchText(), QString());
 }
 
+TEST_F(EscalationMatrixScreen, ASearchThatMatchesNothingSaysSo)
+{
+    EXPECT_FALSE(shown("matrixNoSearchMatch"));
+    ASSERT_TRUE(screen.setText(QStringLiteral("searchTextFieldKey"), QStringLiteral("no such category")));
+    ASSERT_TRUE(waitFor([&] { return shown("matrixNoSearchMatch"); }));
+    EXPECT_EQ(vm->gridModel().gridRowCount(), 1);
+    EXPECT_EQ(screen.findItem(QStringLiteral("matrixNoSearchMatch"))->property("text").toString(),
+              QStringLiteral("No category matches the search"));
+    EXPECT_FALSE(shown("categoryHeader_0"));
+
+    ASSERT_TRUE(screen.click(QStringLiteral("searchClearButton")));
+    ASSERT_TRUE(waitFor([&] { return shown("categoryHeader_0"); }));
+    EXPECT_FALSE(shown("matrixNoSearchMatch"));
+}
+
 // The table keeps its rows when the grid gets shorter; the rows after the grid
 // show nothing of what they held, and take content again when it grows.
 TEST_F(EscalationMatrixScreen, ANarrowingSearchLeavesNothingOfTheRowsItHidAndWideningBringsThemBack)

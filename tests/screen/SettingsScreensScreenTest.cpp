@@ -89,6 +89,35 @@ TEST_F(SettingsScreens, TypedValuesAreClampedAndApplied)
     EXPECT_TRUE(waitFor([&] { return !enabled("applyButton"); }));
 }
 
+// Each value's unit stands beside its field, not only in the explanation.
+TEST_F(SettingsScreens, ValuesShowTheirUnitsBesideTheField)
+{
+    backend.on("GET", "/config/notificationsettings",
+               FakeAnswer::json(R"({"notificationTtl":24,"notDeliveredEscalationTimePeriond":5,"maxRestartTimeForRecovery":10})"));
+    backend.on("GET", "/auth/settings", FakeAnswer::json(R"({"maxSessionDuration":12,"maxUserSessionCount":3})"));
+    const auto unitOf = [&](const char *picker) {
+        QObject *row = screen.find(QString::fromLatin1(picker));
+        auto *unit = row ? row->findChild<QQuickItem *>(QStringLiteral("numberUnit")) : nullptr;
+        auto *field = row ? row->findChild<QQuickItem *>(QStringLiteral("numberField")) : nullptr;
+        if (!unit || !unit->isVisible() || !field)
+            return std::string("<none>");
+        // Beside the field, on the same line, after it.
+        EXPECT_GT(unit->mapToScene(QPointF(0, 0)).x(), field->mapToScene(QPointF(field->width(), 0)).x()) << picker;
+        EXPECT_GT(unit->width(), 0) << picker;
+        return unit->property("text").toString().toStdString();
+    };
+    load<NotificationSystemSettingsViewVM>("screens/settings/NotificationSystemSettingsView.qml");
+    ASSERT_TRUE(screen.renderFrame());
+    EXPECT_EQ(unitOf("notificationTtlPicker"), "minutes");
+    EXPECT_EQ(unitOf("notDeliveredEscalationTimePeriodPicker"), "seconds");
+    EXPECT_EQ(unitOf("maxRestartTimeForRecoveryPicker"), "minutes");
+    unload();
+    load<UserManagementSettingsVM>("screens/settings/UserManagementSettingsView.qml");
+    ASSERT_TRUE(screen.renderFrame());
+    EXPECT_EQ(unitOf("maxSessionDurationPicker"), "hours");
+    EXPECT_EQ(unitOf("maxUserSessionCountPicker"), "<none>");
+}
+
 TEST_F(SettingsScreens, ASessionDurationAboveTheRangeIsTakenAsItsTop)
 {
     backend.on("GET", "/auth/settings", FakeAnswer::json(R"({"maxSessionDuration":12,"maxUserSessionCount":3})"));

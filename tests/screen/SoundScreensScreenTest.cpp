@@ -180,10 +180,18 @@ TEST_F(SoundScreensScreen, ALockedSoundShowsALockAndOffersNoChange)
     ASSERT_TRUE(waitFor([&] { return on("AllSoundsConfigView", "sound_2") != nullptr; }));
     EXPECT_NE(ScreenTester::findVisible(on("AllSoundsConfigView", "sound_1"), QStringLiteral("soundLock")), nullptr);
     EXPECT_EQ(ScreenTester::findVisible(on("AllSoundsConfigView", "sound_2"), QStringLiteral("soundLock")), nullptr);
+    // The names line up, lock or none.
+    const auto nameX = [&](const char *row) {
+        QQuickItem *name = ScreenTester::findVisible(on("AllSoundsConfigView", row), QStringLiteral("soundName"));
+        return name ? name->mapToScene(QPointF(0, 0)).x() : -1;
+    };
+    EXPECT_GT(nameX("sound_1"), 0);
+    EXPECT_EQ(nameX("sound_1"), nameX("sound_2"));
 
     ASSERT_TRUE(clickOn("AllSoundsConfigView", "sound_1"));
     ASSERT_TRUE(waitFor([&] { return on("SoundViewerView", "soundNameField") && on("SoundViewerView", "playButton"); }));
     EXPECT_EQ(location(), QStringLiteral("/config/sounds/1"));
+    EXPECT_EQ(text("SoundViewerView", "appBarTitle"), QStringLiteral("Sounds"));
     EXPECT_FALSE(on("SoundViewerView", "soundNameField")->property("isEditable").toBool());
     EXPECT_EQ(on("SoundViewerView", "deleteSoundButton"), nullptr);
     EXPECT_EQ(on("SoundViewerView", "changeSoundButton"), nullptr);

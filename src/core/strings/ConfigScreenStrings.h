@@ -7,6 +7,9 @@
     /* System and user-management settings */ \
     TEXT(notificationSystemSettings, "Notification System Settings", "Configuraciones del Sistema de Notificaciones") \
     TEXT(settingsReset, "Reset", "Restablecer") \
+    TEXT(unitSeconds, "seconds", "segundos") \
+    TEXT(unitMinutes, "minutes", "minutos") \
+    TEXT(unitHours, "hours", "horas") \
     TEXT(applyChanges, "Apply Changes", "Aplicar Cambios") \
     TEXT(failedToSaveSystemSettings, "Failed to save system settings", "No se pudieron guardar las configuraciones del sistema") \
     TEXT(settingsReloadFailed, "Could not reload the settings; your changes are kept", "No se pudieron recargar las configuraciones; sus cambios se conservan") \

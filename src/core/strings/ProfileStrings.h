@@ -62,7 +62,7 @@
          "Especifica el intervalo (en minutos) entre recordatorios recurrentes para una notificación activa. Una vez aceptada, solo el usuario que aceptó la notificación recibirá más recordatorios. Si no se acepta, todos los usuarios asociados seguirán recibiendo recordatorios.") \
                                                                                                                      \
     /* Alert settings screen */                                                                                      \
-    FORMAT(alertSettingsTitle, (const QString &category), (category), "{category} Settings", "{category} Configuración") \
+    FORMAT(alertSettingsTitle, (const QString &category), (category), "{category} Settings", "Configuración de {category}") \
     TEXT(alertSettingsReminderNone, "None", "Ninguno")                                                               \
     TEXT(alertSettingsExpirationDefault, "Default", "Predeterminado")                                                \
     TEXT(unsavedChangesTitle, "Unsaved Changes", "Cambios No Guardados")                                             \
@@ -99,6 +99,7 @@
     /* Category escalation matrix */                                                                                 \
     TEXT(matrixNoDataAvailable, "No data available", "No hay datos disponibles")                                     \
     TEXT(categorySearchHint, "Category search...", "Búsqueda de categoría...")                                       \
+    TEXT(categorySearchNoMatch, "No category matches the search", "Ninguna categoría coincide con la búsqueda")      \
     TEXT(expandAllCategories, "Expand all categories", "Expandir todas las categorías")                              \
     TEXT(collapseToModifiedCategories,                                                                               \
          "Collapse to show only the categories with explicit modifications from the parent",                        \

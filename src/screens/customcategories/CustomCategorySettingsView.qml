@@ -17,12 +17,27 @@ Page {
 
     header: ToolBar {
         visible: screen.canPop
+        implicitHeight: 56
         background: Rectangle { color: MyTheme.colors.surface }
         ToolButton {
+            id: backButton
             objectName: "backButton"
             anchors.verticalCenter: parent.verticalCenter
             contentItem: MyIcon { name: "arrow_back" }
             onClicked: NavigationMgr.goBack(false)
+        }
+        Label {
+            objectName: "appBarTitle"
+            anchors.left: backButton.right
+            anchors.leftMargin: 8
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: screen.vm.isNew ? AppStrings.newCategory : AppStrings.customCategories
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font: MyTheme.titleLarge
+            color: MyTheme.colors.onSurface
         }
     }
 

@@ -135,6 +135,21 @@ Item {
         }
     }
 
+    // A search that matches nothing leaves only the header row.
+    Label {
+        objectName: "matrixNoSearchMatch"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 68 + 40
+        width: Math.min(implicitWidth, parent.width - 32)
+        visible: table.visible && matrix.vm.gridModel.gridRowCount <= 1 && matrix.vm.searchText !== ""
+        text: AppStrings.categorySearchNoMatch
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        font: MyTheme.bodyLarge
+        color: MyTheme.colors.onSurfaceVariant
+    }
+
     MyIcon {
         objectName: "pullToRefreshIndicator"
         anchors.horizontalCenter: table.horizontalCenter

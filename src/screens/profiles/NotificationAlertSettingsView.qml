@@ -100,6 +100,7 @@ Page {
         property int maxValue: 0
         property int interval: 100
         property string zeroText: ""
+        property string unit: ""
         width: parent.width
         title: page.vm.label(kind)
         infoText: page.vm.tooltip(kind)
@@ -110,6 +111,7 @@ Page {
             maxValue: numberRow.maxValue
             incrementIntervalMs: numberRow.interval
             zeroText: numberRow.zeroText
+            unit: numberRow.unit
             onChanged: v => page.vm.setSettingValue(numberRow.kind, v)
         }
     }
@@ -167,8 +169,8 @@ Page {
             Dimmed { SwitchRow { kind: "turnonscreen" } }
             Dimmed { SwitchRow { kind: "unlockdevice" } }
             Dimmed { SwitchRow { kind: "cancomplete" } }
-            Dimmed { NumberRow { kind: "reminderinterval"; maxValue: 60; interval: 100; zeroText: AppStrings.alertSettingsReminderNone } }
-            Dimmed { NumberRow { kind: "expiration"; maxValue: 720; interval: 50; zeroText: AppStrings.alertSettingsExpirationDefault } }
+            Dimmed { NumberRow { kind: "reminderinterval"; maxValue: 60; interval: 100; zeroText: AppStrings.alertSettingsReminderNone; unit: AppStrings.unitMinutes } }
+            Dimmed { NumberRow { kind: "expiration"; maxValue: 720; interval: 50; zeroText: AppStrings.alertSettingsExpirationDefault; unit: AppStrings.unitMinutes } }
 
             Button {
                 id: saveButton

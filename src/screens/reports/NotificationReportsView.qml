@@ -11,6 +11,8 @@ AdaptiveConfigScaffold {
 
     required property NotificationReportsVM vm
 
+    title: AppStrings.reports
+
     actions: [
         ToolButton {
             objectName: "refreshReportButton"

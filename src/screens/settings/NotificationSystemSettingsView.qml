@@ -9,11 +9,11 @@ SettingsScreen {
     title: AppStrings.notificationSystemSettings
     settings: [
         { key: "notificationTtl", title: AppStrings.notificationTtl, info: AppStrings.notificationTtlInfo,
-          min: 1, max: 720, interval: 50 },
+          min: 1, max: 720, interval: 50, unit: AppStrings.unitMinutes },
         { key: "notDeliveredEscalationTimePeriod", title: AppStrings.undeliveredEscalationTime,
-          info: AppStrings.undeliveredEscalationTimeInfo, min: 3, max: 60, interval: 100 },
+          info: AppStrings.undeliveredEscalationTimeInfo, min: 3, max: 60, interval: 100, unit: AppStrings.unitSeconds },
         { key: "maxRestartTimeForRecovery", title: AppStrings.recoverTimePeriod,
-          info: AppStrings.recoverTimePeriodInfo, min: 0, max: 60, interval: 100 }
+          info: AppStrings.recoverTimePeriodInfo, min: 0, max: 60, interval: 100, unit: AppStrings.unitMinutes }
     ]
     onEdited: (key, value) => {
         if (key === "notificationTtl")

@@ -6,7 +6,7 @@ import Korimba
 
 // A settings screen of the configuration area: one number picker per
 // setting, the apply button under them and a reset action in the app bar.
-// `settings` lists {key, title, info, min, max, interval}; each picker shows
+// `settings` lists {key, title, info, min, max, interval, unit}; each picker shows
 // vm[key] and reports a new value through `edited`.
 AdaptiveConfigScaffold {
     id: screen
@@ -70,6 +70,7 @@ AdaptiveConfigScaffold {
                             minValue: row.modelData.min
                             maxValue: row.modelData.max
                             incrementIntervalMs: row.modelData.interval
+                            unit: row.modelData.unit || ""
                             value: screen.vm[row.modelData.key]
                             onChanged: v => screen.edited(row.modelData.key, v)
                         }

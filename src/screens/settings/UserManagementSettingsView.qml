@@ -8,7 +8,7 @@ SettingsScreen {
     title: AppStrings.authenticationConfiguration
     settings: [
         { key: "maxSessionDuration", title: AppStrings.userSessionDuration, info: AppStrings.userSessionDurationInfo,
-          min: 1, max: 1000, interval: 40 },
+          min: 1, max: 1000, interval: 40, unit: AppStrings.unitHours },
         { key: "maxUserSessionCount", title: AppStrings.maxUserSessions, info: AppStrings.maxUserSessionsInfo,
           min: 1, max: 5, interval: 200 }
     ]

@@ -164,9 +164,18 @@ QString SoundPlayerController::formatSpan(qint64 ms)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString SoundPlayerController::formatLength(qint64 ms)
+{
+    // Ringtones often last less than a second: cut to whole seconds they
+    // would read as no length at all.
+    if (ms <= 0)
+        return formatSpan(0);
+    return formatSpan(std::max<qint64>(1000, (ms + 500) / 1000 * 1000));
+}
+
 QString SoundPlayerController::timeTextFor(std::optional<qint64> positionMs, std::optional<qint64> durationMs)
 {
     if (positionMs)
-        return formatSpan(*positionMs) + QStringLiteral(" / ") + (durationMs ? formatSpan(*durationMs) : QString());
-    return durationMs ? formatSpan(*durationMs) : QString();
+        return formatSpan(*positionMs) + QStringLiteral(" / ") + (durationMs ? formatLength(*durationMs) : QString());
+    return durationMs ? formatLength(*durationMs) : QString();
 }

@@ -102,13 +102,20 @@ AdaptiveConfigScaffold {
                 }
                 contentItem: RowLayout {
                     spacing: 12
-                    MyIcon {
-                        objectName: "soundLock"
-                        visible: card.isLocked
-                        name: "lock"
-                        color: MyTheme.colors.onSurfaceVariant
+                    // The lock's place is kept on every row, so the names line up.
+                    Item {
+                        implicitWidth: 24
+                        implicitHeight: 24
+                        MyIcon {
+                            objectName: "soundLock"
+                            anchors.centerIn: parent
+                            visible: card.isLocked
+                            name: "lock"
+                            color: MyTheme.colors.onSurfaceVariant
+                        }
                     }
                     Label {
+                        objectName: "soundName"
                         Layout.fillWidth: true
                         text: card.name
                         textFormat: Text.PlainText

@@ -11,6 +11,7 @@ AdaptiveConfigScaffold {
 
     required property SoundViewerVM vm
 
+    title: AppStrings.sounds
     // Above the list in the branch: back to it.
     showBackButton: true
 

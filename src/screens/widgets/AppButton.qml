@@ -17,6 +17,14 @@ Button {
         when: !control.enabled && !control.flat
         value: control.scheme.surfaceContainerHighest
     }
+    // Rounded as the app's other filled buttons are (the style's corners are
+    // all but square).
+    Binding {
+        target: control.background
+        property: "radius"
+        when: !control.flat
+        value: Math.min(20, control.background.height / 2)
+    }
     background.layer.enabled: MyTheme.shadows && control.enabled && control.Material.buttonColor.a > 0
     contentItem: Text {
         text: control.text

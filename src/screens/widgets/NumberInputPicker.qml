@@ -13,6 +13,9 @@ RowLayout {
     property int maxValue: 0
     property int incrementIntervalMs: 100
     property string zeroText: ""
+    // The value's unit, shown after the arrows ("minutes"); not beside the
+    // zero text, which stands for no value.
+    property string unit: ""
     readonly property alias controller: ctl
 
     // Every accepted value.
@@ -20,8 +23,10 @@ RowLayout {
 
     spacing: 0
     Layout.minimumWidth: 110
-    Layout.maximumWidth: 180
+    Layout.maximumWidth: 180 + _unitWidth
     implicitWidth: Math.max(110, Math.min(180, decrementButton.implicitWidth + field.implicitWidth + incrementButton.implicitWidth))
+                   + _unitWidth
+    readonly property real _unitWidth: unitLabel.visible ? unitLabel.implicitWidth + unitLabel.Layout.leftMargin : 0
 
     NumberInputPickerController {
         id: ctl
@@ -67,5 +72,15 @@ RowLayout {
         onPressed: ctl.pressStarted(1)
         onReleased: ctl.pressReleased()
         onCanceled: ctl.pressCanceled()
+    }
+    Label {
+        id: unitLabel
+        objectName: "numberUnit"
+        Layout.leftMargin: 4
+        visible: picker.unit !== "" && !(picker.zeroText !== "" && picker.value === 0)
+        text: picker.unit
+        textFormat: Text.PlainText
+        font: MyTheme.bodyLarge
+        color: MyTheme.colors.onSurfaceVariant
     }
 }
