@@ -168,9 +168,7 @@ QString SoundPlayerController::formatLength(qint64 ms)
 {
     // Ringtones often last less than a second: cut to whole seconds they
     // would read as no length at all.
-    if (ms <= 0)
-        return formatSpan(0);
-    return formatSpan(std::max<qint64>(1000, (ms + 500) / 1000 * 1000));
+    return formatSpan(ms > 0 ? std::max<qint64>(1000, ms) : 0);
 }
 
 QString SoundPlayerController::timeTextFor(std::optional<qint64> positionMs, std::optional<qint64> durationMs)

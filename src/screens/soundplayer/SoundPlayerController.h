@@ -56,7 +56,7 @@ public:
     static double sliderValueFor(std::optional<qint64> positionMs, std::optional<qint64> durationMs);
     // "H:MM:SS", without fractions.
     static QString formatSpan(qint64 ms);
-    // The sound's length the same way, to the nearest second and at least 1.
+    // The sound's length the same way, at least 1 second when it has any.
     static QString formatLength(qint64 ms);
     // "position / duration", or the duration alone while the position is unknown.
     static QString timeTextFor(std::optional<qint64> positionMs, std::optional<qint64> durationMs);
