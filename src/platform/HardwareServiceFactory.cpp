@@ -4,8 +4,8 @@
 #include "platform/BuiltPackageInfoSource.h"
 #include "platform/LinuxDeviceInfoSource.h"
 #include "platform/LocalNotificationPluginWrapper.h"
+#include "platform/PulseAudioPlayer.h"
 #include "platform/PulseSystemVolume.h"
-#include "platform/QtAudioPlayer.h"
 #include "platform/VibrationWrapper.h"
 
 HardwareServiceFactory &HardwareServiceFactory::instance()
@@ -26,7 +26,7 @@ HardwareServiceFactory::HardwareServiceFactory(std::shared_ptr<DeviceInfoSource>
       _deviceInfo(deviceInfo ? std::move(deviceInfo) : std::make_shared<LinuxDeviceInfoSource>()),
       _vibrationWrapper(vibration ? std::move(vibration) : std::make_shared<VibrationWrapper>()),
       _audioPlayers(audioPlayers ? std::move(audioPlayers)
-                                 : AudioPlayerFactory([] { return std::make_unique<QtAudioPlayer>(); })),
+                                 : AudioPlayerFactory([] { return std::make_unique<PulseAudioPlayer>(); })),
       _packageInfo(packageInfo ? std::move(packageInfo) : std::make_shared<BuiltPackageInfoSource>()),
       _systemVolume(systemVolume ? std::move(systemVolume) : std::make_shared<PulseSystemVolume>())
 {

@@ -3,10 +3,12 @@
 #include "pipeline/AudioMgr.h"
 #include "pipeline/SessionPipelineImpl.h"
 #include "platform/HardwareServiceFactory.h"
+#include "platform/PulseAudioPlayer.h"
 #include "platform/QtAudioPlayer.h"
 #include "support/FakeDeviceInfoSource.h"
 #include "support/PulseAudioLauncher.h"
 #include "support/RecordingLogger.h"
+#include "support/SoundFixtureFiles.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -166,6 +168,116 @@ TEST_F(AudioPlaybackTest, TheDisconnectSoundEndsWithoutTheTimeout)
     QCoro::waitFor(pipeline.playDisconnectSound());
     EXPECT_LT(elapsed.elapsed(), SessionPipelineImpl::disconnectSoundLimitMs - 1000);
     EXPECT_TRUE(logger->errors.empty());
+}
+
+// The alert player, which hands uncompressed sounds to the sound server
+// itself: heard at once, and everything else still plays.
+class DirectAudioPlaybackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString why;
+        pulse = testsupport::PulseAudioLauncher::shared(&why);
+        KORIMBA_SKIP_WITHOUT_PULSEAUDIO(pulse, why);
+        ServiceLocator::reset();
+        ServiceLocator::registerSingleton<Logger>(logger);
+    }
+    void TearDown() override
+    {
+        if (player)
+            QCoro::waitFor(player->dispose());
+        ServiceLocator::reset();
+    }
+    void make(QString server = {})
+    {
+        player = std::make_unique<PulseAudioPlayer>(server.isEmpty() ? pulse->serverAddress() : server);
+        QObject::connect(player.get(), &AudioPlayer::stateChanged, [this](AudioPlayer::PlayerState s) { states << s; });
+        QCoro::waitFor(player->setReleaseModeRelease());
+    }
+
+    testsupport::PulseAudioLauncher *pulse = nullptr;
+    std::shared_ptr<testsupport::RecordingLogger> logger = std::make_shared<testsupport::RecordingLogger>();
+    std::unique_ptr<PulseAudioPlayer> player;
+    QList<AudioPlayer::PlayerState> states;
+};
+
+TEST_F(DirectAudioPlaybackTest, AnAlertPlaysToItsEndThroughTheAudioManagerWithoutAnError)
+{
+    auto owned = std::make_unique<PulseAudioPlayer>(pulse->serverAddress());
+    PulseAudioPlayer *direct = owned.get();
+    AudioMgr mgr(std::move(owned));
+    QCoro::waitFor(mgr.init());
+    std::vector<AudioStreamState> seen;
+    auto subscription = mgr.audioStateStream().listen([&](const AudioStreamState &s) { seen.push_back(s); });
+    QElapsedTimer played;
+    played.start();
+    QCoro::waitFor(mgr.playByAssetName(QStringLiteral("disconnected.wav")));
+    ASSERT_EQ(mgr.audioState(), AudioStreamState::playing);
+    EXPECT_TRUE(direct->playsDirectly());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pulse->playingStreamCount() > 0; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return direct->position().value_or(0) > 100; }, 2000)) << "the position moves";
+    // The sound lasts 0.6 s; its end comes from the server having played it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mgr.audioState() != AudioStreamState::playing; }, 5000));
+    EXPECT_GE(played.elapsed(), 550);
+    EXPECT_EQ(mgr.audioState(), AudioStreamState::stopped);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pulse->playingStreamCount() == 0; }, 2000));
+    // Past the one-second check: a sound that played is no error.
+    QTest::qWait(600);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), AudioStreamState::error), 0);
+    EXPECT_TRUE(logger->errors.empty());
+    subscription.cancel();
+    QCoro::waitFor(mgr.dispose());
+}
+
+TEST_F(DirectAudioPlaybackTest, AStopCutsTheSoundAtTheServerAndTheNextOnePlays)
+{
+    make();
+    const QByteArray tone = testsupport::wavTone(3000);
+    ASSERT_TRUE(QCoro::waitFor(player->playBytes(tone, QStringLiteral("audio/mpeg"))).ok());
+    ASSERT_TRUE(player->playsDirectly());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pulse->playingStreamCount() > 0; }, 1000));
+    QCoro::waitFor(player->stop());
+    EXPECT_EQ(player->state(), AudioPlayer::PlayerState::stopped);
+    EXPECT_EQ(states, (QList{AudioPlayer::PlayerState::playing, AudioPlayer::PlayerState::stopped}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pulse->playingStreamCount() == 0; }, 1000));
+
+    ASSERT_TRUE(QCoro::waitFor(player->playBytes(tone, QStringLiteral("audio/mpeg"))).ok());
+    EXPECT_EQ(player->state(), AudioPlayer::PlayerState::playing);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pulse->playingStreamCount() > 0; }, 1000));
+}
+
+TEST_F(DirectAudioPlaybackTest, WhatItCannotPlayItselfGoesToTheMediaPlayer)
+{
+    struct Case
+    {
+        const char *name;
+        QString server;
+        QByteArray bytes;
+        bool plays;
+    };
+    const Case cases[] = {
+        // The media player reaches the test's server through PULSE_SERVER.
+        {"no sound server where it looks", QStringLiteral("unix:/nonexistent/korimba/native"),
+         testsupport::wavTone(2000), true},
+        {"bytes that are no WAVE file", {}, QByteArray(4096, '\x5a'), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        states.clear();
+        make(c.server);
+        const Outcome<> played = QCoro::waitFor(player->playBytes(c.bytes, QStringLiteral("audio/mpeg")));
+        EXPECT_EQ(played.ok(), c.plays);
+        EXPECT_FALSE(player->playsDirectly());
+        if (c.plays) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pulse->playingStreamCount() > 0; }, 3000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return states.contains(AudioPlayer::PlayerState::playing); }, 3000));
+            QCoro::waitFor(player->stop());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pulse->playingStreamCount() == 0; }, 3000));
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,442 @@
+#include "platform/PulseAudioPlayer.h"
+
+#include "core/Completer.h"
+#include "platform/QtAudioPlayer.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <pulse/context.h>
+#include <pulse/error.h>
+#include <pulse/proplist.h>
+#include <pulse/stream.h>
+
+// One wait for the server (connected, stream open). Resumed from the event
+// loop, never from inside a libpulse callback: the awaiting code may free the
+// context or the stream.
+struct PulseAudioPlayer::Wait : std::enable_shared_from_this<Wait>
+{
+    void answer()
+    {
+        if (finished)
+            return;
+        finished = true;
+        resumeLater(true);
+    }
+    void fail(QString why)
+    {
+        if (finished)
+            return;
+        finished = true;
+        error = std::move(why);
+        resumeLater(false);
+    }
+    void resumeLater(bool answered)
+    {
+        QTimer::singleShot(0, [self = shared_from_this(), answered] { self->done.complete(answered); });
+    }
+
+    Completer<bool> done;
+    bool finished = false;
+    QString error;
+};
+
+namespace {
+
+pa_sample_format_t sampleFormat(WaveSound::Format format)
+{
+    switch (format) {
+    case WaveSound::Format::u8:
+        return PA_SAMPLE_U8;
+    case WaveSound::Format::s16le:
+        return PA_SAMPLE_S16LE;
+    case WaveSound::Format::s24le:
+        return PA_SAMPLE_S24LE;
+    case WaveSound::Format::s32le:
+        return PA_SAMPLE_S32LE;
+    case WaveSound::Format::f32le:
+        return PA_SAMPLE_FLOAT32LE;
+    }
+    return PA_SAMPLE_INVALID;
+}
+
+} // namespace
+
+PulseAudioPlayer::PulseAudioPlayer(QString serverAddress, QObject *parent)
+    : AudioPlayer(parent), _serverAddress(std::move(serverAddress)), _qtPlayer(new QtAudioPlayer(this))
+{
+    connect(_qtPlayer, &AudioPlayer::stateChanged, this, [this](PlayerState state) {
+        if (!_direct && !_quiet && !_disposed)
+            _setState(state);
+    });
+    connect(_qtPlayer, &AudioPlayer::durationChanged, this, [this](qint64 ms) {
+        if (!_direct)
+            emit durationChanged(ms);
+    });
+    connect(_qtPlayer, &AudioPlayer::positionChanged, this, [this](qint64 ms) {
+        if (!_direct)
+            emit positionChanged(ms);
+    });
+}
+
+PulseAudioPlayer::~PulseAudioPlayer()
+{
+    _alive.reset();
+    _dropStream();
+    _dropContext();
+}
+
+QCoro::Task<void> PulseAudioPlayer::setReleaseModeRelease()
+{
+    // Connected ahead, so the first alert does not wait for it.
+    if (!_disposed && !_context)
+        _startConnecting();
+    co_await _qtPlayer->setReleaseModeRelease();
+}
+
+QCoro::Task<Outcome<>> PulseAudioPlayer::playAsset(QString assetPath)
+{
+    auto found = _assets.constFind(assetPath);
+    if (found == _assets.constEnd()) {
+        QFile file(QStringLiteral(":/assets/") + assetPath);
+        std::optional<WaveSound> sound;
+        if (file.open(QIODevice::ReadOnly))
+            sound = WaveSound::parse(file.readAll());
+        found = _assets.insert(assetPath, sound);
+    }
+    if (found.value()) {
+        const std::weak_ptr<bool> alive = _alive;
+        Outcome<> played = co_await _playSamples(*found.value());
+        if (alive.expired() || played.ok())
+            co_return played;
+    }
+    _direct = false;
+    co_return co_await _qtPlayer->playAsset(std::move(assetPath));
+}
+
+QCoro::Task<Outcome<>> PulseAudioPlayer::playBytes(QByteArray bytes, QString mimeType)
+{
+    if (auto sound = WaveSound::parse(bytes)) {
+        const std::weak_ptr<bool> alive = _alive;
+        Outcome<> played = co_await _playSamples(std::move(*sound));
+        if (alive.expired() || played.ok())
+            co_return played;
+    }
+    _direct = false;
+    co_return co_await _qtPlayer->playBytes(std::move(bytes), std::move(mimeType));
+}
+
+QCoro::Task<Outcome<>> PulseAudioPlayer::_playSamples(WaveSound sound)
+{
+    if (_disposed)
+        co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
+    _dropStream();
+    _quietenOther();
+    const std::weak_ptr<bool> alive = _alive;
+    const auto connected = co_await _connect();
+    if (alive.expired() || _disposed)
+        co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
+    if (!connected.ok())
+        co_return connected;
+
+    const pa_sample_spec spec{sampleFormat(sound.format), uint32_t(sound.rate), uint8_t(sound.channels)};
+    if (!pa_sample_spec_valid(&spec))
+        co_return Outcome<>::failure(QStringLiteral("The sound server takes no such samples"));
+    pa_proplist *properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Alert");
+    _stream = pa_stream_new_with_proplist(_context, "Alert", &spec, nullptr, properties);
+    pa_proplist_free(properties);
+    if (!_stream)
+        co_return Outcome<>::failure(_lastError());
+    const quint64 serial = ++_streamSerial;
+    _direct = true;
+    _cancelStart = false;
+    _samples = std::move(sound.samples);
+    _written = 0;
+    pa_stream_set_state_callback(
+        _stream, [](pa_stream *, void *self) { static_cast<PulseAudioPlayer *>(self)->_onStreamState(); }, this);
+    pa_stream_set_write_callback(
+        _stream,
+        [](pa_stream *, size_t wanted, void *self) { static_cast<PulseAudioPlayer *>(self)->_writeMore(wanted); },
+        this);
+    // A short buffer: the sound starts as soon as it is filled, and a stop is
+    // heard at once.
+    const uint32_t any = uint32_t(-1);
+    const pa_buffer_attr buffer{any, uint32_t(pa_usec_to_bytes(pa_usec_t(bufferMs) * 1000, &spec)), any, any, any};
+    _opening = std::make_shared<Wait>();
+    const auto opening = _opening;
+    if (pa_stream_connect_playback(_stream, nullptr, &buffer,
+                                   pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                                     PA_STREAM_AUTO_TIMING_UPDATE),
+                                   nullptr, nullptr) < 0) {
+        const QString why = _lastError();
+        _dropStream();
+        co_return Outcome<>::failure(why);
+    }
+    const auto opened = co_await _await(opening);
+    if (alive.expired() || _disposed)
+        co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
+    if (serial != _streamSerial)
+        co_return Outcome<>::failure(QStringLiteral("Another sound took its place"));
+    _opening.reset();
+    if (!opened.ok()) {
+        _dropStream();
+        co_return opened;
+    }
+    if (_cancelStart) {
+        // Stopped before it was heard: no failure, so nobody plays another.
+        _finish(PlayerState::stopped);
+        co_return Outcome<>::success();
+    }
+    _setState(PlayerState::playing);
+    co_return Outcome<>::success();
+}
+
+void PulseAudioPlayer::_writeMore(size_t wanted)
+{
+    if (!_stream || _draining)
+        return;
+    const size_t left = size_t(_samples.size() - _written);
+    const size_t now = std::min(wanted, left);
+    if (now > 0 && pa_stream_write(_stream, _samples.constData() + _written, now, nullptr, 0, PA_SEEK_RELATIVE) == 0)
+        _written += qsizetype(now);
+    if (_written < _samples.size())
+        return;
+    pa_stream_set_write_callback(_stream, nullptr, nullptr);
+    // Answered once the server has played everything written.
+    _draining = pa_stream_drain(
+        _stream, [](pa_stream *, int success, void *self) { static_cast<PulseAudioPlayer *>(self)->_onDrained(success); },
+        this);
+}
+
+void PulseAudioPlayer::_onDrained(bool success)
+{
+    if (_draining) {
+        pa_operation_unref(_draining);
+        _draining = nullptr;
+    }
+    const quint64 serial = _streamSerial;
+    QTimer::singleShot(0, this, [this, serial, success] {
+        if (serial == _streamSerial && _stream)
+            _finish(success ? PlayerState::completed : PlayerState::stopped);
+    });
+}
+
+void PulseAudioPlayer::_onStreamState()
+{
+    if (!_stream)
+        return;
+    const auto state = pa_stream_get_state(_stream);
+    if (state == PA_STREAM_READY) {
+        if (_opening)
+            _opening->answer();
+        return;
+    }
+    if (state != PA_STREAM_FAILED && state != PA_STREAM_TERMINATED)
+        return;
+    if (_opening && !_opening->finished) {
+        _opening->fail(_lastError());
+        return;
+    }
+    // The server went away while it played: the sound ends there.
+    const quint64 serial = _streamSerial;
+    QTimer::singleShot(0, this, [this, serial] {
+        if (serial == _streamSerial && _stream)
+            _finish(PlayerState::stopped);
+    });
+}
+
+QCoro::Task<void> PulseAudioPlayer::stop()
+{
+    if (!_direct) {
+        co_await _qtPlayer->stop();
+        co_return;
+    }
+    if (_opening) {
+        _cancelStart = true;
+        co_return;
+    }
+    if (_stream)
+        _finish(PlayerState::stopped);
+}
+
+std::optional<qint64> PulseAudioPlayer::position() const
+{
+    if (_disposed)
+        return std::nullopt;
+    if (!_direct)
+        return _qtPlayer->position();
+    pa_usec_t played = 0;
+    if (!_stream || pa_stream_get_time(_stream, &played) != 0)
+        return 0;
+    return qint64(played / 1000);
+}
+
+QCoro::Task<Outcome<>> PulseAudioPlayer::setSourceBytes(QByteArray bytes, QString mimeType)
+{
+    _dropStream();
+    _direct = false;
+    co_return co_await _qtPlayer->setSourceBytes(std::move(bytes), std::move(mimeType));
+}
+
+std::optional<qint64> PulseAudioPlayer::duration() const
+{
+    return _direct ? std::nullopt : _qtPlayer->duration();
+}
+
+QCoro::Task<void> PulseAudioPlayer::resume()
+{
+    if (!_direct)
+        co_await _qtPlayer->resume();
+}
+
+QCoro::Task<void> PulseAudioPlayer::pause()
+{
+    if (!_direct)
+        co_await _qtPlayer->pause();
+}
+
+QCoro::Task<void> PulseAudioPlayer::seek(qint64 positionMs)
+{
+    if (!_direct)
+        co_await _qtPlayer->seek(positionMs);
+}
+
+QCoro::Task<void> PulseAudioPlayer::dispose()
+{
+    _disposed = true;
+    _dropStream();
+    _dropContext();
+    co_await _qtPlayer->dispose();
+    _setState(PlayerState::disposed);
+}
+
+void PulseAudioPlayer::_finish(PlayerState state)
+{
+    _dropStream();
+    _setState(state);
+}
+
+void PulseAudioPlayer::_setState(PlayerState state)
+{
+    _state = state;
+    emit stateChanged(state);
+}
+
+void PulseAudioPlayer::_quietenOther()
+{
+    if (_qtPlayer->state() != PlayerState::playing && _qtPlayer->state() != PlayerState::paused)
+        return;
+    _quiet = true;
+    // Its stop is immediate; the flag only hides its report.
+    auto stopping = _qtPlayer->stop();
+    _quiet = false;
+}
+
+void PulseAudioPlayer::_dropStream()
+{
+    ++_streamSerial;
+    if (_opening)
+        _opening->fail(QStringLiteral("The sound was dropped"));
+    _opening.reset();
+    if (_draining) {
+        pa_operation_cancel(_draining);
+        pa_operation_unref(_draining);
+        _draining = nullptr;
+    }
+    if (!_stream)
+        return;
+    pa_stream_set_state_callback(_stream, nullptr, nullptr);
+    pa_stream_set_write_callback(_stream, nullptr, nullptr);
+    pa_stream_disconnect(_stream);
+    pa_stream_unref(_stream);
+    _stream = nullptr;
+    _samples.clear();
+    _written = 0;
+}
+
+void PulseAudioPlayer::_startConnecting()
+{
+    _dropContext();
+    _context = pa_context_new(_mainloop.api(), "Korimba");
+    if (!_context)
+        return;
+    pa_context_set_state_callback(
+        _context, [](pa_context *, void *self) { static_cast<PulseAudioPlayer *>(self)->_onContextState(); }, this);
+    // Made first: the connection may fail before pa_context_connect returns.
+    _connecting = std::make_shared<Wait>();
+    const QByteArray server = _serverAddress.toUtf8();
+    if (pa_context_connect(_context, server.isEmpty() ? nullptr : server.constData(), PA_CONTEXT_NOAUTOSPAWN,
+                           nullptr) < 0)
+        _connecting->fail(_lastError());
+}
+
+void PulseAudioPlayer::_onContextState()
+{
+    if (!_context)
+        return;
+    const auto state = pa_context_get_state(_context);
+    if (state == PA_CONTEXT_READY && _connecting)
+        _connecting->answer();
+    if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) {
+        if (_connecting)
+            _connecting->fail(_lastError());
+    }
+}
+
+QCoro::Task<Outcome<>> PulseAudioPlayer::_connect()
+{
+    if (_context && pa_context_get_state(_context) == PA_CONTEXT_READY)
+        co_return Outcome<>::success();
+    // None yet, or one that failed or is still failing: a fresh attempt.
+    if (!_connecting || _connecting->finished)
+        _startConnecting();
+    if (!_connecting)
+        co_return Outcome<>::failure(QStringLiteral("Cannot make a sound server connection"));
+    const auto connecting = _connecting;
+    const std::weak_ptr<bool> alive = _alive;
+    auto connected = co_await _await(connecting);
+    if (alive.expired())
+        co_return connected;
+    if (_connecting == connecting) {
+        _connecting.reset();
+        if (!connected.ok())
+            _dropContext();
+    }
+    co_return connected;
+}
+
+QCoro::Task<Outcome<>> PulseAudioPlayer::_await(std::shared_ptr<Wait> wait)
+{
+    QTimer::singleShot(answerTimeoutMs, this, [weak = std::weak_ptr<Wait>(wait)] {
+        if (auto w = weak.lock())
+            w->fail(QStringLiteral("The sound server did not answer"));
+    });
+    const std::weak_ptr<bool> alive = _alive;
+    const bool answered = co_await wait->done.future();
+    if (alive.expired())
+        co_return Outcome<>::failure(QStringLiteral("The player is gone"));
+    if (!answered)
+        co_return Outcome<>::failure(wait->error);
+    co_return Outcome<>::success();
+}
+
+void PulseAudioPlayer::_dropContext()
+{
+    if (_connecting)
+        _connecting->fail(QStringLiteral("The sound server connection was closed"));
+    _connecting.reset();
+    if (!_context)
+        return;
+    pa_context_set_state_callback(_context, nullptr, nullptr);
+    pa_context_disconnect(_context);
+    pa_context_unref(_context);
+    _context = nullptr;
+}
+
+QString PulseAudioPlayer::_lastError() const
+{
+    if (!_context)
+        return QStringLiteral("No sound server connection");
+    return QString::fromUtf8(pa_strerror(pa_context_errno(_context)));
+}

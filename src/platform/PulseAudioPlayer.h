@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/AudioPlayer.h"
+#include "platform/QtPulseMainloop.h"
+#include "platform/WaveSound.h"
+
+#include <QHash>
+#include <QObject>
+#include <memory>
+
+struct pa_context;
+struct pa_operation;
+struct pa_stream;
+class QtAudioPlayer;
+
+// The alert player: an uncompressed sound (the bundled ones, and stored WAVE
+// files) goes straight to the PulseAudio sound server (PipeWire serves the
+// same protocol) as one stream of samples held in memory, so that it is heard
+// within a few milliseconds of the start. Everything else (compressed sounds,
+// no sound server, the pause and seek of a listener's player) goes to the
+// QtMultimedia player, whose decoding pipeline is built for every sound and
+// takes a large part of a second to be heard.
+class PulseAudioPlayer : public AudioPlayer
+{
+    Q_OBJECT
+
+public:
+    // A server that neither connects nor opens the stream within this counts
+    // as failed, and the sound goes to the other player.
+    static constexpr int answerTimeoutMs = 2000;
+    // How much the server holds ahead of what it plays: a stop is heard
+    // within about this.
+    static constexpr int bufferMs = 40;
+
+    // An empty address is the server that libpulse finds itself.
+    explicit PulseAudioPlayer(QString serverAddress = {}, QObject *parent = nullptr);
+    ~PulseAudioPlayer() override;
+
+    QCoro::Task<void> setReleaseModeRelease() override;
+    QCoro::Task<Outcome<>> playAsset(QString assetPath) override;
+    QCoro::Task<Outcome<>> playBytes(QByteArray bytes, QString mimeType) override;
+    QCoro::Task<void> stop() override;
+    std::optional<qint64> position() const override;
+    QCoro::Task<void> dispose() override;
+
+    QCoro::Task<Outcome<>> setSourceBytes(QByteArray bytes, QString mimeType) override;
+    PlayerState state() const override { return _state; }
+    std::optional<qint64> duration() const override;
+    QCoro::Task<void> resume() override;
+    QCoro::Task<void> pause() override;
+    QCoro::Task<void> seek(qint64 positionMs) override;
+
+    // Whether the sound now playing went to the sound server directly.
+    bool playsDirectly() const { return _stream != nullptr; }
+
+    struct Wait;
+
+private:
+    QCoro::Task<Outcome<>> _playSamples(WaveSound sound);
+    QCoro::Task<Outcome<>> _connect();
+    void _startConnecting();
+    void _onContextState();
+    void _onStreamState();
+    void _writeMore(size_t wanted);
+    void _onDrained(bool success);
+    // Closes the stream; it no longer reports anything.
+    void _dropStream();
+    void _dropContext();
+    void _finish(PlayerState state);
+    void _setState(PlayerState state);
+    QCoro::Task<Outcome<>> _await(std::shared_ptr<Wait> wait);
+    QString _lastError() const;
+    // Stops the other player without telling anyone: the next sound starts.
+    void _quietenOther();
+
+    QString _serverAddress;
+    QtPulseMainloop _mainloop;
+    pa_context *_context = nullptr;
+    std::shared_ptr<Wait> _connecting;
+    pa_stream *_stream = nullptr;
+    std::shared_ptr<Wait> _opening;
+    pa_operation *_draining = nullptr;
+    QByteArray _samples;
+    qsizetype _written = 0;
+    // Counts the streams made, so a late report of a dropped one is ignored.
+    quint64 _streamSerial = 0;
+    // Whether the last sound went to the server directly.
+    bool _direct = false;
+    // A stop arrived while the stream was being opened.
+    bool _cancelStart = false;
+    bool _quiet = false;
+    bool _disposed = false;
+    PlayerState _state = PlayerState::stopped;
+    // Decoded once: the bundled sounds are played again and again.
+    QHash<QString, std::optional<WaveSound>> _assets;
+    // Made with this player; its own media pipeline is made only when it
+    // first plays.
+    QtAudioPlayer *_qtPlayer = nullptr;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
