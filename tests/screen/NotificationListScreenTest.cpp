@@ -48,14 +48,18 @@ protected:
         const char *id;
         int priority = 1;
         int minute = 0;
+        const char *patient = nullptr;
     };
 
     void SetUp() override
     {
         app.backend.on("GET", "/notifications/my", [this](const testsupport::FakeRequest &) {
             ordered_json a = ordered_json::array(), b = ordered_json::array();
-            for (const Entry &e : active)
+            for (const Entry &e : active) {
                 a.push_back(testsupport::notificationListItem(QString::fromLatin1(e.id), e.priority, e.minute));
+                if (e.patient)
+                    a.back()["patientName"] = e.patient;
+            }
             for (const Entry &e : accepted) {
                 ordered_json item = testsupport::notificationListItem(QString::fromLatin1(e.id), e.priority, e.minute);
                 item["activeState"] = 1;
@@ -181,6 +185,31 @@ TEST_F(NotificationListScreen, ATapOnARowOpensItsDetails)
         return NavigationMgr::instance().router().location() ==
                QStringLiteral("/notifications/a1?type=simpletext&unlockDevice=true&isUserAction=true");
     })) << NavigationMgr::instance().router().location().toStdString();
+}
+
+// Narrowed to a phone's width with its rows on screen, as a user may: each
+// row keeps its room whole beside the patient, and the rows settle without
+// a binding loop (TearDown fails on any QML warning).
+TEST_F(NotificationListScreen, NarrowedRowsKeepTheirRoomBesideThePatient)
+{
+    active = {{"a1", 1, 5, "Jane Doe"}, {"a2", 1, 9, "Marta Hernández de la Fuente y Villalobos"}, {"a3", 4, 0}};
+    ASSERT_NO_FATAL_FAILURE(openList());
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_a3")) != nullptr; }));
+    ASSERT_TRUE(screen.renderFrame());
+    screen.window()->resize(420, 800);
+    qobject_cast<QQuickItem *>(screen.root())->setSize(QSizeF(420, 800));
+    ASSERT_TRUE(screen.renderFrame());
+    for (const char *row : {"notificationRow_a1", "notificationRow_a2", "notificationRow_a3"}) {
+        SCOPED_TRACE(row);
+        QQuickItem *room = ScreenTester::findVisible(shown(QString::fromLatin1(row)), QStringLiteral("locationLabelName"));
+        ASSERT_TRUE(room);
+        EXPECT_EQ(room->property("text").toString(), QStringLiteral("Room 301"));
+        EXPECT_FALSE(room->property("truncated").toBool());
+    }
+    QQuickItem *patient = ScreenTester::findVisible(shown(QStringLiteral("notificationRow_a1")), QStringLiteral("patientName"));
+    ASSERT_TRUE(patient);
+    EXPECT_FALSE(patient->property("truncated").toBool());
+    EXPECT_EQ(screen.errors(), QString());
 }
 
 // The full-screen view in the application's window.
@@ -430,6 +459,24 @@ protected:
 
     FakeAnswer acceptAnswer = FakeAnswer::statusOnly(200);
 };
+
+// The pages are laid out before the carousel has its width: the room's
+// label still takes the width of its name, wide and narrow.
+TEST_F(FullscreenPagesScreen, EachPageShowsItsRoomWhole)
+{
+    active = {{"a_4", 5, 1}, {"b_4", 3, 1}};
+    ASSERT_NO_FATAL_FAILURE(openFullscreen());
+    ASSERT_TRUE(inView(QStringLiteral("a_4")));
+    for (const int width : {1024, 420}) {
+        SCOPED_TRACE(width);
+        screen.window()->resize(width, 720);
+        ASSERT_TRUE(screen.renderFrame());
+        QQuickItem *room = onPage(QStringLiteral("a_4"), "locationLabelName");
+        ASSERT_TRUE(room);
+        EXPECT_EQ(room->property("text").toString(), QStringLiteral("Room 301"));
+        EXPECT_FALSE(room->property("truncated").toBool()) << room->width();
+    }
+}
 
 TEST_F(FullscreenPagesScreen, APageKeepsItsAcceptUnderWayAndItsHistoryWhileOthersComeAndGo)
 {

@@ -6,7 +6,9 @@
 #include "app/theme/ColorScheme.h"
 #include "app/theme/MyTheme.h"
 #include "app/theme/ThemeModeProvider.h"
+#include "core/AppStrings.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedAppStrings.h"
 #include "support/ScopedNavigation.h"
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
@@ -151,6 +153,27 @@ TEST_F(RootScreen, ConnectionBannerComesAndGoesWithTheFlag)
     // A tap opens the system status over the current screen.
     ASSERT_TRUE(screen.click(QStringLiteral("connectionBannerText")));
     EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("SystemStatusView")); }));
+    flag.setValue(false);
+    EXPECT_TRUE(waitFor([&] { return !shown(QStringLiteral("connectionBanner")); }));
+}
+
+// In a window as narrow as a phone's the Spanish text takes a second line,
+// and the banner grows to hold it.
+TEST_F(RootScreen, TheConnectionBannerShowsItsWholeTextInANarrowWindow)
+{
+    testsupport::ScopedAppStrings spanish(AppStrings::lookupAppStrings(QLocale(QLocale::Spanish)).value());
+    screen.window()->resize(420, 800);
+    auto &flag = BannerStatusHelper::instance().isConnectionLost;
+    flag.setValue(true);
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("connectionBanner")); }));
+    QQuickItem *banner = screen.findItem(QStringLiteral("connectionBanner"));
+    QQuickItem *label = screen.findItem(QStringLiteral("connectionBannerText"));
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("Conexión perdida con el servicio de notificaciones"));
+    ASSERT_TRUE(screen.renderFrame());
+    EXPECT_FALSE(label->property("truncated").toBool());
+    const QRectF lines = label->mapRectToItem(banner, QRectF(0, 0, label->width(), label->property("contentHeight").toReal()));
+    EXPECT_TRUE(QRectF(0, 0, banner->width(), banner->height()).contains(lines)) << "lines " << lines.top() << " to " << lines.bottom() << " in " << banner->height();
+    EXPECT_GE(banner->height(), 44);
     flag.setValue(false);
     EXPECT_TRUE(waitFor([&] { return !shown(QStringLiteral("connectionBanner")); }));
 }

@@ -85,10 +85,18 @@ Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: location.implicitHeight
 
+                // The patient's width from its name: a label's own implicit
+                // width is worked out when first read, which re-ran this
+                // binding while it ran (a binding loop on the first layout).
+                TextMetrics {
+                    id: patientMetrics
+                    font: patient.font
+                    text: row.patientName
+                }
                 LocationLabelWidget {
                     id: location
                     width: Math.max(0, Math.min(implicitWidth, locationRow.width
-                        - (patient.visible ? Math.min(patient.implicitWidth, locationRow.width / 2) + 8 : 0)))
+                        - (patient.visible ? Math.min(Math.ceil(patientMetrics.advanceWidth) + 1, locationRow.width / 2) + 8 : 0)))
                     locationType: row.locationType
                     name: row.locationName
                     fontSize: 14

@@ -25,14 +25,10 @@ Page {
                 contentItem: MyIcon { name: "arrow_back" }
                 onClicked: NavigationMgr.goBack()
             }
-            Label {
+            AppBarTitle {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: AppStrings.newAnnouncement
-                textFormat: Text.PlainText
-                font: MyTheme.titleLarge
-                color: MyTheme.colors.onSurface
-                elide: Text.ElideRight
             }
             // Balances the back button, so the title is centred.
             Item { implicitWidth: backButton.implicitWidth }

@@ -52,7 +52,7 @@ Page {
             spacing: 4
             children: scaffold.actions
         }
-        Label {
+        AppBarTitle {
             id: titleLabel
             objectName: "appBarTitle"
             readonly property Item leading: menuButton.visible ? menuButton : backButton.visible ? backButton : null
@@ -64,13 +64,9 @@ Page {
             x: scaffold.centerTitle
                ? Math.min(Math.max(startEdge, (appBar.width - width) / 2), endEdge - width)
                : startEdge
-            width: Math.min(implicitWidth, room)
+            width: Math.min(naturalWidth, room)
             anchors.verticalCenter: parent.verticalCenter
             text: scaffold.title
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font: MyTheme.titleLarge
-            color: MyTheme.colors.onSurface
         }
     }
 

@@ -24,13 +24,9 @@ Page {
                 contentItem: MyIcon { name: "arrow_back" }
                 onClicked: page.vm.leave()
             }
-            Label {
+            AppBarTitle {
                 Layout.fillWidth: true
                 text: AppStrings.hostnameConfiguration
-                textFormat: Text.PlainText
-                font: MyTheme.titleLarge
-                color: MyTheme.colors.onSurface
-                elide: Text.ElideRight
             }
         }
     }

@@ -26,7 +26,7 @@ Page {
             contentItem: MyIcon { name: "arrow_back" }
             onClicked: NavigationMgr.goBack()
         }
-        Label {
+        AppBarTitle {
             objectName: "appBarTitle"
             anchors.left: backButton.right
             anchors.leftMargin: 8
@@ -34,10 +34,6 @@ Page {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             text: page.vm.title
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font: MyTheme.titleLarge
-            color: MyTheme.colors.onSurface
         }
     }
 

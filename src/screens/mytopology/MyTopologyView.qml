@@ -24,15 +24,11 @@ Page {
                 contentItem: MyIcon { name: "arrow_back" }
                 onClicked: NavigationMgr.goBack()
             }
-            Label {
+            AppBarTitle {
                 objectName: "topologyTitle"
                 Layout.fillWidth: true
                 text: page.titleKind === 1 ? AppStrings.facilityDashboard
                     : page.titleKind === 2 ? AppStrings.unitDashboard : AppStrings.myEnterpriseOverview
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font: MyTheme.titleLarge
-                color: MyTheme.colors.onSurface
             }
         }
     }

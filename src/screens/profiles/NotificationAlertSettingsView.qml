@@ -27,14 +27,10 @@ Page {
                 contentItem: MyIcon { name: "arrow_back" }
                 onClicked: page.vm.goBackOrAsk()
             }
-            Label {
+            AppBarTitle {
                 objectName: "alertSettingsTitle"
                 Layout.fillWidth: true
                 text: page.vm.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font: MyTheme.titleLarge
-                color: MyTheme.colors.onSurface
             }
         }
     }

@@ -69,13 +69,30 @@ Item {
                 }
             }
             Text {
+                id: count
+                objectName: "sliceLabel_" + section.index
                 readonly property real r: chart.hole + section.thickness / 2
+                readonly property real angle: (section.mid - 90) * Math.PI / 180
+                readonly property string full: section.touched ? String(section.slice.count)
+                                                               : chart.compact(section.slice.count)
+                // White on the page, whatever passes the ring's edge is lost: a
+                // count too deep for the ring on one line ("1,3 mil" at its
+                // side) takes a second line at its space.
+                readonly property bool _split: Math.abs(oneLine.advanceWidth * Math.cos(angle))
+                                               + Math.abs(oneLine.height * Math.sin(angle)) > section.thickness - 4
+                                               && /[ \u00a0]/.test(full)
+                TextMetrics {
+                    id: oneLine
+                    font: count.font
+                    text: count.full
+                }
                 // A sliver's count would sit on its neighbours'; it shows under the pointer.
                 visible: section.touched || section.sweep >= 14
-                x: chart.width / 2 + r * Math.cos((section.mid - 90) * Math.PI / 180) - width / 2
-                y: chart.height / 2 + r * Math.sin((section.mid - 90) * Math.PI / 180) - height / 2
-                text: section.touched ? String(section.slice.count) : chart.compact(section.slice.count)
+                x: chart.width / 2 + r * Math.cos(angle) - width / 2
+                y: chart.height / 2 + r * Math.sin(angle) - height / 2
+                text: _split ? full.replace(/[ \u00a0]/, "\n") : full
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: section.touched ? 25 : 16
                 font.bold: true
                 color: "white"

@@ -16,7 +16,8 @@ Rectangle {
     onConnectionLostChanged: _dismissed = false
 
     visible: connectionLost && !_dismissed
-    height: 44
+    // A narrow window gives the text a second line rather than cutting it.
+    height: Math.max(44, layout.implicitHeight + 8)
     color: MyTheme.colors.surfaceContainerHighest
 
     MouseArea {
@@ -25,6 +26,7 @@ Rectangle {
     }
 
     RowLayout {
+        id: layout
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 8
@@ -39,7 +41,7 @@ Rectangle {
             Layout.fillWidth: true
             text: AppStrings.lostConnectionBanner
             textFormat: Text.PlainText
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
             font: MyTheme.bodyMedium
             color: MyTheme.colors.onSurface
         }

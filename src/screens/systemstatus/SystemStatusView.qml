@@ -21,13 +21,9 @@ Page {
                 contentItem: MyIcon { name: "arrow_back" }
                 onClicked: NavigationMgr.goBack()
             }
-            Label {
+            AppBarTitle {
                 Layout.fillWidth: true
                 text: AppStrings.systemStatus
-                textFormat: Text.PlainText
-                font: MyTheme.titleLarge
-                color: MyTheme.colors.onSurface
-                elide: Text.ElideRight
             }
         }
     }

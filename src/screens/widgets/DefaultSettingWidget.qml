@@ -31,7 +31,8 @@ Rectangle {
             Layout.maximumWidth: layout.width - controlSlot.implicitWidth - (infoButton.visible ? infoButton.width : 0) - 16
             text: row.title
             textFormat: Text.PlainText
-            elide: Text.ElideRight
+            // A long name (Spanish ones are) takes a second line rather than losing its end.
+            wrapMode: Text.Wrap
             font.family: MyTheme.bodyFamily
             font.pixelSize: 17
             color: MyTheme.colors.onSurface

@@ -27,8 +27,17 @@ Rectangle {
 
     color: backgroundColor !== undefined ? backgroundColor : _level[3]
     radius: 2
-    implicitWidth: row.implicitWidth + 8
+    // From the name's own width, not the label's: an elided label reports a
+    // width of its own, and a holder that sizes this to it would keep the
+    // ellipsis, or loop on the width.
+    implicitWidth: icon.size + row.spacing + Math.ceil(nameMetrics.advanceWidth) + 1 + 8
     implicitHeight: row.implicitHeight + 4
+
+    TextMetrics {
+        id: nameMetrics
+        font: nameLabel.font
+        text: label.name
+    }
 
     RowLayout {
         id: row
@@ -40,11 +49,13 @@ Rectangle {
         spacing: 6
 
         MyIcon {
+            id: icon
             objectName: "locationLabelIcon"
             name: label._level[0]
             size: label.iconSize > 0 ? label.iconSize : label._level[1]
         }
         Label {
+            id: nameLabel
             objectName: "locationLabelName"
             Layout.fillWidth: true
             text: label.name

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+
+namespace testsupport {
+
+// The texts shown cut (elided, or past their line limit) among the visible
+// items under `item`, each as "objectName: text".
+QStringList cutTexts(QQuickItem *item);
+// The same over the whole window, popups included.
+QStringList cutTexts(QQuickWindow *window);
+
+} // namespace testsupport
