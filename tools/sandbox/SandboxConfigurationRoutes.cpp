@@ -8,15 +8,6 @@ namespace {
 
 using nlohmann::ordered_json;
 
-template <class T>
-ordered_json jsonList(const std::vector<T> &list)
-{
-    ordered_json out = ordered_json::array();
-    for (const T &e : list)
-        out.push_back(e.toJson());
-    return out;
-}
-
 std::optional<CustomNotificationCategoryDto> categoryOf(const SandboxRequest &request)
 {
     auto category = CustomNotificationCategoryDto::fromJsonText(

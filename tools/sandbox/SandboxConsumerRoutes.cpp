@@ -28,8 +28,6 @@ std::optional<std::string> textAt(const ordered_json &object, const char *key)
     return it->get<std::string>();
 }
 
-const std::string kAnnouncementCategory = std::to_string(
-    *WireEnum<NotificationCategoryType>::wireValue(NotificationCategoryType::publicannouncement));
 
 } // namespace
 

@@ -41,16 +41,6 @@ std::optional<PatientRequest> patientRequestOf(const SandboxRequest &request, bo
     return out;
 }
 
-SandboxResponse badRequest(const QByteArray &why)
-{
-    return SandboxResponse::text(why, 400);
-}
-
-QByteArray utf8(const std::string &s)
-{
-    return QByteArray(s.data(), qsizetype(s.size()));
-}
-
 } // namespace
 
 void SandboxServer::addLocationRoutes()

@@ -11,7 +11,7 @@ using W = SandboxConfigurationData::ProfileWrite;
 
 const QString listTopic = QStringLiteral("api/config/notificationprofiles");
 
-QString profileTopic(const QString &profileId)
+QString profileItemTopic(const QString &profileId)
 {
     return listTopic + QLatin1Char('/') + profileId;
 }
@@ -23,7 +23,7 @@ std::optional<int> intArg(const QString &text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-std::optional<ordered_json> jsonBody(const SandboxRequest &request)
+std::optional<ordered_json> objectBody(const SandboxRequest &request)
 {
     auto json = WireJson::parse(std::string_view(request.body.constData(), std::size_t(request.body.size())));
     if (!json || !json->is_object())
@@ -52,14 +52,14 @@ void SandboxServer::addProfileRoutes()
 {
     constexpr bool token = true;
     const auto settingsChanged = [this](const QString &profileId) {
-        publishJson(profileTopic(profileId), ordered_json(profileId.toStdString()));
+        publishJson(profileItemTopic(profileId), ordered_json(profileId.toStdString()));
     };
     const auto listChanged = [this](const QString &profileId) {
         publishJson(listTopic, ordered_json(profileId.toStdString()));
     };
 
     route("POST", QStringLiteral("/config/profiles/export"), token, [this](const SandboxRequest &r, const QStringList &) {
-        const auto body = jsonBody(r);
+        const auto body = objectBody(r);
         const auto ids = body ? body->find("profileIds") : ordered_json::const_iterator{};
         if (!body || ids == body->end() || !ids->is_array())
             return SandboxResponse::text("Expected {\"profileIds\"}", 400);
@@ -74,7 +74,7 @@ void SandboxServer::addProfileRoutes()
     });
     route("PUT", QStringLiteral("/config/profiles/import"), token,
           [this, listChanged, settingsChanged](const SandboxRequest &r, const QStringList &) {
-              const auto body = jsonBody(r);
+              const auto body = objectBody(r);
               const auto data = body ? body->find("data") : ordered_json::const_iterator{};
               const auto overwrite = body ? body->find("overwrite") : ordered_json::const_iterator{};
               if (!body || data == body->end() || !data->is_string() || overwrite == body->end()
@@ -100,7 +100,7 @@ void SandboxServer::addProfileRoutes()
     });
     route("POST", QStringLiteral("/config/profiles/*"), token,
           [this, listChanged, settingsChanged](const SandboxRequest &r, const QStringList &args) {
-              const auto body = jsonBody(r);
+              const auto body = objectBody(r);
               const auto name = body ? body->find("name") : ordered_json::const_iterator{};
               if (!body || name == body->end() || !name->is_string())
                   return SandboxResponse::text("Expected {\"name\"}", 400);
@@ -173,7 +173,7 @@ void SandboxServer::addProfileRoutes()
     for (const bool assign : {true, false}) {
         route("PATCH", assign ? QStringLiteral("/config/profiles/*/assign") : QStringLiteral("/config/profiles/*/unassign"),
               token, [this, settingsChanged, assign](const SandboxRequest &r, const QStringList &args) {
-                  const auto body = jsonBody(r);
+                  const auto body = objectBody(r);
                   const auto role = body ? body->find("role") : ordered_json::const_iterator{};
                   const auto category = body ? body->find("categoryId") : ordered_json::const_iterator{};
                   const auto level = body ? body->find("escalationLevel") : ordered_json::const_iterator{};

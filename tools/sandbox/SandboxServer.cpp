@@ -64,25 +64,6 @@ std::optional<std::vector<std::string>> locationIdsOf(const SandboxRequest &requ
     return textList(body->at("locationIds"));
 }
 
-template <class T>
-ordered_json jsonList(const std::vector<T> &list)
-{
-    ordered_json out = ordered_json::array();
-    for (const T &e : list)
-        out.push_back(e.toJson());
-    return out;
-}
-
-QByteArray utf8(const std::string &s)
-{
-    return QByteArray(s.data(), qsizetype(s.size()));
-}
-
-SandboxResponse badRequest(const QByteArray &why)
-{
-    return SandboxResponse::text(why, 400);
-}
-
 } // namespace
 
 SandboxServer::SandboxServer(SandboxOptions options, QObject *parent)

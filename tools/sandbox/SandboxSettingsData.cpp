@@ -6,14 +6,11 @@
 
 namespace {
 
-WireDateTime minutesAgo(int minutes)
+WireDateTime postedMinutesAgo(int minutes)
 {
     return WireDateTime::utc((QDateTime::currentMSecsSinceEpoch() - qint64(minutes) * 60000) * 1000);
 }
 
-// The category id of public announcements.
-const std::string kAnnouncementCategory = std::to_string(
-    *WireEnum<NotificationCategoryType>::wireValue(NotificationCategoryType::publicannouncement));
 
 } // namespace
 
@@ -26,13 +23,13 @@ SandboxSettingsData::SandboxSettingsData()
     _announcements["fac-1"] = {
         PublicAnnouncementItemDto{.id = "pa-1", .categoryId = kAnnouncementCategory, .title = "Fire drill",
                                   .message = "A fire drill takes place in the east wing at 14:00.",
-                                  .time = minutesAgo(90)},
+                                  .time = postedMinutesAgo(90)},
     };
     _announcements["unit-3w"] = {
         PublicAnnouncementItemDto{.id = "pa-2", .categoryId = kAnnouncementCategory, .title = "Shift handover",
-                                  .message = "Handover moves to the ward office today.", .time = minutesAgo(45)},
+                                  .message = "Handover moves to the ward office today.", .time = postedMinutesAgo(45)},
         PublicAnnouncementItemDto{.id = "pa-3", .categoryId = kAnnouncementCategory, .title = "Lift out of service",
-                                  .message = "Use the north lift for patient transport.", .time = minutesAgo(10)},
+                                  .message = "Use the north lift for patient transport.", .time = postedMinutesAgo(10)},
     };
     _nextAnnouncement = 4;
 }
@@ -60,7 +57,7 @@ std::optional<PublicAnnouncementItemDto> SandboxSettingsData::addAnnouncement(co
                                    .categoryId = kAnnouncementCategory,
                                    .title = title,
                                    .message = message,
-                                   .time = minutesAgo(0)};
+                                   .time = postedMinutesAgo(0)};
     _announcements[locationId].push_back(item);
     return item;
 }

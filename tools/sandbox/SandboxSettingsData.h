@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// The category id of public announcements.
+inline const std::string kAnnouncementCategory = std::to_string(
+    *WireEnum<NotificationCategoryType>::wireValue(NotificationCategoryType::publicannouncement));
+
 // The demo world's announcements and settings: the public announcements of the
 // locations with an announcement board, which notification profiles each location
 // implements with their role mappings, and the system-wide notification settings.

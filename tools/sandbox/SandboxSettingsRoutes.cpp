@@ -13,15 +13,6 @@ namespace {
 
 using nlohmann::ordered_json;
 
-template <class T>
-ordered_json jsonList(const std::vector<T> &list)
-{
-    ordered_json out = ordered_json::array();
-    for (const T &e : list)
-        out.push_back(e.toJson());
-    return out;
-}
-
 std::optional<ordered_json> jsonOf(const SandboxRequest &request)
 {
     auto json = WireJson::parse(std::string_view(request.body.constData(), std::size_t(request.body.size())));
