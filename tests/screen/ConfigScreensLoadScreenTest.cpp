@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LoadCase{"reports", "screens/reports/NotificationReportsView.qml",
                  [] { return std::make_unique<NotificationReportsVM>(); }, "reportLegend",
-                 disposer<NotificationReportsVM>(), "Reports"},
+                 disposer<NotificationReportsVM>(), ""},
         LoadCase{"customCategories", "screens/customcategories/AllCustomCategoriesView.qml",
                  [] { return std::make_unique<AllCustomCategoriesVM>(); }, "category_custom-falls",
                  disposer<AllCustomCategoriesVM>(), "Custom Categories"},

@@ -191,7 +191,6 @@ TEST_F(SoundScreensScreen, ALockedSoundShowsALockAndOffersNoChange)
     ASSERT_TRUE(clickOn("AllSoundsConfigView", "sound_1"));
     ASSERT_TRUE(waitFor([&] { return on("SoundViewerView", "soundNameField") && on("SoundViewerView", "playButton"); }));
     EXPECT_EQ(location(), QStringLiteral("/config/sounds/1"));
-    EXPECT_EQ(text("SoundViewerView", "appBarTitle"), QStringLiteral("Sounds"));
     EXPECT_FALSE(on("SoundViewerView", "soundNameField")->property("isEditable").toBool());
     EXPECT_EQ(on("SoundViewerView", "deleteSoundButton"), nullptr);
     EXPECT_EQ(on("SoundViewerView", "changeSoundButton"), nullptr);

@@ -11,8 +11,6 @@ AdaptiveConfigScaffold {
 
     required property NotificationReportsVM vm
 
-    title: AppStrings.reports
-
     actions: [
         ToolButton {
             objectName: "refreshReportButton"

@@ -11,7 +11,6 @@ AdaptiveConfigScaffold {
 
     required property SoundViewerVM vm
 
-    title: AppStrings.sounds
     // Above the list in the branch: back to it.
     showBackButton: true
 
