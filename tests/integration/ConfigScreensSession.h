@@ -11,6 +11,7 @@
 #include "support/WaitFor.h"
 
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -75,5 +76,12 @@ protected:
     std::vector<SnackbarMessage> messages;
     StreamSubscription snackbars;
 };
+
+// Disposes a view model of that type, given as the QObject a table of screens holds.
+template <typename VM>
+std::function<void(QObject *)> disposer()
+{
+    return [](QObject *o) { static_cast<VM *>(o)->dispose(); };
+}
 
 } // namespace testsupport

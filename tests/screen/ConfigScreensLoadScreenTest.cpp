@@ -34,11 +34,7 @@ void PrintTo(const LoadCase &c, std::ostream *os)
     *os << c.name;
 }
 
-template <typename VM>
-std::function<void(QObject *)> disposer()
-{
-    return [](QObject *o) { static_cast<VM *>(o)->dispose(); };
-}
+using testsupport::disposer;
 
 // Each configuration screen built here, loaded with its view model against
 // the fake back end: it shows its data and QML reports nothing.

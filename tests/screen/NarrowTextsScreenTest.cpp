@@ -35,11 +35,7 @@ void PrintTo(const NarrowCase &c, std::ostream *os)
     *os << c.name;
 }
 
-template <typename VM>
-std::function<void(QObject *)> disposer()
-{
-    return [](QObject *o) { static_cast<VM *>(o)->dispose(); };
-}
+using testsupport::disposer;
 
 // The configuration screens in Spanish, whose texts are the longest, in a
 // window as narrow as a phone's, against the fake back end.

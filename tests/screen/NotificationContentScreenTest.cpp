@@ -54,21 +54,6 @@ const QByteArray undeliverable = "{" + baseData("u1", 3, "Bed exit not delivered
 const QByteArray innerSimpleText = "{\"notificationType\":0," + baseData("n0", 0, "Bed exit")
                                    + R"(,"message":"Patient left the bed.","patientName":"Ana Ruiz"})";
 
-// Items of this objectName under `at`, depth first over the visual tree.
-void collect(QQuickItem *at, const QString &name, QList<QQuickItem *> &into)
-{
-    if (at->objectName() == name && at->isVisible())
-        into.append(at);
-    for (QQuickItem *child : at->childItems())
-        collect(child, name, into);
-}
-QList<QQuickItem *> itemsNamed(QQuickItem *at, const char *name)
-{
-    QList<QQuickItem *> found;
-    if (at)
-        collect(at, QString::fromLatin1(name), found);
-    return found;
-}
 QRectF sceneRect(const QQuickItem *item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -136,7 +121,7 @@ protected:
     // The lab tiles in the order they appear: by rows, then columns.
     QList<QQuickItem *> labTiles() const
     {
-        QList<QQuickItem *> tiles = itemsNamed(page(), "labRangeValue");
+        QList<QQuickItem *> tiles = ScreenTester::findAll(page(), QStringLiteral("labRangeValue"), true);
         std::sort(tiles.begin(), tiles.end(), [](QQuickItem *a, QQuickItem *b) {
             const QPointF pa = a->mapToScene(QPointF()), pb = b->mapToScene(QPointF());
             return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
@@ -219,7 +204,7 @@ TEST_F(NotificationContentScreen, APatientAlarmShowsFlaggedValuesFirstAndBgAndBm
     ASSERT_TRUE(strip);
     EXPECT_EQ(strip->height(), 90);
     const auto tiles = [&] {
-        QList<QQuickItem *> found = itemsNamed(strip, "singleNumeric");
+        QList<QQuickItem *> found = ScreenTester::findAll(strip, QStringLiteral("singleNumeric"), true);
         std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) { return a->x() < b->x(); });
         QStringList labels;
         for (QQuickItem *tile : found)
@@ -228,7 +213,7 @@ TEST_F(NotificationContentScreen, APatientAlarmShowsFlaggedValuesFirstAndBgAndBm
     };
     EXPECT_EQ(tiles(), (QStringList{QStringLiteral("BMI!"), QStringLiteral("HR"), QStringLiteral("SpO2"),
                                     QStringLiteral("BG")}));
-    for (QQuickItem *tile : itemsNamed(strip, "singleNumeric")) {
+    for (QQuickItem *tile : ScreenTester::findAll(strip, QStringLiteral("singleNumeric"), true)) {
         EXPECT_EQ(tile->size(), QSizeF(96, 80));
         EXPECT_EQ(tile->property("textColor").value<QColor>(), QColor("#1565C0"));
     }
@@ -283,7 +268,7 @@ TEST_F(UndeliverableContentScreen, TheNoticeFramesTheContentOfTheNotificationTha
     EXPECT_EQ(textOf("notificationMessage", frame), QStringLiteral("Patient left the bed."));
     // The notice's own title stands above the frame, not inside it.
     QQuickItem *title = nullptr;
-    for (QQuickItem *item : itemsNamed(notice, "notificationTitle"))
+    for (QQuickItem *item : ScreenTester::findAll(notice, QStringLiteral("notificationTitle"), true))
         if (!inside(item, frame))
             title = item;
     ASSERT_TRUE(title);
@@ -302,7 +287,7 @@ TEST_F(UndeliverableContentScreen, AFailingInnerContentShowsItsErrorAndRetryInsi
     ASSERT_TRUE(visual);
     EXPECT_TRUE(inside(visual, frame)) << rectText(visual) << " in " << rectText(frame);
     // Only once on the page: the notice itself, its status and actions stand.
-    EXPECT_EQ(itemsNamed(page(), "noDataRetryButton").size(), 1);
+    EXPECT_EQ(ScreenTester::findAll(page(), QStringLiteral("noDataRetryButton"), true).size(), 1);
     EXPECT_EQ(textOf("undeliveredReason"), QStringLiteral("Unable to deliver the notification to any end device"));
     EXPECT_EQ(textOf("latestStatusText"), QStringLiteral("Undeliverable"));
     EXPECT_TRUE(shown("closeButton"));

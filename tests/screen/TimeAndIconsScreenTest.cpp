@@ -29,21 +29,6 @@ bool flushed()
     return testsupport::flushQueuedCalls();
 }
 
-// Items of this objectName under `at`, depth first over the visual tree.
-void collect(QQuickItem *at, const QString &name, QList<QQuickItem *> &into)
-{
-    if (at->objectName() == name)
-        into.append(at);
-    for (QQuickItem *child : at->childItems())
-        collect(child, name, into);
-}
-QList<QQuickItem *> itemsNamed(QQuickItem *at, const char *name)
-{
-    QList<QQuickItem *> found;
-    if (at)
-        collect(at, QString::fromLatin1(name), found);
-    return found;
-}
 
 // A page of inline QML, hosted in a window, on the started program (so the
 // custom categories load from the fake back end).
@@ -118,9 +103,9 @@ TEST_F(InlinePage, ATimeDisplayFollowsTheUsersSettingAtOnce)
     EXPECT_FALSE(find("absoluteTimeText"));
 
     AuthenticationMgr::instance().userSettingsMgr().isRelativeTime.setValue(false);
-    EXPECT_TRUE(itemsNamed(qobject_cast<QQuickItem *>(screen.root()), "relativeTimeText").isEmpty());
+    EXPECT_TRUE(testsupport::ScreenTester::findAll(qobject_cast<QQuickItem *>(screen.root()), QStringLiteral("relativeTimeText")).isEmpty());
     QList<QString> texts;
-    for (QQuickItem *text : itemsNamed(qobject_cast<QQuickItem *>(screen.root()), "absoluteTimeText"))
+    for (QQuickItem *text : testsupport::ScreenTester::findAll(qobject_cast<QQuickItem *>(screen.root()), QStringLiteral("absoluteTimeText")))
         texts.append(text->property("text").toString());
     EXPECT_EQ(texts, QList<QString>({QStringLiteral("9:30 AM"), QStringLiteral("Mar 10, 2023")}));
 
@@ -200,7 +185,7 @@ TEST_F(InlinePage, TheMovementFollowsTheRingingFromOneNotificationToTheNext)
                      " MyAnimatedNotificatonIcon { objectName: \"b\"; notificationId: \"B\"; categoryId: \"19\";"
                      "  icon: Component { MyIcon { name: \"b\" } } } }"));
     const auto movingIn = [&](const char *icon) {
-        return itemsNamed(screen.findItem(QString::fromLatin1(icon)), "wiggleAnimation").size() == 1;
+        return testsupport::ScreenTester::findAll(screen.findItem(QString::fromLatin1(icon)), QStringLiteral("wiggleAnimation")).size() == 1;
     };
     ring("A");
     ASSERT_TRUE(flushed());

@@ -99,6 +99,19 @@ QQuickItem *ScreenTester::findVisible(QQuickItem *item, const QString &objectNam
     return nullptr;
 }
 
+QList<QQuickItem *> ScreenTester::findAll(QQuickItem *item, const QString &objectName, bool visibleOnly)
+{
+    QList<QQuickItem *> found;
+    if (!item)
+        return found;
+    if (item->objectName() == objectName && (!visibleOnly || item->isVisible()))
+        found.append(item);
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        found += findAll(child, objectName, visibleOnly);
+    return found;
+}
+
 QObject *ScreenTester::find(const QString &objectName) const
 {
     if (!_root)

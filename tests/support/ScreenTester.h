@@ -34,6 +34,9 @@ public:
     // The first visible item with this objectName in the visual tree under
     // `item` (a list's or a page's rows); null for none.
     static QQuickItem *findVisible(QQuickItem *item, const QString &objectName);
+    // Every item with this objectName in the visual tree under `item`, depth
+    // first; with `visibleOnly`, only those shown.
+    static QList<QQuickItem *> findAll(QQuickItem *item, const QString &objectName, bool visibleOnly = false);
 
     // Presses and releases the left button in the middle of the item.
     bool click(const QString &objectName);
