@@ -167,8 +167,10 @@ void printRow(const char *what, const std::vector<double> &values, double goalMs
         return;
     }
     const double p99 = percentile(values, 0.99);
-    std::printf("  %-34s p50 %7.1f  p90 %7.1f  p99 %7.1f ms   goal p99 %-12s %s\n", what, percentile(values, 0.5),
-                percentile(values, 0.9), p99, goal, p99 <= goalMs ? "goal met" : "goal missed");
+    // A yardstick (no goal) prints its figures alone.
+    const char *verdict = !goal ? "" : p99 <= goalMs ? "goal met" : "goal missed";
+    std::printf("  %-34s p50 %7.1f  p90 %7.1f  p99 %7.1f ms   %s%-12s %s\n", what, percentile(values, 0.5),
+                percentile(values, 0.9), p99, goal ? "goal p99 " : "", goal ? goal : "", verdict);
 }
 
 } // namespace
@@ -329,7 +331,7 @@ int main(int argc, char **argv)
     printRow("publish -> audible", f.audibleMs, std::min(audibleGoalMs, paplayP99 > 0 ? paplayP99 : audibleGoalMs),
              "<= 100 ms");
     printRow("accepted -> silent", f.silentMs, silentGoalMs, "<= 100 ms");
-    printRow("(yardstick) paplay start -> audible", paplayMs, 1e9, "-");
+    printRow("(yardstick) paplay start -> audible", paplayMs, 0, nullptr);
     printCount("alerts lost (no receipt or no toast)", f.lost, 0);
     printCount("alerts never heard", f.unheard, 0);
     return f.lost == 0 && f.unheard == 0 ? 0 : 1;

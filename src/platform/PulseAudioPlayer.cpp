@@ -139,12 +139,12 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::_playSamples(WaveSound sound)
     if (!connected.ok())
         co_return connected;
 
-    const pa_sample_spec spec{sampleFormat(sound.format), uint32_t(sound.rate), uint8_t(sound.channels)};
-    if (!pa_sample_spec_valid(&spec))
+    const pa_sample_spec layout{sampleFormat(sound.format), uint32_t(sound.rate), uint8_t(sound.channels)};
+    if (!pa_sample_spec_valid(&layout))
         co_return Outcome<>::failure(QStringLiteral("The sound server takes no such samples"));
     pa_proplist *properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Alert");
-    _stream = pa_stream_new_with_proplist(_context, "Alert", &spec, nullptr, properties);
+    _stream = pa_stream_new_with_proplist(_context, "Alert", &layout, nullptr, properties);
     pa_proplist_free(properties);
     if (!_stream)
         co_return Outcome<>::failure(_lastError());
@@ -162,7 +162,7 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::_playSamples(WaveSound sound)
     // A short buffer: the sound starts as soon as it is filled, and a stop is
     // heard at once.
     const uint32_t any = uint32_t(-1);
-    const pa_buffer_attr buffer{any, uint32_t(pa_usec_to_bytes(pa_usec_t(bufferMs) * 1000, &spec)), any, any, any};
+    const pa_buffer_attr buffer{any, uint32_t(pa_usec_to_bytes(pa_usec_t(bufferMs) * 1000, &layout)), any, any, any};
     _opening = std::make_shared<Wait>();
     const auto opening = _opening;
     if (pa_stream_connect_playback(_stream, nullptr, &buffer,
@@ -307,8 +307,10 @@ QCoro::Task<void> PulseAudioPlayer::dispose()
     _disposed = true;
     _dropStream();
     _dropContext();
+    const std::weak_ptr<bool> alive = _alive;
     co_await _qtPlayer->dispose();
-    _setState(PlayerState::disposed);
+    if (!alive.expired())
+        _setState(PlayerState::disposed);
 }
 
 void PulseAudioPlayer::_finish(PlayerState state)
