@@ -7,6 +7,7 @@
 #include "screens/profiles/NotificationProfileDetailsVM.h"
 #include "core/AppStrings.h"
 #include "support/ConfigurationAnswers.h"
+#include "support/CutTexts.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedAppStrings.h"
 #include "support/ScreenTester.h"
@@ -448,13 +449,27 @@ protected:
     std::unique_ptr<testsupport::ScopedAppStrings> spanish;
 };
 
+// The narrow name column leaves the Spanish hint two lines rather than a cut one.
+TEST_F(EscalationMatrixScreenInSpanish, TheSearchHintShowsWholeInANarrowWindow)
+{
+    screen.window()->resize(420, 800);
+    qobject_cast<QQuickItem *>(screen.root())->setSize(QSizeF(420, 800));
+    QQuickItem *field = screen.findItem(QStringLiteral("searchTextFieldKey"));
+    ASSERT_TRUE(waitFor([&] { return field->width() < 180; }));
+    ASSERT_TRUE(screen.renderFrame());
+    EXPECT_EQ(testsupport::cutTexts(field), QStringList());
+    EXPECT_TRUE(inside("searchTextFieldKey", "searchHint")->isVisible());
+    ASSERT_TRUE(screen.setText(QStringLiteral("searchTextFieldKey"), QStringLiteral("Llamada")));
+    EXPECT_FALSE(inside("searchTextFieldKey", "searchHint")->isVisible());
+}
+
 TEST_F(EscalationMatrixScreenInSpanish, TheMatrixSpeaksSpanish)
 {
     const auto text = [&](const char *outer, const char *name) {
         QQuickItem *item = name ? inside(outer, name) : screen.findItem(QString::fromLatin1(outer));
         return item ? item->property("text").toString() : QStringLiteral("<none>");
     };
-    EXPECT_EQ(screen.findItem(QStringLiteral("searchTextFieldKey"))->property("placeholderText").toString(),
+    EXPECT_EQ(inside("searchTextFieldKey", "searchHint")->property("text").toString(),
               QStringLiteral("Búsqueda de categoría..."));
     EXPECT_EQ(text("delayCell_0_0", "delayText"), QStringLiteral("90 segundos"));
     EXPECT_EQ(text("delayCell_0_1", "delayText"), QStringLiteral("2 minutos"));

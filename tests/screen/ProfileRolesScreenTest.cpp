@@ -81,6 +81,33 @@ TEST_F(ProfileRolesScreen, ChipsShowTheRolesAndTheDialogsAddTrimmedNamesAndConfi
     EXPECT_TRUE(dialogs().isEmpty());
 }
 
+// In a narrow window the chips outgrow their row: the last one is cut at the
+// row's edge, and the row's bar shows there is more to scroll to.
+TEST_F(ProfileRolesScreen, ARowOfChipsWiderThanItsRoomShowsItsScrollBar)
+{
+    app.backend.on("GET", "/config/profiles/p1",
+                   FakeAnswer::json(testsupport::profileSettingsAnswer("p1", {"Charge Nurse", "Night Nurse", "Physician"})));
+    ASSERT_TRUE(screen.load(QStringLiteral("screens/profiles/NotificationProfileAbstractRolesWidget.qml"),
+                            {{QStringLiteral("profileId"), QStringLiteral("p1")}, {QStringLiteral("width"), 420},
+                             {QStringLiteral("height"), 54}}))
+        << screen.errors().toStdString();
+    const auto setWidth = [&](int width) {
+        screen.window()->resize(width, 54);
+        qobject_cast<QQuickItem *>(screen.root())->setSize(QSizeF(width, 54));
+    };
+    setWidth(420);
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("roleChip_Physician")); }));
+    QQuickItem *bar = screen.findItem(QStringLiteral("abstractRoleScrollBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(waitFor([&] { return bar->isVisible() && bar->property("size").toReal() < 1; }));
+    // ScrollBar.AlwaysOn
+    EXPECT_EQ(bar->property("policy").toInt(), 2);
+
+    // Wide enough for all three, it has nothing to show.
+    setWidth(1000);
+    EXPECT_TRUE(waitFor([&] { return bar->property("policy").toInt() != 2; }));
+}
+
 // A name of only dots would be a dot segment of the role's address, which
 // names the profile or its roles instead.
 TEST_F(ProfileRolesScreen, TheAddRoleDialogRefusesANameOfOnlyDotsAndSaysWhy)

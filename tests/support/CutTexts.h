@@ -6,7 +6,8 @@
 
 namespace testsupport {
 
-// The texts shown cut (elided, or past their line limit) among the visible
+// The texts shown cut (elided, past their line limit, or a word broken or run
+// past the edge of a wrapping text) among the visible
 // items under `item`, each as "objectName: text".
 QStringList cutTexts(QQuickItem *item);
 // The same over the whole window, popups included.

@@ -176,11 +176,30 @@ Item {
             objectName: "searchTextFieldKey"
             anchors.fill: parent
             anchors.margins: 8
-            placeholderText: AppStrings.categorySearchHint
+            // The hint is drawn below so it can take two lines in the narrow
+            // column; the field still names it to assistive technology.
+            Accessible.description: AppStrings.categorySearchHint
             leftPadding: 36
             rightPadding: clearButton.visible ? 36 : 8
             Component.onCompleted: text = matrix.vm.searchText
             onTextChanged: matrix.vm.setSearchText(text.trim())
+            Label {
+                objectName: "searchHint"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.leftMargin: search.leftPadding
+                anchors.rightMargin: search.rightPadding
+                anchors.verticalCenter: parent.verticalCenter
+                visible: search.text === "" && search.preeditText === ""
+                text: AppStrings.categorySearchHint
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font: search.font
+                lineHeight: 0.9
+                color: search.placeholderTextColor
+            }
             MyIcon {
                 anchors.left: parent.left
                 anchors.leftMargin: 8

@@ -83,6 +83,13 @@ Item {
                     boundsBehavior: panel.vertical ? Flickable.DragOverBounds : Flickable.StopAtBounds
                     boundsMovement: Flickable.StopAtBounds
                     onDragEnded: panel.endPull(roleList)
+                    // A row of chips wider than its room shows its bar, so the
+                    // chip cut at the edge reads as more to scroll to.
+                    ScrollBar.horizontal: ScrollBar {
+                        objectName: "abstractRoleScrollBar"
+                        policy: !panel.vertical && roleList.contentWidth > roleList.width
+                                ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    }
                     add: Transition { NumberAnimation { property: "scale"; from: 0; to: 1; duration: 150 } }
                     remove: Transition { NumberAnimation { property: "scale"; to: 0; duration: 150 } }
                     displaced: Transition { NumberAnimation { properties: "x,y"; duration: 150 } }

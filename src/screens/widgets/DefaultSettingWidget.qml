@@ -18,17 +18,40 @@ Rectangle {
     radius: 8
     color: MyTheme.colors.surfaceContainer
 
-    RowLayout {
+    // The control goes under the name when, beside it, a single word of the
+    // name would not fit (Spanish names are long, units stand beside the
+    // fields). The probe holds each word on a line of its own: its widest line
+    // is the widest word, laid out as the name itself is.
+    Text {
+        id: wordProbe
+        visible: false
+        text: row.title.split(/\s+/).join("\n")
+        textFormat: Text.PlainText
+        font: titleLabel.font
+    }
+    readonly property real longestTitleWord: Math.ceil(wordProbe.implicitWidth) + 1
+    readonly property real titleRoomBeside: layout.width - controlSlot.implicitWidth
+                                            - (infoButton.visible ? infoButton.width + layout.columnSpacing : 0) - 16
+    readonly property bool stacked: titleRoomBeside < longestTitleWord
+
+    GridLayout {
         id: layout
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 16
-        spacing: 8
+        anchors.topMargin: row.stacked ? 8 : 0
+        anchors.bottomMargin: row.stacked ? 8 : 0
+        columns: row.stacked ? 3 : 4
+        columnSpacing: 8
+        rowSpacing: 4
 
         Label {
+            id: titleLabel
             objectName: "settingTitle"
-            Layout.fillWidth: !infoButton.visible
-            Layout.maximumWidth: layout.width - controlSlot.implicitWidth - (infoButton.visible ? infoButton.width : 0) - 16
+            Layout.row: 0
+            Layout.column: 0
+            Layout.fillWidth: !infoButton.visible || row.stacked
+            Layout.maximumWidth: row.stacked ? Number.POSITIVE_INFINITY : Math.max(0, row.titleRoomBeside)
             text: row.title
             textFormat: Text.PlainText
             // A long name (Spanish ones are) takes a second line rather than losing its end.
@@ -40,6 +63,8 @@ Rectangle {
         ToolButton {
             id: infoButton
             objectName: "settingInfoButton"
+            Layout.row: 0
+            Layout.column: 1
             visible: row.infoText !== ""
             contentItem: MyIcon {
                 name: "info_outline"
@@ -68,11 +93,20 @@ Rectangle {
                 }
             }
         }
-        Item { Layout.fillWidth: infoButton.visible }
+        Item {
+            Layout.row: 0
+            Layout.column: 2
+            Layout.fillWidth: infoButton.visible && !row.stacked
+        }
         Item {
             id: controlSlot
+            objectName: "settingControlSlot"
+            Layout.row: row.stacked ? 1 : 0
+            Layout.column: row.stacked ? 0 : 3
+            Layout.columnSpan: row.stacked ? 3 : 1
             implicitWidth: childrenRect.width
             implicitHeight: childrenRect.height
+            Layout.preferredWidth: implicitWidth
             Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
         }
     }
