@@ -5,8 +5,19 @@
 // the back end, publish → the toast's Notify call, publish → the first loud
 // chunk at the sound server, and "accepted" published → the first silent
 // chunk. The yardstick is `paplay` of the same sound started from nothing,
-// measured in the same run. Fails only when an alert is lost or never heard.
+// measured in the same run.
+//
+// Then a burst against the program as a user starts it: the program binary in
+// a process of its own, signed in to the sandbox by typing into its screens,
+// with the same sound server and notification server. N notifications are
+// published evenly over N ms; beside a plain QoS 1 subscriber of the same
+// topic (the yardstick), it prints when the program's last PUBACK reached the
+// broker (from the broker's log, read as it grows) and the last delivery
+// receipt reached the back end, the program's CPU per notification and its resident memory after.
+// KORIMBA_BENCH_SANDBOX_LOG=1 prints the sandbox's request log.
+// Fails only when an alert is lost or never heard.
 #include "AlertPath.h"
+#include "SandboxServer.h"
 
 #include "api/wire/UpdateStatusRecords.h"
 #include "api/wire/WireBase64.h"
@@ -18,8 +29,12 @@
 #include "support/PulseAudioLauncher.h"
 #include "support/SoundFixtureFiles.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
 #include <nlohmann/json.hpp>
 
@@ -27,6 +42,7 @@
 #include <cstdio>
 #include <deque>
 #include <sys/types.h>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(KorimbaPlugin)
 
@@ -173,6 +189,312 @@ void printRow(const char *what, const std::vector<double> &values, double goalMs
                 percentile(values, 0.9), p99, goal ? "goal p99 " : "", goal ? goal : "", verdict);
 }
 
+
+// --- the burst against the program's own process ---
+
+constexpr double burstGoalFactor = 1.2;
+// AlertListCostBench's cost of one notification on the pipeline, twice.
+constexpr double cpuGoalMs = 2 * 0.36;
+constexpr double residentGoalMb = 120;
+
+// A QoS 1 subscriber on a thread of its own, as `mosquitto_sub` is: when the
+// last of the burst reached it.
+class YardstickSubscriber : public ThreadedMqttClient
+{
+public:
+    std::atomic<int> received = 0;
+    std::atomic<Clock::rep> lastAt = 0;
+
+protected:
+    void onMessage(const mosquitto_message &) override
+    {
+        lastAt = Clock::now().time_since_epoch().count();
+        ++received;
+    }
+};
+
+// The broker's log as it grows ("log_type all"): when the program's PUBACKs
+// came. The burst's own clients have mosquitto's "auto-" ids.
+class PubackWatch
+{
+public:
+    explicit PubackWatch(QString file) : _file(std::move(file)) {}
+    void skipToEnd() { _offset = QFileInfo(_file).size(); }
+    void poll()
+    {
+        QFile log(_file);
+        if (!log.open(QIODevice::ReadOnly) || !log.seek(_offset))
+            return;
+        _pending += log.readAll();
+        _offset = log.pos();
+        const Clock::time_point now = Clock::now();
+        qsizetype end;
+        while ((end = _pending.indexOf('\n')) >= 0) {
+            const QByteArray line = _pending.left(end);
+            _pending.remove(0, end + 1);
+            static const QByteArray marker = "Received PUBACK from ";
+            const qsizetype at = line.indexOf(marker);
+            if (at >= 0 && !line.mid(at + marker.size()).startsWith("auto-")) {
+                ++count;
+                lastAt = now;
+            }
+        }
+    }
+    int count = 0;
+    Clock::time_point lastAt;
+
+private:
+    QString _file;
+    qint64 _offset = 0;
+    QByteArray _pending;
+};
+
+// utime + stime of every thread of the process, in ms.
+std::optional<double> cpuMs(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = stat.readAll();
+    // Fields after the command, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return std::nullopt;
+    const double ticks = fields[11].toDouble() + fields[12].toDouble();
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+std::optional<double> residentMb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return std::nullopt;
+}
+
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (Clock::now() > until)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// The program signed in to `sandbox`, its toasts on the notification bus at
+// `bus` (with a keyring of its own there) and its sounds on PULSE_SERVER.
+class ProgramProcess
+{
+public:
+    bool start(SandboxServer &sandbox, const QString &bus)
+    {
+        if (!_dir.isValid())
+            return false;
+        const QString steps = _dir.filePath(QStringLiteral("steps"));
+        QFile file(steps);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+            return false;
+        QTextStream(&file) << "-  /setup  type:hostnameField=" << sandbox.hostName()
+                           << "  click:saveButton  until:/login\n"
+                           << "-  /login  type:usernameField=demo.nurse  type:passwordField=demo"
+                              "  click:loginButton  until:/home\n"
+                           << "-  .  wait:600000\n";
+        file.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString home = _dir.filePath(QStringLiteral("home"));
+        QDir().mkpath(home + QStringLiteral("/runtime"));
+        QFile::setPermissions(home + QStringLiteral("/runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        env.insert(QStringLiteral("KORIMBA_SCREENSHOTS"), _dir.filePath(QStringLiteral("pictures")));
+        env.insert(QStringLiteral("KORIMBA_SCREENSHOT_STEPS"), steps);
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.remove(QStringLiteral("GNOME_KEYRING_CONTROL"));
+        // Offscreen unless asked otherwise (QT_QPA_PLATFORM=xcb under a display: a real window).
+        if (env.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        _process.setProcessEnvironment(env);
+        if (qEnvironmentVariableIsEmpty("KORIMBA_BENCH_CHILD_LOG"))
+            _process.setStandardOutputFile(QProcess::nullDevice());
+        else
+            _process.setProcessChannelMode(QProcess::ForwardedChannels);
+        // An unlocked keyring on that bus; exec leaves the program as the process.
+        const QString script = QStringLiteral(R"sh(set -e
+eval "$(printf '\n' | gnome-keyring-daemon --unlock --components=secrets)" >/dev/null
+eval "$(gnome-keyring-daemon --start --components=secrets)" >/dev/null
+export GNOME_KEYRING_CONTROL
+exec "$0"
+)sh");
+        _process.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral(KORIMBA_PROGRAM_BIN)});
+        return _process.waitForStarted(10000);
+    }
+
+    qint64 pid() const { return _process.processId(); }
+    bool running() const { return _process.state() == QProcess::Running; }
+
+    ~ProgramProcess()
+    {
+        if (_process.state() == QProcess::NotRunning)
+            return;
+        _process.terminate();
+        if (!_process.waitForFinished(10000))
+            _process.kill();
+        _process.waitForFinished(2000);
+    }
+
+private:
+    QTemporaryDir _dir;
+    QProcess _process;
+};
+
+// 0: measured; 1: a notification lost; 2: could not measure.
+int runProgramBurst(const QString &bus, int count)
+{
+    SandboxOptions options;
+    const int pid = int(getpid());
+    options.address = QStringLiteral("127.78.%1.%2").arg((pid >> 8) & 0xff).arg((pid & 0xff) | 1);
+    options.brokerHost = options.address;
+    options.brokerPort = 0;
+    SandboxServer sandbox(options);
+    if (!sandbox.start()) {
+        std::fprintf(stderr, "the sandbox did not start: %s\n", qPrintable(sandbox.errorString()));
+        return 2;
+    }
+    QHash<QString, Clock::time_point> receipts;
+    bool homeShown = false;
+    const bool echo = !qEnvironmentVariableIsEmpty("KORIMBA_BENCH_SANDBOX_LOG");
+    QObject::connect(&sandbox, &SandboxServer::logLine, [&](const QString &line) {
+        if (echo)
+            std::fprintf(stderr, "sandbox: %s\n", qPrintable(line));
+        if (line.contains(QStringLiteral("/patient/bylocation")))
+            homeShown = true;
+        static const QString marker = QStringLiteral(" /notifications/");
+        const qsizetype at = line.indexOf(marker);
+        if (at < 0 || !line.contains(QStringLiteral("POST")) || !line.contains(QStringLiteral("newStatus=4")))
+            return;
+        const qsizetype from = at + marker.size();
+        const QString id = line.mid(from, line.indexOf(QLatin1Char('/'), from) - from);
+        if (!receipts.contains(id))
+            receipts.insert(id, Clock::now());
+    });
+
+    ProgramProcess program;
+    const QByteArray topic = sandbox.userNotificationTopic().toUtf8();
+    const auto subscribed = [&] {
+        QFile log(sandbox.brokerLogFile());
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains(topic);
+    };
+    if (!program.start(sandbox, bus) || !waitUntil([&] { return (subscribed() && homeShown) || !program.running(); }, 60000) ||
+        !program.running()) {
+        std::fprintf(stderr, "the program did not sign in\n");
+        return 2;
+    }
+    // Let the signed-in screens settle before the burst.
+    waitUntil([] { return false; }, 3000);
+
+    YardstickSubscriber yardstick;
+    ThreadedMqttClient publisher;
+    if (!yardstick.open(options.brokerHost, sandbox.brokerPort(), sandbox.userNotificationTopic()) ||
+        !publisher.open(options.brokerHost, sandbox.brokerPort())) {
+        std::fprintf(stderr, "the burst's clients could not connect\n");
+        return 2;
+    }
+    std::vector<QByteArray> payloads;
+    QSet<QString> ids;
+    for (int n = 0; n < count; ++n) {
+        SandboxDemoNotificationRequest request;
+        request.title = QStringLiteral("Burst %1").arg(n);
+        request.vibrate = false;
+        const auto notification = sandbox.demoData().newNotification(request);
+        if (!notification)
+            return 2;
+        payloads.push_back(QByteArray::fromStdString(notification->toJson().dump()));
+        ids.insert(QString::fromStdString(notification->id));
+    }
+    PubackWatch pubacks(sandbox.brokerLogFile());
+    pubacks.skipToEnd();
+    const std::optional<double> cpuBefore = cpuMs(program.pid());
+    const std::optional<double> rssBefore = residentMb(program.pid());
+
+    const Clock::time_point started = Clock::now();
+    std::thread pacing([&] {
+        for (int n = 0; n < count; ++n) {
+            std::this_thread::sleep_until(started + std::chrono::microseconds(n * 1000));
+            publisher.publish(sandbox.userNotificationTopic(), payloads[std::size_t(n)]);
+        }
+    });
+    const auto allReceipted = [&] {
+        int have = 0;
+        for (const QString &id : ids)
+            have += receipts.contains(id) ? 1 : 0;
+        return have == count;
+    };
+    waitUntil(
+        [&] {
+            pubacks.poll();
+            return pubacks.count >= count && receipts.size() >= count && allReceipted();
+        },
+        60000);
+    pacing.join();
+    waitUntil([&] { return yardstick.received >= count; }, 5000);
+    std::optional<Clock::time_point> lastReceipt;
+    int lost = 0;
+    for (const QString &id : ids) {
+        const auto it = receipts.constFind(id);
+        if (it == receipts.constEnd())
+            ++lost;
+        else if (!lastReceipt || *it > *lastReceipt)
+            lastReceipt = *it;
+    }
+    const std::optional<double> cpuAfter = cpuMs(program.pid());
+    // Memory once the burst is handled and the screens have drawn it.
+    waitUntil([] { return false; }, 2000);
+    const std::optional<double> rssAfter = residentMb(program.pid());
+
+    const double yardstickMs =
+        yardstick.received >= count ? msBetween(started, Clock::time_point(Clock::duration(yardstick.lastAt.load()))) : 0;
+    std::printf("A burst against the program's own process: %d notifications published over %d ms\n", count, count);
+    std::printf("  %-44s %10.1f ms  (yardstick)\n", "publish -> last at a plain QoS 1 subscriber", yardstickMs);
+    if (pubacks.count > 0) {
+        const double pubackMs = msBetween(started, pubacks.lastAt);
+        char goal[32];
+        std::snprintf(goal, sizeof goal, "<= %.0f ms", burstGoalFactor * yardstickMs);
+        printFigure(pubacks.count >= count ? "publish -> last PUBACK by the program" : "publish -> last PUBACK (some missing)",
+                    pubackMs, "ms", goal, pubacks.count >= count && yardstickMs > 0 && pubackMs <= burstGoalFactor * yardstickMs);
+    }
+    if (lastReceipt) {
+        const double receiptMs = msBetween(started, *lastReceipt);
+        char goal[32];
+        std::snprintf(goal, sizeof goal, "<= %.0f ms", burstGoalFactor * yardstickMs);
+        printFigure("publish -> last receipt at the back end", receiptMs, "ms", goal,
+                    yardstickMs > 0 && receiptMs <= burstGoalFactor * yardstickMs);
+    }
+    if (cpuBefore && cpuAfter) {
+        char goal[32];
+        std::snprintf(goal, sizeof goal, "<= %.2f ms", cpuGoalMs);
+        const double perNotification = (*cpuAfter - *cpuBefore) / count;
+        printFigure("program CPU per notification", perNotification, "ms", goal, perNotification <= cpuGoalMs);
+    }
+    if (rssBefore && rssAfter) {
+        std::printf("  %-44s %10.1f MB\n", "resident memory before the burst", *rssBefore);
+        printFigure("resident memory after the burst", *rssAfter, "MB", "<= 120 MB", *rssAfter <= residentGoalMb);
+    }
+    printCount("burst notifications without a receipt", lost, 0);
+    return lost == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -237,6 +559,12 @@ int main(int argc, char **argv)
     if (!publisher.open(broker.host(), broker.port())) {
         std::fprintf(stderr, "publisher could not connect\n");
         return 2;
+    }
+
+    // --burst-only: the burst alone (to profile the program in it).
+    if (std::any_of(argv + 1, argv + argc, [](const char *a) { return std::strcmp(a, "--burst-only") == 0; })) {
+        session.stop();
+        return runProgramBurst(toasts.address(), brief ? 200 : 1000);
     }
 
     const auto ringing = [] { return AlarmingNotificationIdProvider::instance().notificationId(); };
@@ -334,5 +662,9 @@ int main(int argc, char **argv)
     printRow("(yardstick) paplay start -> audible", paplayMs, 0, nullptr);
     printCount("alerts lost (no receipt or no toast)", f.lost, 0);
     printCount("alerts never heard", f.unheard, 0);
-    return f.lost == 0 && f.unheard == 0 ? 0 : 1;
+
+    const int burst = runProgramBurst(toasts.address(), brief ? 200 : 1000);
+    if (burst == 2)
+        return 2;
+    return f.lost == 0 && f.unheard == 0 && burst == 0 ? 0 : 1;
 }

@@ -61,6 +61,7 @@ QString FakeNotificationServer::start()
     address = address.trimmed();
     if (address.isEmpty())
         return QStringLiteral("dbus-daemon told no address");
+    _address = QString::fromUtf8(address);
     QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(address), _connectionName);
     const QDBusConnection client = QDBusConnection::connectToBus(QString::fromUtf8(address), _clientConnectionName);
     if (!bus.isConnected() || !client.isConnected())

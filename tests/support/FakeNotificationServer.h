@@ -42,6 +42,8 @@ public:
     void release();
     // A connection of the program's side to that bus.
     QDBusConnection clientBus() const;
+    // The bus's address, for a program started as a process of its own.
+    QString address() const { return _address; }
 
     // As when the user clicks the toast.
     void click(uint id) { emit ActionInvoked(id, QStringLiteral("default")); }
@@ -64,6 +66,7 @@ signals:
 private:
     QString _connectionName;
     QString _clientConnectionName;
+    QString _address;
     QProcess _daemon;
     uint _nextId = 1;
     bool _registered = false;
