@@ -10,14 +10,11 @@
 #include "AlertPath.h"
 
 #include "api/wire/UpdateStatusRecords.h"
-#include "api/wire/WireBase64.h"
-#include "pipeline/SoundStorage.h"
 #include "platform/FreedesktopNotifications.h"
 #include "platform/LocalNotificationPluginWrapper.h"
 #include "support/FakeNotificationServer.h"
 #include "support/PulseAudioLauncher.h"
 #include "support/SoundFixtureFiles.h"
-#include <nlohmann/json.hpp>
 
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -133,11 +130,7 @@ int main(int argc, char **argv)
     session.app.env.toastService = std::make_shared<LocalNotificationPluginWrapper>(
         std::make_shared<FreedesktopNotifications>(toasts.clientBus()));
     session.app.env.platformAudio = true;
-    const std::string data = WireBase64::encode(testsupport::wavTone(2000, 8000).toStdString());
-    backend.on("GET", "/sounds/lastUpdateId", testsupport::FakeAnswer::text("s1"));
-    backend.on("GET", "/sounds", testsupport::FakeAnswer::json(R"({"updateId":"s1","sounds":[{"id":1,"name":"Tone","version":1}]})"));
-    backend.on("GET", "/sounds/1", testsupport::FakeAnswer::json(QByteArray::fromStdString(
-                                       nlohmann::ordered_json{{"id", 1}, {"name", "Tone"}, {"version", 1}, {"data", data}}.dump())));
+    serveSoundOne(backend, testsupport::wavTone(2000, 8000));
     // The program's own logger, uploading every record.
     session.app.env.recordLogs = false;
     std::atomic<int> logUploads = 0;
@@ -158,8 +151,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the program did not start its session\n");
         return 2;
     }
-    if (!runUntil(backend, [] { return QCoro::waitFor(SoundStorage::instance().getAudioSound(1)).has_value(); },
-                  5000, 20)) {
+    if (!waitForSoundOne(backend, 5000)) {
         std::fprintf(stderr, "the program did not store the sound\n");
         return 2;
     }
