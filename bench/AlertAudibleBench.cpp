@@ -538,20 +538,14 @@ int main(int argc, char **argv)
         std::make_shared<FreedesktopNotifications>(toasts.clientBus()));
     session.app.env.platformAudio = true;
     auto &backend = session.app.backend;
-    // Sound 1, which every alert without a sound of its own plays.
-    const std::string data = WireBase64::encode(tone.toStdString());
-    backend.on("GET", "/sounds/lastUpdateId", FakeAnswer::text("s1"));
-    backend.on("GET", "/sounds", FakeAnswer::json(R"({"updateId":"s1","sounds":[{"id":1,"name":"Tone","version":1}]})"));
-    backend.on("GET", "/sounds/1", FakeAnswer::json(QByteArray::fromStdString(
-                                       nlohmann::ordered_json{{"id", 1}, {"name", "Tone"}, {"version", 1}, {"data", data}}.dump())));
+    serveSoundOne(backend, tone);
     ReceiptLog receipts(backend);
     BackendThread backendThread(backend);
     if (!backendThread.isListening() || !session.start(broker)) {
         std::fprintf(stderr, "the program did not start its session\n");
         return 2;
     }
-    if (!runUntil(backend, [] { return QCoro::waitFor(SoundStorage::instance().getAudioSound(1)).has_value(); },
-                  waitMs, 20)) {
+    if (!waitForSoundOne(backend, waitMs)) {
         std::fprintf(stderr, "the program did not store the sound\n");
         return 2;
     }

@@ -6,8 +6,10 @@
 // thread of its own, the delivery receipts as they reach the back end, an
 // event-loop stall probe and the figures printed beside their goals.
 
+#include "api/wire/WireBase64.h"
 #include "pipeline/NotificationService.h"
 #include "pipeline/NotificationServiceMgr.h"
+#include "pipeline/SoundStorage.h"
 #include "support/BrokerLauncher.h"
 #include "support/ServerBackedApp.h"
 #include "support/UserNotificationsAnswer.h"
@@ -20,6 +22,7 @@
 #include <QThread>
 #include <QTimer>
 #include <mosquitto.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -219,6 +222,25 @@ inline bool runUntil(testsupport::FakeBackend &backend, const std::function<bool
     loop.exec();
     QObject::disconnect(request);
     return done();
+}
+
+// Sound 1, which every alert without a sound of its own plays, served as `tone`.
+inline void serveSoundOne(testsupport::FakeBackend &backend, const QByteArray &tone)
+{
+    const std::string data = WireBase64::encode(tone.toStdString());
+    backend.on("GET", "/sounds/lastUpdateId", testsupport::FakeAnswer::text("s1"));
+    backend.on("GET", "/sounds",
+               testsupport::FakeAnswer::json(R"({"updateId":"s1","sounds":[{"id":1,"name":"Tone","version":1}]})"));
+    backend.on("GET", "/sounds/1",
+               testsupport::FakeAnswer::json(QByteArray::fromStdString(
+                   nlohmann::ordered_json{{"id", 1}, {"name", "Tone"}, {"version", 1}, {"data", data}}.dump())));
+}
+
+// Until the program has stored sound 1 (its session downloads it).
+inline bool waitForSoundOne(testsupport::FakeBackend &backend, int timeoutMs)
+{
+    return runUntil(backend, [] { return QCoro::waitFor(SoundStorage::instance().getAudioSound(1)).has_value(); },
+                    timeoutMs, 20);
 }
 
 // The longest time the event loop went without serving a timer due every

@@ -5,6 +5,7 @@
 #include "core/LocalizationInitializer.h"
 #include "core/Logger.h"
 #include "core/NextTurn.h"
+#include "core/QtSingleShotTimer.h"
 #include "pipeline/FullScreenNotificationDisplayer.h"
 #include "pipeline/LocalNotificationMgr.h"
 #include "pipeline/RingtoneVibrationMgr.h"
@@ -30,9 +31,11 @@ NotificationNotifierMgr::Server programServer()
 } // namespace
 
 NotificationNotifierMgr::NotificationNotifierMgr(RingtoneVibrationMgr &queue, LocalNotificationMgr &localNotifications,
-                                                 Server server)
-    : _queue(queue), _localNotifications(localNotifications)
+                                                 Server server, TimerFactory newTimer)
+    : _queue(queue), _localNotifications(localNotifications), _newTimer(std::move(newTimer))
 {
+    if (!_newTimer)
+        _newTimer = [] { return std::make_unique<QtSingleShotTimer>(); };
     const Server program = programServer();
     _server.updateNotificationStatus =
         server.updateNotificationStatus ? std::move(server.updateNotificationStatus) : program.updateNotificationStatus;
@@ -52,7 +55,7 @@ QCoro::Task<void> NotificationNotifierMgr::notify(MyNotificationDto notification
     Pending &pending = _pending[id];
     pending.number = number;
     pending.levels.insert(level);
-    _sendDeliveryReceipt(id);
+    _sendDeliveryReceipt(id, number);
     // The receipt leaves before the ring and the toast are made.
     co_await NextTurn{};
     if (!self || _ended || _pending.value(id).number != number)
@@ -77,12 +80,67 @@ QCoro::Task<void> NotificationNotifierMgr::notify(MyNotificationDto notification
     co_await _localNotifications.showMyNotification(std::move(notification));
 }
 
-QCoro::Task<void> NotificationNotifierMgr::_sendDeliveryReceipt(QString id)
+std::chrono::milliseconds NotificationNotifierMgr::receiptRetryDelayAfter(int failures)
 {
+    std::chrono::milliseconds delay = receiptRetryFirstDelay;
+    for (int i = 1; i < failures && delay < receiptRetryLongestDelay; ++i)
+        delay *= 2;
+    return std::min(delay, receiptRetryLongestDelay);
+}
+
+bool NotificationNotifierMgr::isReceiptRetried(int statusCode)
+{
+    // 499: the request never got an answer (refused, reset, no route).
+    return statusCode == 408 || statusCode == 499 || statusCode >= 500;
+}
+
+QCoro::Task<void> NotificationNotifierMgr::_sendDeliveryReceipt(QString id, quint64 number)
+{
+    QPointer<NotificationNotifierMgr> self(this);
     const auto answer = co_await _server.updateNotificationStatus(id, NotificationStatus::delivered);
-    if (!answer.isSuccessful())
-        Logger::instance().log(QStringLiteral("Failed to update notification status to delivered. {id} {message}"),
-                               {id, answer.error().value_or(QString())}, AppLogLevel::warning);
+    if (!self)
+        co_return;
+    const auto retry = _receiptRetries.find(id);
+    const bool ours = retry != _receiptRetries.end() && retry->second.number == number;
+    if (answer.isSuccessful()) {
+        if (ours)
+            _receiptRetries.erase(retry);
+        co_return;
+    }
+    Logger::instance().log(QStringLiteral("Failed to update notification status to delivered. {id} {message}"),
+                           {id, answer.error().value_or(QString())}, AppLogLevel::warning);
+    // Without the receipt the server counts the notification as undelivered
+    // and may escalate it: sent again while the nurse still has it.
+    const auto pending = _pending.constFind(id);
+    if (_ended || pending == _pending.cend() || pending->number != number ||
+        !isReceiptRetried(answer.statusCode())) {
+        if (ours)
+            _receiptRetries.erase(retry);
+        co_return;
+    }
+    ReceiptRetry &entry = _receiptRetries[id];
+    if (entry.number != number)
+        entry = ReceiptRetry{.number = number};
+    if (!entry.timer)
+        entry.timer = _newTimer();
+    ++entry.failures;
+    entry.timer->start(receiptRetryDelayAfter(entry.failures), [this, id, number] {
+        // From the event loop: the send may end the entry that holds this timer.
+        QMetaObject::invokeMethod(
+            this,
+            [this, id, number] {
+                const auto it = _receiptRetries.find(id);
+                if (it != _receiptRetries.end() && it->second.number == number)
+                    _sendDeliveryReceipt(id, number);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void NotificationNotifierMgr::endAlerts()
+{
+    _ended = true;
+    _receiptRetries.clear();
 }
 
 void NotificationNotifierMgr::cancelNotification(const QString &id)
@@ -93,6 +151,8 @@ void NotificationNotifierMgr::cancelNotification(const QString &id)
 
 void NotificationNotifierMgr::_withdraw(const QString &id)
 {
+    // It left the user's lists: its receipt no longer matters.
+    _receiptRetries.erase(id);
     _queue.stop(id);
     _localNotifications.cancelMyNotification(id);
 }

@@ -3,6 +3,7 @@
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/rest/RestResponse.h"
 #include "api/wire/NotificationRecords.h"
+#include "core/SingleShotTimer.h"
 #include "pipeline/ActiveNotificationItemModel.h"
 #include "pipeline/SystemConnectionStatusData.h"
 
@@ -11,7 +12,10 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,8 +43,20 @@ public:
         std::function<QCoro::Task<RestResponse<std::vector<MyNotificationDto>>>()> syncAlerts;
     };
 
-    // `queue` is the session's and must outlive this notifier.
-    NotificationNotifierMgr(RingtoneVibrationMgr &queue, LocalNotificationMgr &localNotifications, Server server = {});
+    // A receipt that failed on the way or on a server in trouble (408, 5xx)
+    // is sent again, after this delay, doubled after each further failure up
+    // to the longest; a refusal (another 4xx) is final.
+    static constexpr std::chrono::milliseconds receiptRetryFirstDelay{1000};
+    static constexpr std::chrono::milliseconds receiptRetryLongestDelay{30000};
+    static std::chrono::milliseconds receiptRetryDelayAfter(int failures);
+    static bool isReceiptRetried(int statusCode);
+
+    using TimerFactory = std::function<std::unique_ptr<SingleShotTimer>()>;
+
+    // `queue` is the session's and must outlive this notifier. `newTimer`
+    // paces the receipts sent again (QtSingleShotTimers when not given).
+    NotificationNotifierMgr(RingtoneVibrationMgr &queue, LocalNotificationMgr &localNotifications, Server server = {},
+                            TimerFactory newTimer = nullptr);
 
     // Pending from here until cancelled or no longer listed by the server.
     // While pending, the same notification at a level it already alerted at
@@ -55,13 +71,16 @@ public:
     // The session is ending: from now on nothing new is confirmed, rung or
     // shown, and what was on its way shows nothing (the stop that follows
     // silences the queue).
-    void endAlerts() { _ended = true; }
+    void endAlerts();
 
     bool isPending(const QString &id) const { return _pending.contains(id); }
     QList<QString> pendingIds() const { return _pending.keys(); }
+    // Ids whose receipt waits to be sent again.
+    int receiptsAwaitingRetry() const { return int(_receiptRetries.size()); }
 
 private:
-    QCoro::Task<void> _sendDeliveryReceipt(QString id);
+    // `number`: the notify it confirms; a newer notify of the id sends its own.
+    QCoro::Task<void> _sendDeliveryReceipt(QString id, quint64 number);
     QCoro::Task<void> _syncPending();
     void _withdraw(const QString &id);
 
@@ -78,6 +97,15 @@ private:
         QSet<qint64> levels;
     };
     QHash<QString, Pending> _pending;
+    struct ReceiptRetry
+    {
+        quint64 number = 0;
+        int failures = 0;
+        std::unique_ptr<SingleShotTimer> timer;
+    };
+    // Only while the id is pending: the server stops caring once it left the lists.
+    std::map<QString, ReceiptRetry> _receiptRetries;
+    TimerFactory _newTimer;
     quint64 _notifyCount = 0;
     // The syncs started, and the newest whose answer was taken: an older
     // answer is out of date once a newer one was taken.

@@ -188,6 +188,40 @@ TEST_F(NotificationServiceTest, ANotificationWaitingAtTheBrokerWhenTheSessionSta
     QCoro::waitFor(mgr().stop());
 }
 
+TEST_F(NotificationServiceTest, ReceiptsThatFailedWhileTheBackEndWasDownReachItOnceItIsBack)
+{
+    startApp(brokerUrl());
+    ASSERT_TRUE(mgr().isRunning());
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("user/nurse.one/notification/new")));
+    testsupport::MqttTestClient publisher;
+    ASSERT_TRUE(publisher.connectAndWait(broker));
+    const auto failedReceipts = [&] {
+        int n = 0;
+        for (const auto &r : app.env.logger->records)
+            n += r.message.startsWith(QStringLiteral("Failed to update notification status to delivered."));
+        return n;
+    };
+
+    app.backend.setFallback([](const testsupport::FakeRequest &r) {
+        return FakeAnswer::statusOnly(r.method == "POST" && r.path.endsWith("/updates") ? 200 : 404);
+    });
+    app.backend.stop();
+    const QStringList ids{"o1", "o2", "o3"};
+    for (const QString &id : ids)
+        ASSERT_TRUE(publisher.publishAndWait(QStringLiteral("user/nurse.one/notification/new"),
+                                             QByteArray::fromStdString(testsupport::myNotification(id, id).dump())));
+    ASSERT_TRUE(waitFor([&] { return failedReceipts() >= 3; }, 5000));
+    EXPECT_EQ(service().notifier()->receiptsAwaitingRetry(), 3);
+
+    ASSERT_TRUE(app.backend.start());
+    for (const QString &id : ids)
+        EXPECT_TRUE(waitFor([&] { return app.backend.count("POST", "/notifications/" + id.toUtf8() + "/updates") == 1; },
+                            8000))
+            << id.toStdString();
+    EXPECT_TRUE(waitFor([&] { return service().notifier()->receiptsAwaitingRetry() == 0; }));
+    QCoro::waitFor(mgr().stop());
+}
+
 TEST_F(NotificationServiceTest, AnAnnouncementHeardWhileTheSessionStartsIsAlertedOnceItRuns)
 {
     startApp(brokerUrl());

@@ -13,6 +13,7 @@
 #include "support/TestTokenInjector.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -184,6 +185,43 @@ TEST_F(RestRuntimeTest, TwoHundredWithEmptyBodyIsSuccessWithoutData)
     EXPECT_EQ(response.statusCode(), 200);
     EXPECT_FALSE(response.body());
     EXPECT_FALSE(response.error());
+}
+
+TEST_F(RestRuntimeTest, AnAnswerLargerThanTheServicesBoundEndsTheRequestUnreadAsAFailure)
+{
+    // A list repeated past 16 MB, as a broken or hostile server might send.
+    QByteArray list = "[" + kNotification;
+    while (list.size() <= RestClient::defaultLargestAnswer)
+        list += "," + kNotification;
+    list += "]";
+    struct Case
+    {
+        const char *what;
+        FakeAnswer answer;
+    };
+    const Case cases[] = {
+        {"announced by its length", FakeAnswer::json(list)},
+        {"in chunks, without a length", FakeAnswer::json(list).inChunks()},
+        {"in chunks that never end", FakeAnswer::json(list).inChunks(true)},
+        {"as the text of a failed answer", FakeAnswer::json(list, 500)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        backend.on("GET", "/notifications/sync", c.answer);
+        QElapsedTimer clock;
+        clock.start();
+        const auto response = QCoro::waitFor(notification.syncAlerts());
+        EXPECT_EQ(response.statusCode(), 499);
+        EXPECT_FALSE(response.body());
+        EXPECT_EQ(response.error().value_or(QString()), QStringLiteral("The answer is larger than 16777216 bytes"));
+        EXPECT_LT(clock.elapsed(), 4000) << "cut off, not waited out to the time limit";
+    }
+    // The next request on the same client is served as ever.
+    backend.on("GET", "/notifications/sync", FakeAnswer::json("[" + kNotification + "]"));
+    const auto next = QCoro::waitFor(notification.syncAlerts());
+    ASSERT_EQ(next.statusCode(), 200);
+    ASSERT_TRUE(next.body());
+    EXPECT_EQ(next.body()->size(), 1u);
 }
 
 TEST_F(RestRuntimeTest, OperationsRegisterTheirResultReaderOnce)

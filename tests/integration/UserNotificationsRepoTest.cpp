@@ -188,6 +188,27 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("type failure at associatedNotifications")}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(UserNotificationsRepoTest, ListsRepeatedPastTheBoundAreAFailedLoadAndTheRefreshAfterShowsTheLists)
+{
+    // Every entry repeated past the largest answer the client reads.
+    const QByteArray item = QByteArray::fromStdString(testsupport::notificationListItem(QStringLiteral("r1")).dump());
+    QByteArray awaiting = item;
+    while (awaiting.size() <= 16 * 1024 * 1024)
+        awaiting += "," + item;
+    backend.on("GET", listPath,
+               FakeAnswer::json(R"({"associatedNotifications":[)" + awaiting + R"(],"acceptedNotifications":[]})"));
+    HeldRepo repo;
+    ASSERT_TRUE(waitFor([&] { return !repo.state().isLoading(); }, 5000));
+    ASSERT_TRUE(repo.state().hasError());
+    EXPECT_EQ(repo.state().statusCode(), 499);
+    EXPECT_EQ(repo.state().error().toString(), QStringLiteral("The answer is larger than 16777216 bytes"));
+
+    backend.on("GET", listPath, FakeAnswer::json(testsupport::userNotificationsAnswer({"a1"})));
+    repo->queueNotificationRefresh();
+    ASSERT_TRUE(waitFor([&] { return repo.state().hasData(); }));
+    EXPECT_TRUE(repo.data().activeNotifications().contains(QStringLiteral("a1")));
+}
+
 TEST_F(UserNotificationsRepoTest, RefreshesDuringALoadAddUpToExactlyOneMoreLoad)
 {
     answerList({"a1"}, {}, 300);

@@ -7,6 +7,7 @@
 #include "pipeline/RingtoneVibrationMgr.h"
 #include "support/EventLoopFlush.h"
 #include "support/FakeLocalNotificationPluginWrapper.h"
+#include "support/ManualTimerSet.h"
 #include "support/RecordingLogger.h"
 
 #include <QCoroTask>
@@ -108,7 +109,8 @@ protected:
         return {.updateNotificationStatus = [this](QString id, NotificationStatus s) -> QCoro::Task<RestResponse<void>> {
                     receipts << id;
                     EXPECT_EQ(s, NotificationStatus::delivered);
-                    co_return RestResponse<void>::synthetic(receiptStatus, QStringLiteral("receipt refused"));
+                    const int answer = receiptStatuses.isEmpty() ? receiptStatus : receiptStatuses.takeFirst();
+                    co_return RestResponse<void>::synthetic(answer, QStringLiteral("receipt refused"));
                 },
                 .syncAlerts = [this]() -> QCoro::Task<SyncAnswer> {
                     ++syncs;
@@ -165,13 +167,16 @@ protected:
     FakeQueue queue;
     QStringList receipts;
     int receiptStatus = 200;
+    // Answers to the next receipts, before receiptStatus.
+    QList<int> receiptStatuses;
+    testsupport::ManualTimerSet timers;
     int syncs = 0;
     std::optional<std::vector<MyNotificationDto>> syncListed;
     std::shared_ptr<Completer<bool>> syncHeld;
     // Each sync waits for its own answer.
     bool holdEachSync = false;
     std::vector<std::shared_ptr<HeldSync>> heldSyncs;
-    NotificationNotifierMgr notifier{queue, local, server()};
+    NotificationNotifierMgr notifier{queue, local, server(), timers.factory()};
 };
 
 // A mode the program does not know shows a toast too: an alert nobody sees
@@ -220,6 +225,84 @@ TEST_F(NotificationNotifierMgrTest, ARefusedReceiptIsLoggedAndTheAlertGoesAhead)
     ASSERT_NE(warning, logger->records.cend());
     EXPECT_EQ(warning->message, QStringLiteral("Failed to update notification status to delivered. {id} {message}"));
     EXPECT_EQ(warning->messageArgs, (QStringList{"n1", "receipt refused"}));
+}
+
+TEST_F(NotificationNotifierMgrTest, AReceiptLostOnTheWayIsSentAgainLaterEachTimeUntilTakenButARefusalIsFinal)
+{
+    using namespace std::chrono_literals;
+    struct Case
+    {
+        const char *what;
+        QList<int> answers;
+        // The waits after which it was sent again.
+        QList<std::chrono::milliseconds> waits;
+    };
+    const Case cases[] = {
+        {"refused connection, down, timed out, then taken", {499, 503, 408, 200}, {1000ms, 2000ms, 4000ms}},
+        {"a server error, then taken", {500, 200}, {1000ms}},
+        {"unknown to the server", {404}, {}},
+        {"not allowed", {403}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = std::string("r-") + c.what;
+        receipts.clear();
+        receiptStatuses = c.answers;
+        QCoro::waitFor(notifier.notify(notification(id)));
+        testsupport::flushQueuedCalls();
+        ASSERT_EQ(receipts.size(), 1);
+        for (const auto wait : c.waits) {
+            const qsizetype before = receipts.size();
+            timers.advance(wait - 1ms);
+            testsupport::flushQueuedCalls();
+            EXPECT_EQ(receipts.size(), before) << "not before " << wait.count() << " ms";
+            timers.advance(1ms);
+            testsupport::flushQueuedCalls();
+            EXPECT_EQ(receipts.size(), before + 1) << "after " << wait.count() << " ms";
+        }
+        timers.advance(10min);
+        testsupport::flushQueuedCalls();
+        EXPECT_EQ(receipts.size(), c.waits.size() + 1) << "nothing once taken or refused";
+        EXPECT_EQ(notifier.receiptsAwaitingRetry(), 0);
+        EXPECT_EQ(timers.activeCount(), 0);
+    }
+    EXPECT_EQ(NotificationNotifierMgr::receiptRetryDelayAfter(40), NotificationNotifierMgr::receiptRetryLongestDelay);
+}
+
+TEST_F(NotificationNotifierMgrTest, AReceiptIsNoLongerSentAgainOnceItsNotificationLeftTheListsOrTheSessionEnded)
+{
+    using namespace std::chrono_literals;
+    receiptStatus = 503;
+    const auto statusSynced = [&](std::vector<MyNotificationDto> listed) {
+        syncListed = std::move(listed);
+        QCoro::waitFor(notifier.onNewConnectionStatus(
+            status({}, {{SystemServiceType::mqtt, InternalSystemServiceUpdateType::connected}})));
+        testsupport::flushQueuedCalls();
+    };
+    for (const char *id : {"accepted", "ended", "kept"})
+        QCoro::waitFor(notifier.notify(notification(id)));
+    testsupport::flushQueuedCalls();
+    ASSERT_EQ(notifier.receiptsAwaitingRetry(), 3);
+
+    notifier.cancelNotification(QStringLiteral("accepted"));
+    statusSynced({notification("kept")});
+    receipts.clear();
+    timers.advance(1s);
+    testsupport::flushQueuedCalls();
+    EXPECT_EQ(receipts, QStringList{"kept"}) << "only what the nurse still has";
+
+    notifier.cancelNotification(QStringLiteral("kept"));
+    EXPECT_EQ(notifier.receiptsAwaitingRetry(), 0);
+
+    QCoro::waitFor(notifier.notify(notification("at-logout")));
+    testsupport::flushQueuedCalls();
+    ASSERT_EQ(notifier.receiptsAwaitingRetry(), 1);
+    notifier.endAlerts();
+    receipts.clear();
+    timers.advance(10min);
+    testsupport::flushQueuedCalls();
+    EXPECT_TRUE(receipts.isEmpty()) << receipts.join(", ").toStdString();
+    EXPECT_EQ(timers.activeCount(), 0);
 }
 
 TEST_F(NotificationNotifierMgrTest, ANotificationCancelledWhileItsToneIsQueuedShowsNoToast)

@@ -20,6 +20,8 @@ public:
 
     static constexpr std::chrono::seconds timeLimit{10};
     static constexpr bool monitorResponses = false;
+    // Its operations answer nothing but a status.
+    static constexpr qint64 largestAnswer = 1024 * 1024;
     static constexpr bool hasAuthenticator = false;
 
     static std::shared_ptr<LoggingApi> create(QUrl baseUrl, QList<std::shared_ptr<RestInterceptor>> interceptors)

@@ -19,6 +19,8 @@ public:
 
     static constexpr std::chrono::seconds timeLimit{5};
     static constexpr bool monitorResponses = true;
+    // Its operations answer nothing but a status.
+    static constexpr qint64 largestAnswer = 1024 * 1024;
     static constexpr bool hasAuthenticator = true;
 
     static std::shared_ptr<UnifiedConsumerApi> create(std::shared_ptr<RestAuthenticator> authenticator, QUrl baseUrl,

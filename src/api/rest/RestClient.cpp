@@ -57,17 +57,18 @@ constexpr int kSuccessMax = 299;
 } // namespace
 
 std::shared_ptr<RestClient> RestClient::create(QUrl baseUrl, QList<std::shared_ptr<RestInterceptor>> interceptors,
-                                               std::shared_ptr<RestAuthenticator> authenticator)
+                                               std::shared_ptr<RestAuthenticator> authenticator, qint64 largestAnswer)
 {
     return std::shared_ptr<RestClient>(
-        new RestClient(std::move(baseUrl), std::move(interceptors), std::move(authenticator)));
+        new RestClient(std::move(baseUrl), std::move(interceptors), std::move(authenticator), largestAnswer));
 }
 
 RestClient::RestClient(QUrl baseUrl, QList<std::shared_ptr<RestInterceptor>> interceptors,
-                       std::shared_ptr<RestAuthenticator> authenticator)
+                       std::shared_ptr<RestAuthenticator> authenticator, qint64 largestAnswer)
     : _baseUrl(std::move(baseUrl)),
       _interceptors(std::move(interceptors)),
       _authenticator(std::move(authenticator)),
+      _largestAnswer(largestAnswer),
       _nam(new QNetworkAccessManager)
 {
     // The authorization header must never follow a redirect to another origin.
@@ -198,11 +199,31 @@ QCoro::Task<std::variant<RestHttpResponse, RestFailure>> RestClient::_httpCall(R
 
     const QPointer<QNetworkReply> guard(reply);
     _inFlight.append(guard);
+    // The size is known from the announced length, else from what came so
+    // far. The abort is queued: it finishes the reply, and with it this
+    // exchange, which must not run inside the reply's own signal.
+    const auto tooLarge = std::make_shared<bool>(false);
+    const auto stopIfOver = [reply, tooLarge](qint64 size, qint64 largest) {
+        if (*tooLarge || size <= largest)
+            return;
+        *tooLarge = true;
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stopIfOver, largest = _largestAnswer] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            stopIfOver(length.toLongLong(), largest);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, stopIfOver, largest = _largestAnswer] {
+        stopIfOver(reply->bytesAvailable(), largest);
+    });
     co_await reply;
     _inFlight.removeAll(guard);
     if (!guard)
         co_return RestFailure::other(QStringLiteral("HTTP request failed. Client is already closed."));
     reply->deleteLater();
+    if (*tooLarge)
+        co_return RestFailure::other(QStringLiteral("The answer is larger than %1 bytes").arg(_largestAnswer));
 
     const NetworkErrorKind errorKind = networkErrorKind(reply->error());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -27,13 +27,22 @@ class QNetworkReply;
 // Every answer that arrives, whatever its status, becomes a response; only
 // failures are failures. Disposing aborts the exchanges in flight and refuses
 // every call still under way with a state failure.
+//
+// An answer larger than `largestAnswer` bytes (announced or as it comes) is
+// not read to its end: the exchange is aborted and fails, so a broken or
+// hostile server cannot make the program hold and parse without bound.
 class RestClient : public std::enable_shared_from_this<RestClient>
 {
 public:
     using ResponseConversion = std::function<RestOutcome<std::any>(RestResponse<std::any> &&)>;
 
+    // Far above any real answer: a sound of the largest size the program
+    // accepts (5 MB) comes base64-encoded in about 7 MB.
+    static constexpr qint64 defaultLargestAnswer = 16 * 1024 * 1024;
+
     static std::shared_ptr<RestClient> create(QUrl baseUrl, QList<std::shared_ptr<RestInterceptor>> interceptors,
-                                              std::shared_ptr<RestAuthenticator> authenticator);
+                                              std::shared_ptr<RestAuthenticator> authenticator,
+                                              qint64 largestAnswer = defaultLargestAnswer);
     ~RestClient();
 
     RestClient(const RestClient &) = delete;
@@ -43,6 +52,7 @@ public:
     const QList<std::shared_ptr<RestInterceptor>> &interceptors() const { return _interceptors; }
     const std::shared_ptr<RestAuthenticator> &authenticator() const { return _authenticator; }
     bool isDisposed() const { return _disposed; }
+    qint64 largestAnswer() const { return _largestAnswer; }
 
     // Sends the request and converts a successful answer into Result (void:
     // no declared result; std::vector<R>: a list of R).
@@ -55,7 +65,7 @@ public:
 
 private:
     RestClient(QUrl baseUrl, QList<std::shared_ptr<RestInterceptor>> interceptors,
-               std::shared_ptr<RestAuthenticator> authenticator);
+               std::shared_ptr<RestAuthenticator> authenticator, qint64 largestAnswer);
 
     QCoro::Task<RestOutcome<std::any>> _proceed(qsizetype index, RestRequest request, ResponseConversion conversion);
     QCoro::Task<RestOutcome<std::any>> _authenticate(RestRequest request, ResponseConversion conversion);
@@ -65,6 +75,7 @@ private:
     const QUrl _baseUrl;
     const QList<std::shared_ptr<RestInterceptor>> _interceptors;
     const std::shared_ptr<RestAuthenticator> _authenticator;
+    const qint64 _largestAnswer;
     JsonSerializableConverter _converter;
     QNetworkAccessManager *_nam = nullptr;
     QList<QPointer<QNetworkReply>> _inFlight;

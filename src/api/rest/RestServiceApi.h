@@ -23,14 +23,18 @@ public:
 
     RestClient &client() const { return *_client; }
 
+    // The largest answer its runtime client reads; a service whose answers
+    // are smaller by nature sets its own.
+    static constexpr qint64 largestAnswer = RestClient::defaultLargestAnswer;
+
 protected:
     // A new service object of type Api over a new runtime client.
     template <class Api>
     static std::shared_ptr<Api> _make(std::shared_ptr<RestAuthenticator> authenticator, QUrl baseUrl,
                                       QList<std::shared_ptr<RestInterceptor>> interceptors)
     {
-        return std::make_shared<Api>(
-            RestClient::create(std::move(baseUrl), std::move(interceptors), std::move(authenticator)));
+        return std::make_shared<Api>(RestClient::create(std::move(baseUrl), std::move(interceptors),
+                                                        std::move(authenticator), Api::largestAnswer));
     }
 
 private:
