@@ -10,6 +10,7 @@
 // (default 10).
 #include "app/startup/AppErrorGuard.h"
 #include "app/startup/AppInitializer.h"
+#include "app/window/DesktopIdentity.h"
 #include "app/window/SceneGraphBackend.h"
 #include "core/SecureStore.h"
 #include "core/ServiceLocator.h"
@@ -65,8 +66,7 @@ bool hasSecretService()
 int runChild(int argc, char **argv)
 {
     AppErrorGuard app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Korimba"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
+    DesktopIdentity::apply();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     SceneGraphBackend::chooseAtStartUp();
 

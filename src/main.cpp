@@ -4,6 +4,7 @@
 #include "app/startup/AppInitializer.h"
 #include "app/startup/ProgramExit.h"
 #include "app/startup/ScreenshotMode.h"
+#include "app/window/DesktopIdentity.h"
 #include "app/window/SceneGraphBackend.h"
 #include "core/ServiceLocator.h"
 
@@ -16,9 +17,7 @@ Q_IMPORT_QML_PLUGIN(KorimbaPlugin)
 int main(int argc, char *argv[])
 {
     AppErrorGuard app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Korimba"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(KORIMBA_VERSION));
+    DesktopIdentity::apply();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     SceneGraphBackend::chooseAtStartUp();
 

@@ -2,6 +2,7 @@
 
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/wire/NotificationRecords.h"
+#include "app/window/DesktopIdentity.h"
 #include "core/Completer.h"
 #include "core/LocalizationInitializer.h"
 #include "core/Logger.h"
@@ -79,7 +80,8 @@ QCoro::Task<void> LocalNotificationMgr::init()
     }
     if (alive.expired())
         co_return;
-    const LocalNotificationSettings settings{appName, appUserModelId(version), activatorGuid};
+    const LocalNotificationSettings settings{appName, appUserModelId(version), activatorGuid,
+                                             DesktopIdentity::desktopEntry};
     // Named, not a temporary of the co_await: GCC 12 destroys those twice.
     LocalNotificationPluginWrapper::TapHandler onTap = [alive, this](std::optional<QString> payload) {
         if (!alive.expired())

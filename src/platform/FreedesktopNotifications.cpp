@@ -24,11 +24,13 @@ QDBusMessage methodCall(const QString &method)
 }
 
 // "urgency" is a byte on the wire.
-QVariantMap hintsOf(const LocalNotificationDetails &details)
+QVariantMap hintsOf(const LocalNotificationDetails &details, const QString &desktopEntry)
 {
     QVariantMap hints{{QStringLiteral("urgency"), QVariant::fromValue(uchar(details.urgency))}};
     if (!details.category.isEmpty())
         hints.insert(QStringLiteral("category"), details.category);
+    if (!desktopEntry.isEmpty())
+        hints.insert(QStringLiteral("desktop-entry"), desktopEntry);
     return hints;
 }
 
@@ -39,9 +41,10 @@ FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject 
 {
 }
 
-QCoro::Task<bool> FreedesktopNotifications::initialize(QString appName, TapHandler onTap)
+QCoro::Task<bool> FreedesktopNotifications::initialize(QString appName, QString desktopEntry, TapHandler onTap)
 {
     _appName = std::move(appName);
+    _desktopEntry = std::move(desktopEntry);
     _onTap = std::move(onTap);
     if (!_bus.isConnected()) {
         _logFailure(QStringLiteral("Initialize"), QStringLiteral("no D-Bus session bus"));
@@ -81,8 +84,9 @@ QCoro::Task<void> FreedesktopNotifications::show(int id, QString title, QString 
     }
     const uint replaces = _toasts.value(id).serverId;
     QDBusMessage call = methodCall(QStringLiteral("Notify"));
-    call << _appName << replaces << QString() << title << (_bodyMarkup ? text.toHtmlEscaped() : text)
-         << QStringList{defaultAction, QString()} << hintsOf(details) << int(-1);
+    // The icon is named as the entry names it: the installed theme icon.
+    call << _appName << replaces << _desktopEntry << title << (_bodyMarkup ? text.toHtmlEscaped() : text)
+         << QStringList{defaultAction, QString()} << hintsOf(details, _desktopEntry) << int(-1);
     const QDBusPendingCall pending = _bus.asyncCall(call, callTimeoutMs);
     const QDBusMessage answer = co_await pending;
     if (!self) {

@@ -35,8 +35,12 @@ public:
     explicit FreedesktopNotifications(QDBusConnection bus, QObject *parent = nullptr);
 
     // Follows the server's signals and asks it what it can do; false when no
-    // server answers. Later calls go to the server either way.
-    QCoro::Task<bool> initialize(QString appName, TapHandler onTap);
+    // server answers. Later calls go to the server either way. Every toast
+    // names `desktopEntry` (an id without ".desktop"), by which the server
+    // finds the program's icon and name, as its icon and its "desktop-entry"
+    // hint; several servers keep a toast's actions, or show it on a locked
+    // screen, only for a program with an entry.
+    QCoro::Task<bool> initialize(QString appName, QString desktopEntry, TapHandler onTap);
     // The details' urgency and category go to the server as its hints.
     QCoro::Task<void> show(int id, QString title, QString text, QString payload,
                            LocalNotificationDetails details = {});
@@ -64,6 +68,7 @@ private:
 
     QDBusConnection _bus;
     QString _appName;
+    QString _desktopEntry;
     TapHandler _onTap;
     bool _signalsFollowed = false;
     // The server shows markup in bodies: outside text is escaped for it.

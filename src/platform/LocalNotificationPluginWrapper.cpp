@@ -22,8 +22,8 @@ FreedesktopNotifications &LocalNotificationPluginWrapper::_service()
 
 QCoro::Task<bool> LocalNotificationPluginWrapper::initialize(LocalNotificationSettings settings, TapHandler onTap)
 {
-    // The freedesktop server knows an application by its name alone.
-    return _service().initialize(settings.appName, std::move(onTap));
+    // The freedesktop server knows an application by its name and desktop entry.
+    return _service().initialize(settings.appName, settings.desktopEntry, std::move(onTap));
 }
 
 QCoro::Task<void> LocalNotificationPluginWrapper::show(int id, QString title, QString text,

@@ -8,6 +8,9 @@ struct LocalNotificationSettings
     QString appName;
     QString appUserModelId;
     QString activatorGuid;
+    // The desktop entry's id (freedesktop servers find the program's name
+    // and icon by it).
+    QString desktopEntry;
 
     bool operator==(const LocalNotificationSettings &) const = default;
 };

@@ -46,7 +46,7 @@ protected:
         KORIMBA_SKIP_WITHOUT_NOTIFICATION_BUS(server);
         service = std::make_shared<FreedesktopNotifications>(server.clientBus());
         mgr = std::make_unique<LocalNotificationMgr>(std::make_shared<LocalNotificationPluginWrapper>(service));
-        ASSERT_TRUE(QCoro::waitFor(service->initialize(QStringLiteral("Korimba"), {})));
+        ASSERT_TRUE(QCoro::waitFor(service->initialize(QStringLiteral("Korimba"), QString(), {})));
     }
 
     // The ids the server closed, once it has closed that many.
@@ -146,6 +146,31 @@ TEST_F(SystemNotificationsTest, EachToastCarriesTheUrgencyOfItsAlertsPriorityAnd
     EXPECT_EQ(category(announcement + 3), QStringLiteral("network.disconnected"));
 }
 
+// The server finds the program's name and icon by its desktop entry, and
+// keeps a toast's actions for a program it knows.
+TEST_F(SystemNotificationsTest, EveryToastNamesTheProgramsDesktopEntry)
+{
+    ServiceLocator::registerSingleton<HardwareServiceFactory>(
+        std::make_shared<HardwareServiceFactory>(std::make_shared<testsupport::FakeDeviceInfoSource>()));
+    QCoro::waitFor(mgr->init());
+    QCoro::waitFor(mgr->showMyNotification(notification("n1", "Ann")));
+    QCoro::waitFor(mgr->showPublicAnnouncement(
+        PublicAnnouncementTopicData{QStringLiteral("u1"), LocationType::unit, notification("p1")}));
+    QCoro::waitFor(mgr->showReminderNotification(
+        ActiveNotificationItemModel(ActiveNotificationItemModel::Fields{.id = QStringLiteral("n1"), .title = QStringLiteral("Call")})));
+    QCoro::waitFor(mgr->showConnectionStateNotification(QStringLiteral("Lost"), QStringLiteral("Broker")));
+
+    ASSERT_EQ(server.notified.size(), 4);
+    for (const FakeNotificationServer::Notification &toast : server.notified) {
+        SCOPED_TRACE(toast.summary.toStdString());
+        EXPECT_EQ(toast.appName, QStringLiteral("Korimba"));
+        const QVariant entry = toast.hints.value(QStringLiteral("desktop-entry"));
+        EXPECT_EQ(entry.metaType(), QMetaType::fromType<QString>());
+        EXPECT_EQ(entry.toString(), QStringLiteral(KORIMBA_APP_ID));
+        EXPECT_EQ(toast.appIcon, QStringLiteral(KORIMBA_APP_ID));
+    }
+}
+
 TEST_F(SystemNotificationsTest, AWithdrawalRightAfterTheShowIsNotOvertakenByIt)
 {
     // Both started without waiting, as the notifier and a quick accept would.
@@ -208,7 +233,7 @@ TEST(SystemNotificationsWithoutServerTest, InitialisingAnswersFalseWhenNoServerA
     // The bus stays, its one notification server leaves.
     bus.release();
     FreedesktopNotifications service(bus.clientBus());
-    EXPECT_FALSE(QCoro::waitFor(service.initialize(QStringLiteral("Korimba"), {})));
+    EXPECT_FALSE(QCoro::waitFor(service.initialize(QStringLiteral("Korimba"), QString(), {})));
     // Later calls still go out and fail quietly.
     QCoro::waitFor(service.show(200, QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("/home")));
     QCoro::waitFor(service.cancel(200));

@@ -74,11 +74,12 @@ QString FakeNotificationServer::start()
     return {};
 }
 
-uint FakeNotificationServer::Notify(const QString &appName, uint replacesId, const QString &, const QString &summary,
-                                    const QString &body, const QStringList &actions, const QVariantMap &hints, int)
+uint FakeNotificationServer::Notify(const QString &appName, uint replacesId, const QString &appIcon,
+                                    const QString &summary, const QString &body, const QStringList &actions,
+                                    const QVariantMap &hints, int)
 {
     const uint id = replacesId != 0 ? replacesId : _nextId++;
-    notified.append(Notification{appName, replacesId, summary, body, actions, hints, id});
+    notified.append(Notification{appName, replacesId, summary, body, actions, hints, id, appIcon});
     return id;
 }
 

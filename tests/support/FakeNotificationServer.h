@@ -30,6 +30,7 @@ public:
         QVariantMap hints;
         // The id the server answered.
         uint id = 0;
+        QString appIcon;
     };
 
     FakeNotificationServer();

@@ -1,6 +1,7 @@
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/wire/NotificationRecords.h"
 #include "app/startup/LicenseRegistry.h"
+#include "app/window/DesktopIdentity.h"
 #include "pipeline/ActiveNotificationItemModel.h"
 #include "pipeline/LocalNotificationMgr.h"
 #include "pipeline/NotificationIdHelper.h"
@@ -223,6 +224,7 @@ TEST(LocalNotificationStartTest, AToastServiceThatFailsIsLoggedAndStartUpGoesOn)
     EXPECT_EQ(env.localNotifications->settings.appUserModelId,
               QStringLiteral("Tessaront.Korimba.Windows.") + QStringLiteral(KORIMBA_VERSION));
     EXPECT_EQ(env.localNotifications->settings.activatorGuid, QStringLiteral("7dbfbd72-7e17-4d94-a2d7-c9366486e6df"));
+    EXPECT_EQ(env.localNotifications->settings.desktopEntry, DesktopIdentity::desktopEntry);
     ASSERT_EQ(env.logger->errors.size(), 1);
     EXPECT_EQ(env.logger->errors.at(0).message,
               QStringLiteral("LocalNotificationMgr >> Failed to initialize local notifications"));
