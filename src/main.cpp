@@ -4,8 +4,11 @@
 #include "app/startup/AppInitializer.h"
 #include "app/startup/ProgramExit.h"
 #include "app/startup/ScreenshotMode.h"
+#include "app/startup/SingleInstanceLock.h"
 #include "app/window/DesktopIdentity.h"
+#include "app/window/DesktopWindowMgr.h"
 #include "app/window/SceneGraphBackend.h"
+#include "core/Logger.h"
 #include "core/ServiceLocator.h"
 
 #include <QQmlApplicationEngine>
@@ -18,6 +21,19 @@ int main(int argc, char *argv[])
 {
     AppErrorGuard app(argc, argv);
     DesktopIdentity::apply();
+
+    // A second program of this user would take over the broker session of
+    // the first, and each would close the other's: show the first instead.
+    SingleInstanceLock instanceLock;
+    if (!instanceLock.acquire()) {
+        const bool shown = instanceLock.askHolderToShow();
+        Logger::logInternal(shown ? QStringLiteral("Korimba already runs for this user: its window is shown")
+                                  : QStringLiteral("Korimba already runs for this user"),
+                            AppLogLevel::warning);
+        return 0;
+    }
+    QObject::connect(&instanceLock, &SingleInstanceLock::showRequested, &app,
+                     [] { DesktopWindowMgr::instance().bringToFront(); });
     QQuickStyle::setStyle(QStringLiteral("Material"));
     SceneGraphBackend::chooseAtStartUp();
 

@@ -29,6 +29,13 @@ public:
         _source = items;
         publishItems();
     }
+    // The items with the progress or error of another state beside them.
+    template <typename U>
+    void setWithStateOf(const QList<T> &items, const DataState<U> &state)
+    {
+        _source = items;
+        publishItems(state.isLoading(), state.error(), state.statusCode());
+    }
     void add(T item)
     {
         _source.append(std::move(item));
@@ -105,7 +112,7 @@ private:
             return a < b;
     }
 
-    void publishItems()
+    void publishItems(bool isLoading = false, QVariant error = {}, int statusCode = 0)
     {
         QList<T> items;
         if (_filter) {
@@ -118,7 +125,8 @@ private:
             items = _source;
         }
         std::stable_sort(items.begin(), items.end(), &StatefulListManager::lessThan);
-        _notifier.setValue(State::withData(std::move(items)));
+        _notifier.setValue(State(
+            {.isLoading = isLoading, .error = std::move(error), .statusCode = statusCode, .data = std::move(items)}));
     }
 
     MyValueNotifier<State> _notifier;

@@ -6,14 +6,22 @@
 
 const QUuid LinuxDeviceInfoSource::deviceIdNamespace(QStringLiteral("40b91190-7ab2-47cc-87e7-886f20c35abb"));
 
-LinuxDeviceInfoSource::LinuxDeviceInfoSource(QString machineIdPath) : _machineIdPath(std::move(machineIdPath)) {}
+LinuxDeviceInfoSource::LinuxDeviceInfoSource(QString machineIdPath, QString account)
+    : _machineIdPath(std::move(machineIdPath)), _account(std::move(account))
+{
+}
 
-QString LinuxDeviceInfoSource::deriveDeviceId(const QString &machineId)
+QString LinuxDeviceInfoSource::currentAccount()
+{
+    return QString::number(getuid());
+}
+
+QString LinuxDeviceInfoSource::deriveDeviceId(const QString &machineId, const QString &account)
 {
     const QString trimmed = machineId.trimmed();
     if (trimmed.isEmpty())
         return QString();
-    return QUuid::createUuidV5(deviceIdNamespace, trimmed).toString(QUuid::WithoutBraces);
+    return QUuid::createUuidV5(deviceIdNamespace, trimmed + QLatin1Char('/') + account).toString(QUuid::WithoutBraces);
 }
 
 Outcome<QString> LinuxDeviceInfoSource::readDeviceId() const
@@ -23,7 +31,7 @@ Outcome<QString> LinuxDeviceInfoSource::readDeviceId() const
         return Outcome<QString>::failure(_machineIdPath + QStringLiteral(": ") + file.errorString());
     // A machine id is 33 bytes; never read an unbounded file.
     const QByteArray content = file.read(256);
-    return Outcome<QString>::success(deriveDeviceId(QString::fromLatin1(content)));
+    return Outcome<QString>::success(deriveDeviceId(QString::fromLatin1(content), _account));
 }
 
 QCoro::Task<Outcome<QString>> LinuxDeviceInfoSource::deviceIdentifier()

@@ -316,14 +316,22 @@ protected:
     // held data to change one entry). `patch` changes the instance and gives
     // the change back, or none to publish nothing. False when no data is held
     // or nothing was published.
+    // Progress or an error shown beside the held data stays with it.
     template <typename T, typename Patch>
     static bool patchHeld(MyValueNotifier<DataState<T>> &holder, Patch patch)
     {
-        const DataState<T> &state = holder.value();
-        if (!state.hasData())
+        const DataState<T> state = holder.value();
+        if (!state.hasData() || holder.isDisposed())
             return false;
-        const T data = *state.data();
-        return patchOwned(holder, data, std::move(patch));
+        const T &data = *state.data();
+        std::optional<typename T::ChangeType> change = patch(data.editInstance());
+        if (!change)
+            return false;
+        publishState(holder, DataState<T>({.isLoading = state.isLoading(),
+                                           .error = state.error(),
+                                           .statusCode = state.statusCode(),
+                                           .data = T(data.next(std::move(*change)))}));
+        return true;
     }
 
     // As patchHeld, for a repository that keeps its own handle to the

@@ -75,8 +75,11 @@ void UserNotificationsRepo::queueNotificationRefresh()
 {
     if (isDisposed())
         return;
-    // No stale lists until the next answer.
-    notificationsState.setValue(State::loading());
+    // Lists held stay shown while the reload runs: a nurse keeps the
+    // worklist through a reconnect. Changes meanwhile patch them and are
+    // applied to the answer too.
+    const State held = notificationsState.value();
+    notificationsState.setValue(held.hasData() ? State({.isLoading = true, .data = held.data()}) : State::loading());
     _reload.request();
 }
 
@@ -97,7 +100,15 @@ QCoro::Task<bool> UserNotificationsRepo::_getAllUserNotifications()
     // Stale: the reload queued behind this one shows its own answer.
     if (_reload.isQueued())
         co_return false;
-    const State state = stateFrom<UserNotificationsData>(fetched.response, listsOf);
+    State state = stateFrom<UserNotificationsData>(fetched.response, listsOf);
+    // One bad answer does not take the lists held: the error shows beside
+    // them until a load succeeds.
+    if (!state.hasData() && notificationsState.value().hasData()) {
+        state = State({.error = state.error(), .statusCode = state.statusCode(),
+                       .data = notificationsState.value().data()});
+        notificationsState.setValue(state);
+        co_return false;
+    }
     if (state.hasData() && !_applyChangesDuringLoad(changes, state.data()->editInstance())) {
         _reload.request();
         co_return false;

@@ -43,7 +43,8 @@ public:
 
     // Loading until the first load ends, then data or the load's error; a
     // new data state after every change; a loading state when a refresh is
-    // asked for, until the next load answers.
+    // asked for, until the next load answers. Once lists are held they stay:
+    // the loading flag or a failed load's error is carried beside them.
     MyValueNotifier<DataState<UserNotificationsData>> notificationsState{DataState<UserNotificationsData>::loading()};
 
     // Ids that left the user's lists (or would have, had they been loaded).

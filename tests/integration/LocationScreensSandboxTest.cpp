@@ -38,9 +38,9 @@ TEST_F(LocationScreensSandboxTest, SubscribeOpenARoomAdmitAndDischarge)
     ASSERT_TRUE(waitFor([&] { return topology.listState().hasData(); }));
     const auto room302 =
         topology.listManager.firstWhereOrNull([](const auto &m) { return m.id == QLatin1String("room-302"); });
-    ASSERT_TRUE(room302 && !room302->roles.empty());
-    EXPECT_EQ(room302->roles.front().name, "Bedside Nurse");
-    topology.toggleRole(QStringLiteral("room-302"), QString::fromStdString(room302->roles.front().id), true);
+    ASSERT_TRUE(room302 && !room302->roles->empty());
+    EXPECT_EQ(room302->roles->front().name, "Bedside Nurse");
+    topology.toggleRole(QStringLiteral("room-302"), QString::fromStdString(room302->roles->front().id), true);
     ASSERT_TRUE(waitFor([&] { return rowIds(dashboard).contains(QStringLiteral("room-302")); }));
 
     // The unit's own drill-down has the unit and its rooms.

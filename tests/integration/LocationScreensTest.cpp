@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -206,7 +207,7 @@ TEST_F(LocationScreens, TopologyLevelsRolesAndTaps)
     };
     auto roleIds = [](const MyTopologyListItemModel &m) {
         QStringList out;
-        for (const RoleDto &r : m.roles)
+        for (const RoleDto &r : *m.roles)
             out << QString::fromStdString(r.id);
         return out;
     };
@@ -247,6 +248,30 @@ TEST_F(LocationScreens, TopologyLevelsRolesAndTaps)
     EXPECT_FALSE(itemIds(unit).contains(QStringLiteral("f1")));
     config.dispose();
     unit.dispose();
+    topology.dispose();
+}
+
+// A large topology: every room shows the first unit's room roles, held
+// once for all rooms; a copy per room took gigabytes.
+TEST_F(LocationScreens, ManyRoomsHoldTheirRoomRolesOnce)
+{
+    TopologyDto large = world.topology;
+    for (int i = 0; i < 100; ++i)
+        large.roles.push_back(RoleDto{.id = "room-role-" + std::to_string(i), .name = "Bed " + std::to_string(i),
+                                      .idOfLocation = "u1", .type = TopologyLocationType::room});
+    for (int i = 0; i < 10000; ++i)
+        large.rooms.push_back(RoomDto{.id = "big-" + std::to_string(i), .name = "Room " + std::to_string(i)});
+    MyTopologyListVM topology(std::nullopt, false, std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return topology.listState().hasData(); }));
+    const std::size_t before = mallinfo2().uordblks;
+    topology.applyTopology(large);
+    const std::size_t held = mallinfo2().uordblks - before;
+    int rooms = 0;
+    for (const MyTopologyListItemModel &m : topology.listManager.visibleItems())
+        rooms += m.type == MyTopologyLocationType::room;
+    EXPECT_EQ(rooms, 10003);
+    // The rooms' own ids and names, not 101 roles times 10,000 rooms.
+    EXPECT_LT(held, std::size_t(48) << 20) << held;
     topology.dispose();
 }
 

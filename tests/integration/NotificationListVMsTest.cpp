@@ -213,7 +213,7 @@ TEST_F(NotificationListVMsTest, TheWorklistFollowsArrivalsAcceptanceAndEndsUnder
     repo->release();
 }
 
-TEST_F(NotificationListVMsTest, TheWorklistShowsProgressOnRefreshAndAnErrorWithItsStatus)
+TEST_F(NotificationListVMsTest, TheWorklistShowsProgressOnRefreshAndAnErrorWithItsStatusBesideTheRowsHeld)
 {
     ActiveNotificationsVM vm;
     ASSERT_TRUE(waitFor([&] { return vm.dataState().hasData(); }));
@@ -224,7 +224,7 @@ TEST_F(NotificationListVMsTest, TheWorklistShowsProgressOnRefreshAndAnErrorWithI
     EXPECT_TRUE(vm.dataState().isLoading());
     ASSERT_TRUE(waitFor([&] { return vm.dataState().hasError(); }));
     EXPECT_EQ(vm.dataState().statusCode(), 503);
-    EXPECT_FALSE(vm.dataState().hasData());
+    EXPECT_TRUE(vm.dataState().hasData());
 }
 
 TEST_F(NotificationListVMsTest, TheFullScreenPagesFollowUrgencyKeepTheirNotificationAndCloseOnceWhenNoneIsLeft)

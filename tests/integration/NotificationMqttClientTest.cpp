@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
 #include "core/SubscriptionGroup.h"
+#include "platform/LinuxDeviceInfoSource.h"
 
 #include "support/BrokerLauncher.h"
 #include "support/EventLoopFlush.h"
@@ -12,6 +13,7 @@
 #include "support/ScriptedMqttBroker.h"
 
 #include <QCoroTask>
+#include <algorithm>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -661,4 +663,86 @@ TEST_F(NotificationMqttClientTest, RequestsInFlightWhenTheConnectionIsLostLeaveT
     apiUpdates.clear();
     ASSERT_TRUE(server.publishAndWait(dropped, QByteArray()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return apiUpdates == QStringList{dropped}; }, 3000));
+}
+
+namespace {
+
+int takeoverConnects(const BrokerLauncher &broker, const QString &clientId)
+{
+    return int(broker.logText().count(QStringLiteral(" as ") + clientId + QStringLiteral(" (")));
+}
+
+} // namespace
+
+// Two programs with one client id (a second start, or two users of one
+// workstation before their ids differed): the broker hands the session to
+// each new connection and closes the other. Each side takes it back at once
+// only the first time, then waits longer after every loss; the ids of two
+// user accounts of one machine differ, and both connections stay.
+TEST_F(NotificationMqttClientTest, OneClientIdTwiceBacksOffAfterEachTakeoverAndTwoAccountsBothStay)
+{
+    BrokerLauncher broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    auto &first = makeClient(address(broker));
+    QCoro::waitFor(first.start());
+    ASSERT_TRUE(waitForUpdates(1));
+
+    NotificationMqttClient second(address(broker), deviceId, QStringLiteral("jane"), &tokens, {});
+    second.setRetryDelay(retryDelay);
+    QCoro::waitFor(second.start());
+    QTest::qWait(4000);
+    second.stop();
+    const QString takenOver =
+        QStringLiteral("NotificationMqttClient >> Connection lost again soon, next attempt in {milliseconds} ms");
+    QStringList waits;
+    for (const auto &r : logger->records) {
+        if (r.message == takenOver)
+            waits << r.messageArgs.value(0);
+    }
+    // At once, the two would connect hundreds of times in these 4 seconds.
+    EXPECT_LE(takeoverConnects(broker, deviceId), 12) << takeoverConnects(broker, deviceId);
+    ASSERT_GE(waits.size(), 3);
+    EXPECT_EQ(waits.mid(0, 3), (QStringList{QStringLiteral("300"), QStringLiteral("300"), QStringLiteral("600")}));
+
+    // Alone again, the first comes back; once it has stayed up, the losses
+    // count from the first again: the shortest wait is the first logged.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updates.size() >= 2 && updates.last() == connectedUpdate; }, 12000));
+    QTest::qWait(int(retryDelay.count()) * 8 + 500);
+    logger->records.clear();
+    NotificationMqttClient third(address(broker), deviceId, QStringLiteral("jane"), &tokens, {});
+    third.setRetryDelay(retryDelay);
+    QCoro::waitFor(third.start());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::any_of(logger->records.begin(), logger->records.end(),
+                               [&](const auto &r) { return r.message == takenOver; });
+        },
+        3000));
+    const auto firstWait = std::find_if(logger->records.begin(), logger->records.end(),
+                                        [&](const auto &r) { return r.message == takenOver; });
+    EXPECT_EQ(firstWait->messageArgs.value(0), QStringLiteral("300"));
+    third.stop();
+    first.stop();
+    logger->records.clear();
+
+    const QString machineId = QStringLiteral("0123456789abcdef0123456789abcdef");
+    NotificationMqttClient nurse(address(broker), LinuxDeviceInfoSource::deriveDeviceId(machineId, QStringLiteral("1000")),
+                                 QStringLiteral("jane"), &tokens, {});
+    NotificationMqttClient doctor(address(broker), LinuxDeviceInfoSource::deriveDeviceId(machineId, QStringLiteral("1001")),
+                                  QStringLiteral("john"), &tokens, {});
+    int nurseLost = 0;
+    SubscriptionGroup stays;
+    stays.add(nurse.onServiceConnectionUpdate().listen([&](const ServiceConnectionUpdates &u) {
+        nurseLost += u == disconnectedUpdate;
+    }));
+    QCoro::waitFor(nurse.start());
+    QCoro::waitFor(doctor.start());
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("user/john/notification/new")));
+    QTest::qWait(1500);
+    EXPECT_EQ(nurseLost, 0);
+    EXPECT_TRUE(nurse.isStarted() && doctor.isStarted());
+    EXPECT_EQ(countLogged(takenOver), 0);
+    stays.dispose();
+    nurse.dispose();
+    doctor.dispose();
 }

@@ -232,4 +232,29 @@ TEST_F(ProgramQuitEndToEndTest, EndingTheProgramWhileAnAlertRingsGivesTheVolumeB
     }
 }
 
+// A second start for the same user, while the first is signed in: it shows
+// the first window and ends, and the first keeps its broker session (two
+// programs with one client id would close each other's) and rings.
+TEST_F(ProgramQuitEndToEndTest, ASecondStartShowsTheFirstWindowAndLeavesItsBrokerSessionAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(startSignedIn());
+    const qint64 logBefore = QFileInfo(sandbox->brokerLogFile()).size();
+    QProcess second;
+    second.setProcessEnvironment(program.processEnvironment());
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QStringLiteral(KORIMBA_PROGRAM_BIN), {});
+    ASSERT_TRUE(second.waitForFinished(15000)) << "the second start runs on";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    const QString said = QString::fromLocal8Bit(second.readAll());
+    EXPECT_TRUE(said.contains(QStringLiteral("Korimba already runs for this user: its window is shown"))) << said.toStdString();
+    ASSERT_NO_FATAL_FAILURE(ring());
+    EXPECT_EQ(program.state(), QProcess::Running);
+    QFile log(sandbox->brokerLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly) && log.seek(logBefore));
+    const QByteArray since = log.readAll();
+    EXPECT_FALSE(since.contains("already connected")) << since.toStdString();
+    EXPECT_FALSE(since.contains("New client connected")) << since.toStdString();
+}
+
 } // namespace

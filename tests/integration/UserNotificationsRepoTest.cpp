@@ -69,7 +69,7 @@ public:
     const UserNotificationsData &data() const { return *state().data(); }
     bool waitForData() const
     {
-        return waitFor([&] { return state().hasData(); });
+        return waitFor([&] { return state().hasData() && !state().isLoading(); });
     }
 
 private:
@@ -229,10 +229,11 @@ TEST_F(UserNotificationsRepoTest, RefreshesDuringALoadAddUpToExactlyOneMoreLoad)
     EXPECT_EQ(listRequests(), 2);
     EXPECT_EQ(publishedCounts, QList<qsizetype>({-1, -1, -1, 3}));
 
-    // Idle: a refresh loads at once and shows progress meanwhile.
+    // Idle: a refresh loads at once and shows progress meanwhile, beside
+    // the lists held.
     repo->queueNotificationRefresh();
     EXPECT_TRUE(repo.state().isLoading());
-    EXPECT_FALSE(repo.state().hasData());
+    EXPECT_TRUE(repo.state().hasData());
     ASSERT_TRUE(repo.waitForData());
     EXPECT_EQ(listRequests(), 3);
 }
@@ -489,9 +490,10 @@ TEST_F(UserNotificationsRepoSessionTest, ANotificationReceivedDuringAQueuedReloa
 {
     HeldRepo repo;
     ASSERT_TRUE(repo.waitForData());
+    // Lists as loaded: the held ones stay shown, flagged, during the loads.
     QList<QStringList> published;
     repo->notificationsState.addListener([&] {
-        if (repo.state().hasData())
+        if (repo.state().hasData() && !repo.state().isLoading())
             published << idsOf(repo.data().activeNotifications());
     });
     // A refresh whose slow load gets a second refresh queued behind it.
@@ -528,24 +530,36 @@ TEST_F(UserNotificationsRepoSessionTest, AResetDuringALoadDoesNotStopTheAlertOfT
     ASSERT_TRUE(waitFor([&] { return repo.state().hasData() && !repo.state().isLoading(); }));
     ASSERT_TRUE(testsupport::flushQueuedCalls());
 
-    EXPECT_TRUE(events.removed.isEmpty()) << events.removed.join(',').toStdString();
+    // The reset took it from the lists held at once, before it was sent
+    // again; the answer made before the reset stops nothing more.
+    EXPECT_EQ(events.removed, QStringList{QStringLiteral("b1")});
     EXPECT_EQ(idsOf(repo.data().activeNotifications()), QStringList({"a1", "a2", "b1"}));
     EXPECT_TRUE(repo.data().acceptedNotifications().isEmpty());
 }
 
-TEST_F(UserNotificationsRepoSessionTest, ANotificationWhileTheListsAreNotLoadedOnlyQueuesAReload)
+// A reload that fails keeps the lists held, with its error beside them: a
+// notification then joins them and the error stays until a load succeeds.
+TEST_F(UserNotificationsRepoSessionTest, AFailedReloadKeepsTheListsAndANotificationJoinsThem)
 {
     HeldRepo repo;
     ASSERT_TRUE(repo.waitForData());
     backend.on("GET", listPath, FakeAnswer::text("down", 500));
     repo->queueNotificationRefresh();
     ASSERT_TRUE(waitFor([&] { return repo.state().hasError(); }));
-    answerList({"a1"}, {});
+    EXPECT_EQ(repo.state().statusCode(), 500);
+    ASSERT_TRUE(repo.state().hasData());
+    EXPECT_EQ(idsOf(repo.data().activeNotifications()), QStringList({"a1", "a2"}));
 
     ASSERT_TRUE(deliver("n1"));
-    ASSERT_TRUE(repo.waitForData());
+    ASSERT_TRUE(waitFor([&] { return repo.data().activeNotifications().contains("n1"); }));
+    EXPECT_TRUE(repo.state().hasError());
+    EXPECT_EQ(listRequests(), 2);
+
+    answerList({"a1"}, {});
+    repo->queueNotificationRefresh();
+    ASSERT_TRUE(waitFor([&] { return !repo.state().isLoading(); }));
+    EXPECT_FALSE(repo.state().hasError());
     EXPECT_EQ(idsOf(repo.data().activeNotifications()), QStringList({"a1"}));
-    EXPECT_EQ(listRequests(), 3);
 }
 
 } // namespace

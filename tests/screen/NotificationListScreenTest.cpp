@@ -6,6 +6,7 @@
 #include "repositories/UserNotificationsRepo.h"
 #include "screens/activenotifications/ActiveNotificationsVM.h"
 #include "screens/fullscreen/FullscreenNotificationVM.h"
+#include "screens/mainshell/MainAppNavigationShellVM.h"
 #include "screens/profiles/QuestionDialogVM.h"
 #include "support/ScreenTester.h"
 #include "support/ServerBackedApp.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 using nlohmann::ordered_json;
@@ -54,6 +56,8 @@ protected:
     void SetUp() override
     {
         app.backend.on("GET", "/notifications/my", [this](const testsupport::FakeRequest &) {
+            if (badAnswer)
+                return *badAnswer;
             ordered_json a = ordered_json::array(), b = ordered_json::array();
             for (const Entry &e : active) {
                 a.push_back(testsupport::notificationListItem(QString::fromLatin1(e.id), e.priority, e.minute));
@@ -90,7 +94,10 @@ protected:
     void reload()
     {
         repo->queueNotificationRefresh();
-        ASSERT_TRUE(waitFor([&] { return repo->notificationsState.value().hasData(); }));
+        ASSERT_TRUE(waitFor([&] {
+            const auto &state = repo->notificationsState.value();
+            return state.hasData() && !state.isLoading();
+        }));
     }
 
     void openList()
@@ -128,6 +135,8 @@ protected:
     std::unique_ptr<ActiveNotificationsVM> vm;
     QList<Entry> active;
     QList<Entry> accepted;
+    // Answered instead of the lists while set.
+    std::optional<FakeAnswer> badAnswer;
 };
 
 TEST_F(NotificationListScreen, TheTwoHeadingsStandAboveTheirNotificationsInListOrder)
@@ -172,6 +181,53 @@ TEST_F(NotificationListScreen, TheTwoHeadingsStandAboveTheirNotificationsInListO
     reload();
     EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("allCaughtUp")) != nullptr; }));
     EXPECT_EQ(shown(QStringLiteral("notificationList")), nullptr);
+}
+
+// A reload after a reconnect that gets a bad answer: the rows and the
+// shell's count stay, the error shows above the rows, and its retry brings
+// the new lists.
+TEST_F(NotificationListScreen, ABadAnswerToAReloadKeepsTheRowsAndTheCountWithTheErrorAbove)
+{
+    struct Case
+    {
+        const char *name;
+        FakeAnswer answer;
+    };
+    const Case cases[] = {
+        {"garbage", FakeAnswer::json("<html>not json")},
+        {"wrongTypes", FakeAnswer::json(R"({"associatedNotifications":5,"acceptedNotifications":"x"})")},
+        {"serverError", FakeAnswer::text("<b>Service down</b>", 500)},
+    };
+    active = {{"a1", 1, 5}, {"a2", 1, 9}};
+    ASSERT_NO_FATAL_FAILURE(openList());
+    MainAppNavigationShellVM shell;
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_a2")) != nullptr; }));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        badAnswer = c.answer;
+        const int before = app.backend.count("GET", "/notifications/my");
+        // What a reconnect of the notification service does.
+        repo->queueNotificationRefresh();
+        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("listErrorBeside")) != nullptr; }));
+        EXPECT_EQ(app.backend.count("GET", "/notifications/my"), before + 1);
+        EXPECT_NE(shown(QStringLiteral("notificationRow_a1")), nullptr);
+        EXPECT_NE(shown(QStringLiteral("notificationRow_a2")), nullptr);
+        EXPECT_NE(ScreenTester::findVisible(shown(QStringLiteral("listErrorBeside")), QStringLiteral("noDataRetryButton")),
+                  nullptr);
+        EXPECT_TRUE(shell.countState.value().hasData());
+        EXPECT_EQ(shell.count(), 2);
+    }
+
+    badAnswer.reset();
+    active = {{"a1", 1, 5}, {"a2", 1, 9}, {"a3", 4, 0}};
+    QQuickItem *retry = ScreenTester::findVisible(shown(QStringLiteral("listErrorBeside")), QStringLiteral("noDataRetryButton"));
+    ASSERT_NE(retry, nullptr);
+    QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier,
+                      retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_a3")) != nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("listErrorBeside")) == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return shell.count() == 3; }));
+    shell.dispose();
 }
 
 TEST_F(NotificationListScreen, ATapOnARowOpensItsDetails)

@@ -258,6 +258,38 @@ TEST_F(SoundScreensScreen, RefusalsOfUploadReplacementAndDeleteShowTheirTexts)
     }
 }
 
+// Add Sound and Change Sound open the real file dialog (Qt's own, drawn in
+// QML, which needs Qt.labs.folderlistmodel); cancelled, nothing is sent.
+TEST_F(SoundScreensScreen, AddAndChangeOpenTheFileDialogAndACancelSendsNothing)
+{
+    struct Case
+    {
+        const char *route;
+        const char *pageName;
+        const char *button;
+    };
+    const Case cases[] = {
+        {"/config/sounds", "AllSoundsConfigView", "addSoundButton"},
+        {"/config/sounds/2", "SoundViewerView", "changeSoundButton"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        open(QString::fromLatin1(c.route));
+        ASSERT_TRUE(waitFor([&] { return on(c.pageName, c.button) != nullptr; }));
+        ASSERT_TRUE(clickOn(c.pageName, c.button));
+        QObject *dialog = page(c.pageName)->findChild<QObject *>(QStringLiteral("soundFileDialog"));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(waitFor([&] { return dialog->property("visible").toBool(); }));
+        ASSERT_TRUE(screen.renderFrame());
+        ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "rejected"));
+        ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "close"));
+        EXPECT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }));
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(backend.count("POST", "/sounds"), 0);
+    EXPECT_EQ(backend.count("PUT", "/sounds/2"), 0);
+}
+
 // The server holds no sound at all.
 class EmptySoundListScreen : public SoundScreensScreen
 {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using testsupport::FakeDeviceInfoSource;
 
@@ -136,14 +137,23 @@ TEST(LinuxDeviceInfoSource, DerivesAStableNameBasedIdThatDoesNotRevealTheMachine
     file.write(machineId.toLatin1() + "\n");
     file.close();
 
-    LinuxDeviceInfoSource source(path);
+    LinuxDeviceInfoSource source(path, QStringLiteral("1000"));
     const auto id = QCoro::waitFor(source.deviceIdentifier());
     ASSERT_TRUE(id.ok());
-    EXPECT_EQ(id.value(), QUuid::createUuidV5(LinuxDeviceInfoSource::deviceIdNamespace, machineId).toString(QUuid::WithoutBraces));
+    EXPECT_EQ(id.value(), QUuid::createUuidV5(LinuxDeviceInfoSource::deviceIdNamespace, machineId + QStringLiteral("/1000"))
+                              .toString(QUuid::WithoutBraces));
     EXPECT_EQ(id.value().size(), 36);
     EXPECT_EQ(QUuid(id.value()).version(), QUuid::Sha1);
     EXPECT_FALSE(QString(id.value()).remove(QLatin1Char('-')).contains(machineId));
-    EXPECT_EQ(QCoro::waitFor(LinuxDeviceInfoSource(path).deviceIdentifier()).value(), id.value());
+    EXPECT_EQ(QCoro::waitFor(LinuxDeviceInfoSource(path, QStringLiteral("1000")).deviceIdentifier()).value(), id.value());
+    // Another account of the machine is another device, as stable.
+    const auto other = QCoro::waitFor(LinuxDeviceInfoSource(path, QStringLiteral("1001")).deviceIdentifier());
+    EXPECT_NE(other.value(), id.value());
+    EXPECT_EQ(other.value().size(), 36);
+    EXPECT_EQ(QCoro::waitFor(LinuxDeviceInfoSource(path, QStringLiteral("1001")).deviceIdentifier()).value(),
+              other.value());
+    EXPECT_EQ(QCoro::waitFor(LinuxDeviceInfoSource(path).deviceIdentifier()).value(),
+              LinuxDeviceInfoSource::deriveDeviceId(machineId, QString::number(getuid())));
 
     const auto info = QCoro::waitFor(source.deviceInfo());
     ASSERT_TRUE(info.ok());

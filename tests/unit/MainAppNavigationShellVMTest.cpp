@@ -40,13 +40,13 @@ TEST_F(MainAppNavigationShellVMTest, CountsTheNotificationsAwaitingAResponse)
     EXPECT_FALSE(vm.qmlCountState().hasError());
     EXPECT_EQ(vm.count(), 3);
 
-    // A refresh shows progress again, then the new count.
+    // A refresh keeps the count held until the new one.
     notifications.answerList({});
     auto repo = UserNotificationsRepo::acquire();
     repo->queueNotificationRefresh();
-    EXPECT_TRUE(vm.qmlCountState().isLoading());
-    ASSERT_TRUE(waitFor([&] { return !vm.qmlCountState().isLoading(); }));
-    EXPECT_EQ(vm.count(), 0);
+    EXPECT_FALSE(vm.qmlCountState().isLoading());
+    EXPECT_EQ(vm.count(), 3);
+    EXPECT_TRUE(waitFor([&] { return vm.count() == 0; }));
     repo->release();
     vm.dispose();
 }

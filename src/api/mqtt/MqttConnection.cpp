@@ -664,6 +664,7 @@ void MqttConnection::processEvents()
             } else if (_state == State::connected) {
                 retireHandle();
                 _state = State::disconnected;
+                _disconnectReason = event.code;
                 emit disconnected();
             }
             break;

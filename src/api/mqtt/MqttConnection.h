@@ -79,6 +79,10 @@ public:
     // Sends DISCONNECT when connected, closes the socket and emits
     // disconnected() when there was anything to disconnect.
     void disconnect();
+    // Why the last established connection ended: the reason code of the
+    // broker's DISCONNECT (0x8E: another client took the session over), or
+    // libmosquitto's error; 0 while connected or when closed by this side.
+    int disconnectReason() const { return _disconnectReason; }
 
     // One SUBSCRIBE for all topics (QoS 1, retain-as-published, retained
     // messages sent at subscription); each entry ends in subscribed() or
@@ -159,6 +163,7 @@ private:
     int _keepAliveSeconds = 60;
 
     State _state = State::disconnected;
+    int _disconnectReason = 0;
     bool _connectCalled = false;
     QByteArray _username;
     QByteArray _address;

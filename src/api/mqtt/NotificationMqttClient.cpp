@@ -8,11 +8,16 @@
 #include <QCoroTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
 
 constexpr int badUserNameOrPassword = 0x86;
+constexpr int sessionTakenOver = 0x8E;
+// Waits of the retry delay a connection must stay up for its loss to count
+// as the first again.
+constexpr int stableConnectionDelays = 8;
 
 } // namespace
 
@@ -49,6 +54,12 @@ NotificationMqttClient::NotificationMqttClient(QString brokerAddress, QString de
             _fixedTopics << *topic;
     }
     _fixedTopics << QStringLiteral("system") << QStringLiteral("conn_status");
+
+    _stableTimer.setSingleShot(true);
+    QObject::connect(&_stableTimer, &QTimer::timeout, this, [this] {
+        _stayedUp = true;
+        _quickLosses = 0;
+    });
 
     _subscriptions.add(_handler->onServiceConnectionUpdate().listen([this](const ServiceConnectionUpdates &updates) {
         if (!_connectionUpdates.isClosed())
@@ -127,8 +138,8 @@ QCoro::Task<void> NotificationMqttClient::_tryToConnect()
     const auto running = [&] { return self && _started && _generation == generation; };
     bool refreshedToken = false;
 
-    if (std::exchange(_delayNextAttempt, false))
-        co_await QCoro::sleepFor(_retryDelay);
+    if (const std::optional<std::chrono::milliseconds> delay = std::exchange(_nextLoopDelay, std::nullopt))
+        co_await QCoro::sleepFor(*delay);
 
     while (running()) {
         // No co_await inside ?: here: GCC 12 miscompiles it in coroutines.
@@ -262,12 +273,21 @@ void NotificationMqttClient::_emitConnectionUpdate(InternalSystemServiceUpdateTy
         Qt::QueuedConnection);
 }
 
+std::chrono::milliseconds NotificationMqttClient::quickLossDelay(int count) const
+{
+    if (count <= 1)
+        return std::chrono::milliseconds(0);
+    return _retryDelay * (1 << std::clamp(count - 2, 0, 5));
+}
+
 void NotificationMqttClient::_onConnected()
 {
     _guarded([this] {
         _logger->log(QStringLiteral("NotificationMqttClient >> Connected"), {}, AppLogLevel::verbose);
         if (!_connection)
             return;
+        _stayedUp = false;
+        _stableTimer.start(_retryDelay * stableConnectionDelays);
         _emitConnectionUpdate(InternalSystemServiceUpdateType::connected);
         QObject::disconnect(_messagesConnection);
         _messagesConnection = QObject::connect(_connection, &MqttConnection::messagesReceived, this,
@@ -280,6 +300,20 @@ void NotificationMqttClient::_onDisconnected()
 {
     _guarded([this] {
         _logger->log(QStringLiteral("NotificationMqttClient >> Disconnected"), {}, AppLogLevel::verbose);
+        _stableTimer.stop();
+        // Another client with this id takes the session, mostly without a
+        // word (the broker just closes the socket): reconnecting at once each
+        // time would take it back, and it would take it again, without end.
+        const bool takenOver = _connection && _connection->disconnectReason() == sessionTakenOver;
+        if (takenOver || !_stayedUp) {
+            const std::chrono::milliseconds delay = quickLossDelay(++_quickLosses);
+            if (delay.count() > 0) {
+                _logger->log(QStringLiteral("NotificationMqttClient >> Connection lost again soon, next attempt in "
+                                            "{milliseconds} ms"),
+                             {QString::number(delay.count())}, AppLogLevel::warning);
+                _nextLoopDelay = delay;
+            }
+        }
         _emitConnectionUpdate(InternalSystemServiceUpdateType::disconnected);
         // Reconnects at once; does nothing while a loop is running.
         _connectAndMaintain();
@@ -310,7 +344,7 @@ void NotificationMqttClient::_onSubscribeFail(const QString &topic)
         // Without this topic alarms would stop while the client reports
         // itself connected: drop the connection, and subscribe again on the
         // next one after the usual wait.
-        _delayNextAttempt = true;
+        _nextLoopDelay = _retryDelay;
         _connection->disconnect();
     });
 }

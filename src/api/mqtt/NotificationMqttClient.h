@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -82,8 +83,17 @@ public:
     // connected to, as a misspelt TLS scheme would send the token in clear.
     static std::optional<BrokerTransport> transportForScheme(const QString &scheme);
 
-    // Tests only: the wait after a failed attempt (7 seconds).
+    // Tests only: the wait after a failed attempt (7 seconds). The waits
+    // after quick losses and the time a connection must stay up to end
+    // them (8 times it) follow it.
     void setRetryDelay(std::chrono::milliseconds delay) { _retryDelay = delay; }
+
+    // The wait before reconnecting after the `count`th connection in a row
+    // lost before it stayed up (or taken over by another client with this
+    // id): none for the first, then the retry delay, doubled with each, at
+    // most 32 times it. Two programs with one client id would otherwise
+    // take the session from each other without end.
+    std::chrono::milliseconds quickLossDelay(int count) const;
 
     static constexpr int keepAliveSeconds = 7;
 
@@ -117,8 +127,13 @@ private:
     bool _firstAttempt = true;
     bool _disposed = false;
     bool _refusedSchemeLogged = false;
-    // Set when a fixed topic was refused: the next loop waits before connecting.
-    bool _delayNextAttempt = false;
+    // The wait of the next loop before it connects: after a refused fixed
+    // topic, or after the broker handed the session to another client.
+    std::optional<std::chrono::milliseconds> _nextLoopDelay;
+    // Connections lost in a row before they stayed up; none since one did.
+    int _quickLosses = 0;
+    bool _stayedUp = true;
+    QTimer _stableTimer;
     // Bumped by stop(), so a loop still waiting from before never runs on.
     quint64 _generation = 0;
     std::chrono::milliseconds _retryDelay{7000};

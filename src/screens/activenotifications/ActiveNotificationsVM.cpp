@@ -29,10 +29,10 @@ void ActiveNotificationsVM::_onNotifications()
     if (!_repo)
         return;
     const DataState<UserNotificationsData> &state = _repo->notificationsState.value();
-    if (state.hasError())
-        listManager.setErrorState(state);
-    if (!state.hasData())
+    if (!state.hasData()) {
+        listManager.setNonDataState(state);
         return;
+    }
     const UserNotificationsData &data = *state.data();
     QList<NotificationListEntry> entries;
     entries.reserve(data.activeNotifications().size() + data.acceptedNotifications().size() + 2);
@@ -44,14 +44,15 @@ void ActiveNotificationsVM::_onNotifications()
         entries.append(NotificationListEntry::of(AcceptedHeaderItem()));
     for (const ActiveNotificationItemModel &item : data.acceptedNotifications())
         entries.append(NotificationListEntry::of(item));
-    listManager.set(entries);
+    // Held rows stay shown with a reload's progress or error beside them.
+    listManager.setWithStateOf(entries, state);
 }
 
 void ActiveNotificationsVM::refresh()
 {
     if (!_repo)
         return;
-    listManager.setLoading();
+    // The repository publishes the progress, beside the rows it holds.
     _repo->queueNotificationRefresh();
 }
 

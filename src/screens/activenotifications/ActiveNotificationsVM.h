@@ -32,7 +32,7 @@ public:
     QmlDataState dataState() const { return QmlDataState::from(listManager.state()); }
     NotificationListModel *items() { return &_model; }
 
-    // Progress until the notifications have loaded again.
+    // Loads the notifications again; rows held stay shown meanwhile.
     Q_INVOKABLE void refresh();
     void dispose();
 

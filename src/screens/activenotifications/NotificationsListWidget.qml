@@ -5,6 +5,7 @@ import Korimba
 
 // The user's worklist: progress or the error while there is no list, a
 // word of comfort for an empty one, else the rows under their headings.
+// A reload that fails while rows are held shows its error above them.
 // Rows are matched by id: arrivals and departures scale, moves slide.
 Item {
     id: list
@@ -16,6 +17,19 @@ Item {
     NoDataHandlerWidget {
         anchors.fill: parent
         visible: !list.dataState.hasData
+        dataState: list.dataState
+        retryAction: list.retryAction
+    }
+
+    NoDataHandlerWidget {
+        id: errorBeside
+        objectName: "listErrorBeside"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        visible: list.dataState.hasData && list.dataState.hasError
+        height: visible ? implicitHeight : 0
+        isCompact: true
         dataState: list.dataState
         retryAction: list.retryAction
     }
@@ -34,6 +48,7 @@ Item {
         id: view
         objectName: "notificationList"
         anchors.fill: parent
+        anchors.topMargin: errorBeside.height
         visible: list.dataState.hasData && list.model && list.model.count > 0
         model: list.model
         clip: true

@@ -41,16 +41,14 @@ void FullscreenNotificationVM::_onNotifications()
     if (!_repo)
         return;
     const DataState<UserNotificationsData> &state = _repo->notificationsState.value();
-    if (state.isLoading()) {
-        pages.setValue(DataState<Pages>::loading());
+    // Held lists stay shown through a reload and its failure.
+    if (!state.hasData()) {
+        if (state.isLoading())
+            pages.setValue(DataState<Pages>::loading());
+        else if (state.hasError())
+            pages.setValue(DataState<Pages>::withError(state.error(), state.statusCode()));
         return;
     }
-    if (state.hasError()) {
-        pages.setValue(DataState<Pages>::withError(state.error(), state.statusCode()));
-        return;
-    }
-    if (!state.hasData())
-        return;
     QList<ActiveNotificationItemModel> active = state.data()->activeNotifications().values();
     std::stable_sort(active.begin(), active.end(), [](const auto &a, const auto &b) {
         return NotificationComparerHelper::compareNotificationItem(a, b) < 0;

@@ -5,6 +5,7 @@
 #include "screens/common/NaturalCompare.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 // The kinds of topology list items, in list order.
@@ -14,10 +15,19 @@ enum class MyTopologyLocationType { enterprise, facility, unit, room };
 // Rooms are always tappable; the other levels as the topology decides.
 struct MyTopologyListItemModel
 {
+    // Shared, never null: every room holds the one list of room roles, so
+    // a topology of many rooms costs its rooms, not rooms times roles.
+    using Roles = std::shared_ptr<const std::vector<RoleDto>>;
+    static Roles noRoles()
+    {
+        static const Roles none = std::make_shared<const std::vector<RoleDto>>();
+        return none;
+    }
+
     QString id;
     QString name;
     MyTopologyLocationType type = MyTopologyLocationType::room;
-    std::vector<RoleDto> roles;
+    Roles roles = noRoles();
     bool isTappable = true;
 
     // By level, then the names in natural order.
@@ -45,5 +55,9 @@ struct MyTopologyListItemModel
 
     bool isRoomOrLowerLevel() const { return type == MyTopologyLocationType::room; }
 
-    bool operator==(const MyTopologyListItemModel &) const = default;
+    bool operator==(const MyTopologyListItemModel &other) const
+    {
+        return id == other.id && name == other.name && type == other.type && isTappable == other.isTappable
+            && (roles == other.roles || *roles == *other.roles);
+    }
 };

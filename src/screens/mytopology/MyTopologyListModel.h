@@ -37,7 +37,7 @@ protected:
             return int(item.locationType());
         case rolesRole: {
             QVariantList roles;
-            for (const RoleDto &r : item.roles)
+            for (const RoleDto &r : *item.roles)
                 roles.append(QVariantMap{{QStringLiteral("roleId"), QString::fromStdString(r.id)},
                                          {QStringLiteral("roleName"), QString::fromStdString(r.name)}});
             return roles;

@@ -116,15 +116,16 @@ void MyTopologyListVM::applyTopology(const TopologyDto &topology)
     for (const RoleDto &role : topology.roles)
         rolesByLocation[role.idOfLocation].push_back(role);
     auto rolesOf = [&](const std::string &id, std::optional<TopologyLocationType> type) {
-        std::vector<RoleDto> out;
         const auto it = rolesByLocation.constFind(id);
         if (it == rolesByLocation.constEnd())
-            return out;
+            return MyTopologyListItemModel::noRoles();
+        std::vector<RoleDto> out;
         for (const RoleDto &role : *it) {
             if (!type || role.type == *type)
                 out.push_back(role);
         }
-        return out;
+        return out.empty() ? MyTopologyListItemModel::noRoles()
+                           : std::make_shared<const std::vector<RoleDto>>(std::move(out));
     };
 
     QList<MyTopologyListItemModel> items;
@@ -145,8 +146,8 @@ void MyTopologyListVM::applyTopology(const TopologyDto &topology)
         items.append({text(unit.id), text(unit.name), MyTopologyLocationType::unit,
                       rolesOf(unit.id, TopologyLocationType::unit), unitsTappable});
     // A room names no unit: every room takes the room roles of the first unit.
-    const std::vector<RoleDto> roomRoles = topology.units.empty()
-        ? std::vector<RoleDto>{}
+    const MyTopologyListItemModel::Roles roomRoles = topology.units.empty()
+        ? MyTopologyListItemModel::noRoles()
         : rolesOf(topology.units.front().id, TopologyLocationType::room);
     for (const RoomDto &room : topology.rooms)
         items.append({text(room.id), text(room.name), MyTopologyLocationType::room, roomRoles, true});
