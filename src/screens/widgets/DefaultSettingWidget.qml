@@ -51,7 +51,7 @@ Rectangle {
             Layout.row: 0
             Layout.column: 0
             Layout.fillWidth: !infoButton.visible || row.stacked
-            Layout.maximumWidth: row.stacked ? Number.POSITIVE_INFINITY : Math.max(0, row.titleRoomBeside)
+            Layout.maximumWidth: row.stacked ? 100000 : Math.max(0, row.titleRoomBeside)
             text: row.title
             textFormat: Text.PlainText
             // A long name (Spanish ones are) takes a second line rather than losing its end.
