@@ -41,6 +41,7 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -264,6 +265,28 @@ std::optional<double> cpuMs(qint64 pid)
     return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// utime + stime of each thread of the process by its name, in ms (threads
+// of one name summed).
+std::map<QString, double> threadCpuMs(qint64 pid)
+{
+    std::map<QString, double> byName;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype open = text.indexOf('(');
+        const qsizetype close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (open < 0 || fields.size() < 13)
+            continue;
+        const QString name = QString::fromUtf8(text.mid(open + 1, close - open - 1));
+        byName[name] += (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    }
+    return byName;
+}
+
 std::optional<double> residentMb(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -401,6 +424,8 @@ int runProgramBurst(const QString &bus, int count)
         std::fprintf(stderr, "the program did not sign in\n");
         return 2;
     }
+    // Time for a profiler to attach to the program for the burst alone.
+    std::fprintf(stderr, "burst: program pid %lld signed in; the burst starts in 3 s\n", qlonglong(program.pid()));
     // Let the signed-in screens settle before the burst.
     waitUntil([] { return false; }, 3000);
 
@@ -426,6 +451,7 @@ int runProgramBurst(const QString &bus, int count)
     PubackWatch pubacks(sandbox.brokerLogFile());
     pubacks.skipToEnd();
     const std::optional<double> cpuBefore = cpuMs(program.pid());
+    const std::map<QString, double> threadsBefore = threadCpuMs(program.pid());
     const std::optional<double> rssBefore = residentMb(program.pid());
 
     const Clock::time_point started = Clock::now();
@@ -459,6 +485,7 @@ int runProgramBurst(const QString &bus, int count)
             lastReceipt = *it;
     }
     const std::optional<double> cpuAfter = cpuMs(program.pid());
+    const std::map<QString, double> threadsAfter = threadCpuMs(program.pid());
     // Memory once the burst is handled and the screens have drawn it.
     waitUntil([] { return false; }, 2000);
     const std::optional<double> rssAfter = residentMb(program.pid());
@@ -486,6 +513,14 @@ int runProgramBurst(const QString &bus, int count)
         std::snprintf(goal, sizeof goal, "<= %.2f ms", cpuGoalMs);
         const double perNotification = (*cpuAfter - *cpuBefore) / count;
         printFigure("program CPU per notification", perNotification, "ms", goal, perNotification <= cpuGoalMs);
+        // Where it went: each thread's share (a thread that ended meanwhile
+        // is missing here).
+        for (const auto &[name, after] : threadsAfter) {
+            const auto before = threadsBefore.find(name);
+            const double spent = after - (before != threadsBefore.end() ? before->second : 0.0);
+            if (spent > 0)
+                std::printf("    %-42s %10.3f ms\n", qPrintable(QStringLiteral("thread ") + name), spent / count);
+        }
     }
     if (rssBefore && rssAfter) {
         std::printf("  %-44s %10.1f MB\n", "resident memory before the burst", *rssBefore);

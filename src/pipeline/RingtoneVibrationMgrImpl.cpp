@@ -93,11 +93,14 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::queueItem(RingtoneVibrationQueueItem
             _setCurrent(std::move(item));
             co_return;
         }
-    } else {
+    } else if (_queuedPureIds.contains(item.pureId)) {
+        // Scanned only when the queue holds the pure id: in a burst of many
+        // notifications it mostly does not.
         for (auto it = _queue.begin(); it != _queue.end(); ++it) {
             if (it->pureId != item.pureId)
                 continue;
             if (it->isPublicAnnouncement) {
+                _forgetQueued(*it);
                 _queue.erase(it);
                 break;
             }
@@ -107,10 +110,15 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::queueItem(RingtoneVibrationQueueItem
     }
     // The queue is kept in order: the item goes after every item it does not
     // precede, where a stable sort would put it, without sorting the queue
-    // again for every notification of a burst.
-    const auto at = std::find_if(_queue.begin(), _queue.end(), [&item](const RingtoneVibrationQueueItem &queued) {
+    // again for every notification of a burst. The items it precedes are a
+    // tail of the queue; a burst's items mostly go at one end or the other.
+    const auto precedes = [&item](const RingtoneVibrationQueueItem &queued) {
         return NotificationComparerHelper::compareNotificationRingtoneItem(item, queued) < 0;
-    });
+    };
+    auto at = _queue.end();
+    if (!_queue.empty() && precedes(_queue.back()))
+        at = precedes(_queue.front()) ? _queue.begin() : std::find_if(_queue.begin(), _queue.end(), precedes);
+    ++_queuedPureIds[item.pureId];
     _queue.insert(at, std::move(item));
     co_await _playNext();
 }
@@ -124,6 +132,7 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::_playNext()
     _soundPhase = SoundPhase::pending;
     _stopRequested = false;
     _vibrationStarted = false;
+    _forgetQueued(_queue.front());
     RingtoneVibrationQueueItem next = std::move(_queue.front());
     _queue.pop_front();
     _setCurrent(std::move(next));
@@ -395,14 +404,24 @@ void RingtoneVibrationMgrImpl::_logVolumeError(const QString &error)
                                 AppLogLevel::warning);
 }
 
+void RingtoneVibrationMgrImpl::_forgetQueued(const RingtoneVibrationQueueItem &item)
+{
+    const auto it = _queuedPureIds.find(item.pureId);
+    if (it != _queuedPureIds.end() && --*it <= 0)
+        _queuedPureIds.erase(it);
+}
+
 QCoro::Task<void> RingtoneVibrationMgrImpl::stop(QString id)
 {
     if (_disposed)
         co_return;
     // Queued items of the id go too: a notification that was accepted while
     // it rang must not ring again at its next escalation level.
-    _queue.remove_if([&id](const RingtoneVibrationQueueItem &item) {
-        return item.id == id && !item.isPublicAnnouncement;
+    _queue.remove_if([this, &id](const RingtoneVibrationQueueItem &item) {
+        const bool removed = item.id == id && !item.isPublicAnnouncement;
+        if (removed)
+            _forgetQueued(item);
+        return removed;
     });
     if (!_current || _current->id != id || _current->isPublicAnnouncement)
         co_return;
@@ -425,6 +444,7 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::clearAll()
         co_return;
     QPointer<RingtoneVibrationMgrImpl> self(this);
     _queue.clear();
+    _queuedPureIds.clear();
     ++_play;
     _setCurrent(std::nullopt);
     co_await _players.audio->stop();
@@ -457,6 +477,7 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::dispose()
     QPointer<RingtoneVibrationMgrImpl> self(this);
     _disposed = true;
     _queue.clear();
+    _queuedPureIds.clear();
     _setCurrent(std::nullopt);
     _subscriptions.dispose();
     // The program may end right after: a give-back under way is waited for,

@@ -6,6 +6,7 @@
 #include "pipeline/RingtoneVibrationPlayers.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -80,12 +81,16 @@ private:
     void _endCheck();
     QCoro::Task<void> _finishItem();
     void _setCurrent(std::optional<RingtoneVibrationQueueItem> item);
+    // Takes a queued item out of the count of its pure id.
+    void _forgetQueued(const RingtoneVibrationQueueItem &item);
     void _logVolumeError(const QString &error);
     bool _isCurrentPlay(quint64 play) const { return !_disposed && _current && _play == play; }
 
     RingtoneVibrationPlayers _players;
     Sounds _sounds;
     std::list<RingtoneVibrationQueueItem> _queue;
+    // How many queued items each pure id has.
+    QHash<QString, int> _queuedPureIds;
     std::optional<RingtoneVibrationQueueItem> _current;
     // Counts the items taken from the queue (and clearAll), so that a play
     // that resumes after its item was left behind goes no further.

@@ -280,14 +280,16 @@ TEST_F(RingtoneVibrationMgrTest, ItemsQueuedWhileOneRingsFollowByPriorityThenNew
     queueItem(item(QStringLiteral("older"), 5, 60));
     queueItem(item(QStringLiteral("newer"), 5, 0));
     queueItem(item(QStringLiteral("urgent"), 10));
+    // Neither first nor last: placed inside the queue.
+    queueItem(item(QStringLiteral("between"), 5, 30));
     EXPECT_EQ(currentId(), QStringLiteral("playing")) << "a more urgent item waits for the end";
     EXPECT_EQ(alarmingId(), QStringLiteral("playing"));
-    EXPECT_EQ(queuedIds(), (QStringList{"urgent", "newer", "older", "low"}));
+    EXPECT_EQ(queuedIds(), (QStringList{"urgent", "newer", "between", "older", "low"}));
 
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         finishSound();
     EXPECT_EQ(audio->played, (QStringList{"asset:playing.wav", "asset:urgent.wav", "asset:newer.wav",
-                                          "asset:older.wav", "asset:low.wav"}));
+                                          "asset:between.wav", "asset:older.wav", "asset:low.wav"}));
     EXPECT_EQ(currentId(), std::nullopt);
     EXPECT_EQ(alarmingId(), std::nullopt);
 }
