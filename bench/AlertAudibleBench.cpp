@@ -17,7 +17,7 @@
 // KORIMBA_BENCH_SANDBOX_LOG=1 prints the sandbox's request log.
 // Fails only when an alert is lost or never heard.
 #include "AlertPath.h"
-#include "SandboxServer.h"
+#include "SandboxedProgram.h"
 
 #include "api/wire/UpdateStatusRecords.h"
 #include "api/wire/WireBase64.h"
@@ -29,12 +29,10 @@
 #include "support/PulseAudioLauncher.h"
 #include "support/SoundFixtureFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
 #include <nlohmann/json.hpp>
 
@@ -50,7 +48,9 @@ Q_IMPORT_QML_PLUGIN(KorimbaPlugin)
 namespace {
 
 using namespace alertbench;
+using testsupport::cpuMs;
 using testsupport::FakeAnswer;
+using testsupport::residentMb;
 
 constexpr double audibleGoalMs = 100;
 constexpr double toastGoalMs = 100;
@@ -250,21 +250,6 @@ private:
     QByteArray _pending;
 };
 
-// utime + stime of every thread of the process, in ms.
-std::optional<double> cpuMs(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray text = stat.readAll();
-    // Fields after the command, which is in parentheses and may hold spaces.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return std::nullopt;
-    const double ticks = fields[11].toDouble() + fields[12].toDouble();
-    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
 // utime + stime of each thread of the process by its name, in ms (threads
 // of one name summed).
 std::map<QString, double> threadCpuMs(qint64 pid)
@@ -287,18 +272,6 @@ std::map<QString, double> threadCpuMs(qint64 pid)
     return byName;
 }
 
-std::optional<double> residentMb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return std::nullopt;
-}
-
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -311,119 +284,15 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
-// The program signed in to `sandbox`, its toasts on the notification bus at
-// `bus` (with a keyring of its own there) and its sounds on PULSE_SERVER.
-class ProgramProcess
-{
-public:
-    bool start(SandboxServer &sandbox, const QString &bus)
-    {
-        if (!_dir.isValid())
-            return false;
-        const QString steps = _dir.filePath(QStringLiteral("steps"));
-        QFile file(steps);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-            return false;
-        QTextStream(&file) << "-  /setup  type:hostnameField=" << sandbox.hostName()
-                           << "  click:saveButton  until:/login\n"
-                           << "-  /login  type:usernameField=demo.nurse  type:passwordField=demo"
-                              "  click:loginButton  until:/home\n"
-                           << "-  .  wait:600000\n";
-        file.close();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString home = _dir.filePath(QStringLiteral("home"));
-        QDir().mkpath(home + QStringLiteral("/runtime"));
-        QFile::setPermissions(home + QStringLiteral("/runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-        env.insert(QStringLiteral("KORIMBA_SCREENSHOTS"), _dir.filePath(QStringLiteral("pictures")));
-        env.insert(QStringLiteral("KORIMBA_SCREENSHOT_STEPS"), steps);
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus);
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        env.remove(QStringLiteral("GNOME_KEYRING_CONTROL"));
-        // Offscreen unless asked otherwise (QT_QPA_PLATFORM=xcb under a display: a real window).
-        if (env.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        _process.setProcessEnvironment(env);
-        if (qEnvironmentVariableIsEmpty("KORIMBA_BENCH_CHILD_LOG"))
-            _process.setStandardOutputFile(QProcess::nullDevice());
-        else
-            _process.setProcessChannelMode(QProcess::ForwardedChannels);
-        // An unlocked keyring on that bus; exec leaves the program as the process.
-        const QString script = QStringLiteral(R"sh(set -e
-eval "$(printf '\n' | gnome-keyring-daemon --unlock --components=secrets)" >/dev/null
-eval "$(gnome-keyring-daemon --start --components=secrets)" >/dev/null
-export GNOME_KEYRING_CONTROL
-exec "$0"
-)sh");
-        _process.start(QStringLiteral("bash"), {QStringLiteral("-c"), script, QStringLiteral(KORIMBA_PROGRAM_BIN)});
-        return _process.waitForStarted(10000);
-    }
-
-    qint64 pid() const { return _process.processId(); }
-    bool running() const { return _process.state() == QProcess::Running; }
-
-    ~ProgramProcess()
-    {
-        if (_process.state() == QProcess::NotRunning)
-            return;
-        _process.terminate();
-        if (!_process.waitForFinished(10000))
-            _process.kill();
-        _process.waitForFinished(2000);
-    }
-
-private:
-    QTemporaryDir _dir;
-    QProcess _process;
-};
-
 // 0: measured; 1: a notification lost; 2: could not measure.
 int runProgramBurst(const QString &bus, int count)
 {
-    SandboxOptions options;
-    const int pid = int(getpid());
-    options.address = QStringLiteral("127.78.%1.%2").arg((pid >> 8) & 0xff).arg((pid & 0xff) | 1);
-    options.brokerHost = options.address;
-    options.brokerPort = 0;
-    SandboxServer sandbox(options);
-    if (!sandbox.start()) {
-        std::fprintf(stderr, "the sandbox did not start: %s\n", qPrintable(sandbox.errorString()));
+    SandboxedProgram run(78);
+    if (!run.start(bus))
         return 2;
-    }
-    QHash<QString, Clock::time_point> receipts;
-    bool homeShown = false;
-    const bool echo = !qEnvironmentVariableIsEmpty("KORIMBA_BENCH_SANDBOX_LOG");
-    QObject::connect(&sandbox, &SandboxServer::logLine, [&](const QString &line) {
-        if (echo)
-            std::fprintf(stderr, "sandbox: %s\n", qPrintable(line));
-        if (line.contains(QStringLiteral("/patient/bylocation")))
-            homeShown = true;
-        static const QString marker = QStringLiteral(" /notifications/");
-        const qsizetype at = line.indexOf(marker);
-        if (at < 0 || !line.contains(QStringLiteral("POST")) || !line.contains(QStringLiteral("newStatus=4")))
-            return;
-        const qsizetype from = at + marker.size();
-        const QString id = line.mid(from, line.indexOf(QLatin1Char('/'), from) - from);
-        if (!receipts.contains(id))
-            receipts.insert(id, Clock::now());
-    });
-
-    ProgramProcess program;
-    const QByteArray topic = sandbox.userNotificationTopic().toUtf8();
-    const auto subscribed = [&] {
-        QFile log(sandbox.brokerLogFile());
-        return log.open(QIODevice::ReadOnly) && log.readAll().contains(topic);
-    };
-    if (!program.start(sandbox, bus) || !waitUntil([&] { return (subscribed() && homeShown) || !program.running(); }, 60000) ||
-        !program.running()) {
-        std::fprintf(stderr, "the program did not sign in\n");
-        return 2;
-    }
+    SandboxServer &sandbox = run.sandbox;
+    testsupport::ProgramProcess &program = run.program;
+    const QHash<QString, Clock::time_point> &receipts = run.receipts;
     // Time for a profiler to attach to the program for the burst alone.
     std::fprintf(stderr, "burst: program pid %lld signed in; the burst starts in 3 s\n", qlonglong(program.pid()));
     // Let the signed-in screens settle before the burst.
@@ -431,8 +300,8 @@ int runProgramBurst(const QString &bus, int count)
 
     YardstickSubscriber yardstick;
     ThreadedMqttClient publisher;
-    if (!yardstick.open(options.brokerHost, sandbox.brokerPort(), sandbox.userNotificationTopic()) ||
-        !publisher.open(options.brokerHost, sandbox.brokerPort())) {
+    if (!yardstick.open(sandbox.brokerHost(), sandbox.brokerPort(), sandbox.userNotificationTopic()) ||
+        !publisher.open(sandbox.brokerHost(), sandbox.brokerPort())) {
         std::fprintf(stderr, "the burst's clients could not connect\n");
         return 2;
     }

@@ -16,6 +16,7 @@
 // QT_QPA_PLATFORM=xcb to measure on the desktop's OpenGL. KORIMBA_BENCH_CHILD_LOG=1
 // lets the children's own log through.
 #include "SandboxServer.h"
+#include "support/ProgramProcess.h"
 
 #include "api/ApiMgr.h"
 #include "app/routing/NavigationMgr.h"
@@ -50,6 +51,8 @@
 Q_IMPORT_QML_PLUGIN(KorimbaPlugin)
 
 namespace {
+
+using testsupport::residentMb;
 
 constexpr const char *sessionChildFlag = "--session-child";
 constexpr const char *bareChildFlag = "--bare-child";
@@ -231,18 +234,6 @@ std::optional<Usage> usageOf(qint64 pid)
     return usage;
 }
 
-std::optional<double> residentMb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return std::nullopt;
-}
-
 struct Child
 {
     QTemporaryDir home;
@@ -251,15 +242,8 @@ struct Child
 
     void start(const QStringList &arguments)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
-        if (env.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(env);
+        // The desktop's runtime folder: its sound server, as a user's program finds it.
+        process.setProcessEnvironment(testsupport::childProgramEnvironment(home.path(), false));
         process.setProcessChannelMode(QProcess::SeparateChannels);
         // The children's own logging stays out of the report unless asked for.
         if (qEnvironmentVariableIsEmpty("KORIMBA_BENCH_CHILD_LOG"))

@@ -1,16 +1,14 @@
 #include "SandboxServer.h"
 #include "support/LoopbackHost.h"
+#include "support/ProgramProcess.h"
 #include "support/PulseAudioLauncher.h"
 #include "support/SoundFixtureFiles.h"
 #include "support/WaitFor.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -36,7 +34,6 @@ protected:
                 GTEST_SKIP() << tool << " is missing";
             }
         }
-        ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(pulse->setDefaultSinkVolumePercent(50));
 
         SandboxOptions options;
@@ -46,7 +43,6 @@ protected:
         options.brokerPort = 0;
         sandbox = std::make_unique<SandboxServer>(options);
         ASSERT_TRUE(sandbox->start()) << sandbox->errorString().toStdString();
-        QObject::connect(sandbox.get(), &SandboxServer::logLine, [this](const QString &line) { requests << line; });
         // The alerts' sound, long enough to be ringing when the program ends.
         ASSERT_EQ(sandbox->demoData().replaceSound(2, "Long", testsupport::wavTone(20000, 800).toStdString()),
                   SandboxDemoData::SoundChange::done);
@@ -60,90 +56,24 @@ protected:
             sandbox->stop();
     }
 
-    qint64 busPid() const
-    {
-        QFile file(dir.filePath(QStringLiteral("bus.pid")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
-    }
-
     // Starts the program and waits until the signed-in session listens for
     // notifications.
     // `then`: steps after the sign-in, instead of waiting to be ended.
     void startSignedIn(const QString &then = QStringLiteral("-  .  wait:600000\n"))
     {
-        const QString steps = dir.filePath(QStringLiteral("steps"));
-        QFile file(steps);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
-        QTextStream(&file) << "-  /setup  type:hostnameField=" << sandbox->hostName()
-                           << "  click:saveButton  until:/login\n"
-                           << "-  /login  type:usernameField=demo.nurse  type:passwordField=demo"
-                              "  click:loginButton  until:/home\n"
-                           << then;
-        file.close();
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString home = dir.filePath(QStringLiteral("home"));
-        QDir().mkpath(home + QStringLiteral("/runtime"));
-        QFile::setPermissions(home + QStringLiteral("/runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("KORIMBA_SCREENSHOTS"), dir.filePath(QStringLiteral("pictures")));
-        env.insert(QStringLiteral("KORIMBA_SCREENSHOT_STEPS"), steps);
-        env.insert(QStringLiteral("KORIMBA_BUS_PID_FILE"), dir.filePath(QStringLiteral("bus.pid")));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        for (const char *name : {"DBUS_SESSION_BUS_ADDRESS", "GNOME_KEYRING_CONTROL", "DISPLAY", "WAYLAND_DISPLAY"})
-            env.remove(QString::fromLatin1(name));
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        // A bus of its own, whose end the test can bring about, with an
-        // unlocked keyring on it; exec leaves the program as the process.
-        const QString script = QString::fromUtf8(R"sh(set -e
-eval "$(dbus-daemon --session --fork --print-address=1 --print-pid=1 |
-  { read a; read p; echo "DBUS_SESSION_BUS_ADDRESS='$a'"; echo "BUS_PID=$p"; })"
-export DBUS_SESSION_BUS_ADDRESS
-echo "$BUS_PID" > "$KORIMBA_BUS_PID_FILE"
-eval "$(printf '\n' | gnome-keyring-daemon --unlock --components=secrets)" >/dev/null
-eval "$(gnome-keyring-daemon --start --components=secrets)" >/dev/null
-export GNOME_KEYRING_CONTROL
-exec "$0"
-)sh");
-        const QStringList arguments{QStringLiteral("-c"), script, QStringLiteral(KORIMBA_PROGRAM_BIN)};
-        const qint64 logBefore = QFileInfo(sandbox->brokerLogFile()).size();
-        requests.clear();
-        program.start(QStringLiteral("bash"), arguments);
-        ASSERT_TRUE(program.waitForStarted(10000));
-        const QByteArray subscribed = sandbox->userNotificationTopic().toUtf8();
-        ASSERT_TRUE(waitFor(
-            [&] {
-                QFile log(sandbox->brokerLogFile());
-                return log.open(QIODevice::ReadOnly) && log.seek(logBefore) && log.readAll().contains(subscribed);
-            },
-            60000))
-            << "not signed in: " << output().toStdString();
-        // The home screen asks for its patients: the sign-in has gone there,
-        // and an alert from now on is not covered by that navigation.
-        ASSERT_TRUE(waitFor([&] { return requests.filter(QStringLiteral("/patient/bylocation")).size() > 0; }, 30000))
-            << "no home screen: " << output().toStdString();
+        testsupport::ProgramProcess::Options options;
+        options.then = then;
+        options.alwaysOffscreen = true;
+        options.output = testsupport::ProgramProcess::Output::kept;
+        ASSERT_TRUE(program.start(*sandbox, options));
+        ASSERT_TRUE(program.waitUntilSignedIn()) << "not signed in: " << output().toStdString();
     }
 
     // The next run starts from an empty home and a bus of its own.
     void reset()
     {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(5000);
-        }
-        if (busPid() > 0)
-            ::kill(pid_t(busPid()), SIGTERM);
-        QFile::remove(dir.filePath(QStringLiteral("bus.pid")));
-        QDir(dir.filePath(QStringLiteral("home"))).removeRecursively();
+        program.reset();
         ASSERT_TRUE(pulse->setDefaultSinkVolumePercent(50));
-        _output.clear();
     }
 
     // An alert that raises the volume to 80 % is ringing.
@@ -167,21 +97,11 @@ exec "$0"
         return now && std::abs(*now - volume) < 0.01;
     }
 
-    QString output()
-    {
-        _output += QString::fromLocal8Bit(program.readAll());
-        return _output;
-    }
+    QString output() { return program.output(); }
 
     testsupport::PulseAudioLauncher *pulse = nullptr;
-    QTemporaryDir dir;
     std::unique_ptr<SandboxServer> sandbox;
-    QProcess program;
-    // The sandbox's request log.
-    QStringList requests;
-
-private:
-    QString _output;
+    testsupport::ProgramProcess program;
 };
 
 // The ways out that take no answer from the user: the service manager's
@@ -216,12 +136,12 @@ TEST_F(ProgramQuitEndToEndTest, EndingTheProgramWhileAnAlertRingsGivesTheVolumeB
         } else {
             ASSERT_NO_FATAL_FAILURE(startSignedIn());
             ASSERT_NO_FATAL_FAILURE(ring());
-            ASSERT_EQ(::kill(pid_t(c.bus ? busPid() : program.processId()), c.signal), 0);
+            ASSERT_EQ(::kill(pid_t(c.bus ? program.busPid() : program.pid()), c.signal), 0);
         }
-        ASSERT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 20000))
+        ASSERT_TRUE(waitFor([&] { return program.process().state() == QProcess::NotRunning; }, 20000))
             << "the program did not end: " << output().toStdString();
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.process().exitCode(), 0);
         EXPECT_TRUE(volumeNear(0.5)) << "the desk is left at " << pulse->defaultSinkVolume().value_or(-1);
         EXPECT_EQ(pulse->playingStreamCount(), 0);
         const QString said = output();
@@ -240,7 +160,7 @@ TEST_F(ProgramQuitEndToEndTest, ASecondStartShowsTheFirstWindowAndLeavesItsBroke
     ASSERT_NO_FATAL_FAILURE(startSignedIn());
     const qint64 logBefore = QFileInfo(sandbox->brokerLogFile()).size();
     QProcess second;
-    second.setProcessEnvironment(program.processEnvironment());
+    second.setProcessEnvironment(program.process().processEnvironment());
     second.setProcessChannelMode(QProcess::MergedChannels);
     second.start(QStringLiteral(KORIMBA_PROGRAM_BIN), {});
     ASSERT_TRUE(second.waitForFinished(15000)) << "the second start runs on";
@@ -249,7 +169,7 @@ TEST_F(ProgramQuitEndToEndTest, ASecondStartShowsTheFirstWindowAndLeavesItsBroke
     const QString said = QString::fromLocal8Bit(second.readAll());
     EXPECT_TRUE(said.contains(QStringLiteral("Korimba already runs for this user: its window is shown"))) << said.toStdString();
     ASSERT_NO_FATAL_FAILURE(ring());
-    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_TRUE(program.running());
     QFile log(sandbox->brokerLogFile());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly) && log.seek(logBefore));
     const QByteArray since = log.readAll();
