@@ -8,8 +8,8 @@
 // started to the arrival of that line. Budget: 500 ms for the worst run;
 // the median is reported beside it. --runs=N sets the number of starts
 // (default 10).
-#include "app/startup/AppErrorGuard.h"
-#include "app/startup/AppInitializer.h"
+#include "startup/AppErrorGuard.h"
+#include "startup/AppInitializer.h"
 #include "app/window/DesktopIdentity.h"
 #include "app/window/SceneGraphBackend.h"
 #include "core/SecureStore.h"

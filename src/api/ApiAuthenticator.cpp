@@ -1,11 +1,10 @@
 #include "api/ApiAuthenticator.h"
 
-#include "api/ApiMgr.h"
 #include "api/rest/ApiResponseMonitor.h"
 #include "core/Logger.h"
 
-ApiAuthenticator::ApiAuthenticator(std::shared_ptr<Logger> logger)
-    : _logger(std::move(logger))
+ApiAuthenticator::ApiAuthenticator(std::shared_ptr<Logger> logger, TokenRefresh refresh)
+    : _logger(std::move(logger)), _refresh(std::move(refresh))
 {
 }
 
@@ -23,7 +22,7 @@ QCoro::Task<std::optional<RestRequest>> ApiAuthenticator::authenticate(RestReque
     if (request.operation == refreshOperation())
         co_return std::nullopt;
 
-    const std::optional<QString> token = co_await ApiMgr::instance().refreshAccessToken();
+    const std::optional<QString> token = co_await _refresh();
     if (!token)
         co_return std::nullopt;
     RestRequest retry = std::move(request);

@@ -2,7 +2,10 @@
 
 #include "api/rest/RestAuthenticator.h"
 
+#include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class Logger;
 
@@ -13,7 +16,10 @@ class Logger;
 class ApiAuthenticator : public RestAuthenticator
 {
 public:
-    explicit ApiAuthenticator(std::shared_ptr<Logger> logger);
+    // A fresh access token, none when the refresh failed.
+    using TokenRefresh = std::function<QCoro::Task<std::optional<QString>>()>;
+
+    ApiAuthenticator(std::shared_ptr<Logger> logger, TokenRefresh refresh);
 
     QCoro::Task<std::optional<RestRequest>> authenticate(RestRequest request,
                                                         const RestResponse<std::any> &response) override;
@@ -23,4 +29,5 @@ public:
 
 private:
     std::shared_ptr<Logger> _logger;
+    TokenRefresh _refresh;
 };

@@ -109,7 +109,9 @@ ApiMgr::ApiMgr(InternalTag)
 {
     // Every service object built from now on answers 401 through the token
     // refresh; each gets its own authenticator with the logger of that moment.
-    ApiClientFactoryBase::setAuthenticatorMaker([] { return std::make_shared<ApiAuthenticator>(loggerFromLocator()); });
+    ApiClientFactoryBase::setAuthenticatorMaker([] {
+        return std::make_shared<ApiAuthenticator>(loggerFromLocator(), [] { return ApiMgr::instance().refreshAccessToken(); });
+    });
 }
 
 ApiMgr::~ApiMgr() = default;

@@ -1,5 +1,7 @@
 #include "core/AppStrings.h"
 
+// The two languages implement AppStrings and it hands them out: the interface
+// and its only two tables are meant to know each other.
 #include "core/AppStringsEn.h"
 #include "core/AppStringsEs.h"
 

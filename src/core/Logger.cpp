@@ -1,5 +1,7 @@
 #include "core/Logger.h"
 
+// Meant both ways: the console logger implements Logger, and Logger hands it
+// out until one is registered, so that what is logged before still prints.
 #include "core/ConsoleLogger.h"
 #include "core/ServiceLocator.h"
 

@@ -55,11 +55,6 @@ const QString *AlertSettingsMap::find(NotificationSettingType type) const
     return nullptr;
 }
 
-int NotificationAlertSettingsDataHelper::ceilMinutes(int seconds)
-{
-    return seconds > 0 ? (seconds + 59) / 60 : -(-seconds / 60);
-}
-
 NotificationAlertSettingsModel NotificationAlertSettingsDataHelper::getNotificationAlertSettingsModel(
     const NotificationCategorySettingsResponseDto &r)
 {
@@ -77,7 +72,7 @@ NotificationAlertSettingsModel NotificationAlertSettingsDataHelper::getNotificat
     m.displayMode = a.mode.value_or(NotificationDisplayMode::banner);
     m.turnOnScreen = a.wakeUp;
     m.unlockDevice = a.unlock;
-    m.reminderInterval = ceilMinutes(int(r.reminderInterval));
+    m.reminderInterval = NotificationAlertSettingsModel::ceilMinutes(int(r.reminderInterval));
     m.readReminderSeconds = int(r.reminderInterval);
     return m;
 }
@@ -101,98 +96,6 @@ NotificationCategorySettingsUpdateDto NotificationAlertSettingsDataHelper::getDt
         .canComplete = m.canComplete,
         .reminderInterval = m.reminderIntervalSeconds(),
     };
-}
-
-std::optional<QString> NotificationAlertSettingsDataHelper::getBehaviorString(NotificationBehaviorType behavior)
-{
-    switch (behavior) {
-    case NotificationBehaviorType::notify:
-        return strings().behaviorNotify();
-    case NotificationBehaviorType::publicannouncement:
-        return strings().behaviorPublicAnnouncement();
-    case NotificationBehaviorType::notifyandannouncement:
-        return strings().behaviorNotifyAndAnnounce();
-    case NotificationBehaviorType::disabled:
-        return strings().behaviorDisabled();
-    case NotificationBehaviorType::swaggerGeneratedUnknown:
-        break;
-    }
-    return std::nullopt;
-}
-
-NotificationBehaviorType NotificationAlertSettingsDataHelper::getBehaviorFromString(const QString &text)
-{
-    for (NotificationBehaviorType b : WireEnum<NotificationBehaviorType>::values) {
-        if (getBehaviorString(b) == text)
-            return b;
-    }
-    return NotificationBehaviorType::swaggerGeneratedUnknown;
-}
-
-std::optional<QString> NotificationAlertSettingsDataHelper::getDisplayModeString(NotificationDisplayMode mode)
-{
-    switch (mode) {
-    case NotificationDisplayMode::banner:
-        return strings().displayModeBanner();
-    case NotificationDisplayMode::fullscreen:
-        return strings().displayModeFullscreen();
-    case NotificationDisplayMode::swaggerGeneratedUnknown:
-        break;
-    }
-    return std::nullopt;
-}
-
-NotificationDisplayMode NotificationAlertSettingsDataHelper::getDisplayModeFromString(const QString &text)
-{
-    for (NotificationDisplayMode m : WireEnum<NotificationDisplayMode>::values) {
-        if (getDisplayModeString(m) == text)
-            return m;
-    }
-    return NotificationDisplayMode::swaggerGeneratedUnknown;
-}
-
-QString NotificationAlertSettingsDataHelper::getSettingLabel(NotificationSettingType t)
-{
-    const AppStrings &s = strings();
-    using T = NotificationSettingType;
-    switch (t) {
-    case T::behavior: return s.settingLabelBehavior();
-    case T::priority: return s.settingLabelPriority();
-    case T::ringtone: return s.settingLabelRingtone();
-    case T::minvolume: return s.settingLabelMinVolume();
-    case T::vibrate: return s.settingLabelVibrate();
-    case T::displaymode: return s.settingLabelDisplayMode();
-    case T::turnonscreen: return s.settingLabelTurnOnScreen();
-    case T::unlockdevice: return s.settingLabelUnlockDevice();
-    case T::escalateothersonaccept: return s.settingLabelEscalateOthersOnAccept();
-    case T::expiration: return s.settingLabelExpiration();
-    case T::cancomplete: return s.settingLabelCanComplete();
-    case T::reminderinterval: return s.reminder();
-    case T::swaggerGeneratedUnknown: break;
-    }
-    return s.settingLabelUnknown();
-}
-
-QString NotificationAlertSettingsDataHelper::getSettingTooltip(NotificationSettingType t)
-{
-    const AppStrings &s = strings();
-    using T = NotificationSettingType;
-    switch (t) {
-    case T::behavior: return s.settingTooltipBehavior();
-    case T::priority: return s.settingTooltipPriority();
-    case T::ringtone: return s.settingTooltipRingtone();
-    case T::minvolume: return s.settingTooltipMinVolume();
-    case T::vibrate: return s.settingTooltipVibrate();
-    case T::displaymode: return s.settingTooltipDisplayMode();
-    case T::turnonscreen: return s.settingTooltipTurnOnScreen();
-    case T::unlockdevice: return s.settingTooltipUnlockDevice();
-    case T::escalateothersonaccept: return s.settingTooltipEscalateOthersOnAccept();
-    case T::expiration: return s.settingTooltipExpiration();
-    case T::cancomplete: return s.settingTooltipCanComplete();
-    case T::reminderinterval: return s.settingTooltipReminder();
-    case T::swaggerGeneratedUnknown: break;
-    }
-    return s.settingLabelUnknown();
 }
 
 std::optional<QString> NotificationAlertSettingsDataHelper::getDefaultSettingText(const AlertSettingsMap::Entry &entry)
@@ -244,7 +147,7 @@ std::optional<QString> NotificationAlertSettingsDataHelper::getDefaultSettingTex
         const int seconds = value.toInt(&ok);
         if (!whole.match(value).hasMatch() || !ok || seconds == 0)
             return std::nullopt;
-        return labelled(type, QString::number(ceilMinutes(seconds)));
+        return labelled(type, QString::number(NotificationAlertSettingsModel::ceilMinutes(seconds)));
     }
     case T::swaggerGeneratedUnknown:
         break;

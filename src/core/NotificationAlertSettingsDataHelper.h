@@ -3,6 +3,7 @@
 #include "api/wire/CategoryRecords.h"
 #include "api/wire/NotificationServiceEnums.h"
 #include "core/NotificationAlertSettingsModel.h"
+#include "core/NotificationSettingTexts.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,7 @@ private:
 
 // Conversions between the server's category settings and the model, and the
 // texts of every setting in the current language.
-class NotificationAlertSettingsDataHelper
+class NotificationAlertSettingsDataHelper : public NotificationSettingTexts
 {
 public:
     static NotificationAlertSettingsModel getNotificationAlertSettingsModel(
@@ -38,21 +39,8 @@ public:
     static NotificationCategorySettingsUpdateDto getDtoUpdateFromAlertSettingsModel(
         const NotificationAlertSettingsModel &model);
 
-    // None for swaggerGeneratedUnknown.
-    static std::optional<QString> getBehaviorString(NotificationBehaviorType behavior);
-    // Texts of the current language only; swaggerGeneratedUnknown for any other.
-    static NotificationBehaviorType getBehaviorFromString(const QString &text);
-    static std::optional<QString> getDisplayModeString(NotificationDisplayMode mode);
-    static NotificationDisplayMode getDisplayModeFromString(const QString &text);
-
-    static QString getSettingLabel(NotificationSettingType settingType);
-    static QString getSettingTooltip(NotificationSettingType settingType);
-
     // The short text of one setting, none while it holds its default.
     static std::optional<QString> getDefaultSettingText(const AlertSettingsMap::Entry &entry);
     // The texts of the settings that have one, in the map's order.
     static QStringList getVisibleSettingItems(const AlertSettingsMap &settings);
-
-    // Whole minutes of a number of seconds, rounded up.
-    static int ceilMinutes(int seconds);
 };

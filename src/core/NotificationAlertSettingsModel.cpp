@@ -1,6 +1,6 @@
 #include "core/NotificationAlertSettingsModel.h"
 
-#include "core/NotificationAlertSettingsDataHelper.h"
+#include "core/NotificationSettingTexts.h"
 
 #include <tuple>
 
@@ -38,7 +38,7 @@ NotificationAlertSettingsModel NotificationAlertSettingsModel::copyWithSetting(N
                                                                               const QVariant &value) const
 {
     using T = NotificationSettingType;
-    using H = NotificationAlertSettingsDataHelper;
+    using H = NotificationSettingTexts;
     switch (settingType) {
     case T::behavior:
         return copyWith({.behavior = H::getBehaviorFromString(value.toString())});
@@ -70,9 +70,14 @@ NotificationAlertSettingsModel NotificationAlertSettingsModel::copyWithSetting(N
     return *this;
 }
 
+int NotificationAlertSettingsModel::ceilMinutes(int seconds)
+{
+    return seconds > 0 ? (seconds + 59) / 60 : -(-seconds / 60);
+}
+
 int NotificationAlertSettingsModel::reminderIntervalSeconds() const
 {
-    if (readReminderSeconds && NotificationAlertSettingsDataHelper::ceilMinutes(*readReminderSeconds) == reminderInterval)
+    if (readReminderSeconds && ceilMinutes(*readReminderSeconds) == reminderInterval)
         return *readReminderSeconds;
     return reminderInterval * 60;
 }

@@ -55,6 +55,8 @@ public:
 
     // Seconds to send: the seconds read while the minutes still say the same.
     int reminderIntervalSeconds() const;
+    // Whole minutes of a number of seconds, rounded up.
+    static int ceilMinutes(int seconds);
 
     bool operator==(const NotificationAlertSettingsModel &other) const;
 };

@@ -1,5 +1,8 @@
 #include "core/SharedRes.h"
 
+// Meant both ways: ResourceMgr registers the object and counts its holders,
+// and the object's release counts back into that registry; they are the two
+// halves of one mechanism and share its private state.
 #include "core/ResourceMgr.h"
 
 void SharedRes::release()

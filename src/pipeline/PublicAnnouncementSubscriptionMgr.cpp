@@ -3,6 +3,8 @@
 #include "api/ApiMgr.h"
 #include "api/MqttTopicHelper.h"
 #include "pipeline/ApiUpdateSubscriber.h"
+// Meant both ways: the service builds this part of itself, which subscribes
+// to its topics through the service's one MQTT connection.
 #include "pipeline/CoreNotificationService.h"
 
 PublicAnnouncementSubscriptionMgr::PublicAnnouncementSubscriptionMgr(CoreNotificationService &core)

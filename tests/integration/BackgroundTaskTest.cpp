@@ -1,4 +1,4 @@
-#include "app/startup/ForegroundServiceCallback.h"
+#include "startup/ForegroundServiceCallback.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "pipeline/background/AndroidForegroundServiceTaskHandler.h"
 #include "core/ResourceMgr.h"

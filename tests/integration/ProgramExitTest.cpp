@@ -1,4 +1,4 @@
-#include "app/startup/ProgramExit.h"
+#include "startup/ProgramExit.h"
 #include "app/window/DesktopWindowMgr.h"
 #include "app/window/PreventCloseWindowMixin.h"
 #include "core/Completer.h"

@@ -1,6 +1,6 @@
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/wire/NotificationRecords.h"
-#include "app/startup/AppInitializer.h"
+#include "startup/AppInitializer.h"
 #include "core/ServiceLocator.h"
 #include "pipeline/ActiveNotificationItemModel.h"
 #include "pipeline/LocalNotificationMgr.h"

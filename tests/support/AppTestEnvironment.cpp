@@ -1,8 +1,8 @@
 #include "support/AppTestEnvironment.h"
 
 #include "app/session/AuthenticationMgr.h"
-#include "app/startup/AppInitializer.h"
-#include "app/startup/DependencySetupHelperImpl.h"
+#include "startup/AppInitializer.h"
+#include "startup/DependencySetupHelperImpl.h"
 #include "app/storage/ConnectionInfoStorage.h"
 #include "app/window/DesktopWindowMgr.h"
 #include "platform/HardwareServiceFactory.h"

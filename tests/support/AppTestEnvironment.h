@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/ConnectionInfo.h"
-#include "app/startup/DependencySetupHelper.h"
+#include "startup/DependencySetupHelper.h"
 #include "core/Outcome.h"
 #include "core/SecureStore.h"
 #include "support/FakeAudioPlayer.h"

@@ -2,7 +2,7 @@
 
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
-#include "app/startup/NavigationRouter.h"
+#include "startup/NavigationRouter.h"
 #include "core/ServiceLocator.h"
 #include "pipeline/NotificationServiceMgr.h"
 

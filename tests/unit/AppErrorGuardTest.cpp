@@ -1,4 +1,4 @@
-#include "app/startup/AppErrorGuard.h"
+#include "startup/AppErrorGuard.h"
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
 #include "support/ConsoleCapture.h"

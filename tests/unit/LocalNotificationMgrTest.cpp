@@ -1,6 +1,6 @@
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/wire/NotificationRecords.h"
-#include "app/startup/LicenseRegistry.h"
+#include "startup/LicenseRegistry.h"
 #include "app/window/DesktopIdentity.h"
 #include "pipeline/ActiveNotificationItemModel.h"
 #include "pipeline/LocalNotificationMgr.h"

@@ -1,4 +1,4 @@
-#include "screens/locationnotificationsettings/NaturalOrder.h"
+#include "screens/common/NaturalCompare.h"
 
 #include <gtest/gtest.h>
 

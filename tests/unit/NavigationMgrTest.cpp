@@ -4,7 +4,7 @@
 #include "app/routing/NavigationShell.h"
 #include "app/routing/PageStack.h"
 #include "app/routing/RouteEntry.h"
-#include "app/startup/NavigationRouter.h"
+#include "startup/NavigationRouter.h"
 #include "support/QtPrinters.h"
 #include "support/RouterProbe.h"
 #include "support/ScopedNotificationService.h"

@@ -1,7 +1,7 @@
 #include "app/routing/AppRouter.h"
 #include "app/routing/PageStack.h"
 #include "app/routing/RouteEntry.h"
-#include "app/startup/NavigationRouter.h"
+#include "startup/NavigationRouter.h"
 #include "screens/notfound/PageNotFoundScreen.h"
 #include "support/QtPrinters.h"
 #include "support/RouterProbe.h"

@@ -1,5 +1,5 @@
 #include "api/ConnectionInfo.h"
-#include "app/startup/StorageMgr.h"
+#include "startup/StorageMgr.h"
 #include "app/storage/ConnectionInfoStorage.h"
 #include "core/KeyValueStore.h"
 #include "core/KeyValueTable.h"

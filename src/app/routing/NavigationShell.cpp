@@ -32,6 +32,16 @@ PageStack *NavigationShell::branch(int index) const
     return _branches[index];
 }
 
+QList<RouteEntry *> NavigationShell::takeBranch(int index)
+{
+    PageStack *stack = branch(index);
+    if (!stack)
+        return {};
+    QList<RouteEntry *> entries = stack->all();
+    stack->setAll({});
+    return entries;
+}
+
 void NavigationShell::goBranch(int index, bool initialLocation)
 {
     if (index < 0 || index >= branchCount() || !_switchBranch)

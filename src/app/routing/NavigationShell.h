@@ -7,6 +7,7 @@
 #include <vector>
 
 class PageStack;
+class RouteEntry;
 class RouteNode;
 
 // The router's side of a shell route, handed to the shell's screen: the
@@ -35,6 +36,8 @@ public:
     PageStack *branch(int index) const;
     Q_INVOKABLE PageStack *branchStack(int index) const { return branch(index); }
     PageStack *currentBranch() const { return branch(_currentIndex); }
+    // Empties the branch of that index; its entries, bottom first.
+    QList<RouteEntry *> takeBranch(int index);
 
     // Shows the branch of that index with the stack it had; with
     // `initialLocation` (or on its first visit) the branch goes to its first

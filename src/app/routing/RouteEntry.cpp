@@ -2,7 +2,6 @@
 
 #include "app/routing/NavigationCompletion.h"
 #include "app/routing/NavigationShell.h"
-#include "app/routing/PageStack.h"
 
 #include <QQmlEngine>
 
@@ -82,9 +81,7 @@ void RouteEntry::leave()
     _left = true;
     if (_shell) {
         for (int b = _shell->branchCount() - 1; b >= 0; --b) {
-            PageStack *stack = _shell->branch(b);
-            const auto entries = stack->all();
-            stack->setAll({});
+            const QList<RouteEntry *> entries = _shell->takeBranch(b);
             for (auto it = entries.rbegin(); it != entries.rend(); ++it)
                 (*it)->leave();
         }

@@ -1,6 +1,6 @@
 #include "screens/locationnotificationsettings/LocationProfileImplementationItemModel.h"
 
-#include "screens/locationnotificationsettings/NaturalOrder.h"
+#include "screens/common/NaturalCompare.h"
 
 int LocationProfileImplementationItemModel::compareTo(const LocationProfileImplementationItemModel &other) const
 {

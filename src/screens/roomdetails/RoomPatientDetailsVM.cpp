@@ -269,21 +269,43 @@ void RoomPatientDetailsVM::setDateOfBirth(int year, int month, int day)
     updateLocalPatientDetails(std::move(model));
 }
 
+void RoomPatientDetailsVM::_beginRequest()
+{
+    _requestRunning = true;
+    _calculateButtonStates();
+}
+
+template <typename T>
+QCoro::Task<std::pair<bool, RestResponse<T>>> RoomPatientDetailsVM::_answerOf(QCoro::Task<RestResponse<T>> request)
+{
+    QPointer<RoomPatientDetailsVM> self(this);
+    RestResponse<T> response = co_await request;
+    if (!self || _disposed)
+        co_return std::pair{false, std::move(response)};
+    _requestRunning = false;
+    co_return std::pair{true, std::move(response)};
+}
+
+template <typename T>
+NetworkResponse<T> RoomPatientDetailsVM::_failed(const RestResponse<T> &response)
+{
+    _calculateButtonStates();
+    return NetworkResponse<T>(false, response.statusCode(), response.errorText());
+}
+
 QCoro::Task<NetworkResponse<QString>> RoomPatientDetailsVM::admitPatient()
 {
     if (_disposed || _requestRunning || !formDetails.value().hasData())
         co_return NetworkResponse<QString>(false, 0, notSet);
     const PatientDetailsModel details = form();
-    _requestRunning = true;
     _admitting = true;
-    _calculateButtonStates();
-    QPointer<RoomPatientDetailsVM> self(this);
+    _beginRequest();
     auto request = ApiMgr::instance().patientManagementApiClient.createAndAssignPatient(
         _roomId, details.notificationProfileId, details.toDto());
-    const RestResponse<QString> response = co_await request;
-    if (!self || _disposed)
+    const auto answer = co_await _answerOf(std::move(request));
+    const RestResponse<QString> &response = answer.second;
+    if (!answer.first)
         co_return NetworkResponse<QString>::from(response);
-    _requestRunning = false;
     _admitting = false;
     if (!response.isSuccessful() || !response.body()) {
         // Another patient reported meanwhile: the form shows that patient.
@@ -291,8 +313,7 @@ QCoro::Task<NetworkResponse<QString>> RoomPatientDetailsVM::admitPatient()
             _setNewPatientDetails(_stored);
             _tellAnotherPatient();
         }
-        _calculateButtonStates();
-        co_return NetworkResponse<QString>(false, response.statusCode(), response.errorText());
+        co_return _failed(response);
     }
     // Saved is what was sent; edits typed meanwhile stay in the form, unsaved.
     PatientDetailsModel admitted = details;
@@ -314,19 +335,15 @@ QCoro::Task<NetworkResponse<void>> RoomPatientDetailsVM::updatePatient()
     if (_disposed || _requestRunning || !formDetails.value().hasData() || !form().id)
         co_return NetworkResponse<void>(false, 0, notSet);
     const PatientDetailsModel details = form();
-    _requestRunning = true;
-    _calculateButtonStates();
-    QPointer<RoomPatientDetailsVM> self(this);
+    _beginRequest();
     auto request = ApiMgr::instance().patientManagementApiClient.updatePatientDetails(
         details.notificationProfileId, details.toDto(), *details.id);
-    const RestResponse<void> response = co_await request;
-    if (!self || _disposed)
+    const auto answer = co_await _answerOf(std::move(request));
+    const RestResponse<void> &response = answer.second;
+    if (!answer.first)
         co_return NetworkResponse<void>::from(response);
-    _requestRunning = false;
-    if (!response.isSuccessful()) {
-        _calculateButtonStates();
-        co_return NetworkResponse<void>(false, response.statusCode(), response.errorText());
-    }
+    if (!response.isSuccessful())
+        co_return _failed(response);
     // Unless another patient was reported meanwhile.
     if (_stored.id == details.id)
         _stored = details;
@@ -339,18 +356,14 @@ QCoro::Task<NetworkResponse<void>> RoomPatientDetailsVM::dischargePatient()
     if (_disposed || _requestRunning || !_stored.id)
         co_return NetworkResponse<void>(false, 0, notSet);
     const QString patientId = *_stored.id;
-    _requestRunning = true;
-    _calculateButtonStates();
-    QPointer<RoomPatientDetailsVM> self(this);
+    _beginRequest();
     auto request = ApiMgr::instance().patientManagementApiClient.dischargePatient(patientId, _roomId);
-    const RestResponse<void> response = co_await request;
-    if (!self || _disposed)
+    const auto answer = co_await _answerOf(std::move(request));
+    const RestResponse<void> &response = answer.second;
+    if (!answer.first)
         co_return NetworkResponse<void>::from(response);
-    _requestRunning = false;
-    if (!response.isSuccessful()) {
-        _calculateButtonStates();
-        co_return NetworkResponse<void>(false, response.statusCode(), response.errorText());
-    }
+    if (!response.isSuccessful())
+        co_return _failed(response);
     _setPatientDetails(std::nullopt);
     co_return NetworkResponse<void>(true, response.statusCode());
 }

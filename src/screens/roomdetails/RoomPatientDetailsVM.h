@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "api/rest/RestResponse.h"
 #include "api/wire/ProfileRecords.h"
 #include "core/DataState.h"
 #include "core/NetworkResponse.h"
@@ -19,6 +20,7 @@
 
 #include <QCoroTask>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class LocationNotificationSettingsRepo;
@@ -126,6 +128,15 @@ private:
     void _calculateButtonStates();
     void _tellAnotherPatient();
     QCoro::Task<void> _onProfilesUpdated();
+    // Marks a request on its way: its buttons stay busy until it answers.
+    void _beginRequest();
+    // Whether the view model is still here and not disposed once the request
+    // begun answers (when not, nothing else of it may be touched), and the answer.
+    template <typename T>
+    QCoro::Task<std::pair<bool, RestResponse<T>>> _answerOf(QCoro::Task<RestResponse<T>> request);
+    // What a button's failed request returns, its buttons settled.
+    template <typename T>
+    NetworkResponse<T> _failed(const RestResponse<T> &response);
     template <typename T>
     void _reportFailure(const NetworkResponse<T> &response);
     // Shows the failure of a pressed button's request once it ends.

@@ -7,6 +7,7 @@
 #include "core/MyValueNotifier.h"
 #include "core/NetworkResponse.h"
 #include "core/SaveButtonState.h"
+#include "screens/widgets/QmlDataState.h"
 
 #include <QCoroTask>
 #include <functional>
@@ -14,13 +15,33 @@
 #include <memory>
 #include <optional>
 
+// What a settings screen's view model does with its editor, whatever the
+// settings are.
+class SettingsEditorBase
+{
+public:
+    virtual ~SettingsEditorBase() = default;
+
+    MyValueNotifier<SaveButtonState> saveButtonState{SaveButtonState::disabled};
+    MyValueNotifier<bool> saving{false};
+
+    virtual QmlDataState localState() const = 0;
+    // Calls `changed` on each publication of the local copy while `owner` lives.
+    virtual void watchLocal(QObject *owner, std::function<void()> changed) = 0;
+    virtual void resetToServerSettings() = 0;
+    // True when the server accepted the local copy.
+    virtual QCoro::Task<bool> applyChanges(std::function<void(int statusCode)> onFailure) = 0;
+    virtual QCoro::Task<void> refresh() = 0;
+    virtual void dispose() = 0;
+};
+
 // A settings screen's two copies: the local one the administrator edits and
 // the last one read from the server. Reloads move only the server copy while
 // the local one holds edits; the apply button is enabled exactly while the
 // two differ. Repo is a settings repository (settingsState, settings(),
 // refresh(), updateSettings(model)).
 template <typename Repo>
-class SettingsEditor
+class SettingsEditor : public SettingsEditorBase
 {
 public:
     using Model = typename Repo::Model;
@@ -38,13 +59,20 @@ public:
     }
     SettingsEditor(const SettingsEditor &) = delete;
     SettingsEditor &operator=(const SettingsEditor &) = delete;
-    ~SettingsEditor() { dispose(); }
+    ~SettingsEditor() override { dispose(); }
 
     std::shared_ptr<Repo> repo;
     MyValueNotifier<DataState<Model>> localSettings{DataState<Model>::loading(), true};
-    MyValueNotifier<SaveButtonState> saveButtonState{SaveButtonState::disabled};
-    MyValueNotifier<bool> saving{false};
     std::optional<Model> serverSettings;
+
+    QmlDataState localState() const override { return QmlDataState::from(localSettings.value()); }
+    // The local copy, or a default one while there is none.
+    Model localOrDefault() const { return localSettings.value().data().value_or(Model{}); }
+
+    void watchLocal(QObject *owner, std::function<void()> changed) override
+    {
+        localSettings.addListener(owner, std::move(changed));
+    }
 
     // Publishes the local copy changed by `change`; nothing without data.
     void edit(const std::function<Model(const Model &)> &change)
@@ -55,14 +83,13 @@ public:
         localSettings.setValue(DataState<Model>::withData(change(*local)));
     }
 
-    void resetToServerSettings()
+    void resetToServerSettings() override
     {
         if (repo)
             localSettings.setValue(repo->settingsState.value());
     }
 
-    // True when the server accepted the local copy.
-    QCoro::Task<bool> applyChanges(std::function<void(int statusCode)> onFailure)
+    QCoro::Task<bool> applyChanges(std::function<void(int statusCode)> onFailure) override
     {
         const auto local = localSettings.value().data();
         if (!local || !repo || saving.value())
@@ -81,7 +108,13 @@ public:
         co_return ok;
     }
 
-    void dispose()
+    QCoro::Task<void> refresh() override
+    {
+        if (const std::shared_ptr<Repo> held = repo)
+            co_await held->refresh();
+    }
+
+    void dispose() override
     {
         if (!*_alive)
             return;

@@ -1,4 +1,4 @@
-#include "app/startup/SingleInstanceLock.h"
+#include "startup/SingleInstanceLock.h"
 
 #include "core/Logger.h"
 

@@ -1,4 +1,4 @@
-#include "app/startup/AppErrorGuard.h"
+#include "startup/AppErrorGuard.h"
 
 #include "app/logging/LogMgr.h"
 

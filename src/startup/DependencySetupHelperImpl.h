@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup/DependencySetupHelper.h"
+#include "startup/DependencySetupHelper.h"
 
 // The program's registrations, in this order: PathProviderMgr,
 // RingtoneVibrationMgr, Logger (LogMgr), Win32Mgr, NotificationServiceMgr

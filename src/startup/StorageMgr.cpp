@@ -1,4 +1,4 @@
-#include "app/startup/StorageMgr.h"
+#include "startup/StorageMgr.h"
 
 #include "app/storage/ConnectionInfoStorage.h"
 #include "app/storage/SqliteKeyValueStore.h"

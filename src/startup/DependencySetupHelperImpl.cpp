@@ -1,9 +1,9 @@
-#include "app/startup/DependencySetupHelperImpl.h"
+#include "startup/DependencySetupHelperImpl.h"
 
 #include "app/logging/LogMgr.h"
 #include "app/routing/NavigationMgr.h"
 #include "app/session/AuthenticationMgr.h"
-#include "app/startup/NavigationRouter.h"
+#include "startup/NavigationRouter.h"
 #include "app/window/Win32MgrUniversal.h"
 #include "core/Logger.h"
 #include "core/PathProviderMgr.h"

@@ -1,8 +1,8 @@
-#include "app/startup/ScreenshotMode.h"
+#include "startup/ScreenshotMode.h"
 
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
-#include "app/startup/ProgramExit.h"
+#include "startup/ProgramExit.h"
 #include "app/theme/ThemeModeProvider.h"
 #include "core/ServiceLocator.h"
 

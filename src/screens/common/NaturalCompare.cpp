@@ -1,15 +1,15 @@
-#include "screens/locationnotificationsettings/NaturalOrder.h"
+#include "screens/common/NaturalCompare.h"
 
 namespace {
 
 // The run of digits or of other characters that starts at `from`.
-QStringView runAt(const QString &text, qsizetype from)
+QStringView runAt(QStringView text, qsizetype from)
 {
     const bool digits = text.at(from).isDigit();
     qsizetype end = from + 1;
     while (end < text.size() && text.at(end).isDigit() == digits)
         ++end;
-    return QStringView(text).mid(from, end - from);
+    return text.mid(from, end - from);
 }
 
 int compareNumbers(QStringView a, QStringView b)
@@ -30,7 +30,7 @@ int sign(int value)
 
 } // namespace
 
-int naturalCompare(const QString &a, const QString &b)
+int naturalCompare(QStringView a, QStringView b)
 {
     qsizetype i = 0;
     qsizetype j = 0;

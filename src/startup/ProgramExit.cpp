@@ -1,4 +1,4 @@
-#include "app/startup/ProgramExit.h"
+#include "startup/ProgramExit.h"
 
 #include "app/session/SessionPipeline.h"
 #include "app/window/DesktopWindowMgr.h"

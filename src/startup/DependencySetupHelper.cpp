@@ -1,4 +1,4 @@
-#include "app/startup/DependencySetupHelper.h"
+#include "startup/DependencySetupHelper.h"
 
 #include "core/ServiceLocator.h"
 

@@ -1,4 +1,4 @@
-#include "app/startup/LicenseRegistry.h"
+#include "startup/LicenseRegistry.h"
 
 #include "core/ServiceLocator.h"
 

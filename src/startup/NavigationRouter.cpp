@@ -1,4 +1,4 @@
-#include "app/startup/NavigationRouter.h"
+#include "startup/NavigationRouter.h"
 
 #include "api/MqttTopicHelper.h"
 #include "api/wire/NotificationServiceEnums.h"
