@@ -14,13 +14,20 @@
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
 
+#include <QImage>
 #include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 using testsupport::waitFor;
 
 namespace {
+
+QQuickItem *shownItem(const testsupport::ScreenTester &screen, const char *name)
+{
+    return testsupport::ScreenTester::findVisible(screen.window()->contentItem(), QString::fromLatin1(name));
+}
 
 TEST(HostnameConfigScreen, SaveFollowsTheFieldAndTheBackArrowLeadsToLogin)
 {
@@ -96,6 +103,48 @@ TEST(HostnameConfigScreen, ARefusedConnectionIsToldInTheChosenLanguage)
     auto message = [&] { return screen.find(QStringLiteral("hostnameError"))->property("message").toString(); };
     EXPECT_TRUE(waitFor([&] { return !message().isEmpty(); }, 10000));
     EXPECT_EQ(message(), QStringLiteral("Conexión rechazada"));
+}
+
+// Back on the login screen with the mouse resting over its button: the hover
+// tint shows on the button, and nothing is drawn at the window's corner (the
+// software scene graph drew the style's ripple there).
+TEST(HostnameConfigScreen, BackOnTheLoginScreenTheHoveredButtonIsTintedInPlace)
+{
+    testsupport::ScopedNavigation navigation(false);
+    testsupport::ScreenTester screen;
+    ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
+    navigation.mgr().goToPath(QStringLiteral("/login"));
+    auto loginButton = [&] { return shownItem(screen, "loginButton"); };
+    ASSERT_TRUE(waitFor([&] { return loginButton() != nullptr; }));
+    // The offscreen platform asks for no hover effects; a desktop does.
+    loginButton()->setProperty("hoverEnabled", true);
+
+    ASSERT_TRUE(screen.click(QStringLiteral("hostnameSettingsButton")));
+    ASSERT_TRUE(waitFor([&] { return shownItem(screen, "backButton") != nullptr; }));
+    ASSERT_TRUE(screen.click(QStringLiteral("backButton")));
+    ASSERT_TRUE(waitFor([&] { return navigation.router().location() == QStringLiteral("/login") && loginButton(); }));
+    QQuickItem *button = loginButton();
+    // Settled (the version text comes in late), with the mouse where the back arrow was.
+    QTest::qWait(300);
+    ASSERT_FALSE(button->property("hovered").toBool());
+    const QImage before = screen.window()->grabWindow();
+
+    QTest::mouseMove(screen.window(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    ASSERT_TRUE(waitFor([&] { return button->property("hovered").toBool(); }));
+    // The tint fades in.
+    QTest::qWait(400);
+    const QImage after = screen.window()->grabWindow();
+    // Beside the label, inside the button's fill.
+    const QPoint onFill = button->mapToScene(QPointF(12, button->height() / 2)).toPoint();
+    const QRect corner(0, 0, 420, 48);
+
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(after.pixelColor(onFill), before.pixelColor(onFill)) << "no hover tint on the button";
+    int changed = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y)
+        for (int x = corner.left(); x <= corner.right(); ++x)
+            changed += after.pixel(x, y) != before.pixel(x, y);
+    EXPECT_EQ(changed, 0) << "pixels drawn at the window's corner";
 }
 
 } // namespace

@@ -26,6 +26,25 @@ Button {
         value: Math.min(20, control.background.height / 2)
     }
     background.layer.enabled: MyTheme.shadows && control.enabled && control.Material.buttonColor.a > 0
+    // The style's ripple animates its rounded tint in nodes that the software
+    // scene graph draws at the window's corner, not over the button (seen
+    // when a page comes back under a resting mouse); there a plain tint shows
+    // hover and press instead.
+    Component.onCompleted: {
+        const children = control.background ? control.background.children : []
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].clipRadius !== undefined && children[i].trigger !== undefined)
+                children[i].visible = Qt.binding(() => MyTheme.shadows)
+        }
+    }
+    Rectangle {
+        objectName: "appButtonTint"
+        parent: control.background
+        anchors.fill: parent
+        radius: parent.radius
+        visible: !MyTheme.shadows && control.enabled && (control.down || control.visualFocus || control.hovered)
+        color: control.flat && control.highlighted ? control.Material.highlightedRippleColor : control.Material.rippleColor
+    }
     contentItem: Text {
         text: control.text
         textFormat: Text.PlainText
