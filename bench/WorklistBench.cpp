@@ -9,7 +9,9 @@
 // Figures are printed, not asserted: a slow or busy machine does not fail it.
 // It fails only when it cannot measure (no list, no frames).
 //
-// Options: --count=N (notifications, default 1000), --scroll-frames=N (default 600).
+// Options: --count=N (notifications, default 1000), --scroll-frames=N (default 600),
+// --title-chars=N (each title that long, as a server may send: --count=20
+// --title-chars=1000000 is the list of megabyte titles).
 // Draws offscreen unless QT_QPA_PLATFORM says otherwise.
 #include "app/theme/MyTheme.h"
 #include "app/window/SceneGraphBackend.h"
@@ -56,8 +58,9 @@ int option(int argc, char **argv, const char *name, int fallback)
 }
 
 // The answer of "/notifications/my": `count` notifications of mixed priority,
-// time, location and patient, a tenth of them accepted.
-QByteArray listAnswer(int count)
+// time, location and patient, a tenth of them accepted; titles of
+// `titleChars` characters when given.
+QByteArray listAnswer(int count, int titleChars)
 {
     nlohmann::ordered_json awaiting = nlohmann::ordered_json::array();
     nlohmann::ordered_json accepted = nlohmann::ordered_json::array();
@@ -65,6 +68,13 @@ QByteArray listAnswer(int count)
         nlohmann::ordered_json item =
             testsupport::notificationListItem(QStringLiteral("wl-%1").arg(n), n % 7, n % 60);
         item["title"] = "Bed exit alarm " + std::to_string(n);
+        if (titleChars > 0) {
+            std::string title = item["title"].get<std::string>();
+            while (title.size() < std::size_t(titleChars))
+                title += " words";
+            title.resize(std::size_t(titleChars));
+            item["title"] = title;
+        }
         item["loc"] = "Room " + std::to_string(100 + n % 250);
         item["catId"] = std::to_string(n % 20);
         if (n % 3 == 0)
@@ -123,6 +133,7 @@ int main(int argc, char **argv)
     SceneGraphBackend::chooseAtStartUp();
     const int count = option(argc, argv, "--count", 1000);
     const int scrollFrames = option(argc, argv, "--scroll-frames", 600);
+    const int titleChars = option(argc, argv, "--title-chars", 0);
 
     testsupport::ScopedNavigation navigation;
     testsupport::ScopedNotificationBackend notifications;
@@ -132,7 +143,7 @@ int main(int argc, char **argv)
     }
     // Late enough that the screen is up, showing progress, when the list comes.
     notifications.backend.on("GET", "/notifications/my",
-                             testsupport::FakeAnswer::json(listAnswer(count)).after(500));
+                             testsupport::FakeAnswer::json(listAnswer(count, titleChars)).after(500));
 
     // The arrival of the data: before the view model's own listener.
     std::shared_ptr<UserNotificationsRepo> repo = UserNotificationsRepo::acquire();
@@ -169,6 +180,8 @@ int main(int argc, char **argv)
     const qint64 firstFrame = *std::find_if(swaps.begin(), swaps.end(), [&](qint64 t) { return t > dataAt; });
     const int rows = vm->items()->count();
     std::printf("Worklist of %d rows (%d notifications and their two headings)\n", rows, count);
+    if (titleChars > 0)
+        std::printf("Each title %d characters long\n", titleChars);
     report("first frame after the data arrived", double(firstFrame - dataAt) / 1e6, "<=", firstFrameGoalMs, "ms");
 
     // Let the arrival's animations end, then scroll down and back up, one

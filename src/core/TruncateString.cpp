@@ -1,11 +1,17 @@
 #include "core/TruncateString.h"
 
+#include <algorithm>
+
 QString TruncateString::truncate(const QString &text)
 {
-    if (text.size() <= maxLength)
+    return truncate(text, maxLength);
+}
+
+QString TruncateString::truncate(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
         return text;
-    qsizetype length = maxLength;
-    if (text.at(length - 1).isHighSurrogate() && text.at(length).isLowSurrogate())
+    if (length > 0 && text.at(length - 1).isHighSurrogate() && text.at(length).isLowSurrogate())
         --length;
-    return text.left(length);
+    return text.left(std::max<qsizetype>(0, length));
 }

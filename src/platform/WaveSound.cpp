@@ -103,6 +103,7 @@ std::optional<WaveSound> WaveSound::parse(const QByteArray &bytes)
                 return std::nullopt;
             const int frame = sound->bytesPerFrame();
             sound->samples = bytes.mid(body, available - available % frame);
+            sound->cutShort = available < length;
             if (sound->samples.isEmpty())
                 return std::nullopt;
             return sound;

@@ -13,6 +13,9 @@ struct WaveSound
     int channels = 0;
     // Whole frames only.
     QByteArray samples;
+    // The data chunk says it is longer than what the file holds: the samples
+    // are what there is.
+    bool cutShort = false;
 
     int bytesPerFrame() const;
     qint64 durationMs() const;

@@ -127,4 +127,19 @@ TEST_F(SoundPlayerPlayback, SeekMovesThePositionAndTheWidgetGoingSilencesIt)
     EXPECT_TRUE(waitFor([&] { return pulse->playingStreamCount() == 0; }));
 }
 
+// A WAV header over garbage, on the real player: whether it refuses the
+// source or takes it and never moves, an error shows and nothing plays on.
+TEST_F(SoundPlayerPlayback, AWavHeaderOverGarbageShowsAnErrorInsteadOfPlayingForEver)
+{
+    QByteArray garbage(8000, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 37 + 11) % 251);
+    SoundPlayerController broken;
+    broken.setSource(QByteArray("RIFF\x48\x1F\0\0WAVE", 12) + garbage);
+    waitFor([&] { return broken.playerState() == State::Stopped || !broken.errorText().isEmpty(); }, 5000);
+    broken.play();
+    EXPECT_TRUE(waitFor([&] { return !broken.errorText().isEmpty(); }));
+    EXPECT_NE(broken.playerState(), State::Playing);
+}
+
 } // namespace

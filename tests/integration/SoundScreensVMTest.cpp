@@ -105,7 +105,7 @@ TEST_F(SoundScreensVM, TheListShowsLockedSoundsFirstAndAnUploadJoinsIt)
     EXPECT_EQ(viewer->audio(), tone);
 }
 
-TEST_F(SoundScreensVM, AFileTooLargeOrNoFileSendsNothingAndSaysWhy)
+TEST_F(SoundScreensVM, AFileTooLargeOrNoFileOrNotASoundSendsNothingAndSaysWhy)
 {
     const QString big = dir.filePath(QStringLiteral("big.wav"));
     ASSERT_TRUE(testsupport::writeWavOfSize(big, SoundFilePickerHelper::maxFileBytes + 1));
@@ -117,8 +117,12 @@ TEST_F(SoundScreensVM, AFileTooLargeOrNoFileSendsNothingAndSaysWhy)
         QString details;
     };
     const QString text = fixture(QStringLiteral("readme.wav"), "not a sound at all");
+    // A WAV header over bytes that are no sound.
+    const QString noise = fixture(QStringLiteral("noise.wav"), QByteArray("RIFF\xF0\x0F\0\0WAVE", 12) + QByteArray(4000, '\x5a'));
+    const QString gone = dir.filePath(QStringLiteral("gone.wav"));
     for (const Case &c : {Case{big, strings().soundFileTooLarge()}, Case{std::nullopt, strings().noFileSelected()},
-                          Case{text, strings().unableToLoadSound()}}) {
+                          Case{text, strings().invalidSoundFile()}, Case{noise, strings().invalidSoundFile()},
+                          Case{gone, strings().unableToLoadSound()}}) {
         messages.clear();
         list->fileChooser = choosing(c.path);
         QCoro::waitFor(list->addNewSoundAndShow());
@@ -130,6 +134,18 @@ TEST_F(SoundScreensVM, AFileTooLargeOrNoFileSendsNothingAndSaysWhy)
     }
     EXPECT_EQ(served(QStringLiteral("POST /sounds")), posts);
     EXPECT_FALSE(list->isAddingSoundValue());
+
+    // Nor does it replace a sound's file.
+    openViewer(2);
+    const int puts = served(QStringLiteral("PUT /sounds/2"));
+    messages.clear();
+    viewer->fileChooser = choosing(noise);
+    QCoro::waitFor(viewer->changeSound());
+    const SnackbarMessage *shown = lastError();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->message, strings().unableToChangeSound());
+    EXPECT_EQ(shown->errorDetails, strings().invalidSoundFile());
+    EXPECT_EQ(served(QStringLiteral("PUT /sounds/2")), puts);
 }
 
 TEST_F(SoundScreensVM, RenameAndReplaceShowOnTheScreenThroughTheAnnouncement)

@@ -7,6 +7,7 @@
 #include "screens/activenotifications/ActiveNotificationsVM.h"
 #include "screens/fullscreen/FullscreenNotificationVM.h"
 #include "screens/mainshell/MainAppNavigationShellVM.h"
+#include "screens/common/ListText.h"
 #include "screens/profiles/QuestionDialogVM.h"
 #include "support/ScreenTester.h"
 #include "support/ServerBackedApp.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
 #include <nlohmann/json.hpp>
 
 using nlohmann::ordered_json;
@@ -51,6 +53,7 @@ protected:
         int priority = 1;
         int minute = 0;
         const char *patient = nullptr;
+        std::string title = {};
     };
 
     void SetUp() override
@@ -63,6 +66,8 @@ protected:
                 a.push_back(testsupport::notificationListItem(QString::fromLatin1(e.id), e.priority, e.minute));
                 if (e.patient)
                     a.back()["patientName"] = e.patient;
+                if (!e.title.empty())
+                    a.back()["title"] = e.title;
             }
             for (const Entry &e : accepted) {
                 ordered_json item = testsupport::notificationListItem(QString::fromLatin1(e.id), e.priority, e.minute);
@@ -266,6 +271,27 @@ TEST_F(NotificationListScreen, NarrowedRowsKeepTheirRoomBesideThePatient)
     ASSERT_TRUE(patient);
     EXPECT_FALSE(patient->property("truncated").toBool());
     EXPECT_EQ(screen.errors(), QString());
+}
+
+// A server that sends a title of a megabyte: the row comes and is drawn with
+// the title's start, cut to the bound.
+TEST_F(NotificationListScreen, ARowWithAMegabyteTitleIsDrawnWithItsStart)
+{
+    std::string title = "Fall risk in bed 4";
+    while (title.size() < std::size_t(1) << 20)
+        title += " and more words";
+    active = {{"a1", 1, 5, "Jane Doe", title}, {"a2", 1, 9}};
+    ASSERT_NO_FATAL_FAILURE(openList());
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_a1")) != nullptr; }));
+    ASSERT_TRUE(screen.renderFrame());
+    QQuickItem *shownTitle =
+        ScreenTester::findVisible(shown(QStringLiteral("notificationRow_a1")), QStringLiteral("notificationTitle"));
+    ASSERT_TRUE(shownTitle);
+    const QString text = shownTitle->property("text").toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Fall risk in bed 4 and more words"))) << text.left(60).toStdString();
+    EXPECT_LE(text.size(), ListText::maxLength);
+    EXPECT_TRUE(shownTitle->property("truncated").toBool());
+    EXPECT_NE(shown(QStringLiteral("notificationRow_a2")), nullptr);
 }
 
 // The full-screen view in the application's window.

@@ -174,6 +174,21 @@ TEST_F(SoundScreensScreen, ThePlayerResumesWhereASeekWhilePausedMovedItAndTheBac
     EXPECT_TRUE(waitFor([&] { return player.isNull(); }));
 }
 
+// A sound whose play never moves from 0:00 (a broken file the player took):
+// it stops, and the player says why under its controls.
+TEST_F(SoundScreensScreen, APlayThatNeverMovesStopsAndSaysSoUnderThePlayer)
+{
+    open(QStringLiteral("/config/sounds/2"));
+    ASSERT_TRUE(waitFor([&] { return text("SoundViewerView", "timeText") == QStringLiteral("0:00:00 / 0:00:04"); }));
+    EXPECT_EQ(on("SoundViewerView", "soundPlayerError"), nullptr);
+    ASSERT_TRUE(clickOn("SoundViewerView", "playButton"));
+    ASSERT_TRUE(waitFor([&] { return on("SoundViewerView", "soundPlayerError") != nullptr; }));
+    EXPECT_EQ(text("SoundViewerView", "soundPlayerError"), strings().invalidSoundFile());
+    EXPECT_TRUE(on("SoundViewerView", "playButton")->isEnabled());
+    EXPECT_FALSE(on("SoundViewerView", "stopButton")->isEnabled());
+    ASSERT_TRUE(screen.renderFrame());
+}
+
 TEST_F(SoundScreensScreen, ALockedSoundShowsALockAndOffersNoChange)
 {
     open(QStringLiteral("/config/sounds"));

@@ -6,40 +6,70 @@
 
 namespace testsupport {
 
-namespace {
-void append32(QByteArray &b, quint32 v)
-{
-    char raw[4];
-    qToLittleEndian(v, raw);
-    b.append(raw, 4);
-}
-void append16(QByteArray &b, quint16 v)
+void put16(QByteArray &b, quint16 v)
 {
     char raw[2];
     qToLittleEndian(v, raw);
     b.append(raw, 2);
 }
-} // namespace
+
+void put32(QByteArray &b, quint32 v)
+{
+    char raw[4];
+    qToLittleEndian(v, raw);
+    b.append(raw, 4);
+}
 
 QByteArray wavTone(int ms, int amplitude)
 {
     const int rate = 8000;
     const int samples = rate * ms / 1000;
     QByteArray b("RIFF");
-    append32(b, quint32(36 + samples * 2));
+    put32(b, quint32(36 + samples * 2));
     b.append("WAVEfmt ");
-    append32(b, 16);
-    append16(b, 1); // PCM
-    append16(b, 1); // mono
-    append32(b, rate);
-    append32(b, rate * 2);
-    append16(b, 2);
-    append16(b, 16);
+    put32(b, 16);
+    put16(b, 1); // PCM
+    put16(b, 1); // mono
+    put32(b, rate);
+    put32(b, rate * 2);
+    put16(b, 2);
+    put16(b, 16);
     b.append("data");
-    append32(b, quint32(samples * 2));
+    put32(b, quint32(samples * 2));
     for (int i = 0; i < samples; ++i)
-        append16(b, quint16(qint16(amplitude * std::sin(2 * M_PI * 440 * i / rate))));
+        put16(b, quint16(qint16(amplitude * std::sin(2 * M_PI * 440 * i / rate))));
     return b;
+}
+
+QByteArray wave(const WavHeader &h, const QByteArray &samples, const QByteArray &before,
+                std::optional<quint32> statedLength)
+{
+    QByteArray fmt;
+    put16(fmt, h.tag);
+    put16(fmt, h.channels);
+    put32(fmt, h.rate);
+    const quint16 align = h.blockAlign >= 0 ? quint16(h.blockAlign) : quint16(h.channels * h.bits / 8);
+    put32(fmt, h.rate * align);
+    put16(fmt, align);
+    put16(fmt, h.bits);
+    if (h.tag == 0xFFFE) {
+        put16(fmt, 22);
+        put16(fmt, h.bits);
+        put32(fmt, 0);
+        put16(fmt, h.subTag);
+        fmt.append(14, '\0');
+    }
+    QByteArray body("WAVE");
+    body += "fmt ";
+    put32(body, quint32(fmt.size()));
+    body += fmt;
+    body += before;
+    body += "data";
+    put32(body, statedLength.value_or(quint32(samples.size())));
+    body += samples;
+    QByteArray file("RIFF");
+    put32(file, quint32(body.size()));
+    return file + body;
 }
 
 QByteArray mp3Start()

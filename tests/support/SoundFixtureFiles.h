@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace testsupport {
 
@@ -10,6 +11,25 @@ namespace testsupport {
 QByteArray wavTone(int ms, int amplitude = 8000);
 // The start of an MP3: an ID3v2 tag and one MPEG-1 Layer III frame header.
 QByteArray mp3Start();
+
+// The fmt chunk of a WAV file.
+struct WavHeader
+{
+    quint16 tag = 1;
+    quint16 channels = 1;
+    quint32 rate = 8000;
+    quint16 bits = 16;
+    int blockAlign = -1; // from the others when -1
+    quint16 subTag = 0;  // for the extensible tag
+};
+// A RIFF/WAVE file of that header, the chunks given before the data and the
+// data chunk, whose stated length may differ from what follows.
+QByteArray wave(const WavHeader &h, const QByteArray &samples, const QByteArray &before = {},
+                std::optional<quint32> statedLength = {});
+// Little-endian, as in RIFF.
+void put16(QByteArray &b, quint16 v);
+void put32(QByteArray &b, quint32 v);
+
 // Writes the bytes to the path; false when it cannot.
 bool writeFile(const QString &path, const QByteArray &bytes);
 // A file of exactly `size` bytes that begins as a WAV (sparse beyond its header).

@@ -1,4 +1,5 @@
 #include "screens/common/KeyedListModel.h"
+#include "screens/common/ListText.h"
 #include "support/ModelProbe.h"
 #include "support/QtPrinters.h"
 
@@ -179,6 +180,45 @@ TEST(KeyedListModel, RandomPublicationsEndAsPublished)
         EXPECT_FALSE(probe.takeSignals().contains(QStringLiteral("reset")));
         current = next;
     }
+}
+
+// A megabyte of text is cut for the view to the bound with an ellipsis, the
+// row's key is not, and what is at or below the bound comes whole.
+TEST(KeyedListModel, ViewsReadLongTextsBoundedButTheKeyWhole)
+{
+    const QString megabyte = QStringLiteral("Fall risk ") + QString(1 << 20, QLatin1Char('w'));
+    const QString atBound(ListText::maxLength, QLatin1Char('b'));
+    BedListModel model;
+    model.setItems({Bed{QStringLiteral("a"), megabyte}, Bed{megabyte, QStringLiteral("named")},
+                    Bed{QStringLiteral("c"), atBound}});
+    auto text = [&](int row, int role) { return model.data(model.index(row), role).toString(); };
+
+    const QString cut = text(0, BedListModel::nameRole);
+    EXPECT_EQ(cut.size(), ListText::maxLength);
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("Fall risk www")));
+    EXPECT_TRUE(cut.endsWith(QChar(0x2026)));
+    EXPECT_EQ(text(1, BedListModel::idRole), megabyte);
+    EXPECT_EQ(text(2, BedListModel::nameRole), atBound);
+    // What the model holds stays whole.
+    EXPECT_EQ(model.at(0).name, megabyte);
+}
+
+TEST(KeyedListModel, TheBoundReachesTextsInListsAndMapsAndNeverSplitsASurrogatePair)
+{
+    const QString over(ListText::maxLength + 1, QLatin1Char('x'));
+    // An emoji (a surrogate pair) across the place of the cut.
+    const QString pairAcross =
+        QString(ListText::maxLength - 2, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x94\x94") + QLatin1Char('z');
+    EXPECT_EQ(ListText::bounded(pairAcross), QString(ListText::maxLength - 2, QLatin1Char('x')) + QChar(0x2026));
+
+    const QVariant nested = QVariantList{QVariantMap{{QStringLiteral("recipient"), over}, {QStringLiteral("n"), 3}},
+                                         QStringList{QStringLiteral("short"), over}};
+    const QVariantList bounded = ListText::bounded(nested).toList();
+    EXPECT_EQ(bounded.at(0).toMap().value(QStringLiteral("recipient")).toString().size(), ListText::maxLength);
+    EXPECT_EQ(bounded.at(0).toMap().value(QStringLiteral("n")).toInt(), 3);
+    EXPECT_EQ(bounded.at(1).toStringList().at(0), QStringLiteral("short"));
+    EXPECT_EQ(bounded.at(1).toStringList().at(1).size(), ListText::maxLength);
+    EXPECT_FALSE(ListText::holdsOverlong(QVariant(42)));
 }
 
 } // namespace

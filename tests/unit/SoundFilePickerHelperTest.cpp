@@ -10,6 +10,20 @@ namespace {
 
 using testsupport::writeFile;
 
+QByteArray garbage()
+{
+    QByteArray bytes(4096, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 37 + 11) % 251);
+    return bytes;
+}
+
+// The same file with its fmt chunk (the 24 bytes after "WAVE") taken out.
+QByteArray withoutFmt(QByteArray wav)
+{
+    return wav.remove(12, 24);
+}
+
 struct PickCase
 {
     const char *name;
@@ -29,7 +43,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_P(SoundFilePick, ChecksSizeThenHeaderThenReadsTheWholeFile)
+TEST_P(SoundFilePick, ChecksSizeThenHeaderThenReadsAndDecodesTheWholeFile)
 {
     const PickCase &c = GetParam();
     const QString path = dir.filePath(QString::fromLatin1(c.fileName));
@@ -59,8 +73,33 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const QString &p) { return writeFile(p, testsupport::mp3Start().mid(10)); },
                  SoundPickerResult::success},
         PickCase{"text", "notes.wav", [](const QString &p) { return writeFile(p, "just some words\n"); },
-                 SoundPickerResult::badFile},
-        PickCase{"empty", "empty.mp3", [](const QString &p) { return writeFile(p, {}); }, SoundPickerResult::badFile},
+                 SoundPickerResult::invalidSound},
+        PickCase{"empty", "empty.mp3", [](const QString &p) { return writeFile(p, {}); },
+                 SoundPickerResult::invalidSound},
+        // Headers that pass, over what does not play.
+        PickCase{"garbageAfterWavHeader", "noise.wav",
+                 [](const QString &p) { return writeFile(p, QByteArray("RIFF\xF0\x0F\0\0WAVE", 12) + garbage()); },
+                 SoundPickerResult::invalidSound},
+        PickCase{"truncatedDataChunk", "cut.wav",
+                 [](const QString &p) { return writeFile(p, testsupport::wavTone(200).chopped(100)); },
+                 SoundPickerResult::invalidSound},
+        PickCase{"noFmtChunk", "nofmt.wav",
+                 [](const QString &p) { return writeFile(p, withoutFmt(testsupport::wavTone(200))); },
+                 SoundPickerResult::invalidSound},
+        PickCase{"unsupportedFormat", "adpcm.wav",
+                 [](const QString &p) {
+                     return writeFile(p, testsupport::wave({.tag = 2, .bits = 4, .blockAlign = 256}, garbage()));
+                 },
+                 SoundPickerResult::invalidSound},
+        PickCase{"noFrames", "silent.wav", [](const QString &p) { return writeFile(p, testsupport::wave({}, {})); },
+                 SoundPickerResult::invalidSound},
+        PickCase{"garbageAfterId3Tag", "noise.mp3",
+                 [](const QString &p) { return writeFile(p, testsupport::mp3Start().left(10) + garbage()); },
+                 SoundPickerResult::invalidSound},
+        // Chunks after the samples are no fault.
+        PickCase{"wavWithAChunkAfterItsData", "tagged.wav",
+                 [](const QString &p) { return writeFile(p, testsupport::wavTone(200) + QByteArray("LIST\4\0\0\0abcd", 12)); },
+                 SoundPickerResult::success},
         PickCase{"exactlyTheLimit", "limit.wav",
                  [](const QString &p) { return testsupport::writeWavOfSize(p, SoundFilePickerHelper::maxFileBytes); },
                  SoundPickerResult::success},

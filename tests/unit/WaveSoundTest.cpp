@@ -1,66 +1,13 @@
 #include "platform/WaveSound.h"
 #include "support/SoundFixtureFiles.h"
 
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Header
-{
-    quint16 tag = 1;
-    quint16 channels = 1;
-    quint32 rate = 8000;
-    quint16 bits = 16;
-    int blockAlign = -1; // from the others when -1
-    quint16 subTag = 0;  // for the extensible tag
-};
-
-void put16(QByteArray &b, quint16 v)
-{
-    char raw[2];
-    qToLittleEndian(v, raw);
-    b.append(raw, 2);
-}
-void put32(QByteArray &b, quint32 v)
-{
-    char raw[4];
-    qToLittleEndian(v, raw);
-    b.append(raw, 4);
-}
-
-// A RIFF/WAVE file of that header, the chunks given before the data and the
-// data chunk, whose stated length may differ from what follows.
-QByteArray wave(const Header &h, const QByteArray &samples, const QByteArray &before = {},
-                std::optional<quint32> statedLength = {})
-{
-    QByteArray fmt;
-    put16(fmt, h.tag);
-    put16(fmt, h.channels);
-    put32(fmt, h.rate);
-    const quint16 align = h.blockAlign >= 0 ? quint16(h.blockAlign) : quint16(h.channels * h.bits / 8);
-    put32(fmt, h.rate * align);
-    put16(fmt, align);
-    put16(fmt, h.bits);
-    if (h.tag == 0xFFFE) {
-        put16(fmt, 22);
-        put16(fmt, h.bits);
-        put32(fmt, 0);
-        put16(fmt, h.subTag);
-        fmt.append(14, '\0');
-    }
-    QByteArray body("WAVE");
-    body += "fmt ";
-    put32(body, quint32(fmt.size()));
-    body += fmt;
-    body += before;
-    body += "data";
-    put32(body, statedLength.value_or(quint32(samples.size())));
-    body += samples;
-    QByteArray file("RIFF");
-    put32(file, quint32(body.size()));
-    return file + body;
-}
+using Header = testsupport::WavHeader;
+using testsupport::put32;
+using testsupport::wave;
 
 TEST(WaveSoundTest, UncompressedSoundsGiveTheirSamplesInTheServersTerms)
 {
@@ -108,11 +55,13 @@ TEST(WaveSoundTest, ChunksAreWalkedAndACutDataChunkKeepsItsWholeFrames)
     auto sound = WaveSound::parse(wave({}, samples, list));
     ASSERT_TRUE(sound.has_value());
     EXPECT_EQ(sound->samples, samples);
+    EXPECT_FALSE(sound->cutShort);
 
     // Stated longer than the file, and cut inside a frame: 10 whole frames.
     sound = WaveSound::parse(wave({}, samples + "\x01", {}, 1000000));
     ASSERT_TRUE(sound.has_value());
     EXPECT_EQ(sound->samples, samples);
+    EXPECT_TRUE(sound->cutShort);
 }
 
 TEST(WaveSoundTest, AnythingElseIsLeftToADecoder)

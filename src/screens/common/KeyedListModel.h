@@ -1,12 +1,14 @@
 #pragma once
 
 #include "screens/common/KeyedListModelBase.h"
+#include "screens/common/ListText.h"
 
 #include <QHash>
 #include <QList>
 #include <QVariant>
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 // A list model over snapshots of Item, matched by key. A subclass gives the
@@ -24,7 +26,8 @@
 //         QVariant itemData(const BedItemModel &bed, int role) const override;
 //     };
 //
-// and its owner calls setItems() with each snapshot. An item whose key was
+// and its owner calls setItems() with each snapshot. The texts a view reads
+// are bounded (ListText), all but the row's key. An item whose key was
 // there before keeps its row object; dataChanged names the roles of
 // roleNames() whose data differ. A key that comes n times is n rows: its
 // n-th item in a snapshot matches its n-th row.
@@ -60,7 +63,16 @@ public:
     {
         if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
             return {};
-        return itemData(_items.at(index.row()), role);
+        const Item &item = _items.at(index.row());
+        QVariant value = itemData(item, role);
+        if (!ListText::holdsOverlong(value))
+            return value;
+        // The key names the row to what a tap opens: cut, it names another.
+        if constexpr (std::is_same_v<Key, QString>) {
+            if (value.typeId() == QMetaType::QString && value.toString() == itemKey(item))
+                return value;
+        }
+        return ListText::bounded(value);
     }
 
 protected:

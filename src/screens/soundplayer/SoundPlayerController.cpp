@@ -1,12 +1,22 @@
 #include "screens/soundplayer/SoundPlayerController.h"
 
+#include "core/LocalizationInitializer.h"
+#include "core/QtSingleShotTimer.h"
 #include "platform/HardwareServiceFactory.h"
 
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
 
-SoundPlayerController::SoundPlayerController(QObject *parent) : QObject(parent) {}
+SoundPlayerController::SoundPlayerController(QObject *parent)
+    : SoundPlayerController(std::make_unique<QtSingleShotTimer>(), parent)
+{
+}
+
+SoundPlayerController::SoundPlayerController(std::unique_ptr<SingleShotTimer> stallTimer, QObject *parent)
+    : QObject(parent), _stallTimer(std::move(stallTimer))
+{
+}
 
 SoundPlayerController::~SoundPlayerController()
 {
@@ -47,9 +57,13 @@ QCoro::Task<void> SoundPlayerController::_start()
     // Stored as "audio/mpeg" whatever the file was; the player reads the
     // bytes to tell the format.
     const Outcome<> set = co_await _player->setSourceBytes(_source, QStringLiteral("audio/mpeg"));
-    // A source that cannot be set leaves the state at none: nothing plays.
-    if (!self || !set.ok())
+    if (!self)
         co_return;
+    // A source that cannot be set leaves the state at none: nothing plays.
+    if (!set.ok()) {
+        _setError(LocalizationInitializer::instance().appStrings().invalidSoundFile());
+        co_return;
+    }
     _setState(State::Stopped);
     _onPlayerState(_player->state());
     _duration = _player->duration();
@@ -88,13 +102,44 @@ void SoundPlayerController::_setState(State state)
     if (_state == state)
         return;
     _state = state;
+    if (state == State::Playing)
+        _watchPlay(_player ? _player->position() : std::nullopt);
+    else
+        _stallTimer->cancel();
     emit playerStateChanged();
+}
+
+void SoundPlayerController::_setError(const QString &text)
+{
+    if (_errorText == text)
+        return;
+    _errorText = text;
+    emit errorTextChanged();
+}
+
+void SoundPlayerController::_watchPlay(std::optional<qint64> from)
+{
+    _playedFrom = from;
+    _stallTimer->start(stallTimeout, [this] {
+        const std::optional<qint64> now = _player ? _player->position() : std::nullopt;
+        if (_state == State::Playing && (!now || now.value_or(0) <= _playedFrom.value_or(0)))
+            _onStalled();
+    });
+}
+
+void SoundPlayerController::_onStalled()
+{
+    _setError(LocalizationInitializer::instance().appStrings().invalidSoundFile());
+    _stop();
 }
 
 void SoundPlayerController::play()
 {
-    if (_state != State::None && _state != State::Playing && _player)
+    if (_state != State::None && _state != State::Playing && _player) {
+        // Tried again: the error stands only if it stalls again.
+        _setError(QString());
         _play();
+    }
 }
 
 QCoro::Task<void> SoundPlayerController::_play()
@@ -145,7 +190,11 @@ void SoundPlayerController::seek(double v)
 {
     if (!_duration || !_player)
         return;
-    _player->seek(std::llround(std::clamp(v, 0.0, 1.0) * double(*_duration)));
+    const qint64 to = std::llround(std::clamp(v, 0.0, 1.0) * double(*_duration));
+    // A seek back while playing is no stall.
+    if (_state == State::Playing)
+        _watchPlay(to);
+    _player->seek(to);
 }
 
 double SoundPlayerController::sliderValueFor(std::optional<qint64> positionMs, std::optional<qint64> durationMs)

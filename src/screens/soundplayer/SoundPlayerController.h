@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SingleShotTimer.h"
 #include "platform/AudioPlayer.h"
 
 #include <QByteArray>
@@ -13,7 +14,9 @@
 // The player of SoundPlayerWidget: one in-memory sound, with an audio player
 // of its own from HardwareServiceFactory (not the one that rings
 // notifications), made with the source and disposed with the widget. The
-// source is set once; a new source means a new widget.
+// source is set once; a new source means a new widget. A source that cannot
+// be set, or a play whose position does not move, shows an error: a broken
+// file would otherwise read as playing, silently, for ever.
 class SoundPlayerController : public QObject
 {
     Q_OBJECT
@@ -25,12 +28,19 @@ class SoundPlayerController : public QObject
     Q_PROPERTY(bool canStop READ canStop NOTIFY playerStateChanged)
     Q_PROPERTY(double sliderValue READ sliderValue NOTIFY timesChanged)
     Q_PROPERTY(QString timeText READ timeText NOTIFY timesChanged)
+    // Empty while the sound plays as it should.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
 public:
     // None until the source is set.
     enum class State { None, Stopped, Playing, Paused, Completed };
     Q_ENUM(State)
 
+    // A play that has not moved the position by then has stalled.
+    static constexpr std::chrono::milliseconds stallTimeout{3000};
+
     explicit SoundPlayerController(QObject *parent = nullptr);
+    // With the timer that watches a play (a test's clock).
+    explicit SoundPlayerController(std::unique_ptr<SingleShotTimer> stallTimer, QObject *parent = nullptr);
     ~SoundPlayerController() override;
 
     QByteArray source() const { return _source; }
@@ -45,6 +55,7 @@ public:
     std::optional<qint64> positionMs() const { return _position; }
     double sliderValue() const { return sliderValueFor(_position, _duration); }
     QString timeText() const { return timeTextFor(_position, _duration); }
+    QString errorText() const { return _errorText; }
 
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
@@ -65,6 +76,7 @@ signals:
     void sourceChanged();
     void playerStateChanged();
     void timesChanged();
+    void errorTextChanged();
 
 private:
     QCoro::Task<void> _start();
@@ -73,10 +85,17 @@ private:
     QCoro::Task<void> _stop();
     void _onPlayerState(AudioPlayer::PlayerState state);
     void _setState(State state);
+    void _setError(const QString &text);
+    // Playing: watches that the position moves on from `from`.
+    void _watchPlay(std::optional<qint64> from);
+    void _onStalled();
 
     QByteArray _source;
     State _state = State::None;
     std::optional<qint64> _duration;
     std::optional<qint64> _position;
     std::unique_ptr<AudioPlayer> _player;
+    std::unique_ptr<SingleShotTimer> _stallTimer;
+    std::optional<qint64> _playedFrom;
+    QString _errorText;
 };

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Korimba
 
 // Plays one sound held in memory: play, pause and stop, a position slider
-// and the elapsed and total time. One source for the widget's life.
+// and the elapsed and total time, and below them why the sound does not play
+// when it does not. One source for the widget's life.
 ColumnLayout {
     id: widget
 
@@ -49,5 +50,16 @@ ColumnLayout {
         textFormat: Text.PlainText
         font.pixelSize: 16
         color: MyTheme.colors.onSurface
+    }
+    Label {
+        objectName: "soundPlayerError"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.maximumWidth: widget.width
+        visible: player.errorText !== ""
+        text: player.errorText
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        color: MyTheme.colors.error
     }
 }

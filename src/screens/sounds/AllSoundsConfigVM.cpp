@@ -36,6 +36,9 @@ NetworkResponse<std::int64_t> failedPick(SoundPickerResult result)
     case SoundPickerResult::badFile:
         text = strings.unableToLoadSound();
         break;
+    case SoundPickerResult::invalidSound:
+        text = strings.invalidSoundFile();
+        break;
     case SoundPickerResult::tooLarge:
     case SoundPickerResult::success:
         text = strings.soundFileTooLarge();
