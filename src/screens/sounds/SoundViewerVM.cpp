@@ -67,11 +67,15 @@ QCoro::Task<void> SoundViewerVM::_onLoadSoundData(int id)
         co_return;
     }
     soundName.setValue(details.first->name);
+    // The same audio keeps its player: a reload of the list must not stop a
+    // sound the user is listening to.
+    const auto &shown = soundState.value().data();
+    const int generation = shown && shown->audio == *details.second ? shown->audioGeneration : ++_generation;
     soundState.setValue(DataState<SoundViewerStateModel>::withData(SoundViewerStateModel{
         .isLocked = details.first->isLocked,
         .audio = *details.second,
         .version = details.first->version,
-        .audioGeneration = ++_generation}));
+        .audioGeneration = generation}));
 }
 
 QCoro::Task<void> SoundViewerVM::onRefresh()
