@@ -41,7 +41,9 @@ Button {
         objectName: "appButtonTint"
         parent: control.background
         anchors.fill: parent
-        radius: parent.radius
+        // The background's rounding: the binding above sets it, a flat
+        // button keeps the style's.
+        radius: control.flat ? 2 : Math.min(20, height / 2)
         visible: !MyTheme.shadows && control.enabled && (control.down || control.visualFocus || control.hovered)
         color: control.flat && control.highlighted ? control.Material.highlightedRippleColor : control.Material.rippleColor
     }
