@@ -460,7 +460,7 @@ int main(int argc, char **argv)
     }
 
     // --burst-only: the burst alone (to profile the program in it).
-    if (std::any_of(argv + 1, argv + argc, [](const char *a) { return std::strcmp(a, "--burst-only") == 0; })) {
+    if (hasFlag(argc, argv, "--burst-only")) {
         session.stop();
         return runProgramBurst(toasts.address(), brief ? 200 : 1000);
     }

@@ -46,13 +46,21 @@ inline double msBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// Whether the command line holds that flag.
+inline bool hasFlag(int argc, char **argv, const char *flag)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], flag) == 0)
+            return true;
+    }
+    return false;
+}
+
 // --brief or KORIMBA_BENCH_BRIEF=1: the short run CI makes.
 inline bool briefMode(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--brief") == 0)
-            return true;
-    }
+    if (hasFlag(argc, argv, "--brief"))
+        return true;
     const char *env = std::getenv("KORIMBA_BENCH_BRIEF");
     return env && *env && std::strcmp(env, "0") != 0;
 }

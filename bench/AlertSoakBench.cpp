@@ -457,11 +457,8 @@ int main(int argc, char **argv)
     QGuiApplication::setApplicationName(QStringLiteral("KorimbaBench"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
     const bool brief = briefMode(argc, argv);
-    const auto flag = [&](const char *name) {
-        return std::any_of(argv + 1, argv + argc, [&](const char *a) { return std::strcmp(a, name) == 0; });
-    };
-    const bool inProcess = !flag("--program");
-    const bool program = !flag("--in-process");
+    const bool inProcess = !hasFlag(argc, argv, "--program");
+    const bool program = !hasFlag(argc, argv, "--in-process");
     // The brief run: four windows of ten seconds in place of ten minutes.
     const int windows = brief ? 4 : 10;
     const int windowSeconds = brief ? 10 : 60;
