@@ -1,11 +1,7 @@
 #include "api/rest/RestClient.h"
 
-#include "api/rest/NetworkErrorKind.h"
+#include "api/rest/CurlHttpClient.h"
 
-#include <QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStringDecoder>
 
 namespace {
@@ -69,17 +65,15 @@ RestClient::RestClient(QUrl baseUrl, QList<std::shared_ptr<RestInterceptor>> int
       _interceptors(std::move(interceptors)),
       _authenticator(std::move(authenticator)),
       _largestAnswer(largestAnswer),
-      _nam(new QNetworkAccessManager)
+      _http(new CurlHttpClient)
 {
-    // The authorization header must never follow a redirect to another origin.
-    _nam->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 RestClient::~RestClient()
 {
     // Every exchange holds the client, so none is in flight here.
-    if (_nam)
-        _nam->deleteLater();
+    if (_http)
+        _http->deleteLater();
 }
 
 void RestClient::dispose()
@@ -87,16 +81,12 @@ void RestClient::dispose()
     if (_disposed)
         return;
     _disposed = true;
-    // Aborting finishes each reply at once; its exchange ends as a failure and
-    // the call that waited on it as a state failure.
-    const auto inFlight = std::exchange(_inFlight, {});
-    for (const QPointer<QNetworkReply> &reply : inFlight) {
-        if (reply)
-            reply->abort();
-    }
-    if (_nam) {
-        _nam->deleteLater();
-        _nam = nullptr;
+    // Aborting finishes each exchange at once as a failure, and the call that
+    // waited on it as a state failure.
+    if (_http) {
+        _http->abortAll();
+        _http->deleteLater();
+        _http = nullptr;
     }
 }
 
@@ -155,7 +145,7 @@ QCoro::Task<RestOutcome<std::any>> RestClient::_exchange(RestRequest request, Re
 QCoro::Task<std::variant<RestHttpResponse, RestFailure>> RestClient::_httpCall(RestRequest request)
 {
     auto self = shared_from_this();
-    if (_disposed || !_nam)
+    if (_disposed || !_http)
         co_return RestFailure::other(QStringLiteral("HTTP request failed. Client is already closed."));
 
     const QUrl url = request.url();
@@ -167,78 +157,47 @@ QCoro::Task<std::variant<RestHttpResponse, RestFailure>> RestClient::_httpCall(R
         co_return RestFailure::other(QStringLiteral("Unsupported scheme '%1' in URI %2")
                                          .arg(url.scheme(), url.toString(QUrl::FullyEncoded)));
 
-    // Qt's HTTP client sends the path with its dot segments resolved, and
-    // this Qt also drops a two-character segment that starts with "." before
-    // another segment; "%2E" cannot prevent it, as QUrl decodes it to ".". A
-    // path it would change names another resource than the one asked for
-    // (a role named ".." would delete its profile), so it is not sent.
+    // HTTP clients and servers resolve a path's dot segments, and "%2E"
+    // cannot prevent it, as QUrl decodes it to ".". A path that resolving
+    // would change names another resource than the one asked for (a role
+    // named ".." would delete its profile), so it is not sent.
     if (url.adjusted(QUrl::NormalizePathSegments) != url)
         co_return RestFailure::other(QStringLiteral("The path of URI %1 cannot be sent unchanged")
                                          .arg(url.toString(QUrl::FullyEncoded)));
 
-    QNetworkRequest networkRequest(url);
+    CurlHttpClient::Request exchange;
+    exchange.url = url;
+    exchange.largestAnswer = _largestAnswer;
     for (const auto &[name, value] : request.headers.items()) {
         QByteArray headerValue = value;
         if (QByteArrayView(name).compare("content-type", Qt::CaseInsensitive) == 0
             && contentTypeParameter(value, "charset").isEmpty())
             headerValue += "; charset=utf-8";
-        networkRequest.setRawHeader(name, headerValue);
+        exchange.headers.append({name, headerValue});
     }
+    exchange.method = request.method.toUpper();
+    // A GET, and a DELETE without a body, go without one; every other request
+    // has one, if empty, so that it goes out with "Content-Length: 0", which
+    // proxies want for POST.
+    if (exchange.method != "GET" && (exchange.method != "DELETE" || request.encodedBody))
+        exchange.body = request.encodedBody.value_or(QByteArray());
 
-    const QByteArray method = request.method.toUpper();
-    QNetworkReply *reply = nullptr;
-    if (method == "GET")
-        reply = _nam->get(networkRequest);
-    else if (method == "DELETE" && !request.encodedBody)
-        reply = _nam->deleteResource(networkRequest);
-    else
-        // A custom request, also for POST and PUT: Qt's own POST gives a
-        // bodiless request a form content type. An empty body still goes out
-        // with "Content-Length: 0", which proxies want for POST.
-        reply = _nam->sendCustomRequest(networkRequest, method, request.encodedBody.value_or(QByteArray()));
-
-    const QPointer<QNetworkReply> guard(reply);
-    _inFlight.append(guard);
-    // The size is known from the announced length, else from what came so
-    // far. The abort is queued: it finishes the reply, and with it this
-    // exchange, which must not run inside the reply's own signal.
-    const auto tooLarge = std::make_shared<bool>(false);
-    const auto stopIfOver = [reply, tooLarge](qint64 size, qint64 largest) {
-        if (*tooLarge || size <= largest)
-            return;
-        *tooLarge = true;
-        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stopIfOver, largest = _largestAnswer] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid())
-            stopIfOver(length.toLongLong(), largest);
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, stopIfOver, largest = _largestAnswer] {
-        stopIfOver(reply->bytesAvailable(), largest);
-    });
-    co_await reply;
-    _inFlight.removeAll(guard);
-    if (!guard)
-        co_return RestFailure::other(QStringLiteral("HTTP request failed. Client is already closed."));
-    reply->deleteLater();
-    if (*tooLarge)
+    CurlHttpClient::Answer answer = co_await _http->send(std::move(exchange));
+    switch (answer.failure) {
+    case CurlHttpClient::Answer::Failure::none:
+        break;
+    case CurlHttpClient::Answer::Failure::tooLarge:
         co_return RestFailure::other(QStringLiteral("The answer is larger than %1 bytes").arg(_largestAnswer));
-
-    const NetworkErrorKind errorKind = networkErrorKind(reply->error());
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (errorKind != NetworkErrorKind::none || !status.isValid()) {
-        const QString message = reply->errorString();
-        co_return errorKind == NetworkErrorKind::socket ? RestFailure::socket(message) : RestFailure::other(message);
+    case CurlHttpClient::Answer::Failure::socket:
+        co_return RestFailure::socket(answer.error);
+    case CurlHttpClient::Answer::Failure::other:
+        co_return RestFailure::other(answer.error);
     }
 
     RestHttpResponse http;
-    http.statusCode = status.toInt();
-    QList<RestHttpHeaders::Header> headers;
-    for (const auto &pair : reply->rawHeaderPairs())
-        headers.append(pair);
-    http.headers = RestHttpHeaders(std::move(headers));
-    http.rawBytes = reply->readAll();
+    http.statusCode = answer.statusCode;
+    http.headers = RestHttpHeaders(std::move(answer.headers));
+    http.rawBytes = std::move(answer.body);
     http.text = decodeAnswer(http.rawBytes, http.headers.value("content-type"));
     co_return http;
 }

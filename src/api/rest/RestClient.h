@@ -9,7 +9,6 @@
 
 #include <QCoroTask>
 #include <QList>
-#include <QPointer>
 #include <QUrl>
 
 #include <any>
@@ -17,8 +16,7 @@
 #include <memory>
 #include <variant>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class CurlHttpClient;
 
 // The runtime client of one service object: its base address, its
 // interceptors, its authenticator (or none) and an HTTP client of its own.
@@ -77,8 +75,7 @@ private:
     const std::shared_ptr<RestAuthenticator> _authenticator;
     const qint64 _largestAnswer;
     JsonSerializableConverter _converter;
-    QNetworkAccessManager *_nam = nullptr;
-    QList<QPointer<QNetworkReply>> _inFlight;
+    CurlHttpClient *_http = nullptr;
     bool _disposed = false;
 };
 

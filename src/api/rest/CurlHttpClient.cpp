@@ -1,0 +1,371 @@
+#include "api/rest/CurlHttpClient.h"
+
+#include "core/Completer.h"
+
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+void initialiseOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+           && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
+                  == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+QByteArray headerValue(const QList<CurlHttpClient::Header> &headers, QByteArrayView name)
+{
+    for (const auto &[key, value] : headers) {
+        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+// The failures that are the connection's own rather than the answer's.
+bool isSocketFailure(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+CurlHttpClient::Answer failedWith(QString error)
+{
+    CurlHttpClient::Answer answer;
+    answer.failure = CurlHttpClient::Answer::Failure::other;
+    answer.error = std::move(error);
+    return answer;
+}
+
+} // namespace
+
+struct CurlHttpClient::Transfer
+{
+    CURL *easy = nullptr;
+    curl_slist *headerList = nullptr;
+    QByteArray body;
+    qint64 largestAnswer = 0;
+    bool tooLarge = false;
+    bool aborted = false;
+    Answer answer;
+    char errorText[CURL_ERROR_SIZE] = {};
+    Completer<Answer> done;
+
+    ~Transfer()
+    {
+        if (easy)
+            curl_easy_cleanup(easy);
+        curl_slist_free_all(headerList);
+    }
+
+    static size_t onHeader(char *data, size_t size, size_t count, void *user)
+    {
+        auto *self = static_cast<Transfer *>(user);
+        const size_t length = size * count;
+        QByteArray line(data, qsizetype(length));
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith("HTTP/")) {
+            // A new head: an interim answer's or a redirect's headers do not carry over.
+            self->answer.headers.clear();
+            return length;
+        }
+        if (line.isEmpty())
+            return length;
+        if ((line.startsWith(' ') || line.startsWith('\t')) && !self->answer.headers.isEmpty()) {
+            self->answer.headers.last().second += ' ' + line.trimmed();
+            return length;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            return length;
+        Header header{line.left(colon).trimmed(), line.mid(colon + 1).trimmed()};
+        if (QByteArrayView(header.first).compare("content-length", Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const qint64 announced = header.second.toLongLong(&ok);
+            if (ok && announced > self->largestAnswer) {
+                self->tooLarge = true;
+                return 0;
+            }
+        }
+        self->answer.headers.append(std::move(header));
+        return length;
+    }
+
+    static size_t onData(char *data, size_t size, size_t count, void *user)
+    {
+        auto *self = static_cast<Transfer *>(user);
+        const size_t length = size * count;
+        if (self->answer.body.size() + qint64(length) > self->largestAnswer) {
+            self->tooLarge = true;
+            return 0;
+        }
+        self->answer.body.append(data, qsizetype(length));
+        return length;
+    }
+};
+
+CurlHttpClient::CurlHttpClient(QObject *parent) : QObject(parent)
+{
+    initialiseOnce();
+    _multi = curl_multi_init();
+    curl_multi_setopt(_multi, CURLMOPT_SOCKETFUNCTION, &CurlHttpClient::_onSocket);
+    curl_multi_setopt(_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(_multi, CURLMOPT_TIMERFUNCTION, &CurlHttpClient::_onTimer);
+    curl_multi_setopt(_multi, CURLMOPT_TIMERDATA, this);
+    curl_multi_setopt(_multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    _share = curl_share_init();
+    curl_share_setopt(_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    _timer.setSingleShot(true);
+    QObject::connect(&_timer, &QTimer::timeout, this, [this] { _drive(CURL_SOCKET_TIMEOUT, 0); });
+}
+
+CurlHttpClient::~CurlHttpClient()
+{
+    abortAll();
+    for (auto &[socket, watch] : _watches) {
+        delete watch.read;
+        delete watch.write;
+    }
+    _watches.clear();
+    curl_multi_cleanup(_multi);
+    curl_share_cleanup(_share);
+}
+
+QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::send(Request request)
+{
+    QPointer<CurlHttpClient> self(this);
+    for (int hop = 0;; ++hop) {
+        Answer answer = co_await _once(request);
+        if (answer.failure != Answer::Failure::none || !isRedirect(answer.statusCode) || !self)
+            co_return answer;
+        const QByteArray location = headerValue(answer.headers, "location");
+        if (location.isEmpty())
+            co_return answer;
+        const QUrl target = request.url.resolved(QUrl::fromEncoded(location));
+        // The authorization header must never follow a redirect to another origin.
+        if (!target.isValid() || !sameOrigin(request.url, target))
+            co_return failedWith(QStringLiteral("Insecure redirect"));
+        if (hop + 1 >= maxRedirects)
+            co_return failedWith(QStringLiteral("Too many redirects"));
+        const int status = answer.statusCode;
+        if (status == 303 || ((status == 301 || status == 302) && request.method == "POST")) {
+            request.method = "GET";
+            request.body.reset();
+            request.headers.removeIf([](const Header &h) {
+                return QByteArrayView(h.first).compare("content-type", Qt::CaseInsensitive) == 0
+                       || QByteArrayView(h.first).compare("content-length", Qt::CaseInsensitive) == 0;
+            });
+        }
+        request.url = target;
+    }
+}
+
+QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::_once(Request request)
+{
+    auto transfer = std::make_shared<Transfer>();
+    transfer->largestAnswer = request.largestAnswer;
+    CURL *easy = curl_easy_init();
+    if (!easy)
+        co_return failedWith(QStringLiteral("Cannot start an HTTP exchange"));
+    transfer->easy = easy;
+    const QByteArray url = request.url.toEncoded();
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // The environment's proxy settings are not the program's.
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_SHARE, _share);
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+
+    bool hasContentType = false;
+    for (const auto &[name, value] : request.headers) {
+        if (QByteArrayView(name).compare("content-type", Qt::CaseInsensitive) == 0)
+            hasContentType = true;
+        transfer->headerList = curl_slist_append(transfer->headerList, (name + ": " + value).constData());
+    }
+    // curl would name a form as the type of a body without one, and would ask
+    // for a go-ahead before a larger body.
+    if (!hasContentType)
+        transfer->headerList = curl_slist_append(transfer->headerList, "Content-Type:");
+    transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+
+    if (request.method == "GET" && !request.body) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (request.method == "HEAD" && !request.body) {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        if (request.body) {
+            transfer->body = *request.body;
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer->body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.constData());
+        }
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.constData());
+    }
+
+    if (curl_multi_add_handle(_multi, easy) != CURLM_OK)
+        co_return failedWith(QStringLiteral("Cannot start an HTTP exchange"));
+    _transfers.emplace(easy, transfer);
+    co_return co_await transfer->done.future();
+}
+
+void CurlHttpClient::abortAll()
+{
+    const auto transfers = std::exchange(_transfers, {});
+    for (const auto &[easy, transfer] : transfers) {
+        curl_multi_remove_handle(_multi, easy);
+        curl_easy_cleanup(std::exchange(transfer->easy, nullptr));
+    }
+    for (const auto &[easy, transfer] : transfers)
+        transfer->done.complete(failedWith(QStringLiteral("Operation canceled")));
+}
+
+int CurlHttpClient::_onSocket(void *, int socket, int what, void *client, void *)
+{
+    static_cast<CurlHttpClient *>(client)->_watch(socket, what);
+    return 0;
+}
+
+int CurlHttpClient::_onTimer(CURLM *, long timeoutMs, void *client)
+{
+    // No call into curl from here: the timer runs it from the event loop.
+    auto *self = static_cast<CurlHttpClient *>(client);
+    if (timeoutMs < 0)
+        self->_timer.stop();
+    else
+        self->_timer.start(int(std::min<long>(timeoutMs, std::numeric_limits<int>::max())));
+    return 0;
+}
+
+void CurlHttpClient::_watch(int socket, int what)
+{
+    if (what == CURL_POLL_REMOVE) {
+        _unwatch(socket);
+        return;
+    }
+    Watch &watch = _watches[socket];
+    const auto ensure = [this, socket](QSocketNotifier *&notifier, QSocketNotifier::Type type, int events) {
+        if (!notifier) {
+            notifier = new QSocketNotifier(socket, type, this);
+            QObject::connect(notifier, &QSocketNotifier::activated, this,
+                             [this, socket, events] { _drive(socket, events); });
+        }
+    };
+    const bool wantRead = what == CURL_POLL_IN || what == CURL_POLL_INOUT;
+    const bool wantWrite = what == CURL_POLL_OUT || what == CURL_POLL_INOUT;
+    if (wantRead)
+        ensure(watch.read, QSocketNotifier::Read, CURL_CSELECT_IN);
+    if (wantWrite)
+        ensure(watch.write, QSocketNotifier::Write, CURL_CSELECT_OUT);
+    if (watch.read)
+        watch.read->setEnabled(wantRead);
+    if (watch.write)
+        watch.write->setEnabled(wantWrite);
+}
+
+void CurlHttpClient::_unwatch(int socket)
+{
+    const auto found = _watches.find(socket);
+    if (found == _watches.end())
+        return;
+    // May run inside one of these notifiers' own signal.
+    for (QSocketNotifier *notifier : {found->second.read, found->second.write}) {
+        if (notifier) {
+            notifier->setEnabled(false);
+            QObject::disconnect(notifier, nullptr, this, nullptr);
+            notifier->deleteLater();
+        }
+    }
+    _watches.erase(found);
+}
+
+void CurlHttpClient::_drive(int socket, int events)
+{
+    int running = 0;
+    curl_multi_socket_action(_multi, socket, events, &running);
+    _collect();
+}
+
+void CurlHttpClient::_collect()
+{
+    std::vector<std::shared_ptr<Transfer>> finished;
+    int queued = 0;
+    while (CURLMsg *message = curl_multi_info_read(_multi, &queued)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        CURL *easy = message->easy_handle;
+        const CURLcode code = message->data.result;
+        curl_multi_remove_handle(_multi, easy);
+        const auto found = _transfers.find(easy);
+        if (found == _transfers.end())
+            continue;
+        std::shared_ptr<Transfer> transfer = found->second;
+        _transfers.erase(found);
+        Answer &answer = transfer->answer;
+        if (transfer->tooLarge) {
+            answer.failure = Answer::Failure::tooLarge;
+        } else if (code != CURLE_OK) {
+            long osError = 0;
+            curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
+            const QString detail = transfer->errorText[0] ? QString::fromUtf8(transfer->errorText)
+                                                          : QString::fromUtf8(curl_easy_strerror(code));
+            if (isSocketFailure(code)) {
+                answer.failure = Answer::Failure::socket;
+                answer.error = osError != 0 ? QString::fromLocal8Bit(std::strerror(int(osError))) : detail;
+            } else {
+                answer.failure = Answer::Failure::other;
+                answer.error = detail;
+            }
+        } else {
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            answer.statusCode = int(status);
+        }
+        // Released here, while the shared cookies it points to still live.
+        curl_easy_cleanup(std::exchange(transfer->easy, nullptr));
+        finished.push_back(std::move(transfer));
+    }
+    // Awaiters run after curl is left: one may start the next exchange.
+    for (const auto &transfer : finished)
+        transfer->done.complete(transfer->answer);
+}

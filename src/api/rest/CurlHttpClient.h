@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class QSocketNotifier;
+typedef void CURLM;
+typedef void CURLSH;
+
+// The HTTP client under the REST runtime: libcurl's multi interface driven by
+// this thread's event loop, with no thread of its own. Connections are kept
+// and reused (at most six at once to one server), cookies are kept for the
+// client's life, answers may come compressed and are decompressed, and
+// redirects are followed only within the request's origin, with the method
+// and headers a browser would keep. No proxy is used, whatever the
+// environment says.
+//
+// Qt's own client costs several times as much CPU per exchange: every exchange
+// crosses to its HTTP thread and back, and on plain HTTP it reads the
+// answer's head one byte per system call. A delivery receipt is sent for every
+// notification, so in a burst this was half of the program's CPU.
+class CurlHttpClient : public QObject
+{
+public:
+    using Header = QPair<QByteArray, QByteArray>;
+
+    struct Request
+    {
+        QByteArray method;
+        QUrl url;
+        QList<Header> headers;
+        // Sent with its length, also when empty; none: no body at all.
+        std::optional<QByteArray> body;
+        // An answer larger than this (announced or as it comes) is not read on.
+        qint64 largestAnswer = 0;
+    };
+
+    struct Answer
+    {
+        enum class Failure
+        {
+            none,
+            // The connection itself: refused, reset, closed, unknown host, timed out.
+            socket,
+            tooLarge,
+            other,
+        };
+        Failure failure = Failure::none;
+        // The operating system's text for a socket failure where it gave one.
+        QString error;
+        int statusCode = 0;
+        QList<Header> headers;
+        QByteArray body;
+    };
+
+    static constexpr int maxRedirects = 50;
+
+    explicit CurlHttpClient(QObject *parent = nullptr);
+    ~CurlHttpClient() override;
+
+    CurlHttpClient(const CurlHttpClient &) = delete;
+    CurlHttpClient &operator=(const CurlHttpClient &) = delete;
+
+    QCoro::Task<Answer> send(Request request);
+
+    // Every exchange in flight ends at once as a failure.
+    void abortAll();
+
+    int inFlight() const { return int(_transfers.size()); }
+
+private:
+    struct Transfer;
+    struct Watch
+    {
+        QSocketNotifier *read = nullptr;
+        QSocketNotifier *write = nullptr;
+    };
+
+    QCoro::Task<Answer> _once(Request request);
+    static int _onSocket(void *easy, int socket, int what, void *client, void *socketData);
+    static int _onTimer(CURLM *multi, long timeoutMs, void *client);
+    void _watch(int socket, int what);
+    void _unwatch(int socket);
+    void _drive(int socket, int events);
+    void _collect();
+
+    CURLM *_multi = nullptr;
+    CURLSH *_share = nullptr;
+    QTimer _timer;
+    std::unordered_map<int, Watch> _watches;
+    std::unordered_map<void *, std::shared_ptr<Transfer>> _transfers;
+};

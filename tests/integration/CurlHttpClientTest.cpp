@@ -1,0 +1,173 @@
+// The REST runtime's HTTP client against the fake back end over real HTTP:
+// what it sends of its own, kept connections, decoding, cookies, redirects and
+// aborts. Size bounds, refusals and dropped answers are tested through the
+// REST runtime.
+
+#include "api/rest/CurlHttpClient.h"
+#include "support/FakeBackend.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace testsupport;
+
+namespace {
+
+class CurlHttpClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(backend.listen()); }
+
+    CurlHttpClient::Request request(const QByteArray &method, const QString &path,
+                                    std::optional<QByteArray> body = std::nullopt)
+    {
+        CurlHttpClient::Request r;
+        r.method = method;
+        r.url = backend.url(path);
+        r.body = std::move(body);
+        r.largestAnswer = 1 << 20;
+        return r;
+    }
+
+    CurlHttpClient::Answer send(CurlHttpClient::Request r) { return QCoro::waitFor(client.send(std::move(r))); }
+
+    FakeBackend backend;
+    CurlHttpClient client;
+};
+
+QByteArray headerOf(const CurlHttpClient::Answer &answer, QByteArrayView name)
+{
+    for (const auto &[key, value] : answer.headers) {
+        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+TEST_F(CurlHttpClientTest, ABodylessPostGoesWithALengthOfZeroAndNoTypeOfItsOwn)
+{
+    backend.on("POST", "/status", FakeAnswer::statusOnly(204));
+    auto r = request("POST", QStringLiteral("/status"), QByteArray());
+    r.headers.append(CurlHttpClient::Header("Authorization", "Bearer abc"));
+    EXPECT_EQ(send(r).statusCode, 204);
+
+    auto typed = request("POST", QStringLiteral("/status"), QByteArray(4000, 'x'));
+    typed.headers.append(CurlHttpClient::Header("Content-Type", "application/json; charset=utf-8"));
+    EXPECT_EQ(send(typed).statusCode, 204);
+
+    ASSERT_EQ(backend.requests().size(), 2);
+    const FakeRequest &bodyless = backend.requests()[0];
+    EXPECT_EQ(bodyless.header("content-length"), "0");
+    EXPECT_FALSE(bodyless.hasHeader("content-type"));
+    EXPECT_EQ(bodyless.header("authorization"), "Bearer abc");
+    const FakeRequest &large = backend.requests()[1];
+    EXPECT_EQ(large.header("content-type"), "application/json; charset=utf-8");
+    // A larger body goes at once, without waiting for a go-ahead.
+    EXPECT_FALSE(large.hasHeader("expect"));
+    EXPECT_EQ(large.body.size(), 4000);
+}
+
+TEST_F(CurlHttpClientTest, OneConnectionServesExchangesInTurnAndAServerThatClosedItIsReachedAgain)
+{
+    backend.on("GET", "/ping", FakeAnswer::text("pong"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(send(request("GET", QStringLiteral("/ping"))).body, "pong");
+    EXPECT_EQ(backend.openConnections(), 1);
+
+    // A server closes kept connections as it likes, e.g. when it restarts.
+    backend.stop();
+    ASSERT_TRUE(backend.start());
+    const auto again = send(request("GET", QStringLiteral("/ping")));
+    EXPECT_EQ(again.failure, CurlHttpClient::Answer::Failure::none);
+    EXPECT_EQ(again.body, "pong");
+}
+
+TEST_F(CurlHttpClientTest, AnswersInChunksOrCompressedArriveDecoded)
+{
+    // {"ok":true}, gzip-compressed.
+    const QByteArray gzipped("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xab\x56\xca\xcf\x56\xb2\x2a\x29\x2a\x4d\xad"
+                             "\x05\x00\x90\x5f\xd4\xa7\x0b\x00\x00\x00",
+                             31);
+    backend.on("GET", "/chunked", FakeAnswer::json(R"({"ok":true})").inChunks());
+    backend.on("GET", "/gzip", FakeAnswer::json(gzipped).withHeader("Content-Encoding", "gzip"));
+    for (const QString path : {QStringLiteral("/chunked"), QStringLiteral("/gzip")}) {
+        SCOPED_TRACE(path.toStdString());
+        const auto answer = send(request("GET", path));
+        EXPECT_EQ(answer.statusCode, 200);
+        EXPECT_EQ(answer.body, R"({"ok":true})");
+        EXPECT_EQ(headerOf(answer, "content-type"), "application/json");
+    }
+}
+
+TEST_F(CurlHttpClientTest, ACookieTheServerSetsGoesBackToIt)
+{
+    backend.on("GET", "/first", FakeAnswer::text("set").withHeader("Set-Cookie", "route=node7; Path=/"));
+    backend.on("GET", "/next", FakeAnswer::text("ok"));
+    send(request("GET", QStringLiteral("/first")));
+    send(request("GET", QStringLiteral("/next")));
+    ASSERT_EQ(backend.count("GET", "/next"), 1);
+    EXPECT_EQ(backend.requestsTo("GET", "/next")[0].header("cookie"), "route=node7");
+}
+
+TEST_F(CurlHttpClientTest, TheEnvironmentsProxyIsNotUsed)
+{
+    const QByteArray before = qgetenv("http_proxy");
+    qputenv("http_proxy", "http://127.0.0.1:1");
+    backend.on("GET", "/direct", FakeAnswer::text("here"));
+    const auto answer = send(request("GET", QStringLiteral("/direct")));
+    if (before.isNull())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", before);
+    EXPECT_EQ(answer.failure, CurlHttpClient::Answer::Failure::none);
+    EXPECT_EQ(answer.body, "here");
+}
+
+TEST_F(CurlHttpClientTest, ARedirectKeepsOrDropsTheMethodAsItsStatusSays)
+{
+    backend.on("POST", "/see-other", FakeAnswer::statusOnly(303).withHeader("Location", "/result"));
+    backend.on("POST", "/temporary", FakeAnswer::statusOnly(307).withHeader("Location", "/result"));
+    backend.on("*", "/result", [](const FakeRequest &r) { return FakeAnswer::text(r.method + " " + r.body); });
+    for (const auto &[path, expected] : {std::pair{QStringLiteral("/see-other"), QByteArray("GET ")},
+                                         std::pair{QStringLiteral("/temporary"), QByteArray("POST payload")}}) {
+        SCOPED_TRACE(path.toStdString());
+        auto r = request("POST", path, QByteArray("payload"));
+        r.headers.append(CurlHttpClient::Header("Content-Type", "text/plain"));
+        EXPECT_EQ(send(r).body, expected);
+    }
+
+    backend.on("GET", "/loop", FakeAnswer::statusOnly(302).withHeader("Location", "/loop"));
+    const auto loop = send(request("GET", QStringLiteral("/loop")));
+    EXPECT_EQ(loop.failure, CurlHttpClient::Answer::Failure::other);
+    EXPECT_EQ(loop.error, QStringLiteral("Too many redirects"));
+    EXPECT_EQ(backend.count("GET", "/loop"), CurlHttpClient::maxRedirects);
+}
+
+TEST_F(CurlHttpClientTest, AbortingEndsEveryExchangeInFlightAtOnce)
+{
+    backend.on("GET", "/slow", FakeAnswer::text("late").after(5000));
+    QElapsedTimer clock;
+    clock.start();
+    auto first = client.send(request("GET", QStringLiteral("/slow")));
+    auto second = client.send(request("GET", QStringLiteral("/slow")));
+    ASSERT_TRUE(backend.waitForRequests(2));
+    EXPECT_EQ(client.inFlight(), 2);
+    client.abortAll();
+    for (auto *task : {&first, &second}) {
+        const auto answer = QCoro::waitFor(std::move(*task));
+        EXPECT_EQ(answer.failure, CurlHttpClient::Answer::Failure::other);
+        EXPECT_EQ(answer.error, QStringLiteral("Operation canceled"));
+    }
+    EXPECT_EQ(client.inFlight(), 0);
+    EXPECT_LT(clock.elapsed(), 3000);
+
+    // The client goes on serving after an abort.
+    backend.on("GET", "/ping", FakeAnswer::text("pong"));
+    EXPECT_EQ(send(request("GET", QStringLiteral("/ping"))).body, "pong");
+}
+
+} // namespace
