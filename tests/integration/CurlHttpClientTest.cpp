@@ -4,10 +4,13 @@
 // REST runtime.
 
 #include "api/rest/CurlHttpClient.h"
+#include "core/LocalizationInitializer.h"
 #include "support/FakeBackend.h"
+#include "support/TestCertificates.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -145,6 +148,45 @@ TEST_F(CurlHttpClientTest, ARedirectKeepsOrDropsTheMethodAsItsStatusSays)
     EXPECT_EQ(loop.failure, CurlHttpClient::Answer::Failure::other);
     EXPECT_EQ(loop.error, QStringLiteral("Too many redirects"));
     EXPECT_EQ(backend.count("GET", "/loop"), CurlHttpClient::maxRedirects);
+}
+
+TEST_F(CurlHttpClientTest, AServerWhoseCertificateNoTrustedAuthoritySignedIsNotSpokenTo)
+{
+    TestCertificates certificates({QStringLiteral("127.0.0.1")});
+    ASSERT_TRUE(certificates.isValid()) << certificates.errorString().toStdString();
+    FakeBackend tls;
+    tls.useTls(certificates.serverConfiguration());
+    ASSERT_TRUE(tls.listen());
+    tls.on("GET", "/secret", FakeAnswer::text("never"));
+    auto r = request("GET", QString());
+    r.url = tls.url(QStringLiteral("/secret"));
+    ASSERT_EQ(r.url.scheme(), QStringLiteral("https"));
+    const auto answer = send(r);
+    EXPECT_EQ(answer.failure, CurlHttpClient::Answer::Failure::other);
+    EXPECT_TRUE(answer.body.isEmpty());
+    EXPECT_EQ(tls.count("GET", "/secret"), 0);
+}
+
+// The reason reaches the user as Qt's translations word it, in the program's language.
+TEST_F(CurlHttpClientTest, ARefusedConnectionIsASocketFailureInTheUsersLanguage)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+    auto r = request("GET", QString());
+    r.url = QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort));
+
+    const auto english = send(r);
+    EXPECT_EQ(english.failure, CurlHttpClient::Answer::Failure::socket);
+    EXPECT_EQ(english.error, QStringLiteral("Connection refused"));
+
+    ASSERT_TRUE(LocalizationInitializer::instance().installToolkitTranslations(QLocale(QLocale::Spanish)))
+        << "Qt's translations are missing (qt6-translations-l10n)";
+    const auto spanish = send(r);
+    LocalizationInitializer::instance().installToolkitTranslations(QLocale(QLocale::English));
+    EXPECT_EQ(spanish.failure, CurlHttpClient::Answer::Failure::socket);
+    EXPECT_EQ(spanish.error, QStringLiteral("Conexión rechazada"));
 }
 
 TEST_F(CurlHttpClientTest, AbortingEndsEveryExchangeInFlightAtOnce)

@@ -32,9 +32,9 @@ private:
 };
 
 // Adds the CA to Qt's default TLS configuration, which every request of the
-// program starts from, and restores the previous configuration on
-// destruction: the program's HTTPS clients trust the test's peers only
-// while it lives.
+// program's Qt HTTPS client (the server discovery) starts from, and restores
+// the previous configuration on destruction: that client trusts the test's
+// peers only while it lives. The REST client goes by the system's store.
 class ScopedTrustedCa
 {
 public:

@@ -2,12 +2,14 @@
 
 #include "core/Completer.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -43,6 +45,44 @@ QByteArray headerValue(const QList<CurlHttpClient::Header> &headers, QByteArrayV
     return {};
 }
 
+// Qt's words for what went wrong, so that its catalogue gives them in the
+// user's language as it did when Qt carried the requests.
+QString qtText(const char *context, const char *text)
+{
+    return QCoreApplication::translate(context, text);
+}
+
+// The operating system's reason for a failed connection.
+QString socketErrorText(CURLcode code, int osError, const QUrl &url, const QString &detail)
+{
+    switch (osError) {
+    case ECONNREFUSED:
+        return qtText("QHttp", "Connection refused");
+    case ECONNRESET:
+        return qtText("QNativeSocketEngine", "Connection reset by peer");
+    case EHOSTUNREACH:
+        return qtText("QNativeSocketEngine", "Host unreachable");
+    case ENETUNREACH:
+        return qtText("QNativeSocketEngine", "Network unreachable");
+    case ETIMEDOUT:
+        return qtText("QNativeSocketEngine", "Connection timed out");
+    default:
+        break;
+    }
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return qtText("QHttp", "Host %1 not found").arg(url.host());
+    case CURLE_OPERATION_TIMEDOUT:
+        return qtText("QAbstractSocket", "Socket operation timed out");
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        return qtText("QHttp", "Connection closed");
+    default:
+        break;
+    }
+    return osError != 0 ? QString::fromLocal8Bit(std::strerror(osError)) : detail;
+}
+
 // The failures that are the connection's own rather than the answer's.
 bool isSocketFailure(CURLcode code)
 {
@@ -75,6 +115,7 @@ struct CurlHttpClient::Transfer
     CURL *easy = nullptr;
     curl_slist *headerList = nullptr;
     QByteArray body;
+    QUrl url;
     qint64 largestAnswer = 0;
     bool tooLarge = false;
     bool aborted = false;
@@ -176,9 +217,9 @@ QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::send(Request request)
         const QUrl target = request.url.resolved(QUrl::fromEncoded(location));
         // The authorization header must never follow a redirect to another origin.
         if (!target.isValid() || !sameOrigin(request.url, target))
-            co_return failedWith(QStringLiteral("Insecure redirect"));
+            co_return failedWith(qtText("QHttp", "Insecure redirect"));
         if (hop + 1 >= maxRedirects)
-            co_return failedWith(QStringLiteral("Too many redirects"));
+            co_return failedWith(qtText("QHttp", "Too many redirects"));
         const int status = answer.statusCode;
         if (status == 303 || ((status == 301 || status == 302) && request.method == "POST")) {
             request.method = "GET";
@@ -196,6 +237,7 @@ QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::_once(Request request)
 {
     auto transfer = std::make_shared<Transfer>();
     transfer->largestAnswer = request.largestAnswer;
+    transfer->url = request.url;
     CURL *easy = curl_easy_init();
     if (!easy)
         co_return failedWith(QStringLiteral("Cannot start an HTTP exchange"));
@@ -257,7 +299,7 @@ void CurlHttpClient::abortAll()
         curl_easy_cleanup(std::exchange(transfer->easy, nullptr));
     }
     for (const auto &[easy, transfer] : transfers)
-        transfer->done.complete(failedWith(QStringLiteral("Operation canceled")));
+        transfer->done.complete(failedWith(qtText("QNetworkReplyHttpImpl", "Operation canceled")));
 }
 
 int CurlHttpClient::_onSocket(void *, int socket, int what, void *client, void *)
@@ -351,7 +393,7 @@ void CurlHttpClient::_collect()
                                                           : QString::fromUtf8(curl_easy_strerror(code));
             if (isSocketFailure(code)) {
                 answer.failure = Answer::Failure::socket;
-                answer.error = osError != 0 ? QString::fromLocal8Bit(std::strerror(int(osError))) : detail;
+                answer.error = socketErrorText(code, int(osError), transfer->url, detail);
             } else {
                 answer.failure = Answer::Failure::other;
                 answer.error = detail;
