@@ -251,6 +251,8 @@ QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::_once(Request request)
     // The environment's proxy settings are not the program's.
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    // A server gone without a word frees its connection in minutes, not hours.
+    curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_SHARE, _share);
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
