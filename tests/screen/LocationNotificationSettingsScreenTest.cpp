@@ -259,7 +259,8 @@ TEST_F(LocationNotificationSettingsScreen, AConfirmedRemovalClosesTheDialogAndTh
     ASSERT_TRUE(screen.click(QStringLiteral("alertDialogConfirmButton")));
     EXPECT_TRUE(waitFor([&] { return screen.find(QStringLiteral("loadingAlertDialog")) == nullptr; }));
     EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("noProfilesText")); }));
-    EXPECT_EQ(item(QStringLiteral("profileName")), nullptr);
+    // The card fades out as the text comes.
+    EXPECT_TRUE(waitFor([&] { return item(QStringLiteral("profileName")) == nullptr; }));
 }
 
 TEST_F(LocationNotificationSettingsScreen, TheAddButtonWaitsForALoadedListOfProfiles)
