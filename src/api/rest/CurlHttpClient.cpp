@@ -118,7 +118,6 @@ struct CurlHttpClient::Transfer
     QUrl url;
     qint64 largestAnswer = 0;
     bool tooLarge = false;
-    bool aborted = false;
     Answer answer;
     char errorText[CURL_ERROR_SIZE] = {};
     Completer<Answer> done;
