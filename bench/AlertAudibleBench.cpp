@@ -407,8 +407,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("KorimbaBench"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
+    nameApplication();
     const bool brief = briefMode(argc, argv);
     const int count = brief ? 15 : 100;
     const int yardstickCount = brief ? 8 : 30;

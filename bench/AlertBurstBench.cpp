@@ -23,8 +23,7 @@ int main(int argc, char **argv)
 {
     prepareProcess();
     QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("KorimbaBench"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
+    nameApplication();
     const bool brief = briefMode(argc, argv);
     // The brief run keeps the rate: 100 in a tenth of a second.
     const int count = brief ? 100 : 1000;

@@ -273,8 +273,7 @@ int main(int argc, char **argv)
     // Drawn by the software renderer, so offscreen runs count real frames.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("KorimbaBench"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
+    nameApplication();
     const bool brief = briefMode(argc, argv);
     const int count = brief ? 300 : 1000;
     const auto window = std::chrono::milliseconds(brief ? 300 : 1000);

@@ -102,6 +102,13 @@ inline double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, rank == 0 ? 0 : rank - 1)];
 }
 
+// The names the program's stores are placed under, the benchmarks' own.
+inline void nameApplication()
+{
+    QGuiApplication::setApplicationName(QStringLiteral("KorimbaBench"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
+}
+
 // Sounds go nowhere, windows nowhere: as the test main sets it up.
 inline void prepareProcess()
 {

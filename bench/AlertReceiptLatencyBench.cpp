@@ -173,8 +173,7 @@ int main(int argc, char **argv)
 {
     prepareProcess();
     QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("KorimbaBench"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
+    nameApplication();
     const int count = briefMode(argc, argv) ? 100 : 1000;
 
     testsupport::BrokerLauncher broker;

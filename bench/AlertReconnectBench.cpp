@@ -30,8 +30,7 @@ int main(int argc, char **argv)
 {
     prepareProcess();
     QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("KorimbaBench"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
+    nameApplication();
     const int restarts = briefMode(argc, argv) ? 2 : 10;
 
     testsupport::BrokerLauncher broker;

@@ -454,8 +454,7 @@ int main(int argc, char **argv)
 {
     prepareProcess();
     QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("KorimbaBench"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Tessaront"));
+    nameApplication();
     const bool brief = briefMode(argc, argv);
     const bool inProcess = !hasFlag(argc, argv, "--program");
     const bool program = !hasFlag(argc, argv, "--in-process");

@@ -9,6 +9,17 @@ const AppStrings &strings()
     return LocalizationInitializer::instance().appStrings();
 }
 
+// The value whose text this is, in the user's language; unknown for any other text.
+template <typename E>
+E valueOfText(const QString &text, std::optional<QString> (*textOf)(E))
+{
+    for (E value : WireEnum<E>::values) {
+        if (textOf(value) == text)
+            return value;
+    }
+    return E::swaggerGeneratedUnknown;
+}
+
 } // namespace
 
 std::optional<QString> NotificationSettingTexts::getBehaviorString(NotificationBehaviorType behavior)
@@ -30,11 +41,7 @@ std::optional<QString> NotificationSettingTexts::getBehaviorString(NotificationB
 
 NotificationBehaviorType NotificationSettingTexts::getBehaviorFromString(const QString &text)
 {
-    for (NotificationBehaviorType b : WireEnum<NotificationBehaviorType>::values) {
-        if (getBehaviorString(b) == text)
-            return b;
-    }
-    return NotificationBehaviorType::swaggerGeneratedUnknown;
+    return valueOfText(text, &NotificationSettingTexts::getBehaviorString);
 }
 
 std::optional<QString> NotificationSettingTexts::getDisplayModeString(NotificationDisplayMode mode)
@@ -52,11 +59,7 @@ std::optional<QString> NotificationSettingTexts::getDisplayModeString(Notificati
 
 NotificationDisplayMode NotificationSettingTexts::getDisplayModeFromString(const QString &text)
 {
-    for (NotificationDisplayMode m : WireEnum<NotificationDisplayMode>::values) {
-        if (getDisplayModeString(m) == text)
-            return m;
-    }
-    return NotificationDisplayMode::swaggerGeneratedUnknown;
+    return valueOfText(text, &NotificationSettingTexts::getDisplayModeString);
 }
 
 QString NotificationSettingTexts::getSettingLabel(NotificationSettingType t)

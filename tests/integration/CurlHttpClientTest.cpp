@@ -42,24 +42,15 @@ protected:
     CurlHttpClient client;
 };
 
-QByteArray headerOf(const CurlHttpClient::Answer &answer, QByteArrayView name)
-{
-    for (const auto &[key, value] : answer.headers) {
-        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
-}
-
 TEST_F(CurlHttpClientTest, ABodylessPostGoesWithALengthOfZeroAndNoTypeOfItsOwn)
 {
     backend.on("POST", "/status", FakeAnswer::statusOnly(204));
     auto r = request("POST", QStringLiteral("/status"), QByteArray());
-    r.headers.append(CurlHttpClient::Header("Authorization", "Bearer abc"));
+    r.headers.set("Authorization", "Bearer abc");
     EXPECT_EQ(send(r).statusCode, 204);
 
     auto typed = request("POST", QStringLiteral("/status"), QByteArray(4000, 'x'));
-    typed.headers.append(CurlHttpClient::Header("Content-Type", "application/json; charset=utf-8"));
+    typed.headers.set("Content-Type", "application/json; charset=utf-8");
     EXPECT_EQ(send(typed).statusCode, 204);
 
     ASSERT_EQ(backend.requests().size(), 2);
@@ -102,7 +93,7 @@ TEST_F(CurlHttpClientTest, AnswersInChunksOrCompressedArriveDecoded)
         const auto answer = send(request("GET", path));
         EXPECT_EQ(answer.statusCode, 200);
         EXPECT_EQ(answer.body, R"({"ok":true})");
-        EXPECT_EQ(headerOf(answer, "content-type"), "application/json");
+        EXPECT_EQ(answer.headers.value("content-type"), "application/json");
     }
 }
 
@@ -139,7 +130,7 @@ TEST_F(CurlHttpClientTest, ARedirectKeepsOrDropsTheMethodAsItsStatusSays)
                                          std::pair{QStringLiteral("/temporary"), QByteArray("POST payload")}}) {
         SCOPED_TRACE(path.toStdString());
         auto r = request("POST", path, QByteArray("payload"));
-        r.headers.append(CurlHttpClient::Header("Content-Type", "text/plain"));
+        r.headers.set("Content-Type", "text/plain");
         EXPECT_EQ(send(r).body, expected);
     }
 

@@ -36,15 +36,6 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
                   == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-QByteArray headerValue(const QList<CurlHttpClient::Header> &headers, QByteArrayView name)
-{
-    for (const auto &[key, value] : headers) {
-        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
-}
-
 // Qt's words for what went wrong, so that its catalogue gives them in the
 // user's language as it did when Qt carried the requests.
 QString qtText(const char *context, const char *text)
@@ -118,6 +109,8 @@ struct CurlHttpClient::Transfer
     QUrl url;
     qint64 largestAnswer = 0;
     bool tooLarge = false;
+    // The head of the answer being read.
+    QList<RestHttpHeaders::Header> headers;
     Answer answer;
     char errorText[CURL_ERROR_SIZE] = {};
     Completer<Answer> done;
@@ -138,19 +131,19 @@ struct CurlHttpClient::Transfer
             line.chop(1);
         if (line.startsWith("HTTP/")) {
             // A new head: an interim answer's or a redirect's headers do not carry over.
-            self->answer.headers.clear();
+            self->headers.clear();
             return length;
         }
         if (line.isEmpty())
             return length;
-        if ((line.startsWith(' ') || line.startsWith('\t')) && !self->answer.headers.isEmpty()) {
-            self->answer.headers.last().second += ' ' + line.trimmed();
+        if ((line.startsWith(' ') || line.startsWith('\t')) && !self->headers.isEmpty()) {
+            self->headers.last().second += ' ' + line.trimmed();
             return length;
         }
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             return length;
-        Header header{line.left(colon).trimmed(), line.mid(colon + 1).trimmed()};
+        RestHttpHeaders::Header header{line.left(colon).trimmed(), line.mid(colon + 1).trimmed()};
         if (QByteArrayView(header.first).compare("content-length", Qt::CaseInsensitive) == 0) {
             bool ok = false;
             const qint64 announced = header.second.toLongLong(&ok);
@@ -159,7 +152,7 @@ struct CurlHttpClient::Transfer
                 return 0;
             }
         }
-        self->answer.headers.append(std::move(header));
+        self->headers.append(std::move(header));
         return length;
     }
 
@@ -210,7 +203,7 @@ QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::send(Request request)
         Answer answer = co_await _once(request);
         if (answer.failure != Answer::Failure::none || !isRedirect(answer.statusCode) || !self)
             co_return answer;
-        const QByteArray location = headerValue(answer.headers, "location");
+        const QByteArray location = answer.headers.value("location");
         if (location.isEmpty())
             co_return answer;
         const QUrl target = request.url.resolved(QUrl::fromEncoded(location));
@@ -223,10 +216,8 @@ QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::send(Request request)
         if (status == 303 || ((status == 301 || status == 302) && request.method == "POST")) {
             request.method = "GET";
             request.body.reset();
-            request.headers.removeIf([](const Header &h) {
-                return QByteArrayView(h.first).compare("content-type", Qt::CaseInsensitive) == 0
-                       || QByteArrayView(h.first).compare("content-length", Qt::CaseInsensitive) == 0;
-            });
+            request.headers.remove("content-type");
+            request.headers.remove("content-length");
         }
         request.url = target;
     }
@@ -261,7 +252,7 @@ QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::_once(Request request)
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
 
     bool hasContentType = false;
-    for (const auto &[name, value] : request.headers) {
+    for (const auto &[name, value] : request.headers.items()) {
         if (QByteArrayView(name).compare("content-type", Qt::CaseInsensitive) == 0)
             hasContentType = true;
         transfer->headerList = curl_slist_append(transfer->headerList, (name + ": " + value).constData());
@@ -403,6 +394,7 @@ void CurlHttpClient::_collect()
             long status = 0;
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
             answer.statusCode = int(status);
+            answer.headers = RestHttpHeaders(std::move(transfer->headers));
         }
         // Released here, while the shared cookies it points to still live.
         curl_easy_cleanup(std::exchange(transfer->easy, nullptr));

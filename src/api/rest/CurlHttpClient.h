@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QObject>
-#include <QPair>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+
+#include "api/rest/RestHttpHeaders.h"
 
 #include <QCoroTask>
 
@@ -33,13 +33,11 @@ typedef void CURLSH;
 class CurlHttpClient : public QObject
 {
 public:
-    using Header = QPair<QByteArray, QByteArray>;
-
     struct Request
     {
         QByteArray method;
         QUrl url;
-        QList<Header> headers;
+        RestHttpHeaders headers;
         // Sent with its length, also when empty; none: no body at all.
         std::optional<QByteArray> body;
         // An answer larger than this (announced or as it comes) is not read on.
@@ -60,7 +58,7 @@ public:
         // The operating system's text for a socket failure where it gave one.
         QString error;
         int statusCode = 0;
-        QList<Header> headers;
+        RestHttpHeaders headers;
         QByteArray body;
     };
 

@@ -168,13 +168,15 @@ QCoro::Task<std::variant<RestHttpResponse, RestFailure>> RestClient::_httpCall(R
     CurlHttpClient::Request exchange;
     exchange.url = url;
     exchange.largestAnswer = _largestAnswer;
+    QList<RestHttpHeaders::Header> headers;
     for (const auto &[name, value] : request.headers.items()) {
         QByteArray headerValue = value;
         if (QByteArrayView(name).compare("content-type", Qt::CaseInsensitive) == 0
             && contentTypeParameter(value, "charset").isEmpty())
             headerValue += "; charset=utf-8";
-        exchange.headers.append({name, headerValue});
+        headers.append({name, headerValue});
     }
+    exchange.headers = RestHttpHeaders(std::move(headers));
     exchange.method = request.method.toUpper();
     // A GET, and a DELETE without a body, go without one; every other request
     // has one, if empty, so that it goes out with "Content-Length: 0", which
@@ -196,7 +198,7 @@ QCoro::Task<std::variant<RestHttpResponse, RestFailure>> RestClient::_httpCall(R
 
     RestHttpResponse http;
     http.statusCode = answer.statusCode;
-    http.headers = RestHttpHeaders(std::move(answer.headers));
+    http.headers = std::move(answer.headers);
     http.rawBytes = std::move(answer.body);
     http.text = decodeAnswer(http.rawBytes, http.headers.value("content-type"));
     co_return http;
