@@ -182,6 +182,11 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::_playSamples(WaveSound sound)
     _opening.reset();
     if (!opened.ok()) {
         _dropStream();
+        // A server that did not answer may still make the stream once it
+        // runs again, which nothing here would then close: its connection
+        // goes with everything on it, and the next sound makes a new one.
+        if (_serverSilent)
+            _dropContext();
         co_return opened;
     }
     if (_cancelStart) {

@@ -322,10 +322,11 @@ TEST_F(NotifierEndToEndTest, AHungSoundServerHoldsUpNeitherTheReceiptNorTheToast
     ASSERT_TRUE(pulse->resume());
     EXPECT_LT(loop.stop(), 100) << "the event loop stalled";
 
+    const int streams = pulse->playingStreamCount();
     serverActive << QStringLiteral("later");
     ASSERT_TRUE(publish(newTopic, withSound(QStringLiteral("later"), 2)));
     EXPECT_TRUE(waitFor([&] { return ringing() == QStringLiteral("later"); }));
-    EXPECT_TRUE(waitFor([&] { return pulse->playingStreamCount() > 0; }, 10000)) << "the later alert is heard";
+    EXPECT_TRUE(waitFor([&] { return pulse->playingStreamCount() > streams; }, 10000)) << "the later alert is heard";
 }
 
 TEST_F(NotifierEndToEndTest, ALongOutageSoundsTheAlarmAndTheReconnectCatchesUpWithTheServer)
