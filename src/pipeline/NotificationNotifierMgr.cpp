@@ -161,6 +161,8 @@ void NotificationNotifierMgr::endAlerts()
 {
     _ended = true;
     _receiptRetries.clear();
+    if (_syncRetryTimer)
+        _syncRetryTimer->cancel();
 }
 
 void NotificationNotifierMgr::cancelNotification(const QString &id)
@@ -173,6 +175,9 @@ void NotificationNotifierMgr::_withdraw(const QString &id)
 {
     // It left the user's lists: its receipt no longer matters.
     _receiptRetries.erase(id);
+    ++_endCount;
+    if (_syncsAsking > 0)
+        _endedWhileSyncing.insert(id, _endCount);
     _queue.stop(id);
     _localNotifications.cancelMyNotification(id);
 }
@@ -211,7 +216,12 @@ QCoro::Task<void> NotificationNotifierMgr::onNewConnectionStatus(SystemConnectio
         // "Disconnected" would stay on the desk after the banner went.
         _localNotifications.cancelConnectionStateNotification();
     }
-    if (status.shouldRefreshDataFor({SystemServiceType::notificationservice, SystemServiceType::mqtt}))
+    // Each status comes from the broker's connection: one without the broker
+    // down means it is connected.
+    const bool firstConnection =
+        !status.disconnectedServices.contains(SystemServiceType::mqtt) && !std::exchange(_brokerSeenUp, true);
+    if (firstConnection ||
+        status.shouldRefreshDataFor({SystemServiceType::notificationservice, SystemServiceType::mqtt}))
         _syncPending();
     BannerStatusHelper::instance().isConnectionLost.setValue(!allConnected);
     co_return;
@@ -224,14 +234,42 @@ QCoro::Task<void> NotificationNotifierMgr::_syncPending()
     // only to a newer one that was taken: a newer question that fails must
     // not lose what the older answer lists, as nothing else would ring it.
     const quint64 sync = ++_syncCount;
+    // This question replaces a retry still waiting.
+    if (_syncRetryTimer)
+        _syncRetryTimer->cancel();
     const auto current = [&self, this, sync] { return self && !_ended && _syncTaken <= sync; };
     // Only what was pending when the question went out can be judged by the
     // answer: a notification delivered meanwhile may be newer than it.
     const quint64 askedAfter = _notifyCount;
+    const quint64 endsBefore = _endCount;
+    ++_syncsAsking;
     auto answer = co_await _server.syncAlerts();
-    if (!current() || !answer.isSuccessful())
+    if (!self)
         co_return;
+    // Ended since the question: the answer may still list them.
+    QSet<QString> endedSince;
+    for (auto it = _endedWhileSyncing.cbegin(); it != _endedWhileSyncing.cend(); ++it) {
+        if (it.value() > endsBefore)
+            endedSince.insert(it.key());
+    }
+    if (--_syncsAsking == 0)
+        _endedWhileSyncing.clear();
+    if (!current())
+        co_return;
+    if (!answer.isSuccessful()) {
+        // A newer question still out asks again itself if it fails.
+        if (sync == _syncCount)
+            _scheduleSyncRetry();
+        co_return;
+    }
     _syncTaken = sync;
+    if (_syncRetryTimer)
+        _syncRetryTimer->cancel();
+    if (std::exchange(_syncFailures, 0) > 0) {
+        emit syncRecovered();
+        if (!current())
+            co_return;
+    }
     std::vector<MyNotificationDto> alerting = std::move(answer.body()).value_or(std::vector<MyNotificationDto>{});
 
     QSet<QString> listed;
@@ -244,7 +282,15 @@ QCoro::Task<void> NotificationNotifierMgr::_syncPending()
     }
 
     for (auto &notification : alerting) {
-        if (_pending.contains(QString::fromStdString(notification.id)))
+        const QString id = QString::fromStdString(notification.id);
+        if (endedSince.contains(id))
+            continue;
+        // A level not yet alerted is a new escalation, as the broker's copy
+        // of it would be; one delivered since the question is newer than
+        // the answer.
+        if (const auto known = _pending.constFind(id);
+            known != _pending.cend() &&
+            (known->number > askedAfter || known->levels.contains(notification.level.value_or(0))))
             continue;
         co_await notify(std::move(notification));
         if (!current())
@@ -258,6 +304,31 @@ QCoro::Task<void> NotificationNotifierMgr::_syncPending()
         _pending.remove(id);
         _withdraw(id);
     }
+}
+
+std::chrono::milliseconds NotificationNotifierMgr::syncRetryDelayAfter(int failures)
+{
+    std::chrono::milliseconds delay = syncRetryFirstDelay;
+    for (int i = 1; i < failures && delay < syncRetryLongestDelay; ++i)
+        delay *= 2;
+    return std::min(delay, syncRetryLongestDelay);
+}
+
+void NotificationNotifierMgr::_scheduleSyncRetry()
+{
+    if (!_syncRetryTimer)
+        _syncRetryTimer = _newTimer();
+    ++_syncFailures;
+    _syncRetryTimer->start(syncRetryDelayAfter(_syncFailures), [this] {
+        // From the event loop, as the receipts are.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!_ended)
+                    _syncPending();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 QCoro::Task<void> NotificationNotifierMgr::generateDisconnectAlarm()

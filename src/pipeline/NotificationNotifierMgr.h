@@ -51,10 +51,18 @@ public:
     static std::chrono::milliseconds receiptRetryDelayAfter(int failures);
     static bool isReceiptRetried(int statusCode);
 
+    // A sync that failed is asked again after this delay, doubled after each
+    // further failure up to the longest, until one is answered: the broker
+    // may come back well before the server's services do.
+    static constexpr std::chrono::milliseconds syncRetryFirstDelay{1000};
+    static constexpr std::chrono::milliseconds syncRetryLongestDelay{30000};
+    static std::chrono::milliseconds syncRetryDelayAfter(int failures);
+
     using TimerFactory = std::function<std::unique_ptr<SingleShotTimer>()>;
 
     // `queue` is the session's and must outlive this notifier. `newTimer`
-    // paces the receipts sent again (QtSingleShotTimers when not given).
+    // paces the receipts and syncs sent again (QtSingleShotTimers when not
+    // given).
     NotificationNotifierMgr(RingtoneVibrationMgr &queue, LocalNotificationMgr &localNotifications, Server server = {},
                             TimerFactory newTimer = nullptr);
 
@@ -77,11 +85,18 @@ public:
     QList<QString> pendingIds() const { return _pending.keys(); }
     // Ids whose receipt waits to be sent again.
     int receiptsAwaitingRetry() const { return int(_receiptRetries.size()); }
+    bool isSyncRetryWaiting() const { return _syncRetryTimer && _syncRetryTimer->isActive(); }
+
+signals:
+    // A sync was answered after failed ones: what else the outage kept from
+    // loading can load now.
+    void syncRecovered();
 
 private:
     // `number`: the notify it confirms; a newer notify of the id sends its own.
     QCoro::Task<void> _sendDeliveryReceipt(QString id, quint64 number);
     QCoro::Task<void> _syncPending();
+    void _scheduleSyncRetry();
     void _withdraw(const QString &id);
 
     RingtoneVibrationMgr &_queue;
@@ -111,6 +126,18 @@ private:
     // answer is out of date once a newer one was taken.
     quint64 _syncCount = 0;
     quint64 _syncTaken = 0;
+    // Failed syncs since the last one answered.
+    int _syncFailures = 0;
+    std::unique_ptr<SingleShotTimer> _syncRetryTimer;
+    // While any sync waits for its answer: each id whose alert ended, with
+    // the count of ends at that moment. An answer asked before the end
+    // predates it.
+    int _syncsAsking = 0;
+    quint64 _endCount = 0;
+    QHash<QString, quint64> _endedWhileSyncing;
+    // The first connection of a session reports no change, yet what has been
+    // alerting since before the session must ring too.
+    bool _brokerSeenUp = false;
     bool _ended = false;
     // What the last status said; an alarm raised before the connection came
     // back but heard after it is stale.

@@ -64,6 +64,12 @@ QCoro::Task<void> NotificationService::startService()
         co_return;
     }
     _notifier = std::make_unique<NotificationNotifierMgr>(*_ringtoneVibrationMgr, LocalNotificationMgr::instance());
+    // The outage that held back the sync's answer failed the lists' own
+    // reload too: they would show that error until the next reconnect.
+    connect(_notifier.get(), &NotificationNotifierMgr::syncRecovered, this, [this] {
+        if (_sessionNotifications && _sessionNotifications->reload)
+            _sessionNotifications->reload();
+    });
     // A logout that began during the start: what waited for the notifier
     // must not show on the way out.
     if (_alertsEnded)

@@ -35,6 +35,8 @@ public:
         Stream<QString> onNotificationAccepted;
         Stream<ActiveNotificationItemModel> onNotificationReminder;
         std::function<void()> release;
+        // Loads the lists again; none where nothing is held.
+        std::function<void()> reload = {};
     };
     // Called at every start. The user's notifications live above the
     // pipeline, so start-up hands this in; without it a session holds none.

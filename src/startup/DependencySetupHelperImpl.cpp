@@ -28,7 +28,8 @@ NotificationService::SessionNotifications acquireUserNotifications()
     return {.onNotificationRemoved = repo->onNotificationRemoved(),
             .onNotificationAccepted = repo->onNotificationAccepted(),
             .onNotificationReminder = repo->onNotificationReminder(),
-            .release = [repo] { repo->release(); }};
+            .release = [repo] { repo->release(); },
+            .reload = [repo] { repo->queueNotificationRefresh(); }};
 }
 
 std::function<void()> acquireUserSubscriptions()

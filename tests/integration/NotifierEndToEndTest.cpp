@@ -99,13 +99,17 @@ protected:
         auto &backend = app.backend;
         ASSERT_TRUE(backend.listen());
         backend.on("GET", "/notifications/my", [this](const testsupport::FakeRequest &) {
+            if (notificationServiceDown)
+                return FakeAnswer::dropConnection();
             return FakeAnswer::json(testsupport::userNotificationsAnswer(serverActive, serverAccepted));
         });
         backend.on("GET", "/notifications/sync", [this](const testsupport::FakeRequest &) {
+            if (notificationServiceDown)
+                return FakeAnswer::dropConnection();
             nlohmann::ordered_json list = nlohmann::ordered_json::array();
             for (const QString &id : std::as_const(serverAlerting))
                 list.push_back(alerting(id, serverLevels.value(id)));
-            return FakeAnswer::json(QByteArray::fromStdString(list.dump()));
+            return FakeAnswer::json(QByteArray::fromStdString(list.dump())).after(syncAnswerDelayMs);
         });
         backend.setFallback([this](const testsupport::FakeRequest &r) {
             if (r.method == "POST" && r.path.endsWith("/updates"))
@@ -202,6 +206,12 @@ protected:
         });
     }
     bool waitForUpdateSubscription() const { return broker.waitForSubscription(updateTopic, 5000); }
+    qsizetype syncs() const { return app.backend.count("GET", "/notifications/sync"); }
+    // The notification service started: every client syncs.
+    bool announceServiceStarted()
+    {
+        return publish(QStringLiteral("system"), nlohmann::ordered_json{{"service", 1}, {"updateType", 0}});
+    }
 
     testsupport::PulseAudioLauncher *pulse = nullptr;
     FakeNotificationServer toasts;
@@ -221,6 +231,9 @@ protected:
     // The escalation level of an alerting one, 0 when not given.
     QHash<QString, int> serverLevels;
     QByteArray refusedReceipt = "/no-such-notification/";
+    // Its lists and its sync refuse every connection.
+    bool notificationServiceDown = false;
+    int syncAnswerDelayMs = 0;
 };
 
 TEST_F(NotifierEndToEndTest, ANotificationIsConfirmedOncePerLevelRingsLoudEnoughShowsAndEndsSilently)
@@ -353,9 +366,10 @@ TEST_F(NotifierEndToEndTest, ALongOutageSoundsTheAlarmAndTheReconnectCatchesUpWi
     EXPECT_GE(rangAt.at(p1 + 1) - rangAt.at(p1), 7500) << "p1 rang its whole tone";
     EXPECT_TRUE(waitFor([&] { return onDesk().contains(QStringLiteral("Disconnected")); }));
 
+    const qsizetype syncsBefore = syncs();
     ASSERT_TRUE(broker.restart());
     // The client tries again every 7 seconds.
-    ASSERT_TRUE(waitFor([&] { return app.backend.count("GET", "/notifications/sync") == 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return syncs() == syncsBefore + 1; }, 10000));
     EXPECT_TRUE(waitFor([&] { return !BannerStatusHelper::instance().isConnectionLost.value(); }));
     EXPECT_TRUE(waitFor([&] { return receipts("m1") == 1; }));
     EXPECT_TRUE(waitFor([&] { return rang.contains(QStringLiteral("m1")); })) << rang.join(", ").toStdString();
@@ -373,8 +387,9 @@ TEST_F(NotifierEndToEndTest, ANotificationTheSyncDeliveredRingsOnceMoreOnlyAtIts
     serverActive = QStringList{"s1"};
     serverAlerting = QStringList{"s1"};
     serverLevels.insert(QStringLiteral("s1"), 2);
+    const qsizetype syncsBefore = syncs();
     ASSERT_TRUE(broker.restart());
-    ASSERT_TRUE(waitFor([&] { return app.backend.count("GET", "/notifications/sync") == 1; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return syncs() == syncsBefore + 1; }, 10000));
     ASSERT_TRUE(waitFor([&] { return receipts("s1") == 1; }));
     ASSERT_TRUE(waitFor([&] { return onDesk() == QStringList{"Call s1"}; })) << onDesk().join(", ").toStdString();
     ASSERT_TRUE(publisher.connectAndWait(broker));
@@ -421,11 +436,107 @@ TEST_F(NotifierEndToEndTest, ANotificationAcceptedThenResetOnTheServerAlertsAgai
         return state.hasData() && !state.data()->acceptedNotifications().contains(QStringLiteral("r1"));
     }));
     // The notification service started: the sync lists it.
-    ASSERT_TRUE(publish(QStringLiteral("system"), nlohmann::ordered_json{{"service", 1}, {"updateType", 0}}));
-    ASSERT_TRUE(waitFor([&] { return app.backend.count("GET", "/notifications/sync") == 1; }));
+    const qsizetype syncsBefore = syncs();
+    ASSERT_TRUE(announceServiceStarted());
+    ASSERT_TRUE(waitFor([&] { return syncs() == syncsBefore + 1; }));
     EXPECT_TRUE(waitFor([&] { return receipts("r1") == 2; }));
     EXPECT_TRUE(waitFor([&] { return rang.filter(QStringLiteral("r1")).size() == 2; })) << rang.join(", ").toStdString();
     EXPECT_TRUE(waitFor([&] { return onDesk() == QStringList{"Call r1"}; })) << onDesk().join(", ").toStdString();
+}
+
+TEST_F(NotifierEndToEndTest, ASyncRefusedAfterTheReconnectIsAskedAgainUntilAnsweredAndTheListLoadsWithIt)
+{
+    ASSERT_TRUE(waitFor([&] { return notifications->notificationsState.value().hasData(); }));
+    broker.stop();
+    ASSERT_TRUE(waitFor([&] { return BannerStatusHelper::instance().isConnectionLost.value(); }));
+    // m1 arrives on the server during the outage; the broker comes back
+    // before the notification service does.
+    serverActive = QStringList{"m1"};
+    serverAlerting = QStringList{"m1"};
+    notificationServiceDown = true;
+    const qsizetype syncsBefore = syncs();
+    ASSERT_TRUE(broker.restart());
+    ASSERT_TRUE(waitFor([&] { return syncs() >= syncsBefore + 2; }, 15000)) << "asked again after the refusal";
+    ASSERT_TRUE(waitFor([&] { return notifications->notificationsState.value().hasError(); }));
+    EXPECT_FALSE(rang.contains(QStringLiteral("m1")));
+
+    notificationServiceDown = false;
+    EXPECT_TRUE(waitFor([&] { return receipts("m1") == 1; }, 15000));
+    EXPECT_TRUE(waitFor([&] { return rang.contains(QStringLiteral("m1")); })) << rang.join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return onDesk().contains(QStringLiteral("Call m1")); }));
+    EXPECT_TRUE(waitForListed("m1"));
+    EXPECT_TRUE(waitFor([&] { return !notifications->notificationsState.value().hasError(); }))
+        << "the list no longer shows the refusal";
+    const qsizetype answered = syncs();
+    QTest::qWait(2500);
+    EXPECT_EQ(syncs(), answered) << "nothing asks once answered";
+}
+
+TEST_F(NotifierEndToEndTest, ASyncAnswerAskedBeforeANotificationEndedDoesNotAlertItAgain)
+{
+    ASSERT_TRUE(deliver("x1"));
+    ASSERT_TRUE(waitFor([&] { return onDesk() == QStringList{"Call x1"}; })) << onDesk().join(", ").toStdString();
+    ASSERT_TRUE(waitForListed("x1"));
+    ASSERT_TRUE(waitForUpdateSubscription());
+
+    // The answer still lists x1, and y1 that the broker never brought; it
+    // comes after x1 ended.
+    serverAlerting = QStringList{"x1", "y1"};
+    syncAnswerDelayMs = 3000;
+    const qsizetype syncsBefore = syncs();
+    ASSERT_TRUE(announceServiceStarted());
+    ASSERT_TRUE(waitFor([&] { return syncs() == syncsBefore + 1; }));
+    serverActive = QStringList{"y1"};
+    ASSERT_TRUE(update("x1", HistoryNotificationStatus::ended));
+    ASSERT_TRUE(waitFor([&] { return onDesk().isEmpty(); })) << onDesk().join(", ").toStdString();
+
+    ASSERT_TRUE(waitFor([&] { return onDesk() == QStringList{"Call y1"}; }, 8000)) << onDesk().join(", ").toStdString();
+    EXPECT_EQ(receipts("y1"), 1);
+    EXPECT_EQ(receipts("x1"), 1) << "no false delivered receipt";
+    EXPECT_EQ(rang.filter(QStringLiteral("x1")).size(), 1) << rang.join(", ").toStdString();
+}
+
+TEST_F(NotifierEndToEndTest, ASyncListingAPendingNotificationAtItsNextLevelAlertsThatLevel)
+{
+    ASSERT_TRUE(deliver("e1", 1));
+    ASSERT_TRUE(waitFor([&] { return onDesk() == QStringList{"Call e1"}; })) << onDesk().join(", ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return receipts("e1") == 1; }));
+
+    // Escalated while the broker's copy of level 2 was lost.
+    serverAlerting = QStringList{"e1"};
+    serverLevels.insert(QStringLiteral("e1"), 2);
+    ASSERT_TRUE(announceServiceStarted());
+    EXPECT_TRUE(waitFor([&] { return receipts("e1") == 2; }));
+    EXPECT_TRUE(waitFor([&] { return onDesk() == QStringList{"Call e1", "Call e1"}; }))
+        << onDesk().join(", ").toStdString();
+}
+
+// A restart into a restored session while two alerts still ring on the server.
+class NotifierRestartEndToEndTest : public NotifierEndToEndTest
+{
+protected:
+    void SetUp() override
+    {
+        serverActive = serverAlerting = QStringList{"a1", "a2"};
+        NotifierEndToEndTest::SetUp();
+    }
+};
+
+TEST_F(NotifierRestartEndToEndTest, AlertsStillActiveRingAtTheFirstConnectionAndTheBrokersCopiesAddNothing)
+{
+    ASSERT_TRUE(waitFor([&] { return receipts("a1") == 1 && receipts("a2") == 1; }));
+    EXPECT_TRUE(waitFor([&] { return onDesk() == QStringList{"Call a1", "Call a2"}; })) << onDesk().join(", ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return ringing() == QStringLiteral("a1"); }));
+
+    // Copies the broker still hands over, then one that is new.
+    ASSERT_TRUE(publish(newTopic, alerting("a1")));
+    ASSERT_TRUE(publish(newTopic, alerting("a2")));
+    ASSERT_TRUE(deliver("a3"));
+    ASSERT_TRUE(waitFor([&] { return receipts("a3") == 1 && onDesk().size() >= 3; }));
+    waitFor([&] { return onDesk().size() > 3; }, 1000);
+    EXPECT_EQ(onDesk(), (QStringList{"Call a1", "Call a2", "Call a3"}));
+    EXPECT_EQ(receipts("a1"), 1);
+    EXPECT_EQ(receipts("a2"), 1);
 }
 
 } // namespace

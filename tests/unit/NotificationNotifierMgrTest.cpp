@@ -494,8 +494,18 @@ TEST_F(NotificationNotifierMgrTest, OnceTheAlertsEndedNothingShowsNotEvenWhatWas
     EXPECT_EQ(receipts, (QStringList{"n1", "f1"})) << "sent before the end only";
 }
 
-TEST_F(NotificationNotifierMgrTest, StatusesStopTheAlarmSetTheBannerAndSyncOnlyWhenTheBrokerOrServiceReturns)
+TEST_F(NotificationNotifierMgrTest, StatusesStopTheAlarmSetTheBannerAndSyncAtTheFirstConnectionAndWhenTheBrokerOrServiceReturns)
 {
+    // The session's first connection: it changes nothing, yet what alerts
+    // since before the session must ring.
+    syncListed = std::vector<MyNotificationDto>{};
+    QCoro::waitFor(notifier.onNewConnectionStatus(status({})));
+    QCoro::waitFor(notifier.onNewConnectionStatus(status({})));
+    testsupport::flushQueuedCalls();
+    EXPECT_EQ(syncs, 1);
+    syncs = 0;
+    syncListed.reset();
+
     QCoro::waitFor(notifier.notify(notification("n1")));
     QCoro::waitFor(notifier.onNewConnectionStatus(
         status({SystemServiceType::mqtt}, {{SystemServiceType::mqtt, InternalSystemServiceUpdateType::disconnected}})));
@@ -572,6 +582,68 @@ TEST_F(NotificationNotifierMgrTest, RemindersAndAnnouncementsRingAndShowButAreNe
     EXPECT_EQ(toastTitles().last(), QStringLiteral("Call p1"));
     EXPECT_TRUE(notifier.pendingIds().isEmpty());
     EXPECT_TRUE(receipts.isEmpty());
+}
+
+TEST_F(NotificationNotifierMgrTest, AFailedSyncIsAskedAgainBackingOffUntilOneIsAnsweredOrTheSessionEnds)
+{
+    using namespace std::chrono_literals;
+    const auto reconnected = [&] {
+        QCoro::waitFor(notifier.onNewConnectionStatus(
+            status({}, {{SystemServiceType::mqtt, InternalSystemServiceUpdateType::connected}})));
+        testsupport::flushQueuedCalls();
+    };
+    const auto after = [&](std::chrono::milliseconds wait) {
+        timers.advance(wait);
+        testsupport::flushQueuedCalls();
+        return syncs;
+    };
+    reconnected();
+    ASSERT_EQ(syncs, 1);
+    int asked = 1;
+    for (const auto wait : {1000ms, 2000ms, 4000ms, 8000ms, 16000ms, 30000ms, 30000ms}) {
+        SCOPED_TRACE(wait.count());
+        EXPECT_EQ(after(wait - 1ms), asked);
+        EXPECT_EQ(after(1ms), ++asked);
+    }
+    syncListed = std::vector{notification("missed")};
+    EXPECT_EQ(after(30s), ++asked);
+    EXPECT_EQ(receipts, QStringList{"missed"});
+    EXPECT_EQ(after(10min), asked) << "nothing asks once answered";
+    EXPECT_EQ(timers.activeCount(), 0);
+
+    // Refused again: the back-off starts over.
+    syncListed.reset();
+    reconnected();
+    EXPECT_EQ(syncs, ++asked);
+    EXPECT_EQ(after(1s), ++asked);
+    // A reconnect while a retry waits asks at once, in its place.
+    reconnected();
+    EXPECT_EQ(syncs, ++asked);
+    EXPECT_EQ(after(3s), asked);
+
+    notifier.endAlerts();
+    EXPECT_EQ(after(10min), asked) << "the session ended";
+    EXPECT_EQ(timers.activeCount(), 0);
+}
+
+TEST_F(NotificationNotifierMgrTest, ASyncAnswerAskedBeforeANotificationEndedLeavesItEnded)
+{
+    QCoro::waitFor(notifier.notify(notification("accepted")));
+    testsupport::flushQueuedCalls();
+    receipts.clear();
+    holdEachSync = true;
+    QCoro::waitFor(notifier.onNewConnectionStatus(
+        status({}, {{SystemServiceType::mqtt, InternalSystemServiceUpdateType::connected}})));
+    ASSERT_EQ(heldSyncs.size(), 1u);
+    // Accepted here, and "ended" (never pending here) ended, while the
+    // question was out.
+    notifier.cancelNotification(QStringLiteral("accepted"));
+    notifier.cancelNotification(QStringLiteral("ended"));
+    answer(*heldSyncs[0], {notification("accepted"), notification("ended"), notification("missed")});
+
+    EXPECT_EQ(receipts, QStringList{"missed"});
+    EXPECT_EQ(queue.tones, (QStringList{"accepted", "missed"}));
+    EXPECT_EQ(notifier.pendingIds(), QStringList{"missed"});
 }
 
 } // namespace
