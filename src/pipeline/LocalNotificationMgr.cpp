@@ -3,6 +3,7 @@
 #include "api/mqtt/PublicAnnouncementTopicData.h"
 #include "api/wire/NotificationRecords.h"
 #include "app/window/DesktopIdentity.h"
+#include "app/window/DesktopWindowMgr.h"
 #include "core/Completer.h"
 #include "core/LocalizationInitializer.h"
 #include "core/Logger.h"
@@ -88,6 +89,9 @@ QCoro::Task<void> LocalNotificationMgr::init()
             _onNotificationTapped(std::move(payload));
     };
     const bool initialised = co_await _wrapper->initialize(settings, std::move(onTap));
+    if (alive.expired())
+        co_return;
+    _toastsFail = !initialised;
     if (!initialised)
         Logger::instance().logError(QStringLiteral("initialization refused"),
                                     QStringLiteral("LocalNotificationMgr >> Failed to initialize local notifications"));
@@ -105,7 +109,17 @@ QCoro::Task<void> LocalNotificationMgr::showMyNotification(MyNotificationDto not
     const QString title = text(notification.title);
     const QString body = locationMessage(text(notification.loc), text(notification.name));
     const QString payload = pathOf(UriHelper::toNotificationUri(notification));
-    co_await _wrapper->show(id, title, body, _notificationDetailsOf(notification), payload);
+    // Without toasts an alert is a short sound and a badge: the window comes
+    // forward instead, as for a full-screen alert, without waiting for the
+    // server to refuse again.
+    const bool raised = _toastsFail && DesktopWindowMgr::instance().bringToFront();
+    std::weak_ptr<bool> alive = _alive;
+    const bool taken = co_await _wrapper->show(id, title, body, _notificationDetailsOf(notification), payload);
+    if (alive.expired())
+        co_return;
+    _toastsFail = !taken;
+    if (!taken && !raised)
+        DesktopWindowMgr::instance().bringToFront();
 }
 
 LocalNotificationDetails LocalNotificationMgr::_notificationDetailsOf(const MyNotificationDto &notification) const

@@ -54,6 +54,8 @@ public:
 
     // A notification shown again (its next escalation level) gets a toast of
     // its own; every toast of the notification is kept for its withdrawal.
+    // While toasts fail (the service refused the set-up or the last one),
+    // the window is brought to the front for it.
     QCoro::Task<void> showMyNotification(MyNotificationDto notification);
     // A later reminder of the same notification replaces this one's toast.
     QCoro::Task<void> showReminderNotification(ActiveNotificationItemModel item);
@@ -95,6 +97,7 @@ private:
                                                       QStringLiteral("network.disconnected")};
     MyStreamController<QString> _tapped;
     bool _connectionToastShown = false;
+    bool _toastsFail = false;
     // Expires with this object, so a withdrawal still waiting does nothing after.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

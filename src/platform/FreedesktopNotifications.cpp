@@ -1,12 +1,15 @@
 #include "platform/FreedesktopNotifications.h"
 
 #include "core/Logger.h"
+#include "platform/ShownToastStorage.h"
 
 #include <QCoroDBusPendingCall>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QPointer>
 #include <QVariantMap>
+#include <vector>
 
 const QString FreedesktopNotifications::serviceName = QStringLiteral("org.freedesktop.Notifications");
 const QString FreedesktopNotifications::objectPath = QStringLiteral("/org/freedesktop/Notifications");
@@ -32,6 +35,16 @@ QVariantMap hintsOf(const LocalNotificationDetails &details, const QString &desk
     if (!desktopEntry.isEmpty())
         hints.insert(QStringLiteral("desktop-entry"), desktopEntry);
     return hints;
+}
+
+// No answer in time: the server may still hold the toast.
+bool answered(const QDBusMessage &answer)
+{
+    if (answer.type() == QDBusMessage::ReplyMessage)
+        return true;
+    const QString error = answer.errorName();
+    return answer.type() == QDBusMessage::ErrorMessage && error != QDBusError::errorString(QDBusError::NoReply)
+           && error != QDBusError::errorString(QDBusError::Timeout);
 }
 
 } // namespace
@@ -60,6 +73,15 @@ QCoro::Task<bool> FreedesktopNotifications::initialize(QString appName, QString 
                             SLOT(_onNotificationClosed(uint, uint)));
     }
     QPointer<FreedesktopNotifications> self(this);
+    const QDBusPendingCall busIdCall =
+        _bus.asyncCall(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                      QStringLiteral("/org/freedesktop/DBus"),
+                                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")),
+                       callTimeoutMs);
+    const QDBusMessage busId = co_await busIdCall;
+    if (!self)
+        co_return false;
+    _busId = busId.arguments().value(0).toString();
     const QDBusPendingCall pending = _bus.asyncCall(methodCall(QStringLiteral("GetCapabilities")), callTimeoutMs);
     const QDBusMessage answer = co_await pending;
     if (!self)
@@ -70,17 +92,18 @@ QCoro::Task<bool> FreedesktopNotifications::initialize(QString appName, QString 
     }
     const QStringList capabilities = answer.arguments().value(0).toStringList();
     _bodyMarkup = capabilities.contains(QStringLiteral("body-markup"));
+    _withdrawLeftovers(_serverOf(answer));
     co_return _signalsFollowed;
 }
 
-QCoro::Task<void> FreedesktopNotifications::show(int id, QString title, QString text, QString payload,
+QCoro::Task<bool> FreedesktopNotifications::show(int id, QString title, QString text, QString payload,
                                                 LocalNotificationDetails details)
 {
     QPointer<FreedesktopNotifications> self(this);
     auto done = co_await _enqueue(id);
     if (!self) {
         done->complete(true);
-        co_return;
+        co_return false;
     }
     const uint replaces = _toasts.value(id).serverId;
     QDBusMessage call = methodCall(QStringLiteral("Notify"));
@@ -91,14 +114,20 @@ QCoro::Task<void> FreedesktopNotifications::show(int id, QString title, QString 
     const QDBusMessage answer = co_await pending;
     if (!self) {
         done->complete(true);
-        co_return;
+        co_return false;
     }
-    if (answer.type() == QDBusMessage::ReplyMessage) {
-        _toasts.insert(id, Toast{answer.arguments().value(0).toUInt(), payload});
+    const bool shown = answer.type() == QDBusMessage::ReplyMessage;
+    if (shown) {
+        const uint serverId = answer.arguments().value(0).toUInt();
+        _toasts.insert(id, Toast{serverId, payload});
+        if (replaces != 0 && replaces != serverId)
+            ShownToastStorage().remove(replaces);
+        ShownToastStorage().add(serverId, _serverOf(answer));
     } else {
         _logFailure(QStringLiteral("Notify"), answer.errorMessage());
     }
     _finish(id, done);
+    co_return shown;
 }
 
 QCoro::Task<void> FreedesktopNotifications::cancel(int id)
@@ -126,6 +155,9 @@ QCoro::Task<void> FreedesktopNotifications::cancel(int id)
     }
     if (answer.type() != QDBusMessage::ReplyMessage)
         _logFailure(QStringLiteral("CloseNotification"), answer.errorMessage());
+    // Kept for the next run while the server may still show it.
+    if (answered(answer))
+        ShownToastStorage().remove(serverId);
     _finish(id, done);
 }
 
@@ -137,12 +169,13 @@ QCoro::Task<void> FreedesktopNotifications::cancelAll()
         if (!ids.contains(id))
             ids.append(id);
     }
-    QPointer<FreedesktopNotifications> self(this);
-    for (int id : ids) {
-        co_await cancel(id);
-        if (!self)
-            co_return;
-    }
+    std::vector<QCoro::Task<void>> cancels;
+    cancels.reserve(std::size_t(ids.size()));
+    for (int id : ids)
+        cancels.push_back(cancel(id));
+    // Each call guards itself; nothing of this object is touched after.
+    for (QCoro::Task<void> &call : cancels)
+        co_await call;
 }
 
 QCoro::Task<std::shared_ptr<Completer<bool>>> FreedesktopNotifications::_enqueue(int id)
@@ -177,6 +210,29 @@ std::optional<int> FreedesktopNotifications::_idOf(uint serverId) const
     return std::nullopt;
 }
 
+QString FreedesktopNotifications::_serverOf(const QDBusMessage &answer) const
+{
+    return _busId + QLatin1Char('/') + answer.service();
+}
+
+void FreedesktopNotifications::_withdrawLeftovers(const QString &server)
+{
+    const ShownToastStorage storage;
+    for (const ShownToastStorage::Toast &toast : storage.toasts()) {
+        // Shown by this run.
+        if (toast.server == server && _idOf(toast.serverId))
+            continue;
+        // Another server's ids name other programs' toasts, or none; its
+        // own toasts went with it. Not waited for: start-up goes on.
+        if (toast.server == server) {
+            QDBusMessage call = methodCall(QStringLiteral("CloseNotification"));
+            call << toast.serverId;
+            _bus.send(call);
+        }
+        storage.remove(toast.serverId);
+    }
+}
+
 void FreedesktopNotifications::_onActionInvoked(uint serverId, const QString &actionKey)
 {
     // Servers share their ids among all clients: an id not shown here is
@@ -191,6 +247,8 @@ void FreedesktopNotifications::_onActionInvoked(uint serverId, const QString &ac
 void FreedesktopNotifications::_onNotificationClosed(uint serverId, uint)
 {
     // A closed toast is gone: showing its id again makes a new one.
-    if (const std::optional<int> id = _idOf(serverId))
+    if (const std::optional<int> id = _idOf(serverId)) {
         _toasts.remove(*id);
+        ShownToastStorage().remove(serverId);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -18,7 +19,9 @@
 // so showing an id again replaces its toast and a tap reports the payload
 // the toast was shown with. Calls on the same id run one after the other,
 // so a withdrawal never overtakes the show it withdraws. Failed calls are
-// logged; nothing is retried.
+// logged; nothing is retried. The server's ids of the toasts on the desk are
+// kept in the store (ShownToastStorage) until they are withdrawn or closed:
+// the next run withdraws what a run that ended without it left.
 class FreedesktopNotifications : public QObject
 {
     Q_OBJECT
@@ -35,17 +38,20 @@ public:
     explicit FreedesktopNotifications(QDBusConnection bus, QObject *parent = nullptr);
 
     // Follows the server's signals and asks it what it can do; false when no
-    // server answers. Later calls go to the server either way. Every toast
+    // server answers. Later calls go to the server either way. Withdraws the
+    // toasts an earlier run left with this same server. Every toast
     // names `desktopEntry` (an id without ".desktop"), by which the server
     // finds the program's icon and name, as its icon and its "desktop-entry"
     // hint; several servers keep a toast's actions, or show it on a locked
     // screen, only for a program with an entry.
     QCoro::Task<bool> initialize(QString appName, QString desktopEntry, TapHandler onTap);
-    // The details' urgency and category go to the server as its hints.
-    QCoro::Task<void> show(int id, QString title, QString text, QString payload,
+    // The details' urgency and category go to the server as its hints. False
+    // when the server did not take the toast.
+    QCoro::Task<bool> show(int id, QString title, QString text, QString payload,
                            LocalNotificationDetails details = {});
     QCoro::Task<void> cancel(int id);
-    // Every toast shown through this object.
+    // Every toast shown through this object, all asked at once: a server that
+    // does not answer costs one call's wait, not one for each toast.
     QCoro::Task<void> cancelAll();
 
 private slots:
@@ -65,8 +71,14 @@ private:
     void _finish(int id, const std::shared_ptr<Completer<bool>> &done);
     void _logFailure(const QString &operation, const QString &error) const;
     std::optional<int> _idOf(uint serverId) const;
+    // The server that sent `answer`: the bus's id and the server's unique
+    // name on it, so neither a new session bus nor a restarted server is
+    // taken for the one that showed a toast.
+    QString _serverOf(const QDBusMessage &answer) const;
+    void _withdrawLeftovers(const QString &server);
 
     QDBusConnection _bus;
+    QString _busId;
     QString _appName;
     QString _desktopEntry;
     TapHandler _onTap;

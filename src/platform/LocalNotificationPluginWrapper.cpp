@@ -26,7 +26,7 @@ QCoro::Task<bool> LocalNotificationPluginWrapper::initialize(LocalNotificationSe
     return _service().initialize(settings.appName, settings.desktopEntry, std::move(onTap));
 }
 
-QCoro::Task<void> LocalNotificationPluginWrapper::show(int id, QString title, QString text,
+QCoro::Task<bool> LocalNotificationPluginWrapper::show(int id, QString title, QString text,
                                                        LocalNotificationDetails details, QString payload)
 {
     return _service().show(id, std::move(title), std::move(text), std::move(payload), std::move(details));

@@ -27,8 +27,9 @@ public:
 
     // False when the service does not answer.
     virtual QCoro::Task<bool> initialize(LocalNotificationSettings settings, TapHandler onTap);
-    // Shows the toast with that system id, replacing the one shown before under it.
-    virtual QCoro::Task<void> show(int id, QString title, QString text, LocalNotificationDetails details,
+    // Shows the toast with that system id, replacing the one shown before
+    // under it; false when the service did not take it.
+    virtual QCoro::Task<bool> show(int id, QString title, QString text, LocalNotificationDetails details,
                                    QString payload);
     virtual QCoro::Task<void> cancel(int id);
     // Withdraws every system notification of the program.

@@ -5,8 +5,13 @@
 
 QCoro::Task<QString> PathProviderMgrImpl::getAppDocumentsPath()
 {
+    co_return appDocumentsPath();
+}
+
+QString PathProviderMgrImpl::appDocumentsPath()
+{
     QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (path.isEmpty())
         path = QDir::homePath();
-    co_return QDir::cleanPath(path);
+    return QDir::cleanPath(path);
 }

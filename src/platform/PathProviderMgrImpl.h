@@ -7,4 +7,6 @@ class PathProviderMgrImpl : public PathProviderMgr
 {
 public:
     QCoro::Task<QString> getAppDocumentsPath() override;
+    // The same, for code that runs before anything is registered.
+    static QString appDocumentsPath();
 };

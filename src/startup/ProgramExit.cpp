@@ -55,6 +55,10 @@ ProgramExit::ProgramExit()
           if (ServiceLocator::isRegistered<SessionPipeline>())
               co_await SessionPipeline::instance().stopNotificationService();
       }),
+      _withdrawToasts([]() -> QCoro::Task<void> {
+          if (ServiceLocator::isRegistered<SessionPipeline>())
+              co_await SessionPipeline::instance().cancelAllNotifications();
+      }),
       _exit([](int status) { QCoreApplication::exit(status); })
 {
 }
@@ -135,5 +139,12 @@ QCoro::Task<void> ProgramExit::_quit(int status)
     if (!co_await done->future())
         Logger::instance().log(QStringLiteral("ProgramExit >> The session did not stop in time; the program ends"), {},
                                AppLogLevel::warning);
+    // After the stop, so that no toast of the session comes after.
+    const auto withdrawn = std::make_shared<Completer<bool>>();
+    QTimer::singleShot(withdrawLimitMs, this, [withdrawn] { withdrawn->complete(false); });
+    stopAndTell(_withdrawToasts, withdrawn);
+    if (!co_await withdrawn->future())
+        Logger::instance().log(QStringLiteral("ProgramExit >> The toasts were not withdrawn in time; the program ends"),
+                               {}, AppLogLevel::warning);
     _exit(status);
 }

@@ -13,8 +13,9 @@ class QSocketNotifier;
 // over). Each first stops the signed-in session's
 // pipeline in its own order, without logging off (the next start resumes the
 // session), so that a volume an alert raised is given back and nothing of
-// the session is still running while the process ends; then the event loop
-// ends.
+// the session is still running while the process ends; then it withdraws the
+// program's toasts, so the next user of the desk does not find them; then the
+// event loop ends.
 class ProgramExit : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,10 @@ public:
     // The stop gets this long: a pipeline that hangs must not keep the
     // process alive.
     static constexpr int stopLimitMs = 5000;
+    // The toasts' withdrawal gets this long: the calls are out by then, and
+    // what a server that does not answer still shows, the next start
+    // withdraws.
+    static constexpr int withdrawLimitMs = 1000;
 
     static ProgramExit &instance();
 
@@ -41,6 +46,7 @@ public:
     // Tests replace what stops the session and what ends the loop.
     using StopSession = std::function<QCoro::Task<void>()>;
     void setStopSession(StopSession stop) { _stopSession = std::move(stop); }
+    void setWithdrawToasts(StopSession withdraw) { _withdrawToasts = std::move(withdraw); }
     void setExit(std::function<void(int)> exit) { _exit = std::move(exit); }
     void resetForTests() { _quitting = false; }
 
@@ -55,6 +61,7 @@ private:
     QCoro::Task<void> _quit(int status);
 
     StopSession _stopSession;
+    StopSession _withdrawToasts;
     std::function<void(int)> _exit;
     QSocketNotifier *_signals = nullptr;
     bool _installed = false;

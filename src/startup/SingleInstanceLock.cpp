@@ -1,6 +1,8 @@
 #include "startup/SingleInstanceLock.h"
 
 #include "core/Logger.h"
+#include "platform/PathProviderMgrImpl.h"
+#include "startup/StorageMgr.h"
 
 #include <QDir>
 #include <QLocalServer>
@@ -11,17 +13,27 @@ namespace {
 
 const QByteArray showRequest = "show\n";
 
-QString singleInstanceFolder(const QString &folder)
+QString socketFolderOr(const QString &folder)
 {
     return folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : folder;
 }
 
+QString lockFolderOr(const QString &folder)
+{
+    const QString path = folder.isEmpty()
+                             ? QDir(PathProviderMgrImpl::appDocumentsPath()).filePath(StorageMgr::folderName)
+                             : folder;
+    // The first start comes before the store has made its folder.
+    QDir().mkpath(path);
+    return path;
+}
+
 } // namespace
 
-SingleInstanceLock::SingleInstanceLock(const QString &folder, QObject *parent)
+SingleInstanceLock::SingleInstanceLock(const QString &lockFolder, const QString &socketFolder, QObject *parent)
     : QObject(parent)
-    , _socketPath(QDir(singleInstanceFolder(folder)).filePath(QStringLiteral("korimba.socket")))
-    , _lock(QDir(singleInstanceFolder(folder)).filePath(QStringLiteral("korimba.lock")))
+    , _socketPath(QDir(socketFolderOr(socketFolder)).filePath(QStringLiteral("korimba.socket")))
+    , _lock(QDir(lockFolderOr(lockFolder)).filePath(QStringLiteral("korimba.lock")))
 {
     // Stale only when its program is gone, never by age: a program runs
     // for weeks.

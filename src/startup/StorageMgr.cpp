@@ -8,6 +8,7 @@
 #include "pipeline/NotificationSoundMetadataAdapter.h"
 #include "pipeline/SoundStorage.h"
 #include "pipeline/ViewedItemsStorage.h"
+#include "platform/ShownToastStorage.h"
 
 const QString StorageMgr::folderName = QStringLiteral("KorimbaStore");
 const QString StorageMgr::keyValueTableName = QStringLiteral("key_value_box");
@@ -39,9 +40,11 @@ QCoro::Task<Outcome<>> StorageMgr::init()
         if (!step.ok())
             co_return step;
     }
-    step = store->openTableOnFirstUse(keyValueTableName);
-    if (!step.ok())
-        co_return step;
+    for (const QString &name : {keyValueTableName, ShownToastStorage::tableName}) {
+        step = store->openTableOnFirstUse(name);
+        if (!step.ok())
+            co_return step;
+    }
     ServiceLocator::registerSingleton<KeyValueStore>(store);
 
     step = co_await ViewedItemsStorage::instance().init();

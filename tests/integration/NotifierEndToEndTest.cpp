@@ -90,6 +90,8 @@ protected:
         pulse = testsupport::PulseAudioLauncher::shared(&why);
         KORIMBA_SKIP_WITHOUT_PULSEAUDIO(pulse, why);
         KORIMBA_SKIP_WITHOUT_NOTIFICATION_BUS(toasts);
+        if (withoutToastServer)
+            toasts.release();
         ASSERT_TRUE(pulse->setDefaultSinkVolumePercent(50));
         ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
 
@@ -234,6 +236,18 @@ protected:
     // Its lists and its sync refuse every connection.
     bool notificationServiceDown = false;
     int syncAnswerDelayMs = 0;
+    // The bus without its notification server, from the start on.
+    bool withoutToastServer = false;
+};
+
+class NotifierWithoutToastServerTest : public NotifierEndToEndTest
+{
+protected:
+    void SetUp() override
+    {
+        withoutToastServer = true;
+        NotifierEndToEndTest::SetUp();
+    }
 };
 
 TEST_F(NotifierEndToEndTest, ANotificationIsConfirmedOncePerLevelRingsLoudEnoughShowsAndEndsSilently)
@@ -540,3 +554,24 @@ TEST_F(NotifierRestartEndToEndTest, AlertsStillActiveRingAtTheFirstConnectionAnd
 }
 
 } // namespace
+
+// Without toasts a banner alert is a short sound and a badge: the window
+// comes forward as for a full-screen alert, though the view stays.
+TEST_F(NotifierWithoutToastServerTest, ABannerAlertBringsTheWindowForward)
+{
+    testsupport::RouterProbe probe(NavigationMgr::instance().router());
+    QQuickWindow window;
+    window.resize(800, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.showMinimized();
+    DesktopWindowMgr::instance().attachWindow(&window);
+    const auto detach = qScopeGuard([] { DesktopWindowMgr::instance().attachWindow(nullptr); });
+    const QString before = probe.location();
+    ASSERT_TRUE(deliver("b1"));
+    ASSERT_TRUE(waitFor([&] { return ringing() == QStringLiteral("b1"); }));
+    EXPECT_TRUE(waitFor([&] { return !(window.windowStates() & Qt::WindowMinimized); }));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(waitFor([&] { return window.isActive(); })) << "the window asks for the focus";
+    EXPECT_EQ(probe.location(), before);
+}

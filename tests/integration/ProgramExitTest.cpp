@@ -37,6 +37,12 @@ protected:
             co_await held->future();
             events << QStringLiteral("stopped");
         });
+        exit.setWithdrawToasts([this]() -> QCoro::Task<void> {
+            events << QStringLiteral("withdraw");
+            const auto held = withdrawn;
+            co_await held->future();
+        });
+        withdrawn->complete(true);
         exit.setExit([this](int status) { events << QStringLiteral("exit %1").arg(status); });
         exit.install();
     }
@@ -51,6 +57,8 @@ protected:
     ProgramExit &exit = ProgramExit::instance();
     std::shared_ptr<testsupport::RecordingLogger> logger = std::make_shared<testsupport::RecordingLogger>();
     std::shared_ptr<Completer<bool>> stopped = std::make_shared<Completer<bool>>();
+    // Replaced by a test whose notification server does not answer.
+    std::shared_ptr<Completer<bool>> withdrawn = std::make_shared<Completer<bool>>();
     QStringList events;
 };
 
@@ -78,7 +86,7 @@ TEST_F(ProgramExitTest, TheQuitQuestionsYesStopsTheSessionBeforeTheLoopEnds)
     EXPECT_EQ(events, QStringList{"stop"}) << "the loop must outlive the stop";
 
     stopped->complete(true);
-    EXPECT_TRUE(waitFor([&] { return events == QStringList({"stop", "stopped", "exit 0"}); }))
+    EXPECT_TRUE(waitFor([&] { return events == QStringList({"stop", "stopped", "withdraw", "exit 0"}); }))
         << events.join(", ").toStdString();
 }
 
@@ -100,7 +108,7 @@ TEST_F(ProgramExitTest, TheLastWindowClosingEndsTheProgramThroughTheStop)
     QTimer::singleShot(300, [this] { stopped->complete(true); });
     QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
-    EXPECT_EQ(events, QStringList({"stop", "stopped", "exit 0"}));
+    EXPECT_EQ(events, QStringList({"stop", "stopped", "withdraw", "exit 0"}));
 }
 
 // A pipeline that never finishes its stop does not keep the process.
@@ -111,7 +119,23 @@ TEST_F(ProgramExitTest, AStopThatHangsEndsTheProgramAfterItsLimit)
     exit.quit(0);
     ASSERT_TRUE(waitFor([&] { return events.endsWith(QStringLiteral("exit 0")); }, ProgramExit::stopLimitMs * 3));
     EXPECT_GE(elapsed.elapsed(), ProgramExit::stopLimitMs * 9 / 10);
-    EXPECT_EQ(events, QStringList({"stop", "exit 0"}));
+    EXPECT_EQ(events, QStringList({"stop", "withdraw", "exit 0"})) << "the toasts go all the same";
+}
+
+// A notification server that does not answer the withdrawal of the toasts
+// does not keep the process either: the calls are out, the next start
+// withdraws what is left.
+TEST_F(ProgramExitTest, AWithdrawalOfTheToastsThatHangsEndsTheProgramAfterItsLimit)
+{
+    withdrawn = std::make_shared<Completer<bool>>();
+    stopped->complete(true);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    exit.quit(0);
+    ASSERT_TRUE(waitFor([&] { return events.endsWith(QStringLiteral("exit 0")); }, ProgramExit::withdrawLimitMs * 5));
+    EXPECT_GE(elapsed.elapsed(), ProgramExit::withdrawLimitMs * 9 / 10);
+    EXPECT_EQ(events, QStringList({"stop", "stopped", "withdraw", "exit 0"}));
+    withdrawn->complete(true);
 }
 
 // The desktop session is over when its bus goes away: the program ends.

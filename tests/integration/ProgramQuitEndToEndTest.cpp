@@ -1,4 +1,5 @@
 #include "SandboxServer.h"
+#include "support/FakeNotificationServer.h"
 #include "support/LoopbackHost.h"
 #include "support/ProgramProcess.h"
 #include "support/PulseAudioLauncher.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -63,10 +66,12 @@ protected:
     // Starts the program and waits until the signed-in session listens for
     // notifications.
     // `then`: steps after the sign-in, instead of waiting to be ended.
-    void startSignedIn(const QString &then = QStringLiteral("-  .  wait:600000\n"))
+    // `bus`: the session bus for its toasts and keyring; a bus of its own if empty.
+    void startSignedIn(const QString &then = QStringLiteral("-  .  wait:600000\n"), const QString &bus = {})
     {
         testsupport::ProgramProcess::Options options;
         options.then = then;
+        options.bus = bus;
         options.alwaysOffscreen = true;
         options.output = testsupport::ProgramProcess::Output::kept;
         ASSERT_TRUE(program.start(*sandbox, options));
@@ -178,22 +183,44 @@ TEST_F(ProgramQuitEndToEndTest, SIGTERMEndsTheProgramWhileTheSoundServerDoesNotA
     EXPECT_EQ(program.process().exitCode(), 0);
 }
 
-// A second start for the same user, while the first is signed in: it shows
-// the first window and ends, and the first keeps its broker session (two
-// programs with one client id would close each other's) and rings.
+// A second start for the same user, while the first is signed in: it ends,
+// showing the first window when it shares its runtime folder, and the first
+// keeps its broker session (two programs with one client id would close each
+// other's) and rings. Another runtime folder (after su, over ssh) over the
+// same store changes nothing of that.
 TEST_F(ProgramQuitEndToEndTest, ASecondStartShowsTheFirstWindowAndLeavesItsBrokerSessionAlone)
 {
     ASSERT_NO_FATAL_FAILURE(startSignedIn());
     const qint64 logBefore = QFileInfo(sandbox->brokerLogFile()).size();
-    QProcess second;
-    second.setProcessEnvironment(program.process().processEnvironment());
-    second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QStringLiteral(KORIMBA_PROGRAM_BIN), {});
-    ASSERT_TRUE(second.waitForFinished(15000)) << "the second start runs on";
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    const QString said = QString::fromLocal8Bit(second.readAll());
-    EXPECT_TRUE(said.contains(QStringLiteral("Korimba already runs for this user: its window is shown"))) << said.toStdString();
+    QTemporaryDir otherRuntime;
+    const struct
+    {
+        const char *runtime;
+        QString folder;
+        QString said;
+    } cases[] = {
+        {"the same runtime folder", QString(), QStringLiteral("Korimba already runs for this user: its window is shown")},
+        {"another runtime folder", otherRuntime.path(), QStringLiteral("Korimba already runs for this user")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.runtime);
+        QProcessEnvironment env = program.process().processEnvironment();
+        if (!c.folder.isEmpty())
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), c.folder);
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        second.start(QStringLiteral(KORIMBA_PROGRAM_BIN), {});
+        const bool ended = second.waitForFinished(15000);
+        if (!ended)
+            second.kill();
+        second.waitForFinished(5000);
+        ASSERT_TRUE(ended) << "the second start runs on";
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        const QString said = QString::fromLocal8Bit(second.readAll());
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+    }
     ASSERT_NO_FATAL_FAILURE(ring());
     EXPECT_TRUE(program.running());
     QFile log(sandbox->brokerLogFile());
@@ -201,6 +228,64 @@ TEST_F(ProgramQuitEndToEndTest, ASecondStartShowsTheFirstWindowAndLeavesItsBroke
     const QByteArray since = log.readAll();
     EXPECT_FALSE(since.contains("already connected")) << since.toStdString();
     EXPECT_FALSE(since.contains("New client connected")) << since.toStdString();
+}
+
+// The toasts of a session do not stay on the desk for the next user: a
+// SIGTERM withdraws them on the way out, and what a run killed outright left
+// the next start withdraws, at the same notification server.
+TEST_F(ProgramQuitEndToEndTest, TheSessionsToastsLeaveWithTheProgram)
+{
+    // A bus and server for each way out: each run its own keyring too.
+    testsupport::FakeNotificationServer terminated;
+    KORIMBA_SKIP_WITHOUT_NOTIFICATION_BUS(terminated);
+    testsupport::FakeNotificationServer killed;
+    KORIMBA_SKIP_WITHOUT_NOTIFICATION_BUS(killed);
+    // What a server still shows: every id it answered, less those closed.
+    const auto onDesk = [](const testsupport::FakeNotificationServer &server) {
+        QList<uint> ids;
+        for (const auto &toast : server.notified) {
+            if (!ids.contains(toast.id) && !server.closed.contains(toast.id))
+                ids << toast.id;
+        }
+        return ids;
+    };
+    const auto showToasts = [&](const testsupport::FakeNotificationServer &server, int count) {
+        const qsizetype before = server.notified.size();
+        for (int i = 0; i < count; ++i) {
+            SandboxDemoNotificationRequest request;
+            request.title = QStringLiteral("Bed exit %1").arg(i);
+            request.vibrate = false;
+            ASSERT_TRUE(sandbox->sendDemoNotification(request));
+        }
+        ASSERT_TRUE(waitFor([&] { return server.notified.size() >= before + count; }, 20000)) << output().toStdString();
+    };
+    const auto end = [&](int signal) {
+        ASSERT_EQ(::kill(pid_t(program.pid()), signal), 0);
+        ASSERT_TRUE(waitFor([&] { return !program.running(); }, 20000)) << output().toStdString();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(startSignedIn(QStringLiteral("-  .  wait:600000\n"), terminated.address()));
+    ASSERT_NO_FATAL_FAILURE(showToasts(terminated, 3));
+    ASSERT_NO_FATAL_FAILURE(end(SIGTERM));
+    // The calls went out before the program ended; this side may read them later.
+    EXPECT_TRUE(waitFor([&] { return onDesk(terminated).isEmpty(); }, 5000))
+        << "left on the desk after SIGTERM: " << onDesk(terminated).size();
+    ASSERT_NO_FATAL_FAILURE(reset());
+
+    ASSERT_NO_FATAL_FAILURE(startSignedIn(QStringLiteral("-  .  wait:600000\n"), killed.address()));
+    ASSERT_NO_FATAL_FAILURE(showToasts(killed, 2));
+    const QList<uint> left = onDesk(killed);
+    ASSERT_FALSE(left.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(end(SIGKILL));
+    EXPECT_EQ(onDesk(killed), left);
+    // The next start of the same user, over the store the killed run left.
+    testsupport::ProgramProcess::Options options;
+    options.bus = killed.address();
+    options.alwaysOffscreen = true;
+    ASSERT_TRUE(program.start(*sandbox, options));
+    EXPECT_TRUE(waitFor([&] {
+        return std::all_of(left.cbegin(), left.cend(), [&](uint id) { return killed.closed.contains(id); });
+    }, 20000)) << "still on the desk: " << onDesk(killed).size();
 }
 
 } // namespace

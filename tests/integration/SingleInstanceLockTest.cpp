@@ -14,11 +14,11 @@
 TEST(SingleInstanceLock, ALaterStartFindsTheLockHeldAndAsksTheHolderToShowItsWindow)
 {
     QTemporaryDir runtime;
-    auto holder = std::make_unique<SingleInstanceLock>(runtime.path());
+    auto holder = std::make_unique<SingleInstanceLock>(runtime.path(), runtime.path());
     ASSERT_TRUE(holder->acquire());
     QSignalSpy shown(holder.get(), &SingleInstanceLock::showRequested);
 
-    SingleInstanceLock later(runtime.path());
+    SingleInstanceLock later(runtime.path(), runtime.path());
     EXPECT_FALSE(later.acquire());
     EXPECT_TRUE(later.askHolderToShow());
     EXPECT_TRUE(shown.wait(3000));
@@ -26,7 +26,7 @@ TEST(SingleInstanceLock, ALaterStartFindsTheLockHeldAndAsksTheHolderToShowItsWin
 
     holder.reset();
     EXPECT_FALSE(later.askHolderToShow(300));
-    SingleInstanceLock next(runtime.path());
+    SingleInstanceLock next(runtime.path(), runtime.path());
     EXPECT_TRUE(next.acquire());
 }
 
@@ -47,11 +47,25 @@ TEST(SingleInstanceLock, TheFilesOfAProgramThatDiedDoNotHoldTheLock)
     ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
     socket.close();
 
-    SingleInstanceLock start(runtime.path());
+    SingleInstanceLock start(runtime.path(), runtime.path());
     ASSERT_TRUE(start.acquire());
     QSignalSpy shown(&start, &SingleInstanceLock::showRequested);
-    SingleInstanceLock later(runtime.path());
+    SingleInstanceLock later(runtime.path(), runtime.path());
     EXPECT_FALSE(later.acquire());
     EXPECT_TRUE(later.askHolderToShow());
     EXPECT_TRUE(shown.wait(3000));
+}
+
+// Another runtime folder (after su, over ssh) is no way round the lock: it
+// lives beside the store both would open.
+TEST(SingleInstanceLock, AStartWithAnotherRuntimeFolderStillFindsTheLockHeld)
+{
+    QTemporaryDir store;
+    QTemporaryDir firstRuntime;
+    QTemporaryDir otherRuntime;
+    SingleInstanceLock holder(store.path(), firstRuntime.path());
+    ASSERT_TRUE(holder.acquire());
+    SingleInstanceLock later(store.path(), otherRuntime.path());
+    EXPECT_FALSE(later.acquire());
+    EXPECT_FALSE(later.askHolderToShow(300)) << "the holder listens in its own runtime folder";
 }

@@ -7,15 +7,19 @@
 #include "platform/FreedesktopNotifications.h"
 #include "platform/HardwareServiceFactory.h"
 #include "platform/LocalNotificationPluginWrapper.h"
+#include "platform/ShownToastStorage.h"
 #include "support/FakeDeviceInfoSource.h"
 #include "support/FakeNotificationServer.h"
+#include "support/InMemoryKeyValueStore.h"
 #include "support/QtPrinters.h"
 #include "support/RouterProbe.h"
 #include "support/ScopedNavigation.h"
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::FakeNotificationServer;
@@ -224,6 +228,52 @@ TEST_F(SystemNotificationsTest, ATapOpensTheRouteItsToastCarries)
 
     server.click(server.notified.at(1).id);
     ASSERT_TRUE(waitFor([&] { return probe.location() == QStringLiteral("/systemstatus"); }, 3000));
+}
+
+// A run that ended without withdrawing its toasts (killed, say) leaves them
+// in the store: the next run withdraws them at the same server, and never
+// closes an id at another one, where it names someone else's toast.
+TEST(SystemNotificationsLeftoverTest, TheNextRunWithdrawsWhatARunLeftAtTheSameServerOnly)
+{
+    FakeNotificationServer first;
+    KORIMBA_SKIP_WITHOUT_NOTIFICATION_BUS(first);
+    FakeNotificationServer other;
+    KORIMBA_SKIP_WITHOUT_NOTIFICATION_BUS(other);
+    ServiceLocator::reset();
+    ServiceLocator::registerSingleton<KeyValueStore>(std::make_shared<testsupport::InMemoryKeyValueStore>());
+    const auto reset = qScopeGuard([] { ServiceLocator::reset(); });
+    const auto leaveToasts = [](FakeNotificationServer &server, int count) {
+        FreedesktopNotifications run(server.clientBus());
+        EXPECT_TRUE(QCoro::waitFor(run.initialize(QStringLiteral("Korimba"), QString(), {})));
+        for (int id = 200; id < 200 + count; ++id)
+            QCoro::waitFor(run.show(id, QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("/home")));
+    };
+    const auto nextRun = [](FakeNotificationServer &server) {
+        FreedesktopNotifications run(server.clientBus());
+        EXPECT_TRUE(QCoro::waitFor(run.initialize(QStringLiteral("Korimba"), QString(), {})));
+    };
+
+    leaveToasts(first, 2);
+    ASSERT_EQ(first.notified.size(), 2);
+    // One withdrawn in its own run is not closed twice.
+    {
+        FreedesktopNotifications run(first.clientBus());
+        QCoro::waitFor(run.initialize(QStringLiteral("Korimba"), QString(), {}));
+        ASSERT_TRUE(waitFor([&] { return first.closed.size() == 2; }, 3000));
+        QCoro::waitFor(run.show(200, QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("/home")));
+        QCoro::waitFor(run.cancel(200));
+    }
+    EXPECT_EQ(first.closed, (QList<uint>{first.notified.at(0).id, first.notified.at(1).id, first.notified.at(2).id}));
+    EXPECT_TRUE(ShownToastStorage().toasts().isEmpty());
+
+    leaveToasts(first, 1);
+    const qsizetype closedAtFirst = first.closed.size();
+    nextRun(other);
+    QTest::qWait(200);
+    EXPECT_TRUE(other.closed.isEmpty()) << "another server's ids name other toasts";
+    nextRun(first);
+    QTest::qWait(200);
+    EXPECT_EQ(first.closed.size(), closedAtFirst) << "dropped once another server was met";
 }
 
 TEST(SystemNotificationsWithoutServerTest, InitialisingAnswersFalseWhenNoServerAnswers)

@@ -13,11 +13,11 @@ QCoro::Task<bool> FakeLocalNotificationPluginWrapper::initialize(LocalNotificati
     co_return initializeAnswer;
 }
 
-QCoro::Task<void> FakeLocalNotificationPluginWrapper::show(int id, QString title, QString text,
+QCoro::Task<bool> FakeLocalNotificationPluginWrapper::show(int id, QString title, QString text,
                                                            LocalNotificationDetails details, QString payload)
 {
     shown.append(Shown{id, std::move(title), std::move(text), std::move(details), std::move(payload)});
-    co_return;
+    co_return true;
 }
 
 QCoro::Task<void> FakeLocalNotificationPluginWrapper::cancel(int id)

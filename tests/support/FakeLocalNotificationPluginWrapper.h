@@ -20,7 +20,7 @@ public:
     };
 
     QCoro::Task<bool> initialize(LocalNotificationSettings settings, TapHandler onTap) override;
-    QCoro::Task<void> show(int id, QString title, QString text, LocalNotificationDetails details,
+    QCoro::Task<bool> show(int id, QString title, QString text, LocalNotificationDetails details,
                            QString payload) override;
     QCoro::Task<void> cancel(int id) override;
     QCoro::Task<void> cancelAll() override;

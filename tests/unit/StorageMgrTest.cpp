@@ -8,6 +8,7 @@
 #include "pipeline/SoundStorage.h"
 #include "pipeline/ViewedItemsStorage.h"
 #include "platform/DeviceInfoMgr.h"
+#include "platform/ShownToastStorage.h"
 #include "support/FakeDeviceInfoSource.h"
 #include "support/FixedPathProviderMgr.h"
 #include "support/RecordingLogger.h"
@@ -55,15 +56,16 @@ TEST_F(StorageMgrTest, OpensEveryTableInItsOwnFolder)
     for (const QString &name : {QStringLiteral("key_value_box"), QStringLiteral("device_info"),
                                 QStringLiteral("connection_info"), ViewedItemsStorage::tableName,
                                 SoundStorage::metadataTableName, SoundStorage::audioDataTableName,
-                                SoundStorage::dataStateTableName})
+                                SoundStorage::dataStateTableName, ShownToastStorage::tableName})
         EXPECT_NE(table(name), nullptr) << name.toStdString();
     EXPECT_TRUE(table(QStringLiteral("key_value_box"))->keys().isEmpty());
 
     const QDir folder(documents.path() + QLatin1Char('/') + StorageMgr::folderName);
     for (const char *file : {"key_value_box.sqlite", "device_info.sqlite", "connection_info.sqlite",
-                             "ReadItemsStorage.sqlite", "SoundStorage.sqlite", "sound_data_state.sqlite"})
+                             "ReadItemsStorage.sqlite", "SoundStorage.sqlite", "sound_data_state.sqlite",
+                             "shown_toasts.sqlite"})
         EXPECT_TRUE(QFileInfo::exists(folder.filePath(QString::fromLatin1(file)))) << file;
-    EXPECT_EQ(folder.entryList(QDir::Files).size(), 6) << folder.entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_EQ(folder.entryList(QDir::Files).size(), 7) << folder.entryList(QDir::Files).join(' ').toStdString();
 }
 
 // Start-up opens only the two tables it reads; the other files are made on

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The toasts on the desk, by the notification server's id, in the table
+// "shown_toasts" of the key-value store (found through the service locator):
+// a run that ends without withdrawing them (killed, or its server did not
+// answer in time) leaves them to the next run, which withdraws them. Each
+// names the server that showed it, since a server's ids mean nothing to
+// another one. Without an open store nothing is kept.
+class ShownToastStorage
+{
+public:
+    static const QString tableName;
+
+    struct Toast
+    {
+        uint serverId = 0;
+        QString server;
+    };
+
+    QList<Toast> toasts() const;
+    void add(uint serverId, const QString &server) const;
+    void remove(uint serverId) const;
+};
