@@ -2,6 +2,7 @@
 
 #include "api/ApiSetupResult.h"
 #include "api/ConnectionInfo.h"
+#include "api/TokenRefreshOutcome.h"
 #include "api/clients/HealthMonitorApiClient.h"
 #include "api/clients/HistoryApiClient.h"
 #include "api/clients/LoggingApiClient.h"
@@ -87,6 +88,8 @@ public:
     // The new access token, or none. Requests that meet 401 at the same time
     // share one refresh. Never fails.
     QCoro::Task<std::optional<QString>> refreshAccessToken();
+    // The same refresh, with how it failed.
+    QCoro::Task<TokenRefreshOutcome> renewAccessToken();
 
     const ConnectionInfo &connectionInfo() const { return _connectionInfo; }
     bool apisSetUp() const { return _apisSetUp; }
@@ -120,8 +123,8 @@ private:
     void _install(const ConnectionInfo &info);
     void _setupUrlsForClients();
 
-    QCoro::Task<void> _runRefresh(std::shared_ptr<Completer<std::optional<QString>>> completer);
-    QCoro::Task<Outcome<std::optional<QString>>> _tryGetNewAccessToken();
+    QCoro::Task<void> _runRefresh(std::shared_ptr<Completer<TokenRefreshOutcome>> completer);
+    QCoro::Task<Outcome<TokenRefreshOutcome>> _tryGetNewAccessToken();
 
     std::shared_ptr<Logger> _logger;
     bool _apisSetUp = false;
@@ -129,7 +132,7 @@ private:
     std::shared_ptr<AbstractTokenSecureMgr> _apiTokenMgr;
     std::shared_ptr<ApiAccessTokenInjector> _apiTokenInjector;
     ConnectionInfo _connectionInfo;
-    std::shared_ptr<Completer<std::optional<QString>>> _refreshCompleter;
+    std::shared_ptr<Completer<TokenRefreshOutcome>> _refreshCompleter;
 
     std::weak_ptr<Discovery> _currentDiscovery;
     std::chrono::milliseconds _probeTimeLimit{10000};
