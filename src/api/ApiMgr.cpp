@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <array>
 
 namespace {
 
@@ -90,6 +89,8 @@ struct ApiMgr::Discovery
     QList<QPointer<QNetworkReply>> replies;
     Completer<ApiSetupResult> done;
     std::optional<ApiSetupResult> held;
+    const void *owner = nullptr;
+    int probes = 0;
     int handled = 0;
     bool ended = false;
 };
@@ -129,10 +130,11 @@ Outcome<> ApiMgr::init(ConnectionInfo info, std::shared_ptr<AbstractTokenSecureM
     return Outcome<>::success();
 }
 
-QCoro::Task<ApiSetupResult> ApiMgr::trySetupApis(QString host)
+QCoro::Task<ApiSetupResult> ApiMgr::trySetupApis(QString host, const void *owner)
 {
     host = host.trimmed();
-    if (!HostnameHelper::isValidHost(host)) {
+    const QStringList endpoints = HostnameHelper::setupCandidates(host);
+    if (endpoints.isEmpty()) {
         co_return failedSetup(ApiSetupError{ApiSetupError::Kind::invalidHost,
                                             QStringLiteral("Not a host name: \"%1\"").arg(host), std::nullopt});
     }
@@ -145,16 +147,22 @@ QCoro::Task<ApiSetupResult> ApiMgr::trySetupApis(QString host)
     }
 
     auto discovery = std::make_shared<Discovery>();
+    discovery->probes = int(endpoints.size());
+    discovery->owner = owner;
     _currentDiscovery = discovery;
-    const std::array<QString, 4> endpoints{
-        QStringLiteral("https://") + host + QStringLiteral("/setup-configuration"),
-        QStringLiteral("http://") + host + QStringLiteral(":8080/setup-configuration"),
-        QStringLiteral("https://") + host + QStringLiteral(":7888/setup-configuration"),
-        QStringLiteral("http://") + host + QStringLiteral(":5888/setup-configuration"),
-    };
     for (const QString &endpoint : endpoints)
         _runProbe(discovery, endpoint, host);
     co_return co_await discovery->done.future();
+}
+
+void ApiMgr::abandonSetup(const void *owner)
+{
+    const auto discovery = _currentDiscovery.lock();
+    if (!owner || !discovery || discovery->ended || discovery->owner != owner)
+        return;
+    _endDiscovery(discovery, failedSetup(ApiSetupError{ApiSetupError::Kind::abandoned,
+                                                       QStringLiteral("The server discovery was abandoned"),
+                                                       std::nullopt}));
 }
 
 QCoro::Task<void> ApiMgr::refreshCurrentApis()
@@ -184,8 +192,6 @@ QCoro::Task<ApiSetupResult> ApiMgr::_tryEndpoint(std::shared_ptr<Discovery> disc
     result.code = ApiResultCode::exception;
     result.endpoint = endpoint;
 
-    // A host with a port of its own makes the candidates with a port
-    // malformed; they fail without sending anything.
     const QUrl url(endpoint, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) {
         result.error = ApiSetupError{ApiSetupError::Kind::other,
@@ -283,7 +289,7 @@ void ApiMgr::_onProbeResult(const std::shared_ptr<Discovery> &discovery, ApiSetu
     }
     if (!discovery->held || result.statusCode != 0)
         discovery->held = std::move(result);
-    if (++discovery->handled == 4)
+    if (++discovery->handled == discovery->probes)
         _endDiscovery(discovery, *discovery->held);
 }
 

@@ -65,16 +65,22 @@ public:
     Outcome<> init(ConnectionInfo info, std::shared_ptr<AbstractTokenSecureMgr> tokenMgr);
 
     // Discovery: probes "/setup-configuration" on the trimmed host four ways
-    // at once. The first answer with status 200 decides; without one, the
-    // last answer with a status, or the first failure when nothing answered.
+    // at once, or only the ways that fit a scheme or port typed with it. The
+    // first answer with status 200 decides; without one, the last answer with
+    // a status, or the first failure when nothing answered.
     // The configuration in force is always the one of the `success` result
     // returned: probes that end later install nothing, and a newer discovery
     // ends this one at once with `exception` (superseded). Text that is not a
-    // host with an optional port ends with `exception` (invalidHost) before
+    // host (with an optional scheme and port) ends with `exception` (invalidHost) before
     // anything is sent. An answer larger than 1 MB is not read to its end
     // (tooLarge), and one that came over HTTPS must not name a plain-HTTP
     // address (insecureAddress). Never fails.
-    QCoro::Task<ApiSetupResult> trySetupApis(QString host);
+    // `owner`, when given, may end the discovery early with abandonSetup.
+    QCoro::Task<ApiSetupResult> trySetupApis(QString host, const void *owner = nullptr);
+
+    // Ends the discovery that `owner` started, if it still runs: it installs
+    // nothing and ends with `exception` (abandoned).
+    void abandonSetup(const void *owner);
 
     // Runs a discovery of the current host name unless it is blank or a
     // configuration has already been installed.
