@@ -2,6 +2,7 @@
 
 #include "api/ApiMgr.h"
 #include "app/messages/BannerStatusHelper.h"
+#include "core/Completer.h"
 #include "core/LocalizationInitializer.h"
 #include "core/Logger.h"
 #include "core/NextTurn.h"
@@ -26,6 +27,25 @@ NotificationNotifierMgr::Server programServer()
                     return ApiMgr::instance().notificationServiceApiClient.updateNotificationStatus(id, status);
                 },
             .syncAlerts = [] { return ApiMgr::instance().notificationServiceApiClient.syncAlerts(); }};
+}
+
+// How long a toast waits for its tone to start: long enough that it follows
+// a sound the server plays at once, short enough that a sound server that
+// does not answer never holds up what the nurse sees.
+constexpr std::chrono::milliseconds toneStartWait{100};
+
+// Queues the tone and returns once it has started or the wait is over,
+// whichever comes first; the queueing goes on regardless.
+QCoro::Task<void> queueToneBriefly(RingtoneVibrationMgr &queue, MyNotificationDto notification,
+                                   bool isPublicAnnouncement, std::unique_ptr<SingleShotTimer> timer)
+{
+    const auto started = std::make_shared<Completer<bool>>();
+    timer->start(toneStartWait, [started] { started->complete(false); });
+    [](QCoro::Task<void> queued, std::shared_ptr<Completer<bool>> started) -> QCoro::Task<void> {
+        co_await std::move(queued);
+        started->complete(true);
+    }(queue.queueNotificationTone(std::move(notification), isPublicAnnouncement), started);
+    co_await started->future();
 }
 
 } // namespace
@@ -61,7 +81,7 @@ QCoro::Task<void> NotificationNotifierMgr::notify(MyNotificationDto notification
     if (!self || _ended || _pending.value(id).number != number)
         co_return;
 
-    co_await _queue.queueNotificationTone(notification);
+    co_await queueToneBriefly(_queue, notification, false, _newTimer());
     // The logout began while the tone was being queued: whatever shows now
     // would outlive the withdrawal of the session's toasts.
     if (!self || _ended)
@@ -172,7 +192,7 @@ QCoro::Task<void> NotificationNotifierMgr::notifyPublicAnnouncement(PublicAnnoun
     if (_ended)
         co_return;
     QPointer<NotificationNotifierMgr> self(this);
-    co_await _queue.queueNotificationTone(announcement.notification, true);
+    co_await queueToneBriefly(_queue, announcement.notification, true, _newTimer());
     if (!self || _ended)
         co_return;
     co_await _localNotifications.showPublicAnnouncement(std::move(announcement));

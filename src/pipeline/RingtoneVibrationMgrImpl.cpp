@@ -11,6 +11,7 @@
 #include <QTime>
 #include <QTimeZone>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -310,6 +311,7 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::_adjustVolume(int minimumVolume, qui
     const auto set = co_await volume->setVolume(target);
     if (!self || !_isCurrentPlay(play))
         co_return;
+    _raisedTo = target;
     if (!set.ok()) {
         _logVolumeError(set.error().value_or(QString()));
         co_return;
@@ -321,11 +323,19 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::_adjustVolume(int minimumVolume, qui
         _logVolumeError(reread.error().value_or(QString()));
         co_return;
     }
-    if (reread.value().value_or(1.0) >= target)
+    _raisedTo = reread.value().value_or(1.0);
+    if (_raisedTo >= target)
         co_return;
     const auto raised = co_await volume->raiseVolumeByStep();
-    if (self && !raised.ok())
+    if (!self || !_isCurrentPlay(play))
+        co_return;
+    if (!raised.ok()) {
         _logVolumeError(raised.error().value_or(QString()));
+        co_return;
+    }
+    const auto stepped = co_await volume->getVolume();
+    if (self && _isCurrentPlay(play) && stepped.ok())
+        _raisedTo = stepped.value().value_or(1.0);
 }
 
 QCoro::Task<void> RingtoneVibrationMgrImpl::_restoreVolume()
@@ -333,13 +343,25 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::_restoreVolume()
     // Taken at once, so that a volume saved meanwhile by the next item is
     // not forgotten.
     const double saved = std::exchange(_savedVolume, -1);
+    const double raisedTo = std::exchange(_raisedTo, -1);
     if (saved < 0 || !_players.volume)
         co_return;
     QPointer<RingtoneVibrationMgrImpl> self(this);
     if (_restoresInFlight++ == 0)
         _restoresDone = std::make_shared<Completer<bool>>();
     const auto done = _restoresDone;
-    const auto restored = co_await _players.volume->setVolume(saved);
+    // Only a volume still where the alert left it is given back: one the
+    // nurse set meanwhile is hers.
+    Outcome<> restored = Outcome<>::success();
+    const auto now = co_await _players.volume->getVolume();
+    if (!self) {
+        done->complete(false);
+        co_return;
+    }
+    if (!now.ok())
+        restored = Outcome<>::failure(now.error().value_or(QString()));
+    else if (raisedTo < 0 || std::abs(now.value().value_or(1.0) - raisedTo) < volumeTolerance)
+        restored = co_await _players.volume->setVolume(saved);
     if (!self) {
         done->complete(false);
         co_return;
@@ -352,6 +374,8 @@ QCoro::Task<void> RingtoneVibrationMgrImpl::_restoreVolume()
         // sound server that did not answer once. A newer item that saved
         // meanwhile found the raised volume; the desk's own is this one.
         _savedVolume = saved;
+        if (_raisedTo < 0)
+            _raisedTo = raisedTo;
     }
     // The stop waits for this and then reads the saved volume.
     if (--_restoresInFlight == 0) {

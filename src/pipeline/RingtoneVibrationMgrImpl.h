@@ -37,6 +37,8 @@ public:
     // after twice as long each time, up to the longest wait.
     static constexpr int volumeRetryMs = 1000;
     static constexpr int volumeRetryMaxMs = 16000;
+    // A volume read within this of the one an alert set is still the alert's.
+    static constexpr double volumeTolerance = 0.002;
     static const QString disconnectAlarmAsset;
 
     // Without sounds every alert plays the default asset.
@@ -102,6 +104,9 @@ private:
     bool _restoring = false;
     // The desk's own volume while it is raised, kept until it is given back.
     double _savedVolume = -1;
+    // What the alerts set the volume to while it is raised (-1 when not
+    // known): a volume found elsewhere at the give-back was the nurse's.
+    double _raisedTo = -1;
     // The give-backs under way, and what completes when the last one ends.
     int _restoresInFlight = 0;
     std::shared_ptr<Completer<bool>> _restoresDone;

@@ -66,7 +66,7 @@ PulseAudioPlayer::PulseAudioPlayer(QString serverAddress, QObject *parent)
     : AudioPlayer(parent), _serverAddress(std::move(serverAddress)), _qtPlayer(new QtAudioPlayer(this))
 {
     connect(_qtPlayer, &AudioPlayer::stateChanged, this, [this](PlayerState state) {
-        if (!_direct && !_quiet && !_disposed)
+        if (!_direct && !_disposed)
             _setState(state);
     });
     connect(_qtPlayer, &AudioPlayer::durationChanged, this, [this](qint64 ms) {
@@ -107,7 +107,7 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::playAsset(QString assetPath)
     if (found.value()) {
         const std::weak_ptr<bool> alive = _alive;
         Outcome<> played = co_await _playSamples(*found.value());
-        if (alive.expired() || played.ok())
+        if (alive.expired() || played.ok() || _serverSilent)
             co_return played;
     }
     _direct = false;
@@ -119,7 +119,7 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::playBytes(QByteArray bytes, QString mim
     if (auto sound = WaveSound::parse(bytes)) {
         const std::weak_ptr<bool> alive = _alive;
         Outcome<> played = co_await _playSamples(std::move(*sound));
-        if (alive.expired() || played.ok())
+        if (alive.expired() || played.ok() || _serverSilent)
             co_return played;
     }
     _direct = false;
@@ -130,6 +130,7 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::_playSamples(WaveSound sound)
 {
     if (_disposed)
         co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
+    _serverSilent = false;
     _dropStream();
     _quietenOther();
     const std::weak_ptr<bool> alive = _alive;
@@ -181,6 +182,11 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::_playSamples(WaveSound sound)
     _opening.reset();
     if (!opened.ok()) {
         _dropStream();
+        // A server that did not answer may still make the stream once it
+        // runs again, which nothing here would then close: its connection
+        // goes with everything on it, and the next sound makes a new one.
+        if (_serverSilent)
+            _dropContext();
         co_return opened;
     }
     if (_cancelStart) {
@@ -327,12 +333,8 @@ void PulseAudioPlayer::_setState(PlayerState state)
 
 void PulseAudioPlayer::_quietenOther()
 {
-    if (_qtPlayer->state() != PlayerState::playing && _qtPlayer->state() != PlayerState::paused)
-        return;
-    _quiet = true;
-    // Its stop is immediate; the flag only hides its report.
-    auto stopping = _qtPlayer->stop();
-    _quiet = false;
+    if (_qtPlayer->state() == PlayerState::playing || _qtPlayer->state() == PlayerState::paused)
+        _qtPlayer->stopQuietly();
 }
 
 void PulseAudioPlayer::_dropStream()
@@ -410,9 +412,12 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::_connect()
 
 QCoro::Task<Outcome<>> PulseAudioPlayer::_await(std::shared_ptr<Wait> wait)
 {
-    QTimer::singleShot(answerTimeoutMs, this, [weak = std::weak_ptr<Wait>(wait)] {
-        if (auto w = weak.lock())
-            w->fail(QStringLiteral("The sound server did not answer"));
+    QTimer::singleShot(answerTimeoutMs, this, [this, weak = std::weak_ptr<Wait>(wait)] {
+        const auto w = weak.lock();
+        if (!w || w->finished)
+            return;
+        _serverSilent = true;
+        w->fail(QStringLiteral("The sound server did not answer"));
     });
     const std::weak_ptr<bool> alive = _alive;
     const bool answered = co_await wait->done.future();

@@ -26,7 +26,8 @@ class PulseAudioPlayer : public AudioPlayer
 
 public:
     // A server that neither connects nor opens the stream within this counts
-    // as failed, and the sound goes to the other player.
+    // as failed, and the sound is not played. One that refuses, or a sound it
+    // cannot take, goes to the other player.
     static constexpr int answerTimeoutMs = 2000;
     // How much the server holds ahead of what it plays: a stop is heard
     // within about this.
@@ -88,7 +89,10 @@ private:
     bool _direct = false;
     // A stop arrived while the stream was being opened.
     bool _cancelStart = false;
-    bool _quiet = false;
+    // The last sound failed because the server did not answer in time. The
+    // media player plays through the same server: it is not tried then, as
+    // it would only fail later.
+    bool _serverSilent = false;
     bool _disposed = false;
     PlayerState _state = PlayerState::stopped;
     // Decoded once: the bundled sounds are played again and again.

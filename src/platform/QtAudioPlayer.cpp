@@ -1,59 +1,88 @@
 #include "platform/QtAudioPlayer.h"
 
-#include <QAudioOutput>
-#include <QBuffer>
-#include <QCoroSignal>
-#include <QDir>
+#include "core/Completer.h"
+
+#include <QDeadlineTimer>
 #include <QFile>
-#include <QMediaPlayer>
 #include <QMimeDatabase>
-#include <QScopeGuard>
-#include <QTemporaryFile>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// The name only tells the back end the type; the bytes are what it reads.
+QUrl typeHint(const QString &mimeType)
+{
+    const QString suffix = QMimeDatabase().mimeTypeForName(mimeType).preferredSuffix();
+    return QUrl(QStringLiteral("sound.") + (suffix.isEmpty() ? QStringLiteral("bin") : suffix));
+}
+
+} // namespace
 
 QtAudioPlayer::QtAudioPlayer(QObject *parent) : AudioPlayer(parent) {}
 
-QMediaPlayer *QtAudioPlayer::_playerForUse()
+QtAudioPlayer::~QtAudioPlayer()
 {
-    if (_disposed || _player)
-        return _player;
-    _player = new QMediaPlayer(this);
-    _output = new QAudioOutput(this);
-    _player->setAudioOutput(_output);
-    if (_loops != -1)
-        _player->setLoops(_loops);
-    connect(_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-        if (_restarting)
-            return;
-        switch (state) {
-        case QMediaPlayer::PlayingState:
-            _setState(PlayerState::playing);
-            break;
-        case QMediaPlayer::PausedState:
-            _setState(PlayerState::paused);
-            break;
-        case QMediaPlayer::StoppedState:
-            _resumeAt = 0;
-            if (_player && _player->mediaStatus() == QMediaPlayer::EndOfMedia)
-                _setState(PlayerState::completed);
-            else
-                _setState(PlayerState::stopped);
-            break;
-        }
+    QPointer<QThread> thread = _thread;
+    _endThread();
+    // Not waited for while the event loop runs: a thread held up by the
+    // sound server ends by itself once it is let go, and then goes. With no
+    // event loop left (the program ends) it gets a moment to put its media
+    // away, and is left behind if it does not.
+    if (thread && !thread->isFinished() && QThread::currentThread()->loopLevel() == 0)
+        thread->wait(QDeadlineTimer(threadEndWaitMs / 2));
+}
+
+QtMediaWorker *QtAudioPlayer::_workerForUse()
+{
+    if (_disposed || _endAsked)
+        return nullptr;
+    if (_worker)
+        return _worker;
+    _thread = new QThread;
+    _thread->setObjectName(QStringLiteral("Media player"));
+    _worker = new QtMediaWorker(_latest);
+    _worker->moveToThread(_thread);
+    connect(_thread, &QThread::finished, _worker, &QObject::deleteLater);
+    connect(_thread, &QThread::finished, _thread, &QObject::deleteLater);
+    connect(_worker, &QtMediaWorker::loaded, this, &QtAudioPlayer::_onLoaded);
+    connect(_worker, &QtMediaWorker::stateChanged, this, [this](PlayerState state) {
+        if (!_disposed)
+            _setState(state);
     });
-    // The back end may report the stop before the end of the media: the end
-    // still reads as completed.
-    connect(_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia && !_restarting && _state != PlayerState::completed) {
-            _resumeAt = 0;
-            _setState(PlayerState::completed);
-        }
+    connect(_worker, &QtMediaWorker::durationChanged, this, [this](qint64 ms) {
+        _duration = ms;
+        if (!_disposed)
+            emit durationChanged(ms);
     });
-    connect(_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) { emit durationChanged(ms); });
-    connect(_player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
-        if (!_restarting)
+    connect(_worker, &QtMediaWorker::positionChanged, this, [this](qint64 ms) {
+        _position = ms;
+        if (!_disposed)
             emit positionChanged(ms);
     });
-    return _player;
+    connect(_worker, &QtMediaWorker::positionRead, this, [this](qint64 ms) { _position = ms; });
+    _thread->start();
+    if (_loops != -1)
+        _post([loops = _loops](QtMediaWorker *w) { w->setLoops(loops); });
+    return _worker;
+}
+
+template <typename Call>
+void QtAudioPlayer::_post(Call call)
+{
+    if (!_worker || _endAsked)
+        return;
+    QMetaObject::invokeMethod(_worker, [worker = _worker, call = std::move(call)]() mutable { call(worker); },
+                              Qt::QueuedConnection);
+}
+
+void QtAudioPlayer::_endThread()
+{
+    if (!_worker || _endAsked)
+        return;
+    _post([](QtMediaWorker *w) { w->shutDown(); });
+    _endAsked = true;
+    disconnect(_worker, nullptr, this, nullptr);
 }
 
 void QtAudioPlayer::_setState(PlayerState state)
@@ -62,29 +91,10 @@ void QtAudioPlayer::_setState(PlayerState state)
     emit stateChanged(state);
 }
 
-QtAudioPlayer::~QtAudioPlayer() = default;
-
-void QtAudioPlayer::_discardPlayer()
-{
-    // A source that failed may still report errors later (GStreamer posts
-    // more than one), which would fail the next source, often the default
-    // sound: the next source gets a fresh player.
-    if (_player) {
-        disconnect(_player, nullptr, this, nullptr);
-        _player->stop();
-        _player->deleteLater();
-    }
-    if (_output)
-        _output->deleteLater();
-    _player = nullptr;
-    _output = nullptr;
-}
-
 QCoro::Task<void> QtAudioPlayer::setReleaseModeRelease()
 {
     _loops = 1;
-    if (_player)
-        _player->setLoops(1);
+    _post([](QtMediaWorker *w) { w->setLoops(1); });
     co_return;
 }
 
@@ -93,165 +103,149 @@ QCoro::Task<Outcome<>> QtAudioPlayer::playAsset(QString assetPath)
     const QString file = QStringLiteral(":/assets/") + assetPath;
     if (!QFile::exists(file))
         co_return Outcome<>::failure(QStringLiteral("No sound asset ") + assetPath);
-    co_return co_await _play(QUrl(QStringLiteral("qrc") + file), nullptr, assetPath);
+    co_return co_await _load(QtMediaWorker::SourceKind::url, QUrl(QStringLiteral("qrc") + file), {}, assetPath, true);
 }
 
 QCoro::Task<Outcome<>> QtAudioPlayer::playBytes(QByteArray bytes, QString mimeType)
 {
     if (bytes.isEmpty())
         co_return Outcome<>::failure(QStringLiteral("No sound bytes"));
-    auto *buffer = new QBuffer(this);
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    // The name only tells the back end the type; the bytes are what it reads.
-    const QString suffix = QMimeDatabase().mimeTypeForName(mimeType).preferredSuffix();
-    const QUrl hint(QStringLiteral("sound.") + (suffix.isEmpty() ? QStringLiteral("bin") : suffix));
-    co_return co_await _play(hint, buffer, QStringLiteral("the sound bytes (") + mimeType + QStringLiteral(")"));
-}
-
-QCoro::Task<Outcome<>> QtAudioPlayer::_play(QUrl source, QBuffer *device, QString what)
-{
-    Outcome<> loaded = co_await _load(std::move(source), device, what);
-    if (loaded.ok() && _player)
-        _player->play();
-    co_return loaded;
-}
-
-QCoro::Task<Outcome<>> QtAudioPlayer::_load(QUrl source, QBuffer *device, QString what)
-{
-    QPointer<QMediaPlayer> player = _playerForUse();
-    if (!player) {
-        delete device;
-        co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
-    }
-    player->stop();
-    // The player keeps reporting the error of an earlier source: only one
-    // raised while this source loads counts.
-    auto loadError = std::make_shared<QString>();
-    const auto errors = connect(player, &QMediaPlayer::errorOccurred, this,
-                                [loadError](QMediaPlayer::Error, const QString &text) { *loadError = text; });
-    const auto disconnectErrors = qScopeGuard([errors] { QObject::disconnect(errors); });
-    if (device)
-        player->setSourceDevice(device, source);
-    else
-        player->setSource(source);
-    // The bytes of the sound before stay until the player has let go of them.
-    if (_buffer)
-        _buffer->deleteLater();
-    _buffer = device;
-
-    while (player && player->mediaStatus() == QMediaPlayer::LoadingMedia) {
-        const auto status = co_await qCoro(player.data(), &QMediaPlayer::mediaStatusChanged,
-                                           std::chrono::milliseconds(loadTimeoutMs));
-        // Gone with this player: nothing of it may be touched any more.
-        if (!player)
-            break;
-        if (!status) {
-            _discardPlayer();
-            co_return Outcome<>::failure(QStringLiteral("Loading ") + what + QStringLiteral(" timed out"));
-        }
-    }
-    if (!player)
-        co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
-    if (player->mediaStatus() == QMediaPlayer::InvalidMedia || !loadError->isEmpty()) {
-        const QString failure = QStringLiteral("Cannot play ") + what + QStringLiteral(": ") +
-                                (loadError->isEmpty() ? player->errorString() : *loadError);
-        _discardPlayer();
-        co_return Outcome<>::failure(failure);
-    }
-    co_return Outcome<>::success();
+    co_return co_await _load(QtMediaWorker::SourceKind::device, typeHint(mimeType), std::move(bytes),
+                             QStringLiteral("the sound bytes (") + mimeType + QStringLiteral(")"), true);
 }
 
 QCoro::Task<Outcome<>> QtAudioPlayer::setSourceBytes(QByteArray bytes, QString mimeType)
 {
     if (bytes.isEmpty())
         co_return Outcome<>::failure(QStringLiteral("No sound bytes"));
+    co_return co_await _load(QtMediaWorker::SourceKind::file, typeHint(mimeType), std::move(bytes),
+                             QStringLiteral("the sound bytes (") + mimeType + QStringLiteral(")"), false);
+}
+
+QCoro::Task<Outcome<>> QtAudioPlayer::_load(QtMediaWorker::SourceKind kind, QUrl url, QByteArray bytes, QString what,
+                                            bool play)
+{
+    QtMediaWorker *worker = _workerForUse();
+    if (!worker)
+        co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
+    if (_threadHeldUp)
+        co_return Outcome<>::failure(QStringLiteral("Cannot play ") + what +
+                                     QStringLiteral(": the media player is still held up by an earlier sound"));
+    // One load at a time: a newer one ends the wait of the one before.
+    if (_answer)
+        _answer->complete(QStringLiteral("Another sound took its place"));
+    const quint64 request = ++_requests;
+    _latest->store(request);
+    _waitedFor = request;
+    const auto answer = std::make_shared<Completer<std::optional<QString>>>();
+    _answer = answer;
+    _post([request, kind, url, bytes = std::move(bytes), play](QtMediaWorker *w) mutable {
+        w->load(request, kind, std::move(url), std::move(bytes), play);
+    });
+    QPointer<QtAudioPlayer> self(this);
+    QTimer::singleShot(loadTimeoutMs, this, [this, request, answer] {
+        if (answer->isCompleted())
+            return;
+        // No sound may start from it later.
+        if (_latest->load() == request)
+            _latest->store(++_requests);
+        _threadHeldUp = true;
+        _post([request](QtMediaWorker *w) { w->abandon(request); });
+        answer->complete(QStringLiteral("timed out"));
+    });
+    const std::optional<QString> error = co_await answer->future();
+    if (!self)
+        co_return Outcome<>::failure(QStringLiteral("The player is gone"));
+    if (_answer == answer)
+        _answer.reset();
     if (_disposed)
         co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
-    const QString suffix = QMimeDatabase().mimeTypeForName(mimeType).preferredSuffix();
-    auto *file = new QTemporaryFile(QDir::tempPath() + QStringLiteral("/korimba-sound-XXXXXX.") +
-                                        (suffix.isEmpty() ? QStringLiteral("bin") : suffix),
-                                    this);
-    if (!file->open() || file->write(bytes) != bytes.size() || !file->flush()) {
-        delete file;
-        co_return Outcome<>::failure(QStringLiteral("Cannot keep the sound bytes in a file"));
+    if (error)
+        co_return Outcome<>::failure(QStringLiteral("Cannot play ") + what + QStringLiteral(": ") + *error);
+    co_return Outcome<>::success();
+}
+
+void QtAudioPlayer::_onLoaded(quint64 request, const QString &error, qint64 durationMs)
+{
+    // Any answer shows the media thread runs again.
+    _threadHeldUp = false;
+    if (request != _waitedFor || !_answer)
+        return;
+    if (error.isEmpty()) {
+        _duration = durationMs;
+        _position = 0;
+        _answer->complete(std::nullopt);
+    } else {
+        _duration = 0;
+        _position = 0;
+        _answer->complete(error);
     }
-    // The file before stays until the player has let go of it.
-    if (_file)
-        _file->deleteLater();
-    _file = file;
-    _resumeAt = 0;
-    Outcome<> loaded = co_await _load(QUrl::fromLocalFile(file->fileName()), nullptr,
-                                      QStringLiteral("the sound bytes (") + mimeType + QStringLiteral(")"));
-    co_return loaded;
 }
 
 std::optional<qint64> QtAudioPlayer::duration() const
 {
-    if (!_player || _player->duration() <= 0)
+    if (_duration <= 0)
         return std::nullopt;
-    return _player->duration();
+    return _duration;
 }
 
 QCoro::Task<void> QtAudioPlayer::resume()
 {
-    QPointer<QMediaPlayer> player = _player;
-    if (!player || _state == PlayerState::playing)
-        co_return;
-    const qint64 from = _resumeAt;
-    // Started again where it stands: GStreamer's pulse sink resumes a paused
-    // stream at the end of what it had buffered, not where it was paused.
-    if (player->playbackState() == QMediaPlayer::PausedState) {
-        _restarting = true;
-        player->stop();
-        _restarting = false;
-    }
-    player->setPosition(from);
-    player->play();
-    player->setPosition(from);
+    if (_state != PlayerState::playing)
+        _post([](QtMediaWorker *w) { w->resume(); });
+    co_return;
 }
 
 QCoro::Task<void> QtAudioPlayer::pause()
 {
-    if (_player) {
-        _resumeAt = _player->position();
-        _player->pause();
-    }
+    _post([](QtMediaWorker *w) { w->pause(); });
     co_return;
 }
 
 QCoro::Task<void> QtAudioPlayer::seek(qint64 positionMs)
 {
-    _resumeAt = std::max<qint64>(0, positionMs);
-    if (_player)
-        _player->setPosition(_resumeAt);
+    _post([positionMs](QtMediaWorker *w) { w->seek(positionMs); });
     co_return;
 }
 
 QCoro::Task<void> QtAudioPlayer::stop()
 {
-    if (_player)
-        _player->stop();
+    _post([](QtMediaWorker *w) { w->stop(false); });
     co_return;
+}
+
+void QtAudioPlayer::stopQuietly()
+{
+    _post([](QtMediaWorker *w) { w->stop(true); });
+    _state = PlayerState::stopped;
+    _position = 0;
 }
 
 std::optional<qint64> QtAudioPlayer::position() const
 {
     if (_disposed)
         return std::nullopt;
-    return _player ? _player->position() : 0;
+    return _position;
 }
 
 QCoro::Task<void> QtAudioPlayer::dispose()
 {
+    if (_disposed)
+        co_return;
     _disposed = true;
-    if (_player) {
-        _player->stop();
-        delete _player;
-    }
-    delete _output;
-    delete _buffer;
-    delete _file;
+    if (_answer)
+        _answer->complete(QStringLiteral("The player is disposed"));
+    QPointer<QThread> thread = _thread;
+    const bool running = _worker && !_endAsked;
+    _endThread();
     _setState(PlayerState::disposed);
-    co_return;
+    if (!running || !thread)
+        co_return;
+    // A little time for the thread to end, without waiting on it: one held
+    // up by the sound server is left to end by itself.
+    // Neither hangs on this object, which may go meanwhile.
+    const auto ended = std::make_shared<Completer<bool>>();
+    connect(thread, &QThread::finished, thread, [ended] { ended->complete(true); });
+    QTimer::singleShot(threadEndWaitMs, [ended] { ended->complete(false); });
+    co_await ended->future();
 }

@@ -28,6 +28,7 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QSet>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -49,6 +50,33 @@ nlohmann::ordered_json alerting(const QString &id, int level = 0, bool fullScree
     n["alert"] = {{"priority", 5}, {"minVol", 80}, {"mode", fullScreen ? 1 : 0}, {"unlock", fullScreen}};
     return n;
 }
+
+// The longest the event loop went without running a 10 ms timer, from start
+// until stop.
+class LoopStallMeter
+{
+public:
+    void start()
+    {
+        _since.start();
+        _longest = 0;
+        _tick.setInterval(10);
+        QObject::connect(&_tick, &QTimer::timeout, [this] {
+            _longest = std::max(_longest, _since.restart());
+        });
+        _tick.start();
+    }
+    qint64 stop()
+    {
+        _tick.stop();
+        return std::max(_longest, _since.elapsed());
+    }
+
+private:
+    QTimer _tick;
+    QElapsedTimer _since;
+    qint64 _longest = 0;
+};
 
 // A signed-in session against every real peer: mosquitto, the fake back end
 // over HTTP, a notification server on a private bus and a private pulseaudio
@@ -87,9 +115,15 @@ protected:
         // Sound 1, which every alert without a sound of its own plays.
         const std::string data = WireBase64::encode(testsupport::wavTone(8000, 800).toStdString());
         backend.on("GET", "/sounds/lastUpdateId", FakeAnswer::text("s1"));
-        backend.on("GET", "/sounds", FakeAnswer::json(R"({"updateId":"s1","sounds":[{"id":1,"name":"Long","version":1}]})"));
+        backend.on("GET", "/sounds",
+                   FakeAnswer::json(R"({"updateId":"s1","sounds":[{"id":1,"name":"Long","version":1},)"
+                                    R"({"id":2,"name":"Chime","version":1}]})"));
         backend.on("GET", "/sounds/1", FakeAnswer::json(QByteArray::fromStdString(
                                            nlohmann::ordered_json{{"id", 1}, {"name", "Long"}, {"version", 1}, {"data", data}}.dump())));
+        // Sound 2 is an MP3, which the media player plays.
+        const std::string mp3 = WireBase64::encode(testsupport::mp3Silence(3000).toStdString());
+        backend.on("GET", "/sounds/2", FakeAnswer::json(QByteArray::fromStdString(
+                                           nlohmann::ordered_json{{"id", 2}, {"name", "Chime"}, {"version", 1}, {"data", mp3}}.dump())));
 
         ASSERT_TRUE(app.rememberServer(QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port())));
         auto &entries = app.env.memoryStore->entries;
@@ -100,6 +134,7 @@ protected:
         ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
         ASSERT_TRUE(broker.waitForSubscription(newTopic));
         ASSERT_TRUE(waitFor([] { return QCoro::waitFor(SoundStorage::instance().getAudioSound(1)).has_value(); }, 5000));
+        ASSERT_TRUE(waitFor([] { return QCoro::waitFor(SoundStorage::instance().getAudioSound(2)).has_value(); }, 5000));
         ASSERT_TRUE(publisher.connectAndWait(broker));
         clock.start();
         alarming.add(AlarmingNotificationIdProvider::instance().alarmingNotificationStream().listen(
@@ -254,6 +289,44 @@ TEST_F(NotifierEndToEndTest, FullScreenGoesToTheViewARefusedReceiptStillAlertsAc
     EXPECT_TRUE(waitFor([&] { return probe.location().startsWith(QStringLiteral("/notifications/b1")); }))
         << probe.location().toStdString();
     EXPECT_EQ(probe.location(), QStringLiteral("/notifications/b1?type=simpletext&unlockDevice=false&isUserAction=true"));
+}
+
+// The sound server stops answering while alerts come in: one whose sound is an
+// MP3 (the media player's road) and one whose sound is a WAVE file (straight
+// to the server). Each is confirmed and shown at once, the program never
+// freezes while their sounds fail, and once the server answers again a later
+// alert is heard.
+TEST_F(NotifierEndToEndTest, AHungSoundServerHoldsUpNeitherTheReceiptNorTheToastNorTheProgram)
+{
+    const auto withSound = [](const QString &id, int sound) {
+        nlohmann::ordered_json n = alerting(id);
+        n["alert"]["tone"] = sound;
+        return n;
+    };
+    LoopStallMeter loop;
+    ASSERT_TRUE(pulse->pauseFor(60000));
+    loop.start();
+    for (const auto &[id, sound] : {std::pair{QStringLiteral("mp3"), 2}, std::pair{QStringLiteral("wav"), 1}}) {
+        SCOPED_TRACE(id.toStdString());
+        serverActive << id;
+        QElapsedTimer sent;
+        sent.start();
+        ASSERT_TRUE(publish(newTopic, withSound(id, sound)));
+        EXPECT_TRUE(waitFor([&] { return receipts(id) == 1 && onDesk().contains(QStringLiteral("Call ") + id); }, 5000));
+        // Well within the sound's own limits (seconds), which it must not wait for.
+        EXPECT_LT(sent.elapsed(), 1000) << "confirmed and shown only after " << sent.elapsed() << " ms";
+    }
+    // Both sounds fail in turn and the queue moves past them.
+    EXPECT_TRUE(waitFor([&] { return rang.contains(QStringLiteral("wav")) && !ringing(); }, 40000))
+        << rang.join(", ").toStdString();
+    ASSERT_TRUE(pulse->resume());
+    EXPECT_LT(loop.stop(), 100) << "the event loop stalled";
+
+    const int streams = pulse->playingStreamCount();
+    serverActive << QStringLiteral("later");
+    ASSERT_TRUE(publish(newTopic, withSound(QStringLiteral("later"), 2)));
+    EXPECT_TRUE(waitFor([&] { return ringing() == QStringLiteral("later"); }));
+    EXPECT_TRUE(waitFor([&] { return pulse->playingStreamCount() > streams; }, 10000)) << "the later alert is heard";
 }
 
 TEST_F(NotifierEndToEndTest, ALongOutageSoundsTheAlarmAndTheReconnectCatchesUpWithTheServer)

@@ -5,6 +5,7 @@
 #include "support/SoundFixtureFiles.h"
 #include "support/WaitFor.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -50,6 +51,9 @@ protected:
 
     void TearDown() override
     {
+        // A test that failed midway may have left the server stopped.
+        if (pulse)
+            pulse->resume();
         if (pulse)
             reset();
         if (sandbox)
@@ -150,6 +154,28 @@ TEST_F(ProgramQuitEndToEndTest, EndingTheProgramWhileAnAlertRingsGivesTheVolumeB
 
         ASSERT_NO_FATAL_FAILURE(reset());
     }
+}
+
+// The sound server stops answering while an alert's MP3 plays on the media
+// player: SIGTERM still ends the program, once the session's stop has had its
+// few seconds.
+TEST_F(ProgramQuitEndToEndTest, SIGTERMEndsTheProgramWhileTheSoundServerDoesNotAnswer)
+{
+    ASSERT_EQ(sandbox->demoData().replaceSound(2, "Long", testsupport::mp3Silence(20000).toStdString()),
+              SandboxDemoData::SoundChange::done);
+    ASSERT_NO_FATAL_FAILURE(startSignedIn());
+    ASSERT_NO_FATAL_FAILURE(ring());
+    ASSERT_TRUE(pulse->pauseFor(60000));
+    QElapsedTimer ending;
+    ending.start();
+    ASSERT_EQ(::kill(pid_t(program.pid()), SIGTERM), 0);
+    const bool ended = waitFor([&] { return program.process().state() == QProcess::NotRunning; }, 40000);
+    ASSERT_TRUE(pulse->resume());
+    ASSERT_TRUE(ended) << "the program did not end: " << output().toStdString();
+    // The stop gets five seconds; the rest is the way out.
+    EXPECT_LT(ending.elapsed(), 15000);
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process().exitCode(), 0);
 }
 
 // A second start for the same user, while the first is signed in: it shows

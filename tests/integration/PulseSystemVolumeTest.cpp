@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTest>
 #include <QTimeZone>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -186,6 +187,34 @@ TEST_F(PulseSystemVolumeTest, AGoneOrSilentServerFailsAndIsReachedAgainLater)
     ASSERT_TRUE(pulse->resume());
     EXPECT_TRUE(QCoro::waitFor(volume->setVolume(0.7)).ok());
     EXPECT_NEAR(pulse->defaultSinkVolume().value_or(-1), 0.7, 0.001);
+}
+
+// The nurse turns the volume to her own liking while a loud alert rings
+// (lower, or higher still): at the alert's end it stays hers. Untouched, it
+// goes back to the desk's own.
+TEST_F(PulseSystemVolumeTest, AVolumeTheNurseChangedDuringTheAlertIsKeptAtItsEnd)
+{
+    start();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    for (const int nurse : {30, 90, 0}) {
+        SCOPED_TRACE(nurse);
+        startLoudAlert();
+        if (HasFatalFailure())
+            return;
+        if (nurse != 0) {
+            ASSERT_TRUE(pulse->setDefaultSinkVolumePercent(nurse));
+        }
+        player->finish();
+        ASSERT_TRUE(testsupport::waitFor([&] { return !queue->currentItem(); }));
+        const double expected = nurse != 0 ? nurse / 100.0 : 0.5;
+        EXPECT_TRUE(testsupport::waitFor([&] { return deskAt(expected); }, 3000))
+            << "the desk is at " << pulse->defaultSinkVolume().value_or(-1);
+        QTest::qWait(200);
+        EXPECT_TRUE(deskAt(expected)) << "the desk is at " << pulse->defaultSinkVolume().value_or(-1);
+        QCoro::waitFor(queue->dispose());
+        queue.reset();
+    }
 }
 
 // The ringtone queue raised the volume for an alert; when the alert ends the

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <condition_variable>
+#include <mutex>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -122,6 +124,10 @@ bool PulseAudioLauncher::start(int timeoutMs)
 
 void PulseAudioLauncher::stop(int timeoutMs)
 {
+    if (_watchdog.joinable()) {
+        _watchdog.request_stop();
+        _watchdog.join();
+    }
     if (!_process)
         return;
     if (_process->state() != QProcess::NotRunning) {
@@ -140,8 +146,26 @@ bool PulseAudioLauncher::pause()
     return isRunning() && ::kill(pid_t(_process->processId()), SIGSTOP) == 0;
 }
 
+bool PulseAudioLauncher::pauseFor(int ms)
+{
+    if (!pause())
+        return false;
+    _watchdog = std::jthread([pid = pid_t(_process->processId()), ms](std::stop_token stop) {
+        std::mutex m;
+        std::condition_variable_any wake;
+        std::unique_lock lock(m);
+        wake.wait_for(lock, stop, std::chrono::milliseconds(ms), [] { return false; });
+        ::kill(pid, SIGCONT);
+    });
+    return true;
+}
+
 bool PulseAudioLauncher::resume()
 {
+    if (_watchdog.joinable()) {
+        _watchdog.request_stop();
+        _watchdog.join();
+    }
     return isRunning() && ::kill(pid_t(_process->processId()), SIGCONT) == 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace testsupport {
 
@@ -40,6 +41,9 @@ public:
     // kernel but answers nothing.
     bool pause();
     bool resume();
+    // pause, and SIGCONT after `ms` whatever the test's own thread is doing,
+    // so that a program frozen by the stopped daemon fails instead of hanging.
+    bool pauseFor(int ms);
 
     // For PULSE_SERVER or a libpulse server address: "unix:" and the socket.
     QString serverAddress() const;
@@ -66,6 +70,8 @@ private:
     QTemporaryDir _dir;
     std::unique_ptr<QProcess> _process;
     QString _error;
+    // The SIGCONT of pauseFor; stopped by resume.
+    std::jthread _watchdog;
 };
 
 // Where tests run with no pulseaudio at all, this is not a fault of the code.

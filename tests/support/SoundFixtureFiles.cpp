@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 
 namespace testsupport {
@@ -80,6 +81,19 @@ QByteArray mp3Start()
     b.append(char(0xFF)).append(char(0xFB)).append(char(0x90)).append(char(0x64));
     b.append(QByteArray(413, '\0'));
     return b;
+}
+
+QByteArray mp3Silence(int ms)
+{
+    // 417 bytes and 1152 samples a frame; all-zero side information decodes
+    // to silence.
+    QByteArray frame(417, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0x90);
+    frame[3] = char(0xC0);
+    const int frames = std::max(1, ms * 44100 / 1152 / 1000);
+    return frame.repeated(frames);
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

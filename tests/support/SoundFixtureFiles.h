@@ -11,6 +11,10 @@ namespace testsupport {
 QByteArray wavTone(int ms, int amplitude = 8000);
 // The start of an MP3: an ID3v2 tag and one MPEG-1 Layer III frame header.
 QByteArray mp3Start();
+// A whole MP3 of silence lasting about `ms`: MPEG-1 Layer III frames, 44.1 kHz
+// mono at 128 kbit/s, that a decoder plays (not a WAVE file, so it goes to
+// the media player).
+QByteArray mp3Silence(int ms);
 
 // The fmt chunk of a WAV file.
 struct WavHeader

@@ -305,6 +305,25 @@ TEST_F(NotificationNotifierMgrTest, AReceiptIsNoLongerSentAgainOnceItsNotificati
     EXPECT_EQ(timers.activeCount(), 0);
 }
 
+// A tone that does not start (a sound server that does not answer) holds the
+// toast only a moment, and the receipt not at all.
+TEST_F(NotificationNotifierMgrTest, AToneThatDoesNotStartHoldsTheToastOnlyAMoment)
+{
+    using namespace std::chrono_literals;
+    queue.held = std::make_shared<Completer<bool>>();
+    auto notifying = notifier.notify(notification("n1"));
+    testsupport::flushQueuedCalls();
+    EXPECT_EQ(receipts, QStringList{"n1"});
+    EXPECT_EQ(queue.tones, QStringList{"n1"});
+    EXPECT_TRUE(toasts->shown.isEmpty()) << "a tone that starts at once comes first";
+    timers.advance(100ms);
+    testsupport::flushQueuedCalls();
+    EXPECT_EQ(toastTitles(), QStringList{"Call n1"});
+    queue.held->complete(true);
+    QCoro::waitFor(std::move(notifying));
+    EXPECT_EQ(toastTitles(), QStringList{"Call n1"});
+}
+
 TEST_F(NotificationNotifierMgrTest, ANotificationCancelledWhileItsToneIsQueuedShowsNoToast)
 {
     queue.held = std::make_shared<Completer<bool>>();
