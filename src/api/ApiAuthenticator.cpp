@@ -8,8 +8,8 @@ ApiAuthenticator::ApiAuthenticator(std::shared_ptr<Logger> logger, TokenRefresh 
 {
 }
 
-QCoro::Task<std::optional<RestRequest>> ApiAuthenticator::authenticate(RestRequest request,
-                                                                      const RestResponse<std::any> &response)
+QCoro::Task<RestAuthenticator::Decision> ApiAuthenticator::authenticate(RestRequest request,
+                                                                       const RestResponse<std::any> &response)
 {
     ApiResponseMonitor::instance().observeResponse(response, request);
     if (response.statusCode() != 401)
@@ -22,11 +22,16 @@ QCoro::Task<std::optional<RestRequest>> ApiAuthenticator::authenticate(RestReque
     if (request.operation == refreshOperation())
         co_return std::nullopt;
 
-    const std::optional<QString> token = co_await _refresh();
-    if (!token)
+    const TokenRefreshOutcome refreshed = co_await _refresh();
+    if (!refreshed.accessToken) {
+        // A server in trouble is not a refusal: the caller's own retry rules
+        // must see it as what it is.
+        if (refreshed.failedStatus != 0)
+            co_return RestResponse<std::any>::synthetic(refreshed.failedStatus, refreshed.failedError);
         co_return std::nullopt;
+    }
     RestRequest retry = std::move(request);
-    retry.headers.set("authorization", "Bearer " + token->toUtf8());
+    retry.headers.set("authorization", "Bearer " + refreshed.accessToken->toUtf8());
     retry.headers.set("Token-Refresh", "1");
     co_return retry;
 }

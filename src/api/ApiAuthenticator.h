@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/TokenRefreshOutcome.h"
 #include "api/rest/RestAuthenticator.h"
 
 #include <QString>
@@ -12,17 +13,16 @@ class Logger;
 // The authenticator of every service but logging: hands each first answer to
 // the response monitor and, for a 401, asks for one retry with a fresh
 // access token. A request is refreshed at most once, and the refresh request
-// itself never.
+// itself never. When the refresh fails without being refused, the request
+// answers with that failure in place of its 401.
 class ApiAuthenticator : public RestAuthenticator
 {
 public:
-    // A fresh access token, none when the refresh failed.
-    using TokenRefresh = std::function<QCoro::Task<std::optional<QString>>()>;
+    using TokenRefresh = std::function<QCoro::Task<TokenRefreshOutcome>()>;
 
     ApiAuthenticator(std::shared_ptr<Logger> logger, TokenRefresh refresh);
 
-    QCoro::Task<std::optional<RestRequest>> authenticate(RestRequest request,
-                                                        const RestResponse<std::any> &response) override;
+    QCoro::Task<Decision> authenticate(RestRequest request, const RestResponse<std::any> &response) override;
 
     // The operation name of the refresh request.
     static QString refreshOperation() { return QStringLiteral("authRefreshPost"); }

@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <array>
 
 namespace {
 
@@ -90,6 +89,8 @@ struct ApiMgr::Discovery
     QList<QPointer<QNetworkReply>> replies;
     Completer<ApiSetupResult> done;
     std::optional<ApiSetupResult> held;
+    const void *owner = nullptr;
+    int probes = 0;
     int handled = 0;
     bool ended = false;
 };
@@ -110,7 +111,7 @@ ApiMgr::ApiMgr(InternalTag)
     // Every service object built from now on answers 401 through the token
     // refresh; each gets its own authenticator with the logger of that moment.
     ApiClientFactoryBase::setAuthenticatorMaker([] {
-        return std::make_shared<ApiAuthenticator>(loggerFromLocator(), [] { return ApiMgr::instance().refreshAccessToken(); });
+        return std::make_shared<ApiAuthenticator>(loggerFromLocator(), [] { return ApiMgr::instance().renewAccessToken(); });
     });
 }
 
@@ -129,10 +130,11 @@ Outcome<> ApiMgr::init(ConnectionInfo info, std::shared_ptr<AbstractTokenSecureM
     return Outcome<>::success();
 }
 
-QCoro::Task<ApiSetupResult> ApiMgr::trySetupApis(QString host)
+QCoro::Task<ApiSetupResult> ApiMgr::trySetupApis(QString host, const void *owner)
 {
     host = host.trimmed();
-    if (!HostnameHelper::isValidHost(host)) {
+    const QStringList endpoints = HostnameHelper::setupCandidates(host);
+    if (endpoints.isEmpty()) {
         co_return failedSetup(ApiSetupError{ApiSetupError::Kind::invalidHost,
                                             QStringLiteral("Not a host name: \"%1\"").arg(host), std::nullopt});
     }
@@ -145,16 +147,22 @@ QCoro::Task<ApiSetupResult> ApiMgr::trySetupApis(QString host)
     }
 
     auto discovery = std::make_shared<Discovery>();
+    discovery->probes = int(endpoints.size());
+    discovery->owner = owner;
     _currentDiscovery = discovery;
-    const std::array<QString, 4> endpoints{
-        QStringLiteral("https://") + host + QStringLiteral("/setup-configuration"),
-        QStringLiteral("http://") + host + QStringLiteral(":8080/setup-configuration"),
-        QStringLiteral("https://") + host + QStringLiteral(":7888/setup-configuration"),
-        QStringLiteral("http://") + host + QStringLiteral(":5888/setup-configuration"),
-    };
     for (const QString &endpoint : endpoints)
         _runProbe(discovery, endpoint, host);
     co_return co_await discovery->done.future();
+}
+
+void ApiMgr::abandonSetup(const void *owner)
+{
+    const auto discovery = _currentDiscovery.lock();
+    if (!owner || !discovery || discovery->ended || discovery->owner != owner)
+        return;
+    _endDiscovery(discovery, failedSetup(ApiSetupError{ApiSetupError::Kind::abandoned,
+                                                       QStringLiteral("The server discovery was abandoned"),
+                                                       std::nullopt}));
 }
 
 QCoro::Task<void> ApiMgr::refreshCurrentApis()
@@ -184,8 +192,6 @@ QCoro::Task<ApiSetupResult> ApiMgr::_tryEndpoint(std::shared_ptr<Discovery> disc
     result.code = ApiResultCode::exception;
     result.endpoint = endpoint;
 
-    // A host with a port of its own makes the candidates with a port
-    // malformed; they fail without sending anything.
     const QUrl url(endpoint, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) {
         result.error = ApiSetupError{ApiSetupError::Kind::other,
@@ -283,7 +289,7 @@ void ApiMgr::_onProbeResult(const std::shared_ptr<Discovery> &discovery, ApiSetu
     }
     if (!discovery->held || result.statusCode != 0)
         discovery->held = std::move(result);
-    if (++discovery->handled == 4)
+    if (++discovery->handled == discovery->probes)
         _endDiscovery(discovery, *discovery->held);
 }
 
@@ -325,35 +331,43 @@ void ApiMgr::_setupUrlsForClients()
 
 QCoro::Task<std::optional<QString>> ApiMgr::refreshAccessToken()
 {
+    co_return (co_await renewAccessToken()).accessToken;
+}
+
+QCoro::Task<TokenRefreshOutcome> ApiMgr::renewAccessToken()
+{
     if (_refreshCompleter && !_refreshCompleter->isCompleted()) {
         _logger->log(QStringLiteral("Token refresh is already in progress"), {}, AppLogLevel::verbose);
         co_return co_await _refreshCompleter->future();
     }
     // In place before the attempt starts, so that callers arriving while it
     // waits for the token store join it.
-    auto completer = std::make_shared<Completer<std::optional<QString>>>();
+    auto completer = std::make_shared<Completer<TokenRefreshOutcome>>();
     _refreshCompleter = completer;
-    QCoro::Task<std::optional<QString>> result = completer->future();
+    QCoro::Task<TokenRefreshOutcome> result = completer->future();
     _runRefresh(completer);
     co_return co_await result;
 }
 
-QCoro::Task<void> ApiMgr::_runRefresh(std::shared_ptr<Completer<std::optional<QString>>> completer)
+QCoro::Task<void> ApiMgr::_runRefresh(std::shared_ptr<Completer<TokenRefreshOutcome>> completer)
 {
-    const Outcome<std::optional<QString>> outcome = co_await _tryGetNewAccessToken();
+    const Outcome<TokenRefreshOutcome> outcome = co_await _tryGetNewAccessToken();
     if (!outcome.ok()) {
-        _logger->logError(*outcome.error(), QStringLiteral("Failed to refresh access token:"), {}, std::nullopt,
+        const QString error = *outcome.error();
+        _logger->logError(error, QStringLiteral("Failed to refresh access token:"), {}, std::nullopt,
                           AppLogLevel::error);
-        completer->complete(std::nullopt);
+        completer->complete(TokenRefreshOutcome::failed(503, QStringLiteral("Failed to refresh access token: ") + error));
         co_return;
     }
-    const std::optional<QString> &token = outcome.value();
-    completer->complete(token && !token->isEmpty() ? token : std::nullopt);
+    TokenRefreshOutcome refreshed = outcome.value();
+    if (refreshed.accessToken && refreshed.accessToken->isEmpty())
+        refreshed = TokenRefreshOutcome::refused();
+    completer->complete(std::move(refreshed));
 }
 
-QCoro::Task<Outcome<std::optional<QString>>> ApiMgr::_tryGetNewAccessToken()
+QCoro::Task<Outcome<TokenRefreshOutcome>> ApiMgr::_tryGetNewAccessToken()
 {
-    using Result = Outcome<std::optional<QString>>;
+    using Result = Outcome<TokenRefreshOutcome>;
     const std::shared_ptr<AbstractTokenSecureMgr> tokenMgr = _apiTokenMgr;
     if (!tokenMgr)
         co_return Result::failure(QStringLiteral("no token source: ApiMgr is not initialised"));
@@ -365,7 +379,7 @@ QCoro::Task<Outcome<std::optional<QString>>> ApiMgr::_tryGetNewAccessToken()
     if (!refreshToken || refreshToken->isEmpty() || !username) {
         _logger->log(QStringLiteral("We don't have an existing refresh token"), {}, AppLogLevel::warning);
         logoutRequired.add({});
-        co_return Result::success(std::nullopt);
+        co_return Result::success(TokenRefreshOutcome::refused());
     }
 
     const RestResponse<RefreshTokenResultDto> response =
@@ -382,15 +396,15 @@ QCoro::Task<Outcome<std::optional<QString>>> ApiMgr::_tryGetNewAccessToken()
         const Outcome<> saved = co_await tokenMgr->saveNewAccessTokens(newRefreshToken, newAccessToken);
         if (!saved.ok())
             co_return Result::failure(*saved.error());
-        co_return Result::success(newAccessToken);
+        co_return Result::success(TokenRefreshOutcome::token(newAccessToken));
     }
     if (status == 401 || status == 403) {
         _logger->log(QStringLiteral("Refresh token is not valid. Probably expired. Logging off."), {},
                      AppLogLevel::info);
         logoutRequired.add({});
-        co_return Result::success(std::nullopt);
+        co_return Result::success(TokenRefreshOutcome::refused());
     }
     _logger->log(QStringLiteral("Failed to refresh access token. {statusCode} {message}"),
                  {QString::number(status), response.error().value_or(QStringLiteral("null"))}, AppLogLevel::warning);
-    co_return Result::success(std::nullopt);
+    co_return Result::success(TokenRefreshOutcome::failed(status != 0 ? status : 503, response.error()));
 }

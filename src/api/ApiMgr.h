@@ -2,6 +2,7 @@
 
 #include "api/ApiSetupResult.h"
 #include "api/ConnectionInfo.h"
+#include "api/TokenRefreshOutcome.h"
 #include "api/clients/HealthMonitorApiClient.h"
 #include "api/clients/HistoryApiClient.h"
 #include "api/clients/LoggingApiClient.h"
@@ -64,16 +65,22 @@ public:
     Outcome<> init(ConnectionInfo info, std::shared_ptr<AbstractTokenSecureMgr> tokenMgr);
 
     // Discovery: probes "/setup-configuration" on the trimmed host four ways
-    // at once. The first answer with status 200 decides; without one, the
-    // last answer with a status, or the first failure when nothing answered.
+    // at once, or only the ways that fit a scheme or port typed with it. The
+    // first answer with status 200 decides; without one, the last answer with
+    // a status, or the first failure when nothing answered.
     // The configuration in force is always the one of the `success` result
     // returned: probes that end later install nothing, and a newer discovery
     // ends this one at once with `exception` (superseded). Text that is not a
-    // host with an optional port ends with `exception` (invalidHost) before
+    // host (with an optional scheme and port) ends with `exception` (invalidHost) before
     // anything is sent. An answer larger than 1 MB is not read to its end
     // (tooLarge), and one that came over HTTPS must not name a plain-HTTP
     // address (insecureAddress). Never fails.
-    QCoro::Task<ApiSetupResult> trySetupApis(QString host);
+    // `owner`, when given, may end the discovery early with abandonSetup.
+    QCoro::Task<ApiSetupResult> trySetupApis(QString host, const void *owner = nullptr);
+
+    // Ends the discovery that `owner` started, if it still runs: it installs
+    // nothing and ends with `exception` (abandoned).
+    void abandonSetup(const void *owner);
 
     // Runs a discovery of the current host name unless it is blank or a
     // configuration has already been installed.
@@ -87,6 +94,8 @@ public:
     // The new access token, or none. Requests that meet 401 at the same time
     // share one refresh. Never fails.
     QCoro::Task<std::optional<QString>> refreshAccessToken();
+    // The same refresh, with how it failed.
+    QCoro::Task<TokenRefreshOutcome> renewAccessToken();
 
     const ConnectionInfo &connectionInfo() const { return _connectionInfo; }
     bool apisSetUp() const { return _apisSetUp; }
@@ -120,8 +129,8 @@ private:
     void _install(const ConnectionInfo &info);
     void _setupUrlsForClients();
 
-    QCoro::Task<void> _runRefresh(std::shared_ptr<Completer<std::optional<QString>>> completer);
-    QCoro::Task<Outcome<std::optional<QString>>> _tryGetNewAccessToken();
+    QCoro::Task<void> _runRefresh(std::shared_ptr<Completer<TokenRefreshOutcome>> completer);
+    QCoro::Task<Outcome<TokenRefreshOutcome>> _tryGetNewAccessToken();
 
     std::shared_ptr<Logger> _logger;
     bool _apisSetUp = false;
@@ -129,7 +138,7 @@ private:
     std::shared_ptr<AbstractTokenSecureMgr> _apiTokenMgr;
     std::shared_ptr<ApiAccessTokenInjector> _apiTokenInjector;
     ConnectionInfo _connectionInfo;
-    std::shared_ptr<Completer<std::optional<QString>>> _refreshCompleter;
+    std::shared_ptr<Completer<TokenRefreshOutcome>> _refreshCompleter;
 
     std::weak_ptr<Discovery> _currentDiscovery;
     std::chrono::milliseconds _probeTimeLimit{10000};

@@ -15,6 +15,7 @@ struct ApiSetupError
         insecureAddress, // an answer over HTTPS that names a plain-HTTP address
         invalidHost,     // the entered text is not a host name (nothing was sent)
         superseded,      // a newer discovery started before this one ended
+        abandoned,       // the one who started it left before it ended
         other,
     };
 

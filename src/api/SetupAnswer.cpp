@@ -91,7 +91,7 @@ SetupAnswer SetupAnswer::read(QByteArrayView body, const QString &host, bool ove
     if (isDevelopment) {
         // "localhost" names a host, so it is replaced by the host alone: a
         // port typed with the host would clash with the address's own.
-        const QString hostOnly = HostnameHelper::withoutPort(host);
+        const QString hostOnly = HostnameHelper::hostOnly(host);
         for (QString &address : addresses)
             address.replace(QStringLiteral("localhost"), hostOnly);
     }

@@ -585,7 +585,7 @@ TEST_F(ApiDiscoveryTest, TextThatIsNotAHostIsRefusedWithoutARequest)
     at8080.on("GET", "/setup-configuration", FakeAnswer::json(setupAnswer()));
     at8080.setFallback([](const auto &) { return FakeAnswer::json(setupAnswer()); });
 
-    for (const QString &text : {QStringLiteral("http://") + host, host + QStringLiteral("/x?"),
+    for (const QString &text : {QStringLiteral("ftp://") + host, host + QStringLiteral("/x?"),
                                 QStringLiteral("user@") + host, host + QStringLiteral(" evil"),
                                 host + QStringLiteral(":8080/#"), QString(), QStringLiteral("   ")}) {
         SCOPED_TRACE(text.toStdString());
@@ -615,6 +615,47 @@ TEST_F(ApiDiscoveryTest, AHostWithAPortProbesOnlyTheHttpsCandidate)
     EXPECT_EQ(result.statusCode, 0);
     EXPECT_EQ(atPort.accepted(), 1);
     EXPECT_TRUE(at8080.requests().isEmpty());
+    expectNothingInstalled();
+}
+
+// A host typed with a scheme or a port, or an IPv6 address without brackets:
+// only the candidates that fit are probed, and the result is that of a probe
+// that ran.
+TEST_F(ApiDiscoveryTest, AHostTypedWithASchemeOrAPortGetsTheFailureOfTheProbeThatRan)
+{
+    listen(at8080, 8080);
+    at8080.on("GET", "/setup-configuration", FakeAnswer::statusOnly(503));
+    FakeBackend ipv6At5888;
+    ASSERT_TRUE(ipv6At5888.listen(QHostAddress::LocalHostIPv6, 5888));
+    ipv6At5888.on("GET", "/setup-configuration", FakeAnswer::statusOnly(404));
+    struct Row
+    {
+        QString text;
+        ApiResultCode code;
+        QString endpoint;
+        int statusCode;
+    };
+    const Row rows[] = {
+        // Nobody listens on the plain-HTTP port 5888 of the host.
+        {host + QStringLiteral(":5888"), ApiResultCode::exception, endpoint(5888, false), 0},
+        {QStringLiteral("http://") + host, ApiResultCode::serverError, endpoint(8080, false), 503},
+        {QStringLiteral("HTTP://") + host + QStringLiteral(":8080/"), ApiResultCode::serverError, endpoint(8080, false), 503},
+        {QStringLiteral("::1"), ApiResultCode::serverError, QStringLiteral("http://[::1]:5888/setup-configuration"), 404},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        at8080.clearRequests();
+        const ApiSetupResult result = discover(row.text);
+        EXPECT_EQ(result.code, row.code);
+        EXPECT_EQ(result.endpoint, row.endpoint);
+        EXPECT_EQ(result.statusCode, row.statusCode);
+        if (row.code == ApiResultCode::exception) {
+            ASSERT_TRUE(result.error.has_value());
+            EXPECT_EQ(result.error->kind, ApiSetupError::Kind::socket) << result.error->message.toStdString();
+            EXPECT_EQ(result.error->osErrorMessage, std::optional(QStringLiteral("Connection refused")));
+            EXPECT_TRUE(at8080.requests().isEmpty());
+        }
+    }
     expectNothingInstalled();
 }
 

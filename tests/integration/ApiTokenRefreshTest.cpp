@@ -147,6 +147,10 @@ struct FailedRefreshCase
     const char *name;
     std::optional<FakeAnswer> refreshAnswer; // none: no refresh token is stored
     bool logout;
+    // What the refused request's caller receives: the first 401 when the
+    // sign-in ends, else the refresh's own failure.
+    int statusCode;
+    QString error;
     const char *log;
     AppLogLevel level;
     QStringList logArgs = {};
@@ -161,7 +165,7 @@ class ApiFailedRefreshTest : public ApiTokenRefreshTest, public ::testing::WithP
 {
 };
 
-TEST_P(ApiFailedRefreshTest, TheCallerGetsTheFirst401)
+TEST_P(ApiFailedRefreshTest, TheCallerGetsTheFirst401OrTheRefreshsFailure)
 {
     const FailedRefreshCase &c = GetParam();
     if (c.refreshAnswer)
@@ -171,8 +175,8 @@ TEST_P(ApiFailedRefreshTest, TheCallerGetsTheFirst401)
 
     const auto response = QCoro::waitFor(mgr->notificationServiceApiClient.clearAllSubscriptions());
 
-    EXPECT_EQ(response.statusCode(), 401);
-    EXPECT_EQ(response.error(), std::optional<QString>(QStringLiteral("token expired")));
+    EXPECT_EQ(response.statusCode(), c.statusCode);
+    EXPECT_EQ(response.error(), std::optional<QString>(c.error));
     EXPECT_EQ(backend.count("PATCH", kClear.toByteArray()), 1);
     EXPECT_EQ(backend.count("POST", kRefresh.toByteArray()), c.refreshAnswer ? 1 : 0);
     EXPECT_TRUE(tokens->saved.isEmpty());
@@ -192,22 +196,30 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRefreshCase{.name = "Refused401",
                           .refreshAnswer = FakeAnswer::text("expired", 401),
                           .logout = true,
+                          .statusCode = 401,
+                          .error = QStringLiteral("token expired"),
                           .log = "Refresh token is not valid. Probably expired. Logging off.",
                           .level = AppLogLevel::info},
         FailedRefreshCase{.name = "Refused403",
                           .refreshAnswer = FakeAnswer::text("revoked", 403),
                           .logout = true,
+                          .statusCode = 401,
+                          .error = QStringLiteral("token expired"),
                           .log = "Refresh token is not valid. Probably expired. Logging off.",
                           .level = AppLogLevel::info},
         FailedRefreshCase{.name = "ServerError500",
                           .refreshAnswer = FakeAnswer::text("boom", 500),
                           .logout = false,
+                          .statusCode = 500,
+                          .error = QStringLiteral("boom"),
                           .log = "Failed to refresh access token. {statusCode} {message}",
                           .level = AppLogLevel::warning,
                           .logArgs = {"500", "boom"}},
         FailedRefreshCase{.name = "NoStoredRefreshToken",
                           .refreshAnswer = std::nullopt,
                           .logout = true,
+                          .statusCode = 401,
+                          .error = QStringLiteral("token expired"),
                           .log = "We don't have an existing refresh token",
                           .level = AppLogLevel::warning}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -218,7 +230,8 @@ TEST_F(ApiTokenRefreshTest, ARefreshAnswerWithEmptyTokensKeepsTheStoredOnes)
 
     const auto response = QCoro::waitFor(mgr->notificationServiceApiClient.clearAllSubscriptions());
 
-    EXPECT_EQ(response.statusCode(), 401);
+    // Not a refusal: the caller may try again later.
+    EXPECT_EQ(response.statusCode(), 503);
     EXPECT_TRUE(tokens->saved.isEmpty());
     EXPECT_EQ(tokens->refreshToken, std::optional<QString>(QStringLiteral("refresh-1")));
     ASSERT_EQ(logger->errors.size(), 1);

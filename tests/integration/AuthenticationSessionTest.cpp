@@ -325,6 +325,53 @@ TEST_F(AuthenticationSessionTest, AFailedLogOffIsLoggedAndTheSessionEndsAllTheSa
     EXPECT_EQ(logged->messageArgs.value(0), QStringLiteral("500"));
 }
 
+// The user logs off with an expired access token, or while another
+// request's refresh of it still runs: the log-off is retried once with the
+// renewed token and reaches the server.
+class ALogOffWithAnExpiredToken : public AuthenticationSessionTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ALogOffWithAnExpiredToken, IsRetriedWithTheRenewedTokenAndReachesTheServer)
+{
+    const bool refreshAlreadyRunning = GetParam();
+    startSignedIn();
+    const auto onlyTheRenewedToken = [](const testsupport::FakeRequest &r) {
+        return r.header("authorization") == "Bearer access-2" ? testsupport::FakeAnswer::statusOnly(200)
+                                                               : testsupport::FakeAnswer::text("token expired", 401);
+    };
+    backend.on("POST", "/auth/logoff", onlyTheRenewedToken);
+    backend.on("PUT", "/user/settings", onlyTheRenewedToken);
+    backend.on("POST", "/auth/refresh",
+               testsupport::FakeAnswer::json(R"({"refreshToken":"refresh-2","accessToken":"access-2"})")
+                   .after(refreshAlreadyRunning ? 600 : 0));
+    auto &session = AuthenticationMgr::instance();
+    std::optional<QCoro::Task<RestResponse<void>>> other;
+    if (refreshAlreadyRunning) {
+        other = ApiMgr::instance().userManagementApiClient.updateUserSettings({.isRelativeTime = true});
+        ASSERT_TRUE(waitFor([&] { return backend.count("POST", "/auth/refresh") == 1; }));
+    }
+
+    QCoro::waitFor(session.logout());
+
+    EXPECT_EQ(backend.count("POST", "/auth/refresh"), 1);
+    const auto logoffs = backend.requestsTo("POST", "/auth/logoff");
+    ASSERT_EQ(logoffs.size(), 2);
+    EXPECT_EQ(logoffs[0].header("authorization"), QByteArray("Bearer access-1"));
+    EXPECT_EQ(logoffs[1].header("authorization"), QByteArray("Bearer access-2"));
+    EXPECT_EQ(logoffs[1].header("Token-Refresh"), QByteArray("1"));
+    for (const auto &r : env.logger->records)
+        EXPECT_FALSE(r.message.startsWith(QStringLiteral("Failed to log off user"))) << r.messageArgs.join(' ').toStdString();
+    expectSessionEndedKeepingTheNames();
+    if (other)
+        EXPECT_EQ(QCoro::waitFor(std::move(*other)).statusCode(), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(When, ALogOffWithAnExpiredToken, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "AnotherRequestsRefreshRuns" : "ItMeets401Itself");
+                         });
+
 TEST_F(AuthenticationSessionTest, ASignInRightAfterALogoutIsNotUndoneByIt)
 {
     startSignedIn();

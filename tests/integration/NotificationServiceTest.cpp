@@ -1,5 +1,6 @@
 #include "api/mqtt/NotificationMqttClient.h"
 #include "app/messages/BannerStatusHelper.h"
+#include "app/session/AuthenticationMgr.h"
 #include "core/ResourceMgr.h"
 #include "pipeline/AlarmingNotificationIdProvider.h"
 #include "pipeline/NotificationPipelineConnectionStatusMgr.h"
@@ -219,6 +220,41 @@ TEST_F(NotificationServiceTest, ReceiptsThatFailedWhileTheBackEndWasDownReachItO
                             8000))
             << id.toStdString();
     EXPECT_TRUE(waitFor([&] { return service().notifier()->receiptsAwaitingRetry() == 0; }));
+    QCoro::waitFor(mgr().stop());
+}
+
+TEST_F(NotificationServiceTest, AReceiptThatMetAnExpiredTokenWhileTheRefreshFailedForAMomentReachesTheServer)
+{
+    // The stored access token has expired; the first refresh meets a server
+    // in trouble, the next one works.
+    app.backend.on("POST", "/notifications/r1/updates", [](const testsupport::FakeRequest &r) {
+        return r.header("authorization") == "Bearer access-2" ? FakeAnswer::statusOnly(200)
+                                                               : FakeAnswer::text("token expired", 401);
+    });
+    const auto refreshes = std::make_shared<int>(0);
+    app.backend.on("POST", "/auth/refresh", [refreshes](const testsupport::FakeRequest &) {
+        return ++*refreshes == 1 ? FakeAnswer::text("busy", 503)
+                                : FakeAnswer::json(R"({"refreshToken":"refresh-2","accessToken":"access-2"})");
+    });
+    startApp(brokerUrl());
+    ASSERT_TRUE(mgr().isRunning());
+    ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("user/nurse.one/notification/new")));
+    testsupport::MqttTestClient publisher;
+    ASSERT_TRUE(publisher.connectAndWait(broker));
+
+    ASSERT_TRUE(publisher.publishAndWait(QStringLiteral("user/nurse.one/notification/new"),
+                                         QByteArray::fromStdString(testsupport::myNotification("r1", "r1").dump())));
+
+    const auto delivered = [&] {
+        for (const auto &r : app.backend.requestsTo("POST", "/notifications/r1/updates"))
+            if (r.header("authorization") == "Bearer access-2")
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor(delivered, 8000));
+    EXPECT_EQ(*refreshes, 2);
+    EXPECT_TRUE(waitFor([&] { return service().notifier()->receiptsAwaitingRetry() == 0; }));
+    EXPECT_TRUE(AuthenticationMgr::instance().isSignedIn());
     QCoro::waitFor(mgr().stop());
 }
 

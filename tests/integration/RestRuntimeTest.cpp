@@ -29,8 +29,7 @@ const QByteArray kNotification =
 class RetryingAuthenticator : public RestAuthenticator
 {
 public:
-    QCoro::Task<std::optional<RestRequest>> authenticate(RestRequest request,
-                                                        const RestResponse<std::any> &response) override
+    QCoro::Task<Decision> authenticate(RestRequest request, const RestResponse<std::any> &response) override
     {
         shown.append(response.statusCode());
         authorizations.append(request.headers.value("authorization"));

@@ -1,17 +1,20 @@
 #include "api/ApiMgr.h"
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
+#include "app/storage/ConnectionInfoStorage.h"
 #include "core/KeyValueStore.h"
 #include "core/LocalizationInitializer.h"
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
 #include "screens/hostnameconfig/HostnameConfigVM.h"
+#include "support/FakeBackend.h"
 #include "support/InMemoryKeyValueStore.h"
 #include "support/LoopbackHost.h"
 #include "support/RecordingLogger.h"
 #include "support/ScopedAppStrings.h"
 #include "support/ScopedNavigation.h"
 #include "support/ScreenTester.h"
+#include "support/SetupConfigurationAnswer.h"
 #include "support/WaitFor.h"
 
 #include <QImage>
@@ -103,6 +106,106 @@ TEST(HostnameConfigScreen, ARefusedConnectionIsToldInTheChosenLanguage)
     auto message = [&] { return screen.find(QStringLiteral("hostnameError"))->property("message").toString(); };
     EXPECT_TRUE(waitFor([&] { return !message().isEmpty(); }, 10000));
     EXPECT_EQ(message(), QStringLiteral("Conexión rechazada"));
+}
+
+// The screen over the login screen, driven from the keyboard and mouse,
+// against discovery servers on the test's own loopback addresses that take
+// their time to answer.
+class HostnameConfigDiscoveryScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ServiceLocator::registerSingleton<Logger>(logger);
+        ServiceLocator::registerSingleton<KeyValueStore>(std::make_shared<testsupport::InMemoryKeyValueStore>());
+        ApiMgr::instance().setProbeTimeLimit(5s);
+        ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
+        navigation.mgr().goToLogin();
+        navigation.mgr().goToHostnameConfig();
+        ASSERT_TRUE(waitFor([&] { return shownItem(screen, "hostnameField") != nullptr; }));
+    }
+
+    // A server on the host's plain-HTTP port that answers after a while.
+    void serve(testsupport::FakeBackend &backend, const QString &host, int delayMs)
+    {
+        ASSERT_TRUE(backend.listen(QHostAddress(host), 8080));
+        backend.on("GET", "/setup-configuration",
+                   testsupport::FakeAnswer::json(testsupport::setupConfigurationAnswer()).after(delayMs));
+    }
+
+    // Replaces the field's text as a hand would.
+    void type(const QString &text)
+    {
+        QQuickItem *field = shownItem(screen, "hostnameField");
+        field->forceActiveFocus();
+        QTest::keySequence(screen.window(), QKeySequence::SelectAll);
+        QTest::keyClick(screen.window(), Qt::Key_Backspace);
+        // One key at a time: the window has no keyClicks of its own.
+        for (const QChar c : text)
+            QTest::keyClick(screen.window(), c.toLatin1());
+    }
+
+    bool progressShown() const { return shownItem(screen, "hostnameProgress") != nullptr; }
+    bool saveEnabled() const { return screen.findItem(QStringLiteral("saveButton"))->isEnabled(); }
+    QString message() const { return screen.find(QStringLiteral("hostnameError"))->property("message").toString(); }
+    int errorsLogged() const
+    {
+        int n = int(logger->errors.size());
+        for (const auto &r : logger->records)
+            n += r.message.startsWith(QStringLiteral("Unable to connect"));
+        return n;
+    }
+
+    std::shared_ptr<testsupport::RecordingLogger> logger = std::make_shared<testsupport::RecordingLogger>();
+    testsupport::ScopedNavigation navigation{false};
+    testsupport::ScreenTester screen;
+};
+
+TEST_F(HostnameConfigDiscoveryScreen, LeavingWhileTheDiscoveryRunsLeavesInUseWhatIsStored)
+{
+    const QString host = testsupport::LoopbackHost::textForCurrentTest();
+    testsupport::FakeBackend server;
+    serve(server, host, 600);
+
+    type(host);
+    ASSERT_TRUE(screen.click(QStringLiteral("saveButton")));
+    ASSERT_TRUE(server.waitForRequests(1));
+    ASSERT_TRUE(screen.click(QStringLiteral("backButton")));
+    ASSERT_TRUE(waitFor([&] { return navigation.router().location() == QStringLiteral("/login"); }));
+    // Past the server's answer.
+    QTest::qWait(900);
+
+    const ConnectionInfo stored = ConnectionInfoStorage().connectionInfo();
+    EXPECT_EQ(ApiMgr::instance().connectionInfo(), stored) << ApiMgr::instance().connectionInfo().toString().toStdString();
+    EXPECT_FALSE(ApiMgr::instance().apisSetUp());
+}
+
+TEST_F(HostnameConfigDiscoveryScreen, TypingAndSavingAgainWhileADiscoveryRunsShowsOnlyTheNewerOne)
+{
+    const QString first = testsupport::LoopbackHost::textForCurrentTest();
+    const QString second = testsupport::LoopbackHost::textForCurrentTest(1);
+    testsupport::FakeBackend firstServer, secondServer;
+    serve(firstServer, first, 2000);
+    serve(secondServer, second, 800);
+
+    type(first);
+    ASSERT_TRUE(screen.click(QStringLiteral("saveButton")));
+    ASSERT_TRUE(firstServer.waitForRequests(1));
+    type(second);
+    ASSERT_TRUE(waitFor([&] { return saveEnabled(); }));
+    ASSERT_TRUE(screen.click(QStringLiteral("saveButton")));
+    ASSERT_TRUE(secondServer.waitForRequests(1));
+    QTest::qWait(100);
+
+    EXPECT_TRUE(progressShown());
+    EXPECT_FALSE(saveEnabled());
+    EXPECT_EQ(message(), QString());
+    EXPECT_EQ(errorsLogged(), 0);
+
+    // The newer one's success is stored and in use, and the screen leaves.
+    ASSERT_TRUE(waitFor([&] { return navigation.router().location() == QStringLiteral("/login"); }, 5000));
+    EXPECT_EQ(ConnectionInfoStorage().connectionInfo().hostname, second);
+    EXPECT_EQ(ApiMgr::instance().connectionInfo(), ConnectionInfoStorage().connectionInfo());
 }
 
 // Back on the login screen with the mouse resting over its button: the hover

@@ -2,8 +2,8 @@
 
 #include "api/rest/ApiResponseMonitor.h"
 
-QCoro::Task<std::optional<RestRequest>> MonitorOnlyAuthenticator::authenticate(RestRequest request,
-                                                                              const RestResponse<std::any> &response)
+QCoro::Task<RestAuthenticator::Decision> MonitorOnlyAuthenticator::authenticate(RestRequest request,
+                                                                                const RestResponse<std::any> &response)
 {
     ApiResponseMonitor::instance().observeResponse(response, request);
     co_return std::nullopt;

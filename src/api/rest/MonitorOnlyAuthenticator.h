@@ -8,6 +8,5 @@
 class MonitorOnlyAuthenticator : public RestAuthenticator
 {
 public:
-    QCoro::Task<std::optional<RestRequest>> authenticate(RestRequest request,
-                                                        const RestResponse<std::any> &response) override;
+    QCoro::Task<Decision> authenticate(RestRequest request, const RestResponse<std::any> &response) override;
 };

@@ -123,10 +123,12 @@ QCoro::Task<RestOutcome<std::any>> RestClient::_authenticate(RestRequest request
     const std::shared_ptr<RestAuthenticator> authenticator = _authenticator;
     if (!authenticator || !first.isResponse())
         co_return first;
-    std::optional<RestRequest> retry = co_await authenticator->authenticate(std::move(request), first.response());
-    if (!retry)
+    RestAuthenticator::Decision decision = co_await authenticator->authenticate(std::move(request), first.response());
+    if (decision.answer)
+        co_return std::move(*decision.answer);
+    if (!decision.retry)
         co_return first;
-    co_return co_await _exchange(std::move(*retry), std::move(conversion));
+    co_return co_await _exchange(std::move(*decision.retry), std::move(conversion));
 }
 
 QCoro::Task<RestOutcome<std::any>> RestClient::_exchange(RestRequest request, ResponseConversion conversion)

@@ -206,9 +206,12 @@ AuthenticationMgr::getCurrentRefreshTokenAndUsername()
 
 QCoro::Task<Outcome<>> AuthenticationMgr::saveNewAccessTokens(QString refreshToken, QString accessToken)
 {
+    // A logout that has begun still needs the renewed pair for its own
+    // request to the server; its clean-up starts a new generation, and from
+    // then on nothing is stored.
     const quint64 session = _sessionGeneration;
     const auto sessionEnded = [this, session] {
-        return !_isSignedIn || _logoutDone || _sessionGeneration != session || _refreshReadInSession != session;
+        return !_isSignedIn || _sessionGeneration != session || _refreshReadInSession != session;
     };
     if (sessionEnded())
         co_return Outcome<>::failure(QStringLiteral("The session has ended"));

@@ -14,8 +14,16 @@ HostnameConfigVM::HostnameConfigVM(QObject *parent) : QObject(parent)
     _onUpdateHostname(_connectionInfoStorage.connectionInfo().hostname);
 }
 
+HostnameConfigVM::~HostnameConfigVM()
+{
+    _abandonDiscovery();
+}
+
 void HostnameConfigVM::_onUpdateHostname(const QString &text)
 {
+    // What was found for other text must not come into use.
+    if (text != _hostname.value())
+        _abandonDiscovery();
     _hostname.setValue(text);
     state.setValue(DataState<bool>({.data = !text.isEmpty()}));
 }
@@ -35,9 +43,18 @@ QCoro::Task<void> HostnameConfigVM::connect()
     QPointer<HostnameConfigVM> self(this);
     state.setValue(DataState<bool>::loading());
     const QString host = _hostname.value();
-    const ApiSetupResult result = co_await ApiMgr::instance().trySetupApis(host);
-    if (!self || state.isDisposed())
+    const quint64 discovery = ++_discovery;
+    _discovering = true;
+    const ApiSetupResult result = co_await ApiMgr::instance().trySetupApis(host, this);
+    if (!self || state.isDisposed() || discovery != _discovery)
         co_return;
+    _discovering = false;
+    const auto kind = result.error ? std::optional(result.error->kind) : std::nullopt;
+    if (kind == ApiSetupError::Kind::superseded || kind == ApiSetupError::Kind::abandoned) {
+        // Another discovery took over; it is not this screen's to tell.
+        state.setValue(DataState<bool>({.data = !_hostname.value().isEmpty()}));
+        co_return;
+    }
     if (result.code != ApiResultCode::success) {
         _onResult(result);
         co_return;
@@ -88,7 +105,17 @@ void HostnameConfigVM::_onResult(const ApiSetupResult &result)
 
 void HostnameConfigVM::leave()
 {
+    _abandonDiscovery();
     _leave();
+}
+
+void HostnameConfigVM::_abandonDiscovery()
+{
+    if (!_discovering)
+        return;
+    _discovering = false;
+    ++_discovery;
+    ApiMgr::instance().abandonSetup(this);
 }
 
 QCoro::Task<void> HostnameConfigVM::_leave()
@@ -100,6 +127,7 @@ QCoro::Task<void> HostnameConfigVM::_leave()
 
 void HostnameConfigVM::dispose()
 {
+    _abandonDiscovery();
     _hostname.dispose();
     state.dispose();
 }

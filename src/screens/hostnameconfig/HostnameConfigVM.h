@@ -28,6 +28,7 @@ class HostnameConfigVM : public QObject
     Q_PROPERTY(bool canSave READ canSave NOTIFY stateChanged)
 public:
     explicit HostnameConfigVM(QObject *parent = nullptr);
+    ~HostnameConfigVM() override;
 
     PropertyNotifier<DataState<bool>> state{this, &HostnameConfigVM::stateChanged, DataState<bool>::loading()};
 
@@ -37,12 +38,13 @@ public:
     QString errorText() const { return state.value().hasError() ? state.value().error().toString() : QString(); }
     bool canSave() const { return !isLoading() && state.value().data().value_or(false); }
 
-    // The field's change handler; typing clears a shown message.
+    // The field's change handler; typing clears a shown message and ends a
+    // discovery of the text that was there before.
     Q_INVOKABLE void _onUpdateHostname(const QString &text);
     // Save: discovers the services on the host; on success stores them and
     // leaves the screen.
     Q_INVOKABLE void onConnectClicked();
-    // The back arrow.
+    // The back arrow; a discovery still running ends with nothing installed.
     Q_INVOKABLE void leave();
 
     // The whole save, for callers that wait for it.
@@ -57,8 +59,13 @@ signals:
 private:
     void _setErrorState(const QString &message, int statusCode = 0);
     void _onResult(const ApiSetupResult &result);
+    void _abandonDiscovery();
     static QCoro::Task<void> _leave();
 
     ConnectionInfoStorage _connectionInfoStorage;
     PropertyNotifier<QString> _hostname{this, &HostnameConfigVM::hostnameChanged, QString()};
+    // Counts the discoveries started and ended here; only the latest one's
+    // end is shown.
+    quint64 _discovery = 0;
+    bool _discovering = false;
 };
