@@ -1,20 +1,36 @@
 // The REST runtime's HTTP client against the fake back end over real HTTP:
-// what it sends of its own, kept connections, decoding, cookies, redirects and
-// aborts. Size bounds, refusals and dropped answers are tested through the
-// REST runtime.
+// what it sends of its own, kept connections, decoding, cookies and their
+// bound, redirects, refused headers, aborts, and ending exchanges whose host
+// name the DNS never answers. Size bounds, refusals and dropped answers are
+// tested through the REST runtime.
 
 #include "api/rest/CurlHttpClient.h"
 #include "core/LocalizationInitializer.h"
 #include "support/FakeBackend.h"
 #include "support/TestCertificates.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QSet>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -105,6 +121,79 @@ TEST_F(CurlHttpClientTest, ACookieTheServerSetsGoesBackToIt)
     send(request("GET", QStringLiteral("/next")));
     ASSERT_EQ(backend.count("GET", "/next"), 1);
     EXPECT_EQ(backend.requestsTo("GET", "/next")[0].header("cookie"), "route=node7");
+}
+
+TEST_F(CurlHttpClientTest, TheCookieJarKeepsASitesNewestCookiesWithinItsBound)
+{
+    // A server that sets new cookies on every answer, in count or in size.
+    int round = 0;
+    backend.on("GET", "/many", [&round](const FakeRequest &) {
+        FakeAnswer answer = FakeAnswer::text("more");
+        for (int i = 0; i < 40; ++i)
+            answer.withHeader("Set-Cookie", "r" + QByteArray::number(round) + "c" + QByteArray::number(i) + "=1; Path=/");
+        ++round;
+        return answer;
+    });
+    backend.on("GET", "/large", [&round](const FakeRequest &) {
+        FakeAnswer answer = FakeAnswer::text("more");
+        for (int i = 0; i < 5; ++i)
+            answer.withHeader("Set-Cookie", "big" + QByteArray::number(round) + "_" + QByteArray::number(i) + "="
+                                                + QByteArray(1000, 'x') + "; Path=/");
+        ++round;
+        return answer;
+    });
+    backend.on("GET", "/next", FakeAnswer::text("ok"));
+    const auto sentCookies = [this] {
+        send(request("GET", QStringLiteral("/next")));
+        const QByteArray header = backend.requests().last().header("cookie");
+        QSet<QByteArray> names;
+        for (const QByteArray &cookie : header.split(';'))
+            names.insert(cookie.trimmed().split('=').value(0));
+        return std::pair{header, names};
+    };
+
+    for (int i = 0; i < 10; ++i)
+        send(request("GET", QStringLiteral("/many")));
+    const auto [many, manyNames] = sentCookies();
+    EXPECT_EQ(manyNames.size(), CurlHttpClient::maxCookiesPerSite);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_TRUE(manyNames.contains("r9c" + QByteArray::number(i))) << "the newest go back, cookie " << i;
+
+    for (int i = 0; i < 4; ++i)
+        send(request("GET", QStringLiteral("/large")));
+    const auto [large, largeNames] = sentCookies();
+    EXPECT_LE(large.size(), CurlHttpClient::maxCookieBytesPerSite);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(largeNames.contains("big13_" + QByteArray::number(i))) << "cookie " << i;
+    EXPECT_FALSE(largeNames.contains("big10_0"));
+}
+
+TEST_F(CurlHttpClientTest, AHeaderWithALineBreakOrANulIsRefusedBeforeAnythingIsSent)
+{
+    backend.setFallback([](const FakeRequest &) { return FakeAnswer::text("ok"); });
+    const QByteArray values[] = {
+        "Bearer abc\r\nX-Role: admin",
+        // Would smuggle a second request after an empty line.
+        "Bearer abc\r\n\r\nDELETE /users/7 HTTP/1.1\r\nHost: x\r\n\r\n",
+        "Bearer abc\ndef",
+        "Bearer abc\rdef",
+        QByteArray("Bearer abc\0def", 14),
+    };
+    for (const QByteArray &value : values) {
+        SCOPED_TRACE(value.toStdString());
+        auto r = request("GET", QStringLiteral("/me"));
+        r.headers.set("Authorization", value);
+        const auto answer = send(r);
+        EXPECT_EQ(answer.failure, CurlHttpClient::Answer::Failure::other);
+        EXPECT_EQ(answer.error,
+                  QStringLiteral("The value of the header \"Authorization\" holds a line break or a NUL; nothing was sent"));
+    }
+    auto named = request("GET", QStringLiteral("/me"));
+    named.headers.set("X-A\r\nX-B", "1");
+    EXPECT_EQ(send(named).error, QStringLiteral("A header name holds a line break or a NUL; nothing was sent"));
+    // Anything sent would have been answered before the failures above.
+    EXPECT_TRUE(backend.requests().isEmpty());
+    EXPECT_EQ(send(request("GET", QStringLiteral("/me"))).body, "ok");
 }
 
 TEST_F(CurlHttpClientTest, TheEnvironmentsProxyIsNotUsed)
@@ -201,6 +290,83 @@ TEST_F(CurlHttpClientTest, AbortingEndsEveryExchangeInFlightAtOnce)
     // The client goes on serving after an abort.
     backend.on("GET", "/ping", FakeAnswer::text("pong"));
     EXPECT_EQ(send(request("GET", QStringLiteral("/ping"))).body, "pong");
+}
+
+// A host name whose DNS server never answers. The test runs itself again in
+// namespaces of its own, where /etc/resolv.conf names a loopback UDP socket
+// that takes the queries and answers none: the lookup would last the
+// resolver's full time-outs (10 s with its defaults). Ending an exchange, by
+// cancelling it, aborting every exchange or destroying the client, must not
+// wait for it.
+TEST(CurlHttpClientSilentDnsTest, EndingAnExchangeWhoseNameIsBeingLookedUpDoesNotWaitForTheLookup)
+{
+    if (qEnvironmentVariableIsSet("KORIMBA_TEST_SILENT_DNS")) {
+        // Loopback is down in a new network namespace.
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        ifreq loopback{};
+        std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);
+        ASSERT_EQ(::ioctl(fd, SIOCGIFFLAGS, &loopback), 0);
+        loopback.ifr_flags |= IFF_UP;
+        ASSERT_EQ(::ioctl(fd, SIOCSIFFLAGS, &loopback), 0);
+        ::close(fd);
+        QUdpSocket silent;
+        ASSERT_TRUE(silent.bind(QHostAddress::LocalHost, 53)) << silent.errorString().toStdString();
+
+        CurlHttpClient::Request lookedUp;
+        lookedUp.method = "GET";
+        lookedUp.url = QUrl(QStringLiteral("http://alerts.silent-dns.test:8080/x"));
+        lookedUp.largestAnswer = 1 << 20;
+        const char *ways[] = {"cancelled", "aborted", "destroyed"};
+        for (const char *way : ways) {
+            SCOPED_TRACE(way);
+            auto client = std::make_unique<CurlHttpClient>();
+            lookedUp.cancellation = std::make_shared<RestCancellation>();
+            auto exchange = client->send(lookedUp);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingDatagrams(); }, 5000));
+            while (silent.hasPendingDatagrams())
+                silent.receiveDatagram();
+            QElapsedTimer clock;
+            clock.start();
+            if (std::strcmp(way, "cancelled") == 0)
+                lookedUp.cancellation->cancel();
+            else if (std::strcmp(way, "aborted") == 0)
+                client->abortAll();
+            else
+                client.reset();
+            EXPECT_LT(clock.elapsed(), 100);
+            const auto answer = QCoro::waitFor(std::move(exchange));
+            EXPECT_EQ(answer.error, QStringLiteral("Operation canceled"));
+            EXPECT_LT(clock.elapsed(), 1000);
+        }
+        return;
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile resolvConf(dir.filePath(QStringLiteral("resolv.conf")));
+    ASSERT_TRUE(resolvConf.open(QIODevice::WriteOnly));
+    resolvConf.write("nameserver 127.0.0.1\n");
+    resolvConf.close();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KORIMBA_TEST_SILENT_DNS"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // A user, mount and network namespace: the private resolv.conf is seen by
+    // the child alone, and port 53 on its own loopback is free.
+    child.start(QStringLiteral("unshare"),
+                {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                 QStringLiteral("--net"), QStringLiteral("sh"), QStringLiteral("-c"),
+                 QStringLiteral("mount --bind \"$0\" /etc/resolv.conf || exit 77; exec \"$@\""), resolvConf.fileName(),
+                 QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=CurlHttpClientSilentDnsTest.*")});
+    ASSERT_TRUE(child.waitForStarted()) << "unshare (util-linux) is missing";
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    if (child.exitCode() == 77 || output.contains("unshare failed"))
+        GTEST_SKIP() << "no private namespaces here: " << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The REST runtime over real HTTP: addresses, answer decoding and conversion,
-// reader registration, redirects.
+// reader registration, redirects, requests given up at their time limit.
 
 #include "api/clients/HistoryApiClient.h"
 #include "api/clients/NotificationServiceApiClient.h"
 #include "api/clients/PatientManagementApiClient.h"
 #include "api/clients/ResourceApiClient.h"
+#include "api/rest/ApiRequestExceptionInterceptor.h"
 #include "api/rest/JsonReaderMap.h"
+#include "api/rest/RestClient.h"
 #include "core/NetworkResponse.h"
 #include "core/ServiceLocator.h"
 #include "support/FakeBackend.h"
@@ -14,7 +16,11 @@
 
 #include <QCoroTask>
 #include <QElapsedTimer>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
 
 using namespace testsupport;
 
@@ -42,6 +48,13 @@ public:
     QList<int> shown;
     QList<QByteArray> authorizations;
 };
+
+// The status a raw runtime call ends with; -1 for a failure.
+QCoro::Task<int> runtimeStatusOf(QCoro::Task<RestOutcome<void>> call)
+{
+    const RestOutcome<void> outcome = co_await std::move(call);
+    co_return outcome.isResponse() ? outcome.response().statusCode() : -1;
+}
 
 class RestRuntimeTest : public ::testing::Test
 {
@@ -291,4 +304,41 @@ TEST_F(RestRuntimeTest, AuthenticatorRetryRunsOnceBelowTheInterceptors)
     EXPECT_EQ(refused.error(), QStringLiteral("expired"));
     EXPECT_EQ(backend.requests().size(), 4);
     EXPECT_EQ(authenticator->shown, QList<int>({401, 401}));
+}
+
+// A server that stalls (or connections a network drop left dead) holds the
+// first requests past their limit, then answers at once again. A request
+// answered with 408 is ended for good: it frees its connection or its place
+// in the queue for one and never reaches the server afterwards.
+TEST_F(RestRuntimeTest, ARequestGivenUpAtItsTimeLimitIsEndedForGoodAndTheNextIsServedAtOnce)
+{
+    using namespace std::chrono_literals;
+    backend.on("GET", "/held", FakeAnswer::text("late").after(1500));
+    backend.on("GET", "/fresh", FakeAnswer::text("now"));
+    auto client = RestClient::create(QUrl(backend.baseUrl()),
+                                     {std::make_shared<ApiRequestExceptionInterceptor>(300ms, false)}, nullptr);
+    RestRequest held;
+    held.method = "GET";
+    held.baseUrl = QUrl(backend.baseUrl());
+    held.path = "/held";
+
+    // More than the six connections one server gets: two wait in the queue.
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<QCoro::Task<int>> stalled;
+    for (int i = 0; i < 8; ++i)
+        stalled.push_back(runtimeStatusOf(client->send<void>(held)));
+    for (auto &task : stalled)
+        EXPECT_EQ(QCoro::waitFor(std::move(task)), 408);
+    const int arrivedInTime = backend.count("GET", "/held");
+    EXPECT_LE(arrivedInTime, 6);
+
+    RestRequest fresh = held;
+    fresh.path = "/fresh";
+    EXPECT_EQ(QCoro::waitFor(runtimeStatusOf(client->send<void>(fresh))), 200);
+    ASSERT_LT(clock.elapsed(), 1500) << "the check below needs the held answers still to come";
+
+    // Past the time the held answers were due, and the connections with them.
+    QTest::qWait(int(2500 - clock.elapsed()));
+    EXPECT_EQ(backend.count("GET", "/held"), arrivedInTime) << "a request given up was sent after its 408";
 }

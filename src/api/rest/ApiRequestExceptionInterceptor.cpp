@@ -11,10 +11,17 @@ QCoro::Task<RestOutcome<std::any>> ApiRequestExceptionInterceptor::intercept(Res
     const bool monitor = _monitorResponses;
     const RestRequest request = chain.request();
 
-    std::optional<RestOutcome<std::any>> outcome = co_await RequestTimeLimit::await(chain.proceed(request), timeout);
+    // A request given up is ended for good: were it left running, it would
+    // hold its connection and be sent after its caller was told it failed.
+    RestRequest bounded = request;
+    bounded.cancellation = std::make_shared<RestCancellation>();
+    const auto cancellation = bounded.cancellation;
+    std::optional<RestOutcome<std::any>> outcome =
+        co_await RequestTimeLimit::await(chain.proceed(std::move(bounded)), timeout);
 
     RestResponse<std::any> response;
     if (!outcome) {
+        cancellation->cancel();
         response = RestResponse<std::any>::synthetic(408, QStringLiteral("Request timed out"));
     } else if (outcome->isResponse()) {
         co_return std::move(*outcome);

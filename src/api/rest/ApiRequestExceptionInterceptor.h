@@ -8,6 +8,8 @@
 // retry, response conversion, the HTTP call) by the service's time limit and
 // turns failures into responses: 408 "Request timed out" when the limit
 // passes, 499 with the failure's text for a transport or conversion failure.
+// A request that ran out of time is cancelled: its exchange is removed and
+// nothing more of it is sent.
 class ApiRequestExceptionInterceptor : public RestInterceptor
 {
 public:

@@ -91,6 +91,33 @@ bool isSocketFailure(CURLcode code)
     }
 }
 
+// A line break would end the header and start another one, or the request;
+// curl would cut the value at a NUL.
+bool isSendableInHeader(const QByteArray &text)
+{
+    return !text.contains('\r') && !text.contains('\n') && !text.contains('\0');
+}
+
+// What a browser bounds cookies by: the host's last two labels, an address
+// or a one-label name as it stands.
+QByteArray cookieSite(QByteArray domain)
+{
+    if (domain.startsWith("#HttpOnly_"))
+        domain = domain.mid(10);
+    while (domain.startsWith('.'))
+        domain = domain.mid(1);
+    domain = domain.toLower();
+    if (domain.startsWith('[') || domain.count('.') < 2)
+        return domain;
+    bool numeric = true;
+    for (const char c : domain)
+        numeric = numeric && ((c >= '0' && c <= '9') || c == '.');
+    if (numeric)
+        return domain;
+    const qsizetype last = domain.lastIndexOf('.');
+    return domain.mid(domain.lastIndexOf('.', last - 1) + 1);
+}
+
 CurlHttpClient::Answer failedWith(QString error)
 {
     CurlHttpClient::Answer answer;
@@ -109,6 +136,7 @@ struct CurlHttpClient::Transfer
     QUrl url;
     qint64 largestAnswer = 0;
     bool tooLarge = false;
+    bool setsCookies = false;
     // The head of the answer being read.
     QList<RestHttpHeaders::Header> headers;
     Answer answer;
@@ -144,6 +172,8 @@ struct CurlHttpClient::Transfer
         if (colon <= 0)
             return length;
         RestHttpHeaders::Header header{line.left(colon).trimmed(), line.mid(colon + 1).trimmed()};
+        if (QByteArrayView(header.first).compare("set-cookie", Qt::CaseInsensitive) == 0)
+            self->setsCookies = true;
         if (QByteArrayView(header.first).compare("content-length", Qt::CaseInsensitive) == 0) {
             bool ok = false;
             const qint64 announced = header.second.toLongLong(&ok);
@@ -225,6 +255,19 @@ QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::send(Request request)
 
 QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::_once(Request request)
 {
+    const std::shared_ptr<RestCancellation> cancellation = request.cancellation;
+    if (cancellation && cancellation->isCancelled())
+        co_return failedWith(qtText("QNetworkReplyHttpImpl", "Operation canceled"));
+    for (const auto &[name, value] : request.headers.items()) {
+        if (!isSendableInHeader(name))
+            co_return failedWith(QStringLiteral("A header name holds a line break or a NUL; nothing was sent"));
+        // The value is never shown: it may be a token.
+        if (!isSendableInHeader(value))
+            co_return failedWith(QStringLiteral("The value of the header \"%1\" holds a line break or a NUL; "
+                                                "nothing was sent")
+                                     .arg(QString::fromLatin1(name)));
+    }
+
     auto transfer = std::make_shared<Transfer>();
     transfer->largestAnswer = request.largestAnswer;
     transfer->url = request.url;
@@ -238,6 +281,10 @@ QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::_once(Request request)
     curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Ending an exchange while its name is being looked up must not wait for
+    // the lookup: a DNS server that never answers holds it for seconds, and
+    // this is the thread that rings alerts. The lookup ends on its own.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     // The environment's proxy settings are not the program's.
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -280,7 +327,29 @@ QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::_once(Request request)
     if (curl_multi_add_handle(_multi, easy) != CURLM_OK)
         co_return failedWith(QStringLiteral("Cannot start an HTTP exchange"));
     _transfers.emplace(easy, transfer);
-    co_return co_await transfer->done.future();
+    if (cancellation) {
+        cancellation->setOnCancel([self = QPointer<CurlHttpClient>(this), easy] {
+            if (self)
+                self->_end(easy, failedWith(qtText("QNetworkReplyHttpImpl", "Operation canceled")));
+        });
+    }
+    Answer answer = co_await transfer->done.future();
+    if (cancellation)
+        cancellation->setOnCancel({});
+    co_return answer;
+}
+
+void CurlHttpClient::_end(void *easy, Answer answer)
+{
+    const auto found = _transfers.find(easy);
+    if (found == _transfers.end())
+        return;
+    const std::shared_ptr<Transfer> transfer = found->second;
+    _transfers.erase(found);
+    // Removed, it is never sent, also when it still waits for a connection.
+    curl_multi_remove_handle(_multi, easy);
+    curl_easy_cleanup(std::exchange(transfer->easy, nullptr));
+    transfer->done.complete(std::move(answer));
 }
 
 void CurlHttpClient::abortAll()
@@ -396,6 +465,8 @@ void CurlHttpClient::_collect()
             answer.statusCode = int(status);
             answer.headers = RestHttpHeaders(std::move(transfer->headers));
         }
+        if (transfer->setsCookies)
+            _boundCookies(easy);
         // Released here, while the shared cookies it points to still live.
         curl_easy_cleanup(std::exchange(transfer->easy, nullptr));
         finished.push_back(std::move(transfer));
@@ -403,4 +474,67 @@ void CurlHttpClient::_collect()
     // Awaiters run after curl is left: one may start the next exchange.
     for (const auto &transfer : finished)
         transfer->done.complete(transfer->answer);
+}
+
+void CurlHttpClient::_boundCookies(void *easy)
+{
+    // A server may set new cookies on every answer: unbounded, the jar grows
+    // by megabytes and each request carries kilobytes of them.
+    curl_slist *list = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list) != CURLE_OK)
+        return;
+    struct Cookie
+    {
+        QByteArray line;
+        QByteArray site;
+        qsizetype size = 0;
+        quint64 setAt = 0;
+    };
+    std::vector<Cookie> cookies;
+    QHash<QByteArray, quint64> setAt;
+    // Netscape format: domain, subdomains, path, secure, expiry, name, value.
+    for (curl_slist *item = list; item; item = item->next) {
+        const QByteArray line(item->data);
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() < 7)
+            continue;
+        const QByteArray place = fields[0] + '\t' + fields[2] + '\t' + fields[5];
+        const QByteArray key = place + '\t' + fields[6];
+        quint64 when = _cookieSetAt.value(key);
+        if (when == 0)
+            when = ++_cookieClock;
+        setAt.insert(key, when);
+        // Name, "=", value and the "; " between cookies.
+        cookies.push_back({line, cookieSite(fields[0]), fields[5].size() + fields[6].size() + 3, when});
+    }
+    curl_slist_free_all(list);
+    _cookieSetAt = std::move(setAt);
+
+    std::sort(cookies.begin(), cookies.end(), [](const Cookie &a, const Cookie &b) { return a.setAt > b.setAt; });
+    QHash<QByteArray, std::pair<int, qsizetype>> kept;
+    std::vector<const Cookie *> keep;
+    bool dropped = false;
+    for (const Cookie &cookie : cookies) {
+        auto &[count, bytes] = kept[cookie.site];
+        if (count < maxCookiesPerSite && bytes + cookie.size <= maxCookieBytesPerSite) {
+            ++count;
+            bytes += cookie.size;
+            keep.push_back(&cookie);
+        } else {
+            dropped = true;
+        }
+    }
+    if (!dropped)
+        return;
+    curl_easy_setopt(easy, CURLOPT_COOKIELIST, "ALL");
+    // Oldest first, so that curl's own order among them stays.
+    for (auto it = keep.rbegin(); it != keep.rend(); ++it)
+        curl_easy_setopt(easy, CURLOPT_COOKIELIST, (*it)->line.constData());
+    QHash<QByteArray, quint64> stillSet;
+    for (const Cookie *cookie : keep) {
+        const QList<QByteArray> fields = cookie->line.split('\t');
+        const QByteArray key = fields[0] + '\t' + fields[2] + '\t' + fields[5] + '\t' + fields[6];
+        stillSet.insert(key, cookie->setAt);
+    }
+    _cookieSetAt = std::move(stillSet);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 
+#include "api/rest/RestCancellation.h"
 #include "api/rest/RestHttpHeaders.h"
 
 #include <QCoroTask>
@@ -21,10 +23,12 @@ typedef void CURLSH;
 // The HTTP client under the REST runtime: libcurl's multi interface driven by
 // this thread's event loop, with no thread of its own. Connections are kept
 // and reused (at most six at once to one server), cookies are kept for the
-// client's life, answers may come compressed and are decompressed, and
-// redirects are followed only within the request's origin, with the method
-// and headers a browser would keep. No proxy is used, whatever the
-// environment says.
+// client's life (bounded per site as browsers do), answers may come
+// compressed and are decompressed, and redirects are followed only within the
+// request's origin, with the method and headers a browser would keep. No
+// proxy is used, whatever the environment says. A cancelled exchange is
+// removed at once, whether it waits for a connection, a name or an answer, and
+// ending an exchange or the client never waits for a name lookup.
 //
 // Qt's own client costs several times as much CPU per exchange: every exchange
 // crosses to its HTTP thread and back, and on plain HTTP it reads the
@@ -42,6 +46,8 @@ public:
         std::optional<QByteArray> body;
         // An answer larger than this (announced or as it comes) is not read on.
         qint64 largestAnswer = 0;
+        // Cancelling it ends the exchange at once as a failure.
+        std::shared_ptr<RestCancellation> cancellation;
     };
 
     struct Answer
@@ -63,6 +69,9 @@ public:
     };
 
     static constexpr int maxRedirects = 50;
+    // Per site: more, or more text, and the oldest set go first.
+    static constexpr int maxCookiesPerSite = 50;
+    static constexpr qsizetype maxCookieBytesPerSite = 8 * 1024;
 
     explicit CurlHttpClient(QObject *parent = nullptr);
     ~CurlHttpClient() override;
@@ -92,10 +101,15 @@ private:
     void _unwatch(int socket);
     void _drive(int socket, int events);
     void _collect();
+    void _end(void *easy, Answer answer);
+    void _boundCookies(void *easy);
 
     CURLM *_multi = nullptr;
     CURLSH *_share = nullptr;
     QTimer _timer;
     std::unordered_map<int, Watch> _watches;
     std::unordered_map<void *, std::shared_ptr<Transfer>> _transfers;
+    // When each cookie in the jar was last set, by its place and name.
+    QHash<QByteArray, quint64> _cookieSetAt;
+    quint64 _cookieClock = 0;
 };

@@ -119,15 +119,19 @@ QCoro::Task<RestOutcome<std::any>> RestClient::_proceed(qsizetype index, RestReq
 QCoro::Task<RestOutcome<std::any>> RestClient::_authenticate(RestRequest request, ResponseConversion conversion)
 {
     auto self = shared_from_this();
+    const std::shared_ptr<RestCancellation> cancellation = request.cancellation;
     RestOutcome<std::any> first = co_await _exchange(request, conversion);
     const std::shared_ptr<RestAuthenticator> authenticator = _authenticator;
     if (!authenticator || !first.isResponse())
         co_return first;
     RestAuthenticator::Decision decision = co_await authenticator->authenticate(std::move(request), first.response());
+    if (cancellation && cancellation->isCancelled())
+        co_return first;
     if (decision.answer)
         co_return std::move(*decision.answer);
     if (!decision.retry)
         co_return first;
+    decision.retry->cancellation = cancellation;
     co_return co_await _exchange(std::move(*decision.retry), std::move(conversion));
 }
 
@@ -170,6 +174,7 @@ QCoro::Task<std::variant<RestHttpResponse, RestFailure>> RestClient::_httpCall(R
     CurlHttpClient::Request exchange;
     exchange.url = url;
     exchange.largestAnswer = _largestAnswer;
+    exchange.cancellation = request.cancellation;
     QList<RestHttpHeaders::Header> headers;
     for (const auto &[name, value] : request.headers.items()) {
         QByteArray headerValue = value;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/rest/RestCancellation.h"
 #include "api/rest/RestHttpHeaders.h"
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <memory>
 #include <optional>
 
 // One request on its way through the chain. The operation fills in the
@@ -34,6 +36,8 @@ struct RestRequest
     // Before the request conversion: the JSON value; after it: its text.
     std::optional<nlohmann::ordered_json> body;
     std::optional<QByteArray> encodedBody;
+    // Set by the stage that bounds the request in time; none: never cancelled.
+    std::shared_ptr<RestCancellation> cancellation;
 
     bool hasBody() const { return body.has_value() || encodedBody.has_value(); }
 
