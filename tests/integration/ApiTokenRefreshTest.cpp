@@ -8,6 +8,7 @@
 #include "support/RecordingLogger.h"
 
 #include <QCoroTask>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -137,6 +138,30 @@ TEST_F(ApiTokenRefreshTest, ThreeConcurrent401sShareOneRefreshAndAllRetryWithThe
     EXPECT_EQ(retries, 3);
     EXPECT_EQ(logs(QStringLiteral("Token refresh is already in progress"), AppLogLevel::verbose), 2);
 
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+    EXPECT_EQ(logoutCount, 0);
+}
+
+// A caller whose time limit passes while the shared refresh runs gets its 408
+// and nothing more is sent for it; the refresh goes on, its tokens are kept,
+// and a caller still waiting retries with them.
+TEST_F(ApiTokenRefreshTest, ARefreshOutlastingOneCallersTimeLimitStillEndsAndServesTheOthers)
+{
+    // Past the first caller's limit, within the refresh's own and the second's.
+    answerRefreshWith(freshTokens().after(6500));
+
+    auto first = mgr->notificationServiceApiClient.clearAllSubscriptions();
+    ASSERT_TRUE(backend.waitForRequests(2));
+    QTest::qWait(3500);
+    auto second = mgr->notificationServiceApiClient.clearAllSubscriptions();
+    EXPECT_EQ(QCoro::waitFor(first).statusCode(), 408);
+    EXPECT_EQ(QCoro::waitFor(second).statusCode(), 200);
+
+    EXPECT_EQ(backend.count("POST", kRefresh.toByteArray()), 1);
+    EXPECT_EQ(tokens->saved, (QList<QPair<QString, QString>>{{"refresh-2", "fresh-access"}}));
+    const auto clears = backend.requestsTo("PATCH", kClear.toByteArray());
+    ASSERT_EQ(clears.size(), 3) << "the first caller's retry went out after its 408";
+    EXPECT_TRUE(clears[2].hasHeader("Token-Refresh"));
     ASSERT_TRUE(testsupport::flushQueuedCalls());
     EXPECT_EQ(logoutCount, 0);
 }

@@ -130,7 +130,8 @@ TEST_F(CurlHttpClientTest, TheCookieJarKeepsASitesNewestCookiesWithinItsBound)
     backend.on("GET", "/many", [&round](const FakeRequest &) {
         FakeAnswer answer = FakeAnswer::text("more");
         for (int i = 0; i < 40; ++i)
-            answer.withHeader("Set-Cookie", "r" + QByteArray::number(round) + "c" + QByteArray::number(i) + "=1; Path=/");
+            answer.withHeader("Set-Cookie",
+                              "r" + QByteArray::number(round) + "c" + QByteArray::number(i) + "=1; Path=/");
         ++round;
         return answer;
     });
@@ -185,8 +186,8 @@ TEST_F(CurlHttpClientTest, AHeaderWithALineBreakOrANulIsRefusedBeforeAnythingIsS
         r.headers.set("Authorization", value);
         const auto answer = send(r);
         EXPECT_EQ(answer.failure, CurlHttpClient::Answer::Failure::other);
-        EXPECT_EQ(answer.error,
-                  QStringLiteral("The value of the header \"Authorization\" holds a line break or a NUL; nothing was sent"));
+        EXPECT_EQ(answer.error, QStringLiteral("The value of the header \"Authorization\" holds a line break or "
+                                               "a NUL; nothing was sent"));
     }
     auto named = request("GET", QStringLiteral("/me"));
     named.headers.set("X-A\r\nX-B", "1");
@@ -360,10 +361,13 @@ TEST(CurlHttpClientSilentDnsTest, EndingAnExchangeWhoseNameIsBeingLookedUpDoesNo
                  QStringLiteral("mount --bind \"$0\" /etc/resolv.conf || exit 77; exec \"$@\""), resolvConf.fileName(),
                  QCoreApplication::applicationFilePath(),
                  QStringLiteral("--gtest_filter=CurlHttpClientSilentDnsTest.*")});
-    ASSERT_TRUE(child.waitForStarted()) << "unshare (util-linux) is missing";
+    if (!child.waitForStarted())
+        GTEST_SKIP() << "no unshare (util-linux) here";
     ASSERT_TRUE(child.waitForFinished(120000));
     const QByteArray output = child.readAll();
-    if (child.exitCode() == 77 || output.contains("unshare failed"))
+    // Whatever stops it before the tests run (no user namespaces, a mapping
+    // or a mount refused) is the machine's, not the client's.
+    if (child.exitCode() == 77 || !output.contains("[==========] Running"))
         GTEST_SKIP() << "no private namespaces here: " << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();

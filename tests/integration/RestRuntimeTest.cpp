@@ -313,7 +313,7 @@ TEST_F(RestRuntimeTest, AuthenticatorRetryRunsOnceBelowTheInterceptors)
 TEST_F(RestRuntimeTest, ARequestGivenUpAtItsTimeLimitIsEndedForGoodAndTheNextIsServedAtOnce)
 {
     using namespace std::chrono_literals;
-    backend.on("GET", "/held", FakeAnswer::text("late").after(1500));
+    backend.on("GET", "/held", FakeAnswer::text("late").after(3000));
     backend.on("GET", "/fresh", FakeAnswer::text("now"));
     auto client = RestClient::create(QUrl(backend.baseUrl()),
                                      {std::make_shared<ApiRequestExceptionInterceptor>(300ms, false)}, nullptr);
@@ -330,15 +330,17 @@ TEST_F(RestRuntimeTest, ARequestGivenUpAtItsTimeLimitIsEndedForGoodAndTheNextIsS
         stalled.push_back(runtimeStatusOf(client->send<void>(held)));
     for (auto &task : stalled)
         EXPECT_EQ(QCoro::waitFor(std::move(task)), 408);
-    const int arrivedInTime = backend.count("GET", "/held");
-    EXPECT_LE(arrivedInTime, 6);
 
     RestRequest fresh = held;
     fresh.path = "/fresh";
     EXPECT_EQ(QCoro::waitFor(runtimeStatusOf(client->send<void>(fresh))), 200);
-    ASSERT_LT(clock.elapsed(), 1500) << "the check below needs the held answers still to come";
+    // Read once the fresh one is answered, so that whatever was sent before
+    // the 408s has been read by now.
+    const int arrivedInTime = backend.count("GET", "/held");
+    EXPECT_LE(arrivedInTime, 6);
+    ASSERT_LT(clock.elapsed(), 3000) << "the check below needs the held answers still to come";
 
     // Past the time the held answers were due, and the connections with them.
-    QTest::qWait(int(2500 - clock.elapsed()));
+    QTest::qWait(int(4000 - clock.elapsed()));
     EXPECT_EQ(backend.count("GET", "/held"), arrivedInTime) << "a request given up was sent after its 408";
 }

@@ -328,9 +328,12 @@ QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::_once(Request request)
         co_return failedWith(QStringLiteral("Cannot start an HTTP exchange"));
     _transfers.emplace(easy, transfer);
     if (cancellation) {
-        cancellation->setOnCancel([self = QPointer<CurlHttpClient>(this), easy] {
-            if (self)
-                self->_end(easy, failedWith(qtText("QNetworkReplyHttpImpl", "Operation canceled")));
+        // By the transfer, not its handle: a handle's address may come back
+        // for a later exchange once this one is cleaned up.
+        cancellation->setOnCancel([self = QPointer<CurlHttpClient>(this), weak = std::weak_ptr<Transfer>(transfer)] {
+            const std::shared_ptr<Transfer> running = weak.lock();
+            if (self && running && running->easy)
+                self->_end(running->easy, failedWith(qtText("QNetworkReplyHttpImpl", "Operation canceled")));
         });
     }
     Answer answer = co_await transfer->done.future();
