@@ -191,8 +191,9 @@ std::optional<qint64> QtAudioPlayer::duration() const
 
 QCoro::Task<void> QtAudioPlayer::resume()
 {
-    if (_state != PlayerState::playing)
-        _post([](QtMediaWorker *w) { w->resume(); });
+    // The media thread knows its state; ours may still wait for a stop it
+    // has not reported yet.
+    _post([](QtMediaWorker *w) { w->resume(); });
     co_return;
 }
 

@@ -101,6 +101,8 @@ public:
         ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
         ASSERT_TRUE(backend.listen());
         backend.on("GET", "/notifications/my", FakeAnswer::json(testsupport::userNotificationsAnswer({})));
+        // The session's first connection asks what alerts.
+        backend.on("GET", "/notifications/sync", FakeAnswer::json("[]"));
         backend.on("GET", "/subscriptions", FakeAnswer::json("[]"));
         backend.on("POST", notificationsPath, [this](const FakeRequest &request) {
             const QStringList ids = textList(bodyOf(request).value("locationIds", ordered_json()));

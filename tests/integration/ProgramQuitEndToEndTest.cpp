@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -19,6 +21,27 @@
 namespace {
 
 using testsupport::waitFor;
+
+// The server ids of the toasts a program under `home` keeps in its store.
+QList<uint> storedToastIds(const QString &home)
+{
+    const QString connection = QStringLiteral("shown-toasts-check");
+    QList<uint> ids;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(home + QStringLiteral("/Documents/KorimbaStore/shown_toasts.sqlite"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT key FROM shown_toasts"))) {
+                while (query.next())
+                    ids << query.value(0).toUInt();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ids;
+}
 
 // The whole program as a user runs it: its own home, session bus and
 // keyring, the sandbox back end on a loopback address of its own, a private
@@ -276,6 +299,13 @@ TEST_F(ProgramQuitEndToEndTest, TheSessionsToastsLeaveWithTheProgram)
     ASSERT_NO_FATAL_FAILURE(showToasts(killed, 2));
     const QList<uint> left = onDesk(killed);
     ASSERT_FALSE(left.isEmpty());
+    // The server counts a toast before the program has its id: kill only
+    // once the store holds them all.
+    const QString home = program.process().processEnvironment().value(QStringLiteral("HOME"));
+    ASSERT_TRUE(waitFor([&] {
+        const QList<uint> stored = storedToastIds(home);
+        return std::all_of(left.cbegin(), left.cend(), [&](uint id) { return stored.contains(id); });
+    })) << "stored: " << storedToastIds(home).size();
     ASSERT_NO_FATAL_FAILURE(end(SIGKILL));
     EXPECT_EQ(onDesk(killed), left);
     // The next start of the same user, over the store the killed run left.

@@ -505,6 +505,8 @@ TEST_F(NotificationNotifierMgrTest, StatusesStopTheAlarmSetTheBannerAndSyncAtThe
     EXPECT_EQ(syncs, 1);
     syncs = 0;
     syncListed.reset();
+    // Each of those said all is connected, which silences any alarm.
+    queue.disconnectStops = 0;
 
     QCoro::waitFor(notifier.notify(notification("n1")));
     QCoro::waitFor(notifier.onNewConnectionStatus(
