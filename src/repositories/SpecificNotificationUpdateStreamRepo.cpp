@@ -60,8 +60,12 @@ void SpecificNotificationUpdateStreamRepo::_onUpdate(const ApiDataUpdateNotifica
     }
     WireResult<MyNotificationUpdateDto> decoded = MyNotificationUpdateDto::fromJsonText(message.payload->toStdString());
     if (!decoded.ok()) {
-        Logger::instance().log(QStringLiteral("Failed to decode notification update payload. Topic {topic}, payload {payload}"),
-                               {message.topic, *message.payload}, AppLogLevel::error);
+        // Never the payload's text: its custom data can name a patient, and logs are uploaded.
+        Logger::instance().log(
+            QStringLiteral("Failed to decode notification update payload. Topic {topic}, size: {size} bytes, Error: {error}"),
+            {message.topic, QString::number(message.payload->toUtf8().size()),
+             QString::fromStdString(decoded.error().describe())},
+            AppLogLevel::error);
         return;
     }
     _updates.add(std::move(decoded).value());

@@ -356,3 +356,65 @@ TEST_F(NotificationScreensTest, TheHistoryLoadsAgainWhenItsServiceStartsAgain)
 }
 
 } // namespace
+
+namespace {
+
+// The real LogMgr, uploading every record to the fake back end's logging service.
+class UploadedLogsTest : public NotificationScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        env.recordLogs = false;
+        NotificationScreensTest::SetUp();
+        backend.on("POST", "/logging/save-logs", FakeAnswer::statusOnly(200));
+    }
+    QByteArray uploaded() const
+    {
+        QByteArray all;
+        for (const FakeRequest &request : backend.requestsTo("POST", "/logging/save-logs"))
+            all += request.body;
+        return all;
+    }
+};
+
+// An update's custom data can name a patient: one that cannot be read or
+// shown is logged by its topic, size and reason, and nothing of its text
+// reaches the logging service.
+TEST_F(UploadedLogsTest, AnUpdateThatCannotBeReadOrShownNeverSendsItsTextToTheLoggingService)
+{
+    backend.on("GET", "/history/updates/n1_3", FakeAnswer::json(R"({"updates":[]})"));
+    NotificationHistoryDetailsVM history(QStringLiteral("n1_3"));
+    ASSERT_TRUE(waitFor([&] { return history.listState().hasData(); }));
+    const QString topic = QStringLiteral("api/notification/n1_3/update");
+    ASSERT_TRUE(broker.waitForSubscription(topic));
+
+    const std::string marker = "Ana Ruiz MRN-55821";
+    const std::string customData = R"({"patientName":")" + marker + R"("})";
+    const auto withCustomData = [&](int status) {
+        return jsonText({{"id", "n1_3"},
+                         {"status", status},
+                         {"time", "2026-03-05T08:16:00Z"},
+                         {"source", 2},
+                         {"customData", customData}});
+    };
+    // A status this program does not know yet; a delayed update whose custom
+    // data is not the delay's; a payload that is not JSON.
+    ASSERT_TRUE(publish(topic, withCustomData(99)));
+    ASSERT_TRUE(publish(topic, withCustomData(1)));
+    ASSERT_TRUE(publish(topic, QByteArray::fromStdString("patient " + marker)));
+    ASSERT_TRUE(waitFor([&] {
+        const QByteArray logs = uploaded();
+        return logs.count("Error fully converting status update") == 2 &&
+               logs.count("Failed to decode notification update payload") == 1;
+    })) << uploaded().toStdString();
+    // Behind them, a readable update still shows.
+    ASSERT_TRUE(publish(topic, updatePayload("n1_3", 13)));
+    ASSERT_TRUE(waitFor([&] { return history.items()->rowCount() == 1; }));
+
+    const QByteArray logs = uploaded();
+    EXPECT_FALSE(logs.contains("MRN-55821")) << logs.toStdString();
+    EXPECT_TRUE(logs.contains(topic.toUtf8())) << logs.toStdString();
+}
+
+} // namespace

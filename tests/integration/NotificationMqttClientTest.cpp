@@ -539,6 +539,56 @@ TEST_F(NotificationMqttClientTest, ASilentBrokerIsDroppedWithinTheKeepAliveWindo
     EXPECT_EQ(updates.last(), connectedUpdate);
 }
 
+const QString takeoverWait =
+    QStringLiteral("NotificationMqttClient >> Session taken over again, next attempt in {milliseconds} ms");
+
+// A cart roaming between access points: the link drops soon after each
+// connect, without a word from the broker. Each loss is rejoined at once,
+// however many came before; only a takeover backs off.
+TEST_F(NotificationMqttClientTest, ALinkCutSoonAfterEachConnectIsRejoinedAtOnceEveryTime)
+{
+    const int cutAfterMs = 1500;
+    retryDelay = 2000ms;
+    ScriptedMqttBroker broker;
+    ASSERT_TRUE(broker.listen());
+    broker.setCutAfterConnack(cutAfterMs);
+    auto &c = makeClient(address(QStringLiteral("tcp"), QStringLiteral("127.0.0.1"), broker.port()));
+    QCoro::waitFor(c.start());
+    ASSERT_TRUE(broker.waitForConnects(6, 30000)) << broker.connects().size();
+    c.stop();
+    for (int i = 1; i < 6; ++i) {
+        // The cut, then a reconnect that waits for nothing (well below the retry delay).
+        const qint64 gap = broker.connects().at(i).atMs - broker.connects().at(i - 1).atMs;
+        EXPECT_LT(gap, cutAfterMs + retryDelay.count() * 3 / 4) << "reconnect " << i;
+    }
+    EXPECT_EQ(countLogged(takeoverWait), 0);
+}
+
+// Broker restarts in a row: each loss reconnects at once and, while the
+// broker is still away, retries after the usual wait; none makes the next
+// one wait longer.
+TEST_F(NotificationMqttClientTest, TenBrokerRestartsInARowAreEachRejoinedWithinTheUsualWait)
+{
+    BrokerLauncher broker;
+    ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
+    auto &c = makeClient(address(broker));
+    QCoro::waitFor(c.start());
+    ASSERT_TRUE(waitForUpdates(1));
+    for (int i = 0; i < 10; ++i) {
+        // Up a moment, as after any real restart; a loss at once is a takeover.
+        QTest::qWait(int(c.instantLossTime().count()) * 2);
+        const qsizetype before = updates.size();
+        ASSERT_TRUE(broker.restart()) << broker.errorString().toStdString();
+        QElapsedTimer back;
+        back.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return updates.size() > before && updates.last() == connectedUpdate; }, 15000))
+            << "restart " << i;
+        // One retry delay at most, with room for a loaded machine.
+        EXPECT_LT(back.elapsed(), retryDelay.count() + 2500) << "restart " << i;
+    }
+    EXPECT_EQ(countLogged(takeoverWait), 0);
+}
+
 // One owner's requests for a location topic, and when the broker's answers
 // reach the client: 's' subscribe, 'u' unsubscribe, '.' every answer to what
 // was sent so far arrives. Requests made together go out before any answer
@@ -692,8 +742,7 @@ TEST_F(NotificationMqttClientTest, OneClientIdTwiceBacksOffAfterEachTakeoverAndT
     QCoro::waitFor(second.start());
     QTest::qWait(4000);
     second.stop();
-    const QString takenOver =
-        QStringLiteral("NotificationMqttClient >> Connection lost again soon, next attempt in {milliseconds} ms");
+    const QString &takenOver = takeoverWait;
     QStringList waits;
     for (const auto &r : logger->records) {
         if (r.message == takenOver)
@@ -701,8 +750,16 @@ TEST_F(NotificationMqttClientTest, OneClientIdTwiceBacksOffAfterEachTakeoverAndT
     }
     // At once, the two would connect hundreds of times in these 4 seconds.
     EXPECT_LE(takeoverConnects(broker, deviceId), 12) << takeoverConnects(broker, deviceId);
+    // mosquitto closes the taken-over connection without a DISCONNECT: the
+    // loss right after the CONNACK is what tells. The side whose connection
+    // is taken at once waits, longer each time; the other held its own
+    // through that wait and takes it back at once.
     ASSERT_GE(waits.size(), 3);
-    EXPECT_EQ(waits.mid(0, 3), (QStringList{QStringLiteral("300"), QStringLiteral("300"), QStringLiteral("600")}));
+    EXPECT_EQ(waits.first(), QStringLiteral("300"));
+    for (qsizetype i = 1; i < waits.size(); ++i)
+        EXPECT_GE(waits.at(i).toInt(), waits.at(i - 1).toInt()) << waits.join(QLatin1Char(' ')).toStdString();
+    // However long the fight, a wait never outlasts the time that ends it.
+    EXPECT_EQ(first.takeoverDelay(40), first.stableConnectionTime());
 
     // Alone again, the first comes back; once it has stayed up, the losses
     // count from the first again: the shortest wait is the first logged.

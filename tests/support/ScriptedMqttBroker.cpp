@@ -1,7 +1,9 @@
 #include "ScriptedMqttBroker.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 namespace testsupport {
 
@@ -152,6 +154,13 @@ bool ScriptedMqttBroker::handlePacket(QTcpSocket *socket, quint8 header, const Q
         _connects.append(c);
         socket->write(packet(0x20, QByteArray("\x00", 1) + char(c.reasonCode) + QByteArray("\x00", 1)));
         socket->flush();
+        if (c.reasonCode < 0x80 && _cutAfterMs) {
+            QPointer<QTcpSocket> cut(socket);
+            QTimer::singleShot(*_cutAfterMs, this, [cut] {
+                if (cut)
+                    cut->abort();
+            });
+        }
         return c.reasonCode < 0x80;
     }
     case 8: { // SUBSCRIBE

@@ -49,6 +49,10 @@ public:
     // SUBSCRIBE entries for these filters are answered 0x87 (not authorized).
     void setRefusedTopics(QStringList topics) { _refused = std::move(topics); }
 
+    // Each accepted connection's socket is cut this long after its CONNACK,
+    // without a DISCONNECT, as a network drop would; none: kept.
+    void setCutAfterConnack(std::optional<int> ms) { _cutAfterMs = ms; }
+
     const QList<Connect> &connects() const { return _connects; }
     bool waitForConnects(int count, int timeoutMs = 5000) const;
     // Topic filters of every SUBSCRIBE received, in order.
@@ -65,6 +69,7 @@ private:
     QList<Connect> _connects;
     QStringList _subscribed;
     QStringList _refused;
+    std::optional<int> _cutAfterMs;
     QHash<QTcpSocket *, QByteArray> _buffers;
 };
 

@@ -104,9 +104,11 @@ TEST_F(HistoryModels, EveryStatusBecomesItsKindAndUnknownOnesFailWithTheirLogLin
     ASSERT_EQ(logger->records.size(), 1);
     EXPECT_EQ(logger->records[0].message, QStringLiteral("Sending update has no custom data."));
     ASSERT_EQ(logger->errors.size(), 2);
-    EXPECT_EQ(logger->errors[1].message, QStringLiteral("Error fully converting status update. CustomData: {customData}"));
-    EXPECT_EQ(logger->errors[1].messageArgs, QStringList{QStringLiteral("[1]")});
-    EXPECT_EQ(logger->errors[1].error, QStringLiteral("Unknown status: NotificationStatus.delayed"));
+    EXPECT_EQ(logger->errors[1].message,
+              QStringLiteral("Error fully converting status update of {id}. Custom data: {size} bytes"));
+    EXPECT_EQ(logger->errors[1].messageArgs, (QStringList{QStringLiteral("n1_4"), QStringLiteral("3")}));
+    EXPECT_TRUE(logger->errors[1].error.startsWith(QStringLiteral("Unknown status: NotificationStatus.delayed, custom data: ")))
+        << logger->errors[1].error.toStdString();
 }
 
 TEST_F(HistoryModels, AUserUpdateWithoutSourceShowsAnEmptyChipAndLogs)

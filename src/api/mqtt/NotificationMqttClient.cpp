@@ -15,8 +15,8 @@ namespace {
 
 constexpr int badUserNameOrPassword = 0x86;
 constexpr int sessionTakenOver = 0x8E;
-// Waits of the retry delay a connection must stay up for its loss to count
-// as the first again.
+// Retry delays a connection must stay up for the next takeover to count as
+// the first again; also the longest wait after a takeover.
 constexpr int stableConnectionDelays = 8;
 
 } // namespace
@@ -56,10 +56,7 @@ NotificationMqttClient::NotificationMqttClient(QString brokerAddress, QString de
     _fixedTopics << QStringLiteral("system") << QStringLiteral("conn_status");
 
     _stableTimer.setSingleShot(true);
-    QObject::connect(&_stableTimer, &QTimer::timeout, this, [this] {
-        _stayedUp = true;
-        _quickLosses = 0;
-    });
+    QObject::connect(&_stableTimer, &QTimer::timeout, this, [this] { _takeovers = 0; });
 
     _subscriptions.add(_handler->onServiceConnectionUpdate().listen([this](const ServiceConnectionUpdates &updates) {
         if (!_connectionUpdates.isClosed())
@@ -273,11 +270,21 @@ void NotificationMqttClient::_emitConnectionUpdate(InternalSystemServiceUpdateTy
         Qt::QueuedConnection);
 }
 
-std::chrono::milliseconds NotificationMqttClient::quickLossDelay(int count) const
+std::chrono::milliseconds NotificationMqttClient::takeoverDelay(int count) const
 {
     if (count <= 1)
         return std::chrono::milliseconds(0);
-    return _retryDelay * (1 << std::clamp(count - 2, 0, 5));
+    return std::min(_retryDelay * (1 << std::clamp(count - 2, 0, 3)), stableConnectionTime());
+}
+
+std::chrono::milliseconds NotificationMqttClient::instantLossTime() const
+{
+    return std::min(_retryDelay, std::chrono::milliseconds(1000));
+}
+
+std::chrono::milliseconds NotificationMqttClient::stableConnectionTime() const
+{
+    return _retryDelay * stableConnectionDelays;
 }
 
 void NotificationMqttClient::_onConnected()
@@ -286,8 +293,8 @@ void NotificationMqttClient::_onConnected()
         _logger->log(QStringLiteral("NotificationMqttClient >> Connected"), {}, AppLogLevel::verbose);
         if (!_connection)
             return;
-        _stayedUp = false;
-        _stableTimer.start(_retryDelay * stableConnectionDelays);
+        _stableTimer.start(stableConnectionTime());
+        _connectedFor.start();
         _emitConnectionUpdate(InternalSystemServiceUpdateType::connected);
         QObject::disconnect(_messagesConnection);
         _messagesConnection = QObject::connect(_connection, &MqttConnection::messagesReceived, this,
@@ -301,14 +308,16 @@ void NotificationMqttClient::_onDisconnected()
     _guarded([this] {
         _logger->log(QStringLiteral("NotificationMqttClient >> Disconnected"), {}, AppLogLevel::verbose);
         _stableTimer.stop();
-        // Another client with this id takes the session, mostly without a
-        // word (the broker just closes the socket): reconnecting at once each
-        // time would take it back, and it would take it again, without end.
-        const bool takenOver = _connection && _connection->disconnectReason() == sessionTakenOver;
-        if (takenOver || !_stayedUp) {
-            const std::chrono::milliseconds delay = quickLossDelay(++_quickLosses);
+        // Another client with this id took the session: reconnecting at once
+        // each time would take it back, and it would take it again, without
+        // end. Any other loss (a roaming cart, a broker restart) reconnects
+        // at once, however many came before.
+        const bool instant = _connectedFor.isValid() && _connectedFor.elapsed() < instantLossTime().count();
+        _connectedFor.invalidate();
+        if (_connection && (_connection->disconnectReason() == sessionTakenOver || instant)) {
+            const std::chrono::milliseconds delay = takeoverDelay(++_takeovers);
             if (delay.count() > 0) {
-                _logger->log(QStringLiteral("NotificationMqttClient >> Connection lost again soon, next attempt in "
+                _logger->log(QStringLiteral("NotificationMqttClient >> Session taken over again, next attempt in "
                                             "{milliseconds} ms"),
                              {QString::number(delay.count())}, AppLogLevel::warning);
                 _nextLoopDelay = delay;

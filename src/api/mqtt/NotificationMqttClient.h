@@ -8,6 +8,7 @@
 #include "core/SubscriptionGroup.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
@@ -84,16 +85,23 @@ public:
     static std::optional<BrokerTransport> transportForScheme(const QString &scheme);
 
     // Tests only: the wait after a failed attempt (7 seconds). The waits
-    // after quick losses and the time a connection must stay up to end
-    // them (8 times it) follow it.
+    // after takeovers and the time a connection must stay up to end them
+    // follow it.
     void setRetryDelay(std::chrono::milliseconds delay) { _retryDelay = delay; }
 
-    // The wait before reconnecting after the `count`th connection in a row
-    // lost before it stayed up (or taken over by another client with this
-    // id): none for the first, then the retry delay, doubled with each, at
-    // most 32 times it. Two programs with one client id would otherwise
-    // take the session from each other without end.
-    std::chrono::milliseconds quickLossDelay(int count) const;
+    // The wait before reconnecting after the `count`th takeover in a row
+    // (the broker handed the session to another client with this id): none
+    // for the first, then the retry delay, doubled with each, at most 8
+    // times it. Two programs with one client id would otherwise take the
+    // session from each other without end. Any other loss reconnects at once.
+    std::chrono::milliseconds takeoverDelay(int count) const;
+    // A connection lost within this time of its CONNACK counts as taken
+    // over: brokers such as mosquitto 2.0 close it without the DISCONNECT
+    // that would say so. No network drop or broker restart is that quick.
+    std::chrono::milliseconds instantLossTime() const;
+    // How long a connection must stay up for the next takeover to count as
+    // the first again.
+    std::chrono::milliseconds stableConnectionTime() const;
 
     static constexpr int keepAliveSeconds = 7;
 
@@ -130,10 +138,11 @@ private:
     // The wait of the next loop before it connects: after a refused fixed
     // topic, or after the broker handed the session to another client.
     std::optional<std::chrono::milliseconds> _nextLoopDelay;
-    // Connections lost in a row before they stayed up; none since one did.
-    int _quickLosses = 0;
-    bool _stayedUp = true;
+    // Takeovers in a row; none since a connection stayed up.
+    int _takeovers = 0;
     QTimer _stableTimer;
+    // Since the current connection's CONNACK.
+    QElapsedTimer _connectedFor;
     // Bumped by stop(), so a loop still waiting from before never runs on.
     quint64 _generation = 0;
     std::chrono::milliseconds _retryDelay{7000};

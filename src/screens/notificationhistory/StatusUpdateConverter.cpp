@@ -13,12 +13,18 @@ QString text(const std::string &value)
     return QString::fromStdString(value);
 }
 
-std::optional<StatusUpdateItemModel> failed(const MyNotificationUpdateDto &update)
+std::optional<StatusUpdateItemModel> failed(const MyNotificationUpdateDto &update, const QString &why)
 {
-    Logger::instance().logError(QStringLiteral("Unknown status: %1").arg(text(toString(update.status))),
-                                QStringLiteral("Error fully converting status update. CustomData: {customData}"),
-                                {text(update.customData.value_or(std::string()))});
+    // The custom data's size only: it can name a patient, and logs are uploaded.
+    Logger::instance().logError(
+        why, QStringLiteral("Error fully converting status update of {id}. Custom data: {size} bytes"),
+        {text(update.id), QString::number(update.customData ? qsizetype(update.customData->size()) : 0)});
     return std::nullopt;
+}
+
+QString unknownStatus(const MyNotificationUpdateDto &update)
+{
+    return QStringLiteral("Unknown status: %1").arg(text(toString(update.status)));
 }
 
 // The custom data of a status that needs it, or none after the log line.
@@ -31,7 +37,8 @@ std::optional<Data> customDataOf(const MyNotificationUpdateDto &update, const ch
     }
     auto data = Data::fromJsonText(*update.customData);
     if (!data) {
-        failed(update);
+        // The failure names the field and the fault, never the value.
+        failed(update, unknownStatus(update) + QStringLiteral(", custom data: ") + text(data.error().describe()));
         return std::nullopt;
     }
     return std::move(data).value();
@@ -143,6 +150,6 @@ std::optional<StatusUpdateItemModel> StatusUpdateConverter::convert(const MyNoti
         return item;
     }
     default:
-        return failed(update);
+        return failed(update, unknownStatus(update));
     }
 }
