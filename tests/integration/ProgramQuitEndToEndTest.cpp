@@ -297,18 +297,17 @@ TEST_F(ProgramQuitEndToEndTest, TheSessionsToastsLeaveWithTheProgram)
 
     ASSERT_NO_FATAL_FAILURE(startSignedIn(QStringLiteral("-  .  wait:600000\n"), killed.address()));
     ASSERT_NO_FATAL_FAILURE(showToasts(killed, 2));
-    // The server counts a toast before the program has its id, and more may
-    // come meanwhile (a reminder, a status): kill only once the store holds
-    // every toast on the desk.
+    const QList<uint> left = onDesk(killed);
+    ASSERT_FALSE(left.isEmpty());
+    // The server counts a toast before the program has its id: kill only
+    // once the store holds them all. A toast shown after that, whose id the
+    // killed run never learned, is beyond any next run.
     const QString home = program.process().processEnvironment().value(QStringLiteral("HOME"));
     ASSERT_TRUE(waitFor([&] {
         const QList<uint> stored = storedToastIds(home);
-        const QList<uint> shown = onDesk(killed);
-        return std::all_of(shown.cbegin(), shown.cend(), [&](uint id) { return stored.contains(id); });
+        return std::all_of(left.cbegin(), left.cend(), [&](uint id) { return stored.contains(id); });
     })) << "stored: " << storedToastIds(home).size();
     ASSERT_NO_FATAL_FAILURE(end(SIGKILL));
-    const QList<uint> left = onDesk(killed);
-    ASSERT_FALSE(left.isEmpty());
     // The next start of the same user, over the store the killed run left.
     testsupport::ProgramProcess::Options options;
     options.bus = killed.address();
