@@ -7,8 +7,12 @@
 #include "support/ScreenTester.h"
 
 #include <QColor>
+#include <QImage>
+#include <QtMath>
 #include <QQuickItem>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -147,6 +151,39 @@ TEST_F(CustomCategoryScreens, ThePickerStartsAtTheColourAndASaturationEditKeepsT
         EXPECT_NEAR(picked.valueF(), 0.8, 0.05);
         // Back to the server's colour for the next edit.
         form->updateIconColor(orange);
+    }
+}
+
+// All round the ring, the hue picked is the hue drawn under the press, at
+// every opening of the dialog (each one puts the ring back in the window).
+TEST_F(CustomCategoryScreens, ThePressOnTheRingPicksTheHueDrawnUnderIt)
+{
+    ASSERT_NO_FATAL_FAILURE(loadForm());
+    const auto hueDistance = [](qreal a, qreal b) {
+        const qreal d = std::abs(a - b);
+        return std::min(d, 1 - d);
+    };
+    for (int degrees = 0; degrees < 360; degrees += 45) {
+        SCOPED_TRACE(degrees);
+        ASSERT_TRUE(openPicker());
+        QQuickItem *ring = visible("hueRing");
+        ASSERT_TRUE(ring);
+        const qreal radius = ring->width() / 2 - 12; // the middle of the band
+        const qreal angle = qDegreesToRadians(qreal(degrees));
+        const QPointF local(ring->width() / 2 + radius * std::cos(angle), ring->height() / 2 - radius * std::sin(angle));
+        const QPoint point = ring->mapToScene(local).toPoint();
+        ASSERT_TRUE(screen.renderFrame());
+        const QImage frame = screen.window()->grabWindow();
+        const QColor drawn = frame.pixelColor(qRound(point.x() * frame.devicePixelRatio()),
+                                              qRound(point.y() * frame.devicePixelRatio()));
+        ASSERT_GT(drawn.hsvSaturationF(), 0.8) << "no ring drawn at " << degrees << " degrees";
+        EXPECT_LT(hueDistance(drawn.hsvHueF(), degrees / 360.0), 0.03) << drawn.name().toStdString();
+
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, point);
+        ASSERT_TRUE(click("colorDoneButton"));
+        ASSERT_TRUE(waitFor([&] { return dialogClosed(); }));
+        EXPECT_LT(hueDistance(form->iconColorValue().hsvHueF(), drawn.hsvHueF()), 0.03)
+            << "picked " << form->iconColorValue().name().toStdString() << " under " << drawn.name().toStdString();
     }
 }
 

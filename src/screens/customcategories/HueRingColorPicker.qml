@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 
 // A colour picker without alpha: a hue ring around a saturation and
 // brightness square. `color` is the colour picked last; setting it from
@@ -39,41 +38,33 @@ Item {
         _picking = false
     }
 
-    Shape {
+    // Painted rather than a Shape: the software scene graph of this Qt can
+    // crash drawing a Shape that left the window (a dialog closed) and came
+    // back.
+    Canvas {
+        id: ringCanvas
         anchors.fill: parent
-        ShapePath {
-            strokeWidth: picker.ring
-            strokeColor: "transparent"
-            fillColor: "transparent"
-            fillGradient: ConicalGradient {
-                centerX: picker.width / 2
-                centerY: picker.height / 2
-                angle: 0
-                GradientStop { position: 0.000; color: "#ff0000" }
-                GradientStop { position: 0.167; color: "#ff00ff" }
-                GradientStop { position: 0.333; color: "#0000ff" }
-                GradientStop { position: 0.500; color: "#00ffff" }
-                GradientStop { position: 0.667; color: "#00ff00" }
-                GradientStop { position: 0.833; color: "#ffff00" }
-                GradientStop { position: 1.000; color: "#ff0000" }
-            }
-            PathAngleArc {
-                centerX: picker.width / 2
-                centerY: picker.height / 2
-                radiusX: picker.width / 2
-                radiusY: picker.height / 2
-                startAngle: 0
-                sweepAngle: 360
-            }
-            PathAngleArc {
-                centerX: picker.width / 2
-                centerY: picker.height / 2
-                radiusX: picker.width / 2 - picker.ring
-                radiusY: picker.height / 2 - picker.ring
-                startAngle: 0
-                sweepAngle: -360
-                moveToStart: true
-            }
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            const cx = width / 2
+            const cy = height / 2
+            const radius = Math.min(width, height) / 2 - picker.ring / 2
+            if (radius <= 0)
+                return
+            // The gradient turns counter-clockwise on screen from the right,
+            // as the press is read: the colour under the press is the colour
+            // picked.
+            const gradient = ctx.createConicalGradient(cx, cy, 0)
+            for (let i = 0; i <= 6; ++i)
+                gradient.addColorStop(i / 6, Qt.hsva((i % 6) / 6, 1, 1, 1))
+            ctx.strokeStyle = gradient
+            ctx.lineWidth = picker.ring
+            ctx.beginPath()
+            ctx.arc(cx, cy, radius, 0, 2 * Math.PI, false)
+            ctx.stroke()
         }
     }
     MouseArea {
