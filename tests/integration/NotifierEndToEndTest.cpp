@@ -42,6 +42,8 @@ using testsupport::waitFor;
 const QString me = QStringLiteral("nurse.one");
 const QString newTopic = QStringLiteral("user/nurse.one/notification/new");
 const QString updateTopic = QStringLiteral("api/locations/room-302/notification/update");
+// The lists the back end answers place every notification in room 301.
+const QString listedUpdateTopic = QStringLiteral("api/locations/room-301/notification/update");
 
 nlohmann::ordered_json alerting(const QString &id, int level = 0, bool fullScreen = false)
 {
@@ -167,11 +169,11 @@ protected:
         serverActive << id;
         return publish(newTopic, alerting(id, level, fullScreen));
     }
-    bool update(const QString &id, HistoryNotificationStatus status)
+    bool update(const QString &id, HistoryNotificationStatus status, const QString &topic = updateTopic)
     {
         const MyNotificationUpdateDto u{.id = id.toStdString(), .status = status, .time = WireDateTime::utc(0),
                                         .source = StatusUpdateSource::user, .sourceId = me.toStdString()};
-        return publish(updateTopic, u.toJson());
+        return publish(topic, u.toJson());
     }
     int receipts(const QString &id) const
     {
@@ -486,9 +488,7 @@ TEST_F(NotifierEndToEndTest, ASyncRefusedAfterTheReconnectIsAskedAgainUntilAnswe
     EXPECT_EQ(syncs(), answered) << "nothing asks once answered";
 }
 
-// Disabled: the fake back end hears the end only once the held sync answer
-// is out, so the order this test needs is not the order it gets.
-TEST_F(NotifierEndToEndTest, DISABLED_ASyncAnswerAskedBeforeANotificationEndedDoesNotAlertItAgain)
+TEST_F(NotifierEndToEndTest, ASyncAnswerAskedBeforeANotificationEndedDoesNotAlertItAgain)
 {
     ASSERT_TRUE(deliver("x1"));
     ASSERT_TRUE(waitFor([&] { return onDesk() == QStringList{"Call x1"}; })) << onDesk().join(", ").toStdString();
@@ -500,10 +500,17 @@ TEST_F(NotifierEndToEndTest, DISABLED_ASyncAnswerAskedBeforeANotificationEndedDo
     serverAlerting = QStringList{"x1", "y1"};
     syncAnswerDelayMs = 3000;
     const qsizetype syncsBefore = syncs();
+    const int reloadsBefore = app.backend.count("GET", "/notifications/my");
     ASSERT_TRUE(announceServiceStarted());
     ASSERT_TRUE(waitFor([&] { return syncs() == syncsBefore + 1; }));
+    // The lists reloaded for the restart were read before x1 ended, as the
+    // server's would be, and place it in room 301: its end comes on that
+    // location's topic.
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("GET", "/notifications/my") > reloadsBefore; }));
+    ASSERT_TRUE(waitForListed("x1"));
+    ASSERT_TRUE(broker.waitForSubscription(listedUpdateTopic, 5000));
+    ASSERT_TRUE(update("x1", HistoryNotificationStatus::ended, listedUpdateTopic));
     serverActive = QStringList{"y1"};
-    ASSERT_TRUE(update("x1", HistoryNotificationStatus::ended));
     ASSERT_TRUE(waitFor([&] { return onDesk().isEmpty(); })) << onDesk().join(", ").toStdString();
 
     ASSERT_TRUE(waitFor([&] { return onDesk() == QStringList{"Call y1"}; }, 8000)) << onDesk().join(", ").toStdString();
