@@ -573,14 +573,17 @@ TEST_F(NotifierWithoutToastServerTest, ABannerAlertBringsTheWindowForward)
     window.resize(800, 600);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Hidden as well as minimised: the offscreen platform may not keep a
+    // minimised state, and a window out of sight must come back either way.
     window.showMinimized();
+    window.hide();
+    ASSERT_FALSE(window.isVisible());
     DesktopWindowMgr::instance().attachWindow(&window);
     const auto detach = qScopeGuard([] { DesktopWindowMgr::instance().attachWindow(nullptr); });
     const QString before = probe.location();
     ASSERT_TRUE(deliver("b1"));
     ASSERT_TRUE(waitFor([&] { return ringing() == QStringLiteral("b1"); }));
-    EXPECT_TRUE(waitFor([&] { return !(window.windowStates() & Qt::WindowMinimized); }));
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(waitFor([&] { return window.isVisible() && !(window.windowStates() & Qt::WindowMinimized); }));
     EXPECT_TRUE(waitFor([&] { return window.isActive(); })) << "the window asks for the focus";
     EXPECT_EQ(probe.location(), before);
 }
