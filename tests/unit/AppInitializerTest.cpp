@@ -33,6 +33,21 @@ protected:
         env.memoryStore->entries.insert(QStringLiteral("StorageKey.userDisplayName"), QStringLiteral("Nurse One"));
     }
 
+    static ConnectionInfo storedServer()
+    {
+        return ConnectionInfo{.hostname = QStringLiteral("srv.example"),
+                              .mqttUrl = QStringLiteral("tcp://127.0.0.1:1"),
+                              .loggingUrl = QStringLiteral("http://127.0.0.1:1/log"),
+                              .notificationUrl = QStringLiteral("http://127.0.0.1:1/n"),
+                              .unifiedConsumerUrl = QString(),
+                              .authenticationUrl = QStringLiteral("http://127.0.0.1:1/auth"),
+                              .topologyUrl = QStringLiteral("http://127.0.0.1:1/t"),
+                              .historyUrl = QStringLiteral("http://127.0.0.1:1/h"),
+                              .resourceUrl = QStringLiteral("http://127.0.0.1:1/r"),
+                              .patientManagementUrl = QStringLiteral("http://127.0.0.1:1/p"),
+                              .healthMonitorUrl = QStringLiteral("http://127.0.0.1:1/hm")};
+    }
+
     // Whether the window set-up of the start applies to a window shown now.
     static bool windowIsSetUp()
     {
@@ -81,17 +96,7 @@ TEST_F(AppInitializerTest, TheMainInstanceOnAFirstStartRegistersEverythingAndSta
 TEST_F(AppInitializerTest, ARestartRestoresTheSessionGuardsTheWindowAndHandsTheStoredServerToServerAccess)
 {
     ASSERT_TRUE(env.start(true).ok());
-    const ConnectionInfo info{.hostname = QStringLiteral("srv.example"),
-                              .mqttUrl = QStringLiteral("tcp://127.0.0.1:1"),
-                              .loggingUrl = QStringLiteral("http://127.0.0.1:1/log"),
-                              .notificationUrl = QStringLiteral("http://127.0.0.1:1/n"),
-                              .unifiedConsumerUrl = QString(),
-                              .authenticationUrl = QStringLiteral("http://127.0.0.1:1/auth"),
-                              .topologyUrl = QStringLiteral("http://127.0.0.1:1/t"),
-                              .historyUrl = QStringLiteral("http://127.0.0.1:1/h"),
-                              .resourceUrl = QStringLiteral("http://127.0.0.1:1/r"),
-                              .patientManagementUrl = QStringLiteral("http://127.0.0.1:1/p"),
-                              .healthMonitorUrl = QStringLiteral("http://127.0.0.1:1/hm")};
+    const ConnectionInfo info = storedServer();
     ASSERT_TRUE(QCoro::waitFor(ConnectionInfoStorage().saveConnectionInfo(info)).ok());
     storeSession();
 
@@ -104,8 +109,26 @@ TEST_F(AppInitializerTest, ARestartRestoresTheSessionGuardsTheWindowAndHandsTheS
     EXPECT_TRUE(NotificationServiceMgr::instance().isRunning());
 }
 
+// The data folder reset and the keyring kept: the tokens name no server, so
+// the start is signed out and the sign-in ahead starts the session afresh.
+TEST_F(AppInitializerTest, StoredTokensWithoutAStoredServerAreNoSession)
+{
+    storeSession();
+    ASSERT_TRUE(env.start(true).ok());
+
+    auto &session = AuthenticationMgr::instance();
+    EXPECT_FALSE(session.isSignedIn());
+    EXPECT_EQ(session.currentUser(), UserDetails{});
+    EXPECT_FALSE(NotificationServiceMgr::instance().isRunning());
+    EXPECT_FALSE(DesktopWindowMgr::instance().isPreventClose());
+    EXPECT_FALSE(env.memoryStore->entries.contains(QStringLiteral("StorageKey.refreshToken")));
+    EXPECT_FALSE(env.memoryStore->entries.contains(QStringLiteral("StorageKey.accessToken")));
+}
+
 TEST_F(AppInitializerTest, TheBackgroundInstanceLeavesTheWindowAloneAndDoesNotStartTheService)
 {
+    ASSERT_TRUE(env.start(true).ok());
+    ASSERT_TRUE(QCoro::waitFor(ConnectionInfoStorage().saveConnectionInfo(storedServer())).ok());
     storeSession();
     ASSERT_TRUE(env.start(false).ok());
 

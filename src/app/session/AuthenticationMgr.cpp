@@ -70,8 +70,20 @@ QCoro::Task<Outcome<>> AuthenticationMgr::init(bool isMainInstance)
         co_return Outcome<>::failure(QStringLiteral("Cannot read the session: ") +
                                      displayName.error().value_or(QString()));
 
-    _setCurrentUser(UserDetails{username.value().value_or(QString()), displayName.value().value_or(QString())});
-    _setSignedIn(refreshToken.value().has_value());
+    bool restored = refreshToken.value().has_value();
+    // Tokens without the server they came from (the data folder was reset,
+    // the keyring kept): the sign-in ahead goes through the host-name screen,
+    // and a session started now would have no server to connect to.
+    if (restored && ApiMgr::instance().connectionInfo().isEmpty()) {
+        restored = false;
+        LogMgr::instance().log(QStringLiteral("A stored session without a stored server is not restored"), {},
+                               AppLogLevel::info);
+        if (isMainInstance)
+            co_await _removeSessionTokens();
+    }
+    _setCurrentUser(restored ? UserDetails{username.value().value_or(QString()), displayName.value().value_or(QString())}
+                             : UserDetails{});
+    _setSignedIn(restored);
     if (_isSignedIn && isMainInstance)
         co_await _startNotificationService();
     co_return Outcome<>::success();
