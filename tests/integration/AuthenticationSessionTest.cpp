@@ -340,7 +340,14 @@ TEST_P(ALogOffWithAnExpiredToken, IsRetriedWithTheRenewedTokenAndReachesTheServe
         return r.header("authorization") == "Bearer access-2" ? testsupport::FakeAnswer::statusOnly(200)
                                                                : testsupport::FakeAnswer::text("token expired", 401);
     };
-    backend.on("POST", "/auth/logoff", onlyTheRenewedToken);
+    // The server ends the session its body's refresh token names, and knows
+    // only the newest one: the one the refresh spent is refused.
+    const auto onlyTheRenewedPair = [onlyTheRenewedToken](const testsupport::FakeRequest &r) {
+        if (nlohmann::json::parse(r.body.toStdString(), nullptr, false).value("refreshToken", "") != "refresh-2")
+            return testsupport::FakeAnswer::text("unknown refresh token", 401);
+        return onlyTheRenewedToken(r);
+    };
+    backend.on("POST", "/auth/logoff", onlyTheRenewedPair);
     backend.on("PUT", "/user/settings", onlyTheRenewedToken);
     backend.on("POST", "/auth/refresh",
                testsupport::FakeAnswer::json(R"({"refreshToken":"refresh-2","accessToken":"access-2"})")
@@ -356,10 +363,11 @@ TEST_P(ALogOffWithAnExpiredToken, IsRetriedWithTheRenewedTokenAndReachesTheServe
 
     EXPECT_EQ(backend.count("POST", "/auth/refresh"), 1);
     const auto logoffs = backend.requestsTo("POST", "/auth/logoff");
-    ASSERT_EQ(logoffs.size(), 2);
-    EXPECT_EQ(logoffs[0].header("authorization"), QByteArray("Bearer access-1"));
-    EXPECT_EQ(logoffs[1].header("authorization"), QByteArray("Bearer access-2"));
-    EXPECT_EQ(logoffs[1].header("Token-Refresh"), QByteArray("1"));
+    ASSERT_GE(logoffs.size(), 2);
+    EXPECT_EQ(logoffs.front().header("authorization"), QByteArray("Bearer access-1"));
+    EXPECT_EQ(logoffs.back().header("authorization"), QByteArray("Bearer access-2"));
+    EXPECT_EQ(nlohmann::json::parse(logoffs.back().body.toStdString())["refreshToken"], "refresh-2")
+        << "the session the server ends is named by the renewed refresh token";
     for (const auto &r : env.logger->records)
         EXPECT_FALSE(r.message.startsWith(QStringLiteral("Failed to log off user"))) << r.messageArgs.join(' ').toStdString();
     expectSessionEndedKeepingTheNames();

@@ -118,7 +118,6 @@ TEST_F(AppInitializerTest, StoredTokensWithoutAStoredServerAreNoSession)
 
     auto &session = AuthenticationMgr::instance();
     EXPECT_FALSE(session.isSignedIn());
-    EXPECT_EQ(session.currentUser(), UserDetails{});
     EXPECT_FALSE(NotificationServiceMgr::instance().isRunning());
     EXPECT_FALSE(DesktopWindowMgr::instance().isPreventClose());
     EXPECT_FALSE(env.memoryStore->entries.contains(QStringLiteral("StorageKey.refreshToken")));

@@ -81,8 +81,7 @@ QCoro::Task<Outcome<>> AuthenticationMgr::init(bool isMainInstance)
         if (isMainInstance)
             co_await _removeSessionTokens();
     }
-    _setCurrentUser(restored ? UserDetails{username.value().value_or(QString()), displayName.value().value_or(QString())}
-                             : UserDetails{});
+    _setCurrentUser(UserDetails{username.value().value_or(QString()), displayName.value().value_or(QString())});
     _setSignedIn(restored);
     if (_isSignedIn && isMainInstance)
         co_await _startNotificationService();
@@ -271,7 +270,16 @@ QCoro::Task<void> AuthenticationMgr::_tellServer()
     const auto &[refreshToken, uniqueName] = pair.value();
     if (!refreshToken)
         co_return;
-    const auto answer = co_await logoffOnServer(*refreshToken, uniqueName.value_or(QString()));
+    auto answer = co_await logoffOnServer(*refreshToken, uniqueName.value_or(QString()));
+    if (!answer.success) {
+        // The request's own refresh renewed the pair, and its retry still
+        // named the spent refresh token: the server ends the session the
+        // renewed one names.
+        const auto renewed = co_await getCurrentRefreshTokenAndUsername();
+        const std::optional<QString> renewedToken = renewed.ok() ? renewed.value().first : std::nullopt;
+        if (renewedToken && *renewedToken != *refreshToken)
+            answer = co_await logoffOnServer(*renewedToken, uniqueName.value_or(QString()));
+    }
     if (!answer.success) {
         LogMgr::instance().log(QStringLiteral("Failed to log off user. {statusCode} {message}"),
                                {QString::number(answer.statusCode), textOrNull(answer.error)},
