@@ -547,19 +547,23 @@ const QString takeoverWait =
 // however many came before; only a takeover backs off.
 TEST_F(NotificationMqttClientTest, ALinkCutSoonAfterEachConnectIsRejoinedAtOnceEveryTime)
 {
-    const int cutAfterMs = 1500;
-    retryDelay = 2000ms;
-    ScriptedMqttBroker broker;
-    ASSERT_TRUE(broker.listen());
-    broker.setCutAfterConnack(cutAfterMs);
-    auto &c = makeClient(address(QStringLiteral("tcp"), QStringLiteral("127.0.0.1"), broker.port()));
-    QCoro::waitFor(c.start());
-    ASSERT_TRUE(broker.waitForConnects(6, 30000)) << broker.connects().size();
-    c.stop();
-    for (int i = 1; i < 6; ++i) {
-        // The cut, then a reconnect that waits for nothing (well below the retry delay).
-        const qint64 gap = broker.connects().at(i).atMs - broker.connects().at(i - 1).atMs;
-        EXPECT_LT(gap, cutAfterMs + retryDelay.count() * 3 / 4) << "reconnect " << i;
+    // Half a second is as soon as a roaming cart or a restarting broker
+    // cuts; the longer cut is well past any twin's takeover.
+    for (const int cutAfterMs : {500, 1500}) {
+        SCOPED_TRACE(cutAfterMs);
+        retryDelay = 2000ms;
+        ScriptedMqttBroker broker;
+        ASSERT_TRUE(broker.listen());
+        broker.setCutAfterConnack(cutAfterMs);
+        auto &c = makeClient(address(QStringLiteral("tcp"), QStringLiteral("127.0.0.1"), broker.port()));
+        QCoro::waitFor(c.start());
+        ASSERT_TRUE(broker.waitForConnects(6, 30000)) << broker.connects().size();
+        c.stop();
+        for (int i = 1; i < 6; ++i) {
+            // The cut, then a reconnect that waits for nothing (well below the retry delay).
+            const qint64 gap = broker.connects().at(i).atMs - broker.connects().at(i - 1).atMs;
+            EXPECT_LT(gap, cutAfterMs + retryDelay.count() * 3 / 4) << "reconnect " << i;
+        }
     }
     EXPECT_EQ(countLogged(takeoverWait), 0);
 }

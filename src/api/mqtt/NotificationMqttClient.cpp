@@ -279,7 +279,7 @@ std::chrono::milliseconds NotificationMqttClient::takeoverDelay(int count) const
 
 std::chrono::milliseconds NotificationMqttClient::instantLossTime() const
 {
-    return std::min(_retryDelay, std::chrono::milliseconds(1000));
+    return std::min(_retryDelay, std::chrono::milliseconds(250));
 }
 
 std::chrono::milliseconds NotificationMqttClient::stableConnectionTime() const

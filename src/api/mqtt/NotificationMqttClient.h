@@ -97,7 +97,9 @@ public:
     std::chrono::milliseconds takeoverDelay(int count) const;
     // A connection lost within this time of its CONNACK counts as taken
     // over: brokers such as mosquitto 2.0 close it without the DISCONNECT
-    // that would say so. No network drop or broker restart is that quick.
+    // that would say so. A twin takes the session back within its own
+    // reconnect, a round trip or two; a link that drops soon after each
+    // connect (a cart roaming) or a broker restarting leaves it up longer.
     std::chrono::milliseconds instantLossTime() const;
     // How long a connection must stay up for the next takeover to count as
     // the first again.
