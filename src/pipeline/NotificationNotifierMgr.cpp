@@ -125,6 +125,10 @@ QCoro::Task<void> NotificationNotifierMgr::_sendDeliveryReceipt(QString id, quin
     if (answer.isSuccessful()) {
         if (ours)
             _receiptRetries.erase(retry);
+        // The service answers again: a sync waiting to be asked again need
+        // not wait out its back-off to ring what it missed.
+        if (!_ended && _syncRetryTimer && _syncRetryTimer->isActive())
+            _syncPending();
         co_return;
     }
     Logger::instance().log(QStringLiteral("Failed to update notification status to delivered. {id} {message}"),

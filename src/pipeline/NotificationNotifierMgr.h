@@ -53,9 +53,11 @@ public:
 
     // A sync that failed is asked again after this delay, doubled after each
     // further failure up to the longest, until one is answered: the broker
-    // may come back well before the server's services do.
+    // may come back well before the server's services do. The longest is
+    // short, as what the answer rings was missed already; a receipt the
+    // service answers meanwhile asks at once.
     static constexpr std::chrono::milliseconds syncRetryFirstDelay{1000};
-    static constexpr std::chrono::milliseconds syncRetryLongestDelay{30000};
+    static constexpr std::chrono::milliseconds syncRetryLongestDelay{8000};
     static std::chrono::milliseconds syncRetryDelayAfter(int failures);
 
     using TimerFactory = std::function<std::unique_ptr<SingleShotTimer>()>;

@@ -602,13 +602,13 @@ TEST_F(NotificationNotifierMgrTest, AFailedSyncIsAskedAgainBackingOffUntilOneIsA
     reconnected();
     ASSERT_EQ(syncs, 1);
     int asked = 1;
-    for (const auto wait : {1000ms, 2000ms, 4000ms, 8000ms, 16000ms, 30000ms, 30000ms}) {
+    for (const auto wait : {1000ms, 2000ms, 4000ms, 8000ms, 8000ms, 8000ms}) {
         SCOPED_TRACE(wait.count());
         EXPECT_EQ(after(wait - 1ms), asked);
         EXPECT_EQ(after(1ms), ++asked);
     }
     syncListed = std::vector{notification("missed")};
-    EXPECT_EQ(after(30s), ++asked);
+    EXPECT_EQ(after(8s), ++asked);
     EXPECT_EQ(receipts, QStringList{"missed"});
     EXPECT_EQ(after(10min), asked) << "nothing asks once answered";
     EXPECT_EQ(timers.activeCount(), 0);
@@ -622,6 +622,16 @@ TEST_F(NotificationNotifierMgrTest, AFailedSyncIsAskedAgainBackingOffUntilOneIsA
     reconnected();
     EXPECT_EQ(syncs, ++asked);
     EXPECT_EQ(after(3s), asked);
+    // So does a receipt the service answers: it is back.
+    QCoro::waitFor(notifier.notify(notification("new")));
+    testsupport::flushQueuedCalls();
+    EXPECT_EQ(syncs, ++asked);
+    syncListed = std::vector{notification("missed")};
+    EXPECT_EQ(after(8s), ++asked);
+    EXPECT_EQ(after(10min), asked) << "nothing asks once answered";
+    syncListed.reset();
+    reconnected();
+    EXPECT_EQ(syncs, ++asked);
 
     notifier.endAlerts();
     EXPECT_EQ(after(10min), asked) << "the session ended";
