@@ -7,7 +7,9 @@
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QPointer>
+#include <QTimer>
 #include <QVariantMap>
 #include <vector>
 
@@ -110,12 +112,37 @@ QCoro::Task<bool> FreedesktopNotifications::show(int id, QString title, QString 
     // The icon is named as the entry names it: the installed theme icon.
     call << _appName << replaces << _desktopEntry << title << (_bodyMarkup ? text.toHtmlEscaped() : text)
          << QStringList{defaultAction, QString()} << hintsOf(details, _desktopEntry) << int(-1);
-    const QDBusPendingCall pending = _bus.asyncCall(call, callTimeoutMs);
-    const QDBusMessage answer = co_await pending;
+    // Asked with room for a late answer but waited for only the call's
+    // limit: a server that answers after it has still put the toast on the
+    // desk, and the toast must stay withdrawable.
+    auto *watcher = new QDBusPendingCallWatcher(_bus.asyncCall(call, lateAnswerTimeoutMs), this);
+    auto inTime = std::make_shared<Completer<bool>>();
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [inTime] {
+        if (!inTime->isCompleted())
+            inTime->complete(true);
+    });
+    QTimer::singleShot(callTimeoutMs, this, [inTime] {
+        if (!inTime->isCompleted())
+            inTime->complete(false);
+    });
+    const bool answeredInTime = co_await inTime->future();
     if (!self) {
         done->complete(true);
         co_return false;
     }
+    if (!answeredInTime && !watcher->isFinished()) {
+        const quint64 show = ++_showCount;
+        _lateShows.insert(id, show);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, id, show, payload] {
+            watcher->deleteLater();
+            _takeLateAnswer(id, show, payload, watcher->reply());
+        });
+        _logFailure(QStringLiteral("Notify"), QStringLiteral("no answer in time"));
+        _finish(id, done);
+        co_return false;
+    }
+    watcher->deleteLater();
+    const QDBusMessage answer = watcher->reply();
     const bool shown = answer.type() == QDBusMessage::ReplyMessage;
     if (shown) {
         const uint serverId = answer.arguments().value(0).toUInt();
@@ -130,9 +157,32 @@ QCoro::Task<bool> FreedesktopNotifications::show(int id, QString title, QString 
     co_return shown;
 }
 
+void FreedesktopNotifications::_takeLateAnswer(int id, quint64 show, const QString &payload, const QDBusMessage &answer)
+{
+    const bool wanted = _lateShows.value(id) == show;
+    if (wanted)
+        _lateShows.remove(id);
+    if (answer.type() != QDBusMessage::ReplyMessage)
+        return;
+    const uint serverId = answer.arguments().value(0).toUInt();
+    // Withdrawn, shown again or closed since: the late toast goes at once.
+    if (!wanted || _toasts.contains(id)) {
+        QDBusMessage call = methodCall(QStringLiteral("CloseNotification"));
+        call << serverId;
+        _bus.send(call);
+        return;
+    }
+    Logger::instance().log(QStringLiteral("FreedesktopNotifications >> Notify answered late: {id}"),
+                           {QString::number(serverId)}, AppLogLevel::warning);
+    _toasts.insert(id, Toast{serverId, payload});
+    ShownToastStorage().add(serverId, _serverOf(answer));
+}
+
 QCoro::Task<void> FreedesktopNotifications::cancel(int id)
 {
     QPointer<FreedesktopNotifications> self(this);
+    // A show still waiting for its late answer is withdrawn when it comes.
+    _lateShows.remove(id);
     auto done = co_await _enqueue(id);
     if (!self) {
         done->complete(true);
@@ -165,6 +215,8 @@ QCoro::Task<void> FreedesktopNotifications::cancelAll()
 {
     // Ids still being shown are withdrawn once their show is done.
     QList<int> ids = _toasts.keys();
+    // Late answers still to come close their toasts.
+    _lateShows.clear();
     for (int id : _lastCall.keys()) {
         if (!ids.contains(id))
             ids.append(id);

@@ -34,6 +34,8 @@ public:
     static const QString interfaceName;
     // Every call waits at most this long for the server.
     static constexpr int callTimeoutMs = 2000;
+    // How long a toast's show still takes an answer that came too late.
+    static constexpr int lateAnswerTimeoutMs = 25000;
 
     explicit FreedesktopNotifications(QDBusConnection bus, QObject *parent = nullptr);
 
@@ -76,6 +78,8 @@ private:
     // taken for the one that showed a toast.
     QString _serverOf(const QDBusMessage &answer) const;
     void _withdrawLeftovers(const QString &server);
+    // The answer to show number `show` of `id` that came after its limit.
+    void _takeLateAnswer(int id, quint64 show, const QString &payload, const QDBusMessage &answer);
 
     QDBusConnection _bus;
     QString _busId;
@@ -87,4 +91,7 @@ private:
     bool _bodyMarkup = false;
     QHash<int, Toast> _toasts;
     QHash<int, std::shared_ptr<Completer<bool>>> _lastCall;
+    // Shows still waiting for a late answer, by id: the number of the last.
+    QHash<int, quint64> _lateShows;
+    quint64 _showCount = 0;
 };

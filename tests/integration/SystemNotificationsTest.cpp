@@ -230,6 +230,30 @@ TEST_F(SystemNotificationsTest, ATapOpensTheRouteItsToastCarries)
     ASSERT_TRUE(waitFor([&] { return probe.location() == QStringLiteral("/systemstatus"); }, 3000));
 }
 
+// A server that stalls answers a show after its limit: the toast is on the
+// desk all the same, and is withdrawn with its alert; one withdrawn before the
+// late answer goes the moment the answer comes.
+TEST_F(SystemNotificationsTest, AToastAnsweredAfterTheLimitIsStillWithdrawn)
+{
+    for (const bool withdrawnBeforeTheAnswer : {false, true}) {
+        SCOPED_TRACE(withdrawnBeforeTheAnswer);
+        server.notifyAnswerDelayMs = FreedesktopNotifications::callTimeoutMs + 1000;
+        const qsizetype shownBefore = server.notified.size();
+        const qsizetype closedBefore = server.closed.size();
+        QCoro::waitFor(mgr->showMyNotification(notification("late")));
+        if (withdrawnBeforeTheAnswer)
+            QCoro::waitFor(mgr->cancelMyNotification(QStringLiteral("late")));
+        ASSERT_TRUE(waitFor([&] { return server.notified.size() > shownBefore; }, 5000));
+        const uint lateId = server.notified.last().id;
+        server.notifyAnswerDelayMs = 0;
+        if (!withdrawnBeforeTheAnswer)
+            QCoro::waitFor(mgr->cancelMyNotification(QStringLiteral("late")));
+        ASSERT_TRUE(waitFor([&] { return server.closed.size() > closedBefore; }, 3000));
+        EXPECT_EQ(server.closed.last(), lateId);
+        EXPECT_TRUE(ShownToastStorage().toasts().isEmpty()) << "nothing left for the next run to withdraw";
+    }
+}
+
 // A run that ended without withdrawing its toasts (killed, say) leaves them
 // in the store: the next run withdraws them at the same server, and never
 // closes an id at another one, where it names someone else's toast.

@@ -1,6 +1,7 @@
 #include "support/FakeNotificationServer.h"
 
 #include <QDBusConnectionInterface>
+#include <QTimer>
 
 namespace testsupport {
 
@@ -79,8 +80,17 @@ uint FakeNotificationServer::Notify(const QString &appName, uint replacesId, con
                                     const QVariantMap &hints, int)
 {
     const uint id = replacesId != 0 ? replacesId : _nextId++;
-    notified.append(Notification{appName, replacesId, summary, body, actions, hints, id, appIcon});
-    return id;
+    const Notification shown{appName, replacesId, summary, body, actions, hints, id, appIcon};
+    if (notifyAnswerDelayMs <= 0) {
+        notified.append(shown);
+        return id;
+    }
+    setDelayedReply(true);
+    QTimer::singleShot(notifyAnswerDelayMs, this, [this, shown, call = message(), bus = connection()] {
+        notified.append(shown);
+        bus.send(call.createReply(shown.id));
+    });
+    return 0;
 }
 
 void FakeNotificationServer::CloseNotification(uint id)

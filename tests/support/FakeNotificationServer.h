@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QList>
 #include <QObject>
 #include <QProcess>
@@ -14,7 +15,7 @@ namespace testsupport {
 // private session bus of its own (a dbus-daemon it starts, so tests running
 // side by side never meet): records what it is asked and emits the signals a
 // real server sends when the user clicks or a toast closes.
-class FakeNotificationServer : public QObject
+class FakeNotificationServer : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
@@ -52,6 +53,9 @@ public:
     QList<Notification> notified;
     QList<uint> closed;
     QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup")};
+    // Above 0, each Notify is answered only this long after it came (the
+    // toast is recorded when the answer goes), as a server that stalls.
+    int notifyAnswerDelayMs = 0;
 
 public slots:
     uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
