@@ -1,6 +1,7 @@
 #include "platform/PulseAudioPlayer.h"
 
 #include "core/Completer.h"
+#include "core/Logger.h"
 #include "platform/QtAudioPlayer.h"
 
 #include <QFile>
@@ -195,6 +196,19 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::_playSamples(WaveSound sound)
         co_return Outcome<>::success();
     }
     _setState(PlayerState::playing);
+    // A server that stops answering while it plays never ends the sound:
+    // past its length and the answer's limit it counts as over, so the
+    // alerts queued behind it are not held up with it.
+    const qint64 lengthMs = qint64(pa_bytes_to_usec(uint64_t(_samples.size()), &layout) / 1000);
+    QTimer::singleShot(lengthMs + answerTimeoutMs, this, [this, serial, alive] {
+        if (alive.expired() || serial != _streamSerial || !_stream || _state != PlayerState::playing)
+            return;
+        Logger::instance().log(QStringLiteral("PulseAudioPlayer >> The sound server stopped playing; the sound is over"),
+                               {}, AppLogLevel::warning);
+        _dropStream();
+        _dropContext();
+        _finish(PlayerState::completed);
+    });
     co_return Outcome<>::success();
 }
 

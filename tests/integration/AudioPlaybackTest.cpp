@@ -13,6 +13,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -245,6 +246,24 @@ TEST_F(DirectAudioPlaybackTest, AStopCutsTheSoundAtTheServerAndTheNextOnePlays)
     ASSERT_TRUE(QCoro::waitFor(player->playBytes(tone, QStringLiteral("audio/mpeg"))).ok());
     EXPECT_EQ(player->state(), AudioPlayer::PlayerState::playing);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pulse->playingStreamCount() > 0; }, 1000));
+}
+
+// The sound server stops answering while it plays: the sound is over past
+// its length and the server's limit, and the alerts behind it go on.
+TEST_F(DirectAudioPlaybackTest, ASoundTheServerStopsPlayingIsOverPastItsLengthAndTheLimit)
+{
+    make();
+    ASSERT_TRUE(QCoro::waitFor(player->playBytes(testsupport::wavTone(1000), QStringLiteral("audio/wav"))).ok());
+    ASSERT_TRUE(player->playsDirectly());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pulse->playingStreamCount() > 0; }, 1000));
+    ASSERT_TRUE(pulse->pauseFor(20000));
+    const auto resume = qScopeGuard([this] { pulse->resume(); });
+    QElapsedTimer stalled;
+    stalled.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->state() != AudioPlayer::PlayerState::playing; },
+                                1000 + PulseAudioPlayer::answerTimeoutMs + 3000));
+    EXPECT_EQ(player->state(), AudioPlayer::PlayerState::completed);
+    EXPECT_LT(stalled.elapsed(), 1000 + PulseAudioPlayer::answerTimeoutMs + 3000);
 }
 
 TEST_F(DirectAudioPlaybackTest, WhatItCannotPlayItselfGoesToTheMediaPlayer)
