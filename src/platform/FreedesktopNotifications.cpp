@@ -102,6 +102,9 @@ QCoro::Task<bool> FreedesktopNotifications::show(int id, QString title, QString 
                                                 LocalNotificationDetails details)
 {
     QPointer<FreedesktopNotifications> self(this);
+    // Before anything is awaited: a withdrawal from now on is after it.
+    const quint64 show = ++_showCount;
+    _showing.insert(id, show);
     auto done = co_await _enqueue(id);
     if (!self) {
         done->complete(true);
@@ -131,8 +134,6 @@ QCoro::Task<bool> FreedesktopNotifications::show(int id, QString title, QString 
         co_return false;
     }
     if (!answeredInTime && !watcher->isFinished()) {
-        const quint64 show = ++_showCount;
-        _lateShows.insert(id, show);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, id, show, payload] {
             watcher->deleteLater();
             _takeLateAnswer(id, show, payload, watcher->reply());
@@ -142,6 +143,8 @@ QCoro::Task<bool> FreedesktopNotifications::show(int id, QString title, QString 
         co_return false;
     }
     watcher->deleteLater();
+    if (_showing.value(id) == show)
+        _showing.remove(id);
     const QDBusMessage answer = watcher->reply();
     const bool shown = answer.type() == QDBusMessage::ReplyMessage;
     if (shown) {
@@ -159,9 +162,9 @@ QCoro::Task<bool> FreedesktopNotifications::show(int id, QString title, QString 
 
 void FreedesktopNotifications::_takeLateAnswer(int id, quint64 show, const QString &payload, const QDBusMessage &answer)
 {
-    const bool wanted = _lateShows.value(id) == show;
+    const bool wanted = _showing.value(id) == show;
     if (wanted)
-        _lateShows.remove(id);
+        _showing.remove(id);
     if (answer.type() != QDBusMessage::ReplyMessage)
         return;
     const uint serverId = answer.arguments().value(0).toUInt();
@@ -181,8 +184,9 @@ void FreedesktopNotifications::_takeLateAnswer(int id, quint64 show, const QStri
 QCoro::Task<void> FreedesktopNotifications::cancel(int id)
 {
     QPointer<FreedesktopNotifications> self(this);
-    // A show still waiting for its late answer is withdrawn when it comes.
-    _lateShows.remove(id);
+    // A show still waiting for its answer, in time or late, is withdrawn
+    // when the answer comes.
+    _showing.remove(id);
     auto done = co_await _enqueue(id);
     if (!self) {
         done->complete(true);
@@ -215,8 +219,8 @@ QCoro::Task<void> FreedesktopNotifications::cancelAll()
 {
     // Ids still being shown are withdrawn once their show is done.
     QList<int> ids = _toasts.keys();
-    // Late answers still to come close their toasts.
-    _lateShows.clear();
+    // Answers still to come, in time or late, close their toasts.
+    _showing.clear();
     for (int id : _lastCall.keys()) {
         if (!ids.contains(id))
             ids.append(id);

@@ -91,7 +91,8 @@ private:
     bool _bodyMarkup = false;
     QHash<int, Toast> _toasts;
     QHash<int, std::shared_ptr<Completer<bool>>> _lastCall;
-    // Shows still waiting for a late answer, by id: the number of the last.
-    QHash<int, quint64> _lateShows;
+    // The newest show of each id still waiting for its answer, by number;
+    // a withdrawal or a newer show takes the id out or over.
+    QHash<int, quint64> _showing;
     quint64 _showCount = 0;
 };

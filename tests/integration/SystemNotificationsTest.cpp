@@ -9,6 +9,7 @@
 #include "platform/LocalNotificationPluginWrapper.h"
 #include "platform/ShownToastStorage.h"
 #include "support/FakeDeviceInfoSource.h"
+#include "support/EventLoopFlush.h"
 #include "support/FakeNotificationServer.h"
 #include "support/InMemoryKeyValueStore.h"
 #include "support/QtPrinters.h"
@@ -17,6 +18,8 @@
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
@@ -232,22 +235,35 @@ TEST_F(SystemNotificationsTest, ATapOpensTheRouteItsToastCarries)
 
 // A server that stalls answers a show after its limit: the toast is on the
 // desk all the same, and is withdrawn with its alert; one withdrawn before the
-// late answer goes the moment the answer comes.
+// late answer, within the limit or after it, goes the moment the answer comes.
 TEST_F(SystemNotificationsTest, AToastAnsweredAfterTheLimitIsStillWithdrawn)
 {
-    for (const bool withdrawnBeforeTheAnswer : {false, true}) {
-        SCOPED_TRACE(withdrawnBeforeTheAnswer);
+    enum class Withdrawn { afterTheAnswer, afterTheLimit, withinTheLimit };
+    for (const Withdrawn when : {Withdrawn::afterTheAnswer, Withdrawn::afterTheLimit, Withdrawn::withinTheLimit}) {
+        SCOPED_TRACE(int(when));
         server.notifyAnswerDelayMs = FreedesktopNotifications::callTimeoutMs + 1000;
         const qsizetype shownBefore = server.notified.size();
         const qsizetype closedBefore = server.closed.size();
-        QCoro::waitFor(mgr->showMyNotification(notification("late")));
-        if (withdrawnBeforeTheAnswer)
+        QCoro::Task<void> show = mgr->showMyNotification(notification("late"));
+        if (when == Withdrawn::withinTheLimit)
+            QCoro::waitFor(mgr->cancelMyNotification(QStringLiteral("late")));
+        QCoro::waitFor(std::move(show));
+        if (when == Withdrawn::afterTheLimit)
             QCoro::waitFor(mgr->cancelMyNotification(QStringLiteral("late")));
         ASSERT_TRUE(waitFor([&] { return server.notified.size() > shownBefore; }, 5000));
         const uint lateId = server.notified.last().id;
         server.notifyAnswerDelayMs = 0;
-        if (!withdrawnBeforeTheAnswer)
+        if (when == Withdrawn::afterTheAnswer) {
+            // A call answered after the late answer: the bus keeps their
+            // order, so the program has taken that one in by then.
+            const QDBusMessage ping = QDBusMessage::createMethodCall(
+                FreedesktopNotifications::serviceName, FreedesktopNotifications::objectPath,
+                FreedesktopNotifications::interfaceName, QStringLiteral("GetCapabilities"));
+            const QDBusPendingCall pong = server.clientBus().asyncCall(ping);
+            ASSERT_TRUE(waitFor([&] { return pong.isFinished(); }, 3000));
+            testsupport::flushQueuedCalls();
             QCoro::waitFor(mgr->cancelMyNotification(QStringLiteral("late")));
+        }
         ASSERT_TRUE(waitFor([&] { return server.closed.size() > closedBefore; }, 3000));
         EXPECT_EQ(server.closed.last(), lateId);
         EXPECT_TRUE(ShownToastStorage().toasts().isEmpty()) << "nothing left for the next run to withdraw";
