@@ -80,9 +80,11 @@ void QtAudioPlayer::_endThread()
 {
     if (!_worker || _endAsked)
         return;
+    // Before the shut-down is posted: from then on the media thread may end
+    // and delete the worker at any moment.
+    disconnect(_worker, nullptr, this, nullptr);
     _post([](QtMediaWorker *w) { w->shutDown(); });
     _endAsked = true;
-    disconnect(_worker, nullptr, this, nullptr);
 }
 
 void QtAudioPlayer::_setState(PlayerState state)
