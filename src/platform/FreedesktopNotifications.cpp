@@ -170,9 +170,7 @@ void FreedesktopNotifications::_takeLateAnswer(int id, quint64 show, const QStri
     const uint serverId = answer.arguments().value(0).toUInt();
     // Withdrawn, shown again or closed since: the late toast goes at once.
     if (!wanted || _toasts.contains(id)) {
-        QDBusMessage call = methodCall(QStringLiteral("CloseNotification"));
-        call << serverId;
-        _bus.send(call);
+        _closeUnwaited(serverId);
         return;
     }
     Logger::instance().log(QStringLiteral("FreedesktopNotifications >> Notify answered late: {id}"),
@@ -280,13 +278,17 @@ void FreedesktopNotifications::_withdrawLeftovers(const QString &server)
             continue;
         // Another server's ids name other programs' toasts, or none; its
         // own toasts went with it. Not waited for: start-up goes on.
-        if (toast.server == server) {
-            QDBusMessage call = methodCall(QStringLiteral("CloseNotification"));
-            call << toast.serverId;
-            _bus.send(call);
-        }
+        if (toast.server == server)
+            _closeUnwaited(toast.serverId);
         storage.remove(toast.serverId);
     }
+}
+
+void FreedesktopNotifications::_closeUnwaited(uint serverId)
+{
+    QDBusMessage call = methodCall(QStringLiteral("CloseNotification"));
+    call << serverId;
+    _bus.send(call);
 }
 
 void FreedesktopNotifications::_onActionInvoked(uint serverId, const QString &actionKey)

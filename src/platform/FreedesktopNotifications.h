@@ -78,6 +78,8 @@ private:
     // taken for the one that showed a toast.
     QString _serverOf(const QDBusMessage &answer) const;
     void _withdrawLeftovers(const QString &server);
+    // Closes a toast of the server's without waiting for its answer.
+    void _closeUnwaited(uint serverId);
     // The answer to show number `show` of `id` that came after its limit.
     void _takeLateAnswer(int id, quint64 show, const QString &payload, const QDBusMessage &answer);
 
