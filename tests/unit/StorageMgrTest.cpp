@@ -65,7 +65,9 @@ TEST_F(StorageMgrTest, OpensEveryTableInItsOwnFolder)
                              "ReadItemsStorage.sqlite", "SoundStorage.sqlite", "sound_data_state.sqlite",
                              "shown_toasts.sqlite"})
         EXPECT_TRUE(QFileInfo::exists(folder.filePath(QString::fromLatin1(file)))) << file;
-    EXPECT_EQ(folder.entryList(QDir::Files).size(), 7) << folder.entryList(QDir::Files).join(' ').toStdString();
+    // Beside each open file stands its write-ahead log.
+    const QStringList files = folder.entryList({QStringLiteral("*.sqlite")}, QDir::Files);
+    EXPECT_EQ(files.size(), 7) << files.join(' ').toStdString();
 }
 
 // Start-up opens only the two tables it reads; the other files are made on
@@ -74,7 +76,7 @@ TEST_F(StorageMgrTest, OpensTheOtherTablesOnFirstUseAndKeepsWhatIsWrittenThen)
 {
     ASSERT_TRUE(start(documents.path()).ok());
     const QDir folder(documents.path() + QLatin1Char('/') + StorageMgr::folderName);
-    EXPECT_EQ(folder.entryList(QDir::Files), (QStringList{QStringLiteral("connection_info.sqlite"),
+    EXPECT_EQ(folder.entryList({QStringLiteral("*.sqlite")}, QDir::Files), (QStringList{QStringLiteral("connection_info.sqlite"),
                                                           QStringLiteral("device_info.sqlite")}));
 
     ASSERT_TRUE(QCoro::waitFor(SoundStorage::instance().setLastUpdateId(QStringLiteral("u-7"))).ok());

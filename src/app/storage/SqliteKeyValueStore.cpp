@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -19,6 +20,20 @@ quint64 nextSerial()
 }
 
 const QString fileSuffix = QStringLiteral(".sqlite");
+
+// A rollback journal syncs the disk three times a commit and makes and
+// deletes a file each time: a burst of toasts, each written and removed,
+// spent a quarter of the program's time there. A write-ahead log synced at
+// its checkpoints keeps every commit through a crash of the program; a
+// power loss may take the last ones back, never a half-written one. A file
+// that cannot switch keeps its journal.
+void useWriteAheadLog(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && query.next()
+        && query.value(0).toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0)
+        query.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
 
 } // namespace
 
@@ -182,6 +197,8 @@ Outcome<QString> SqliteKeyValueStore::_connectionFor(const QString &fileBase)
         db.setDatabaseName(path);
         if (!db.open())
             error = QStringLiteral("Cannot open the store file %1: %2").arg(path, db.lastError().text());
+        else
+            useWriteAheadLog(db);
     }
     if (!error.isEmpty()) {
         QSqlDatabase::removeDatabase(connection);
