@@ -343,4 +343,87 @@ TEST_F(NotificationDetailsInApp, AWorklistRowOfAnUnknownTypeOpensItsDetailsWithT
     EXPECT_EQ(app.backend.count("GET", "/history/get-type/u1_3"), 0) << "the row told the type";
 }
 
+
+// The full-screen view over these active alerts (level 3), each with its
+// text and an Accept, opened on the first.
+class FullscreenInApp : public NotificationDetailsInApp
+{
+protected:
+    void openFullscreen(int count)
+    {
+        active = ordered_json::array();
+        for (int i = 0; i < count; ++i) {
+            const QString id = QStringLiteral("a%1_3").arg(i + 1);
+            ids.append(id);
+            active.push_back(testsupport::notificationListItem(id, 1, i % 60));
+            app.backend.on("GET", "/history/simple-text/" + id.toUtf8(), FakeAnswer::json(simpleText));
+            app.backend.on("GET", "/notifications/" + id.toUtf8() + "/details",
+                           FakeAnswer::json(R"({"actions":{"accept":true},"activeState":0})"));
+        }
+        const std::shared_ptr<UserNotificationsRepo> repo = UserNotificationsRepo::acquire();
+        repo->queueNotificationRefresh();
+        ASSERT_TRUE(waitFor([&] {
+            const auto &state = repo->notificationsState.value();
+            return state.hasData() && state.data()->activeNotifications().size() == qsizetype(count);
+        }));
+        repo->release();
+        NavigationMgr::instance().goToPath(QStringLiteral("/fullscreen?notificationId=a1_3&unlockDevice=false"), true);
+        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("fullscreenCarousel")) != nullptr; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("acceptButton")) != nullptr; }, 5000));
+    }
+    int contentAsked(const QString &id) const
+    {
+        return int(app.backend.requestsTo("GET", "/history/simple-text/" + id.toUtf8()).size());
+    }
+
+    QStringList ids;
+};
+
+// Tab walks the page shown only, and the control it reaches is always on
+// screen, so a Space acts on what is seen.
+TEST_F(FullscreenInApp, TabStaysOnThePageShown)
+{
+    openFullscreen(3);
+    ASSERT_TRUE(waitFor([&] { return contentAsked(QStringLiteral("a2_3")) > 0; }, 5000));
+    QTest::qWait(300);
+    const QRectF onScreen(QPointF(0, 0), QSizeF(screen.window()->size()));
+    int reached = 0;
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(screen.window(), Qt::Key_Tab);
+        QQuickItem *focused = screen.window()->activeFocusItem();
+        if (!focused || focused == screen.window()->contentItem())
+            continue;
+        ++reached;
+        const QRectF at = focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
+        EXPECT_TRUE(onScreen.contains(at.center()))
+            << focused->objectName().toStdString() << " at " << at.x() << "," << at.y();
+    }
+    EXPECT_GT(reached, 0) << "Tab reaches the page shown";
+}
+
+// Thirty alerts: the page shown and the one beside it load, the others only
+// when the nurse comes near them.
+TEST_F(FullscreenInApp, OnlyThePageShownAndItsNeighboursAreBuilt)
+{
+    openFullscreen(30);
+    QTest::qWait(300);
+    int built = 0;
+    for (const QString &id : std::as_const(ids))
+        built += contentAsked(id) > 0 ? 1 : 0;
+    EXPECT_LE(built, 2);
+
+    auto *carousel = shown(QStringLiteral("fullscreenCarousel"));
+    const auto idAt = [&](int index) {
+        QVariant page;
+        QMetaObject::invokeMethod(carousel, "itemAt", Q_RETURN_ARG(QVariant, page), Q_ARG(QVariant, index));
+        return page.value<QObject *>()->property("notificationId").toString();
+    };
+    const QString tenth = idAt(9), eleventh = idAt(10), twentieth = idAt(19);
+    EXPECT_EQ(contentAsked(tenth), 0);
+    ASSERT_TRUE(QMetaObject::invokeMethod(carousel, "showPage", Q_ARG(QVariant, 9)));
+    EXPECT_TRUE(waitFor([&] { return contentAsked(tenth) > 0 && contentAsked(eleventh) > 0; }));
+    EXPECT_EQ(contentAsked(twentieth), 0);
+}
+
 } // namespace

@@ -71,23 +71,45 @@ Page {
         active: false
         visible: page.vm.dataState.hasData && page.vm.pageCount > 0
         sourceComponent: PageCarousel {
+            id: pagesCarousel
             objectName: "fullscreenCarousel"
             model: page.vm.items
             initialIndex: page.vm.currentIndex
             indicator: page.vm.pageCount > 1 ? iconStrip : null
             pageDelegate: Item {
                 id: pageItem
+                required property int index
                 required property string notificationId
                 required property string notificationType
 
-                EmbeddedDetailsPage {
-                    id: details
-                    notificationId: pageItem.notificationId
-                    notificationType: pageItem.notificationType
-                }
+                // Only the page on screen takes focus and keys: Tab never
+                // walks into a page beside it. While a swipe shows two, both
+                // draw as they are.
+                enabled: SwipeView.isCurrentItem || pagesCarousel.moving
+
+                // A page is built when it is shown or next to it: building
+                // every page at once held the event loop while a new alert
+                // had to ring. Once built, a page stays while it is in the
+                // view (its actions under way, its open history).
+                property bool _wanted: false
+                readonly property bool _near: pagesCarousel._started && Math.abs(index - pagesCarousel.currentIndex) <= 1
+                on_NearChanged: if (_near) _wanted = true
+                Component.onCompleted: _wanted = _near
+
                 Loader {
                     anchors.fill: parent
-                    Component.onCompleted: setSource(details.component, details.properties)
+                    active: pageItem._wanted
+                    sourceComponent: Item {
+                        EmbeddedDetailsPage {
+                            id: details
+                            notificationId: pageItem.notificationId
+                            notificationType: pageItem.notificationType
+                        }
+                        Loader {
+                            anchors.fill: parent
+                            Component.onCompleted: setSource(details.component, details.properties)
+                        }
+                    }
                 }
             }
             onPageChanged: (index, previousIndex, byUser) => page.vm.onPageChanged(index, byUser)
