@@ -4,6 +4,7 @@
 #include "repositories/UserNotificationsRepo.h"
 #include "screens/notificationcontent/NotificationContentVM.h"
 #include "screens/notificationdetails/NotificationDetailsVM.h"
+#include "screens/profiles/QuestionDialogVM.h"
 #include "support/ScreenTester.h"
 #include "support/ServerBackedApp.h"
 #include "support/UserNotificationsAnswer.h"
@@ -353,10 +354,11 @@ protected:
     {
         active = ordered_json::array();
         for (int i = 0; i < count; ++i) {
-            const QString id = QStringLiteral("a%1_3").arg(i + 1);
+            const QString id = QStringLiteral("f%1_3").arg(i + 1);
             ids.append(id);
             active.push_back(testsupport::notificationListItem(id, 1, i % 60));
-            app.backend.on("GET", "/history/simple-text/" + id.toUtf8(), FakeAnswer::json(simpleText));
+            app.backend.on("GET", "/history/simple-text/" + id.toUtf8(),
+                           FakeAnswer::json(QByteArray(simpleText).replace(R"("id":"n1")", R"("id":")" + id.toUtf8() + '"')));
             app.backend.on("GET", "/notifications/" + id.toUtf8() + "/details",
                            FakeAnswer::json(R"({"actions":{"accept":true},"activeState":0})"));
         }
@@ -367,9 +369,9 @@ protected:
             return state.hasData() && state.data()->activeNotifications().size() == qsizetype(count);
         }));
         repo->release();
-        NavigationMgr::instance().goToPath(QStringLiteral("/fullscreen?notificationId=a1_3&unlockDevice=false"), true);
+        NavigationMgr::instance().goToPath(QStringLiteral("/fullscreen?notificationId=f1_3&unlockDevice=false"), true);
         ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("fullscreenCarousel")) != nullptr; }, 5000));
-        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("acceptButton")) != nullptr; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("acceptButton")) && shown(QStringLiteral("notificationMessage")); }, 5000));
     }
     int contentAsked(const QString &id) const
     {
@@ -384,7 +386,7 @@ protected:
 TEST_F(FullscreenInApp, TabStaysOnThePageShown)
 {
     openFullscreen(3);
-    ASSERT_TRUE(waitFor([&] { return contentAsked(QStringLiteral("a2_3")) > 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return contentAsked(QStringLiteral("f2_3")) > 0; }, 5000));
     QTest::qWait(300);
     const QRectF onScreen(QPointF(0, 0), QSizeF(screen.window()->size()));
     int reached = 0;
@@ -424,6 +426,48 @@ TEST_F(FullscreenInApp, OnlyThePageShownAndItsNeighboursAreBuilt)
     ASSERT_TRUE(QMetaObject::invokeMethod(carousel, "showPage", Q_ARG(QVariant, 9)));
     EXPECT_TRUE(waitFor([&] { return contentAsked(tenth) > 0 && contentAsked(eleventh) > 0; }));
     EXPECT_EQ(contentAsked(twentieth), 0);
+}
+
+// A details page with its history sheet open, then a full-screen alert: the
+// sheet goes at once, and the first press on the alert's Accept accepts it.
+TEST_F(FullscreenInApp, AnAlertOverADetailsPageWithItsHistoryOpenTakesTheFirstPress)
+{
+    app.backend.on("GET", "/history/updates/n1_3", FakeAnswer::json(R"({"updates":[]})"));
+    ASSERT_TRUE(openDetails(QStringLiteral("/notifications/n1_3?type=simpletext")));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("latestStatusText")) != nullptr; }));
+    ASSERT_TRUE(click(QStringLiteral("latestStatusText")));
+    QObject *sheet = screen.find(QStringLiteral("historySheet"));
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+
+    openFullscreen(1);
+    EXPECT_FALSE(sheet->property("visible").toBool());
+    app.backend.on("POST", "/notifications/f1_3/updates", FakeAnswer::statusOnly(200));
+    ASSERT_TRUE(click(QStringLiteral("acceptButton")));
+    EXPECT_TRUE(waitFor([&] { return app.backend.count("POST", "/notifications/f1_3/updates") > 0; }));
+}
+
+// A dialog left open on a configuration page is neither drawn over a
+// full-screen alert nor reached by its keys, and is there again, as it was,
+// once the alert has gone.
+TEST_F(FullscreenInApp, ADialogLeftOpenWaitsUnderAFullScreenAlert)
+{
+    bool answered = false;
+    QuestionDialogVM::show({.title = QStringLiteral("Remove the level?"), .firstText = QStringLiteral("Remove"),
+                            .onFirst = [&] { answered = true; }});
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("routeDialog")) != nullptr; }));
+
+    openFullscreen(1);
+    EXPECT_EQ(shown(QStringLiteral("routeDialog")), nullptr);
+    QQuickItem *focused = screen.window()->activeFocusItem();
+    for (QQuickItem *at = focused; at; at = at->parentItem())
+        EXPECT_NE(at->objectName(), QStringLiteral("routeDialog")) << "the covered dialog keeps the keys";
+    QTest::keyClick(screen.window(), Qt::Key_Escape);
+    EXPECT_FALSE(answered);
+
+    ASSERT_TRUE(NavigationMgr::instance().goBack());
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("routeDialog")) != nullptr; }));
+    EXPECT_FALSE(answered);
 }
 
 } // namespace

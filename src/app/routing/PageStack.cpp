@@ -31,3 +31,16 @@ QList<QObject *> PageStack::dialogObjects() const
     }
     return out;
 }
+
+QList<QObject *> PageStack::coveredDialogObjects() const
+{
+    qsizetype topPage = _all.size() - 1;
+    while (topPage >= 0 && _all[topPage]->isDialog())
+        --topPage;
+    QList<QObject *> out;
+    for (qsizetype i = 0; i < topPage; ++i) {
+        if (_all[i]->isDialog())
+            out.append(_all[i]);
+    }
+    return out;
+}

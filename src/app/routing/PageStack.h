@@ -15,6 +15,9 @@ class PageStack : public QObject
     QML_UNCREATABLE("made by the router")
     Q_PROPERTY(QList<QObject *> entries READ entryObjects NOTIFY entriesChanged)
     Q_PROPERTY(QList<QObject *> dialogs READ dialogObjects NOTIFY entriesChanged)
+    // Dialogs opened before the top-most page: a page pushed over them
+    // (a full-screen alert) covers them until it leaves.
+    Q_PROPERTY(QList<QObject *> coveredDialogs READ coveredDialogObjects NOTIFY entriesChanged)
     Q_PROPERTY(int depth READ depth NOTIFY entriesChanged)
 public:
     explicit PageStack(QObject *parent = nullptr);
@@ -25,6 +28,7 @@ public:
 
     QList<QObject *> entryObjects() const;
     QList<QObject *> dialogObjects() const;
+    QList<QObject *> coveredDialogObjects() const;
     int depth() const { return int(_all.size()); }
     RouteEntry *top() const { return _all.isEmpty() ? nullptr : _all.back(); }
 

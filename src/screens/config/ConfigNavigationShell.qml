@@ -163,6 +163,7 @@ Page {
     Drawer {
         id: drawer
         objectName: "configDrawer"
+        readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: drawer; ownerPage: shellPage }
         edge: Qt.LeftEdge
         width: drawerRail.item ? (drawerRail.item as Item).implicitWidth : 256
         height: shellPage.height

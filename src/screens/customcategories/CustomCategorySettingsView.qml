@@ -240,6 +240,7 @@ Page {
     Dialog {
         id: colorDialog
         objectName: "colorDialog"
+        readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: colorDialog; ownerPage: screen }
         // Its shadow layer would hide it on the software scene graph.
         background.layer.enabled: MyTheme.shadows
         modal: true

@@ -216,6 +216,7 @@ Page {
     RightSideNavigationDrawerWidget {
         id: drawer
         objectName: "rightDrawer"
+        readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: drawer; ownerPage: shellPage }
         height: shellPage.height
     }
 }

@@ -81,6 +81,7 @@ Page {
         id: historySheet
         objectName: "historySheet"
         parent: Overlay.overlay
+        readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: historySheet; ownerPage: page }
         Loader {
             objectName: "historyLoader"
             // The sheet's view model lives while the sheet is open.

@@ -427,6 +427,7 @@ Item {
                 }
                 Menu {
                     id: menu
+                    readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: menu; ownerPage: matrix }
                     // Its shadow layer would hide it on the software scene graph.
                     background.layer.enabled: MyTheme.shadows
                     PlainMenuItem {

@@ -181,6 +181,7 @@ ColumnLayout {
 
     PatientDatePicker {
         id: picker
+        readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: picker; ownerPage: form }
         onPicked: (year, month, day) => form.vm.setDateOfBirth(year, month, day)
     }
 }

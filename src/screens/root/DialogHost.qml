@@ -10,7 +10,7 @@ Item {
     property AppRouter router
     property var _open: []
 
-    visible: _open.length > 0
+    visible: _open.some(rec => !rec.layer.covered)
 
     Component {
         id: dialogComponent
@@ -19,8 +19,13 @@ Item {
             objectName: "routeDialog"
 
             property RouteEntry entry
+            // Under a page pushed over it: kept as it is, neither drawn nor
+            // reached until that page leaves.
+            property bool covered: false
 
             anchors.fill: parent
+            visible: !covered
+            enabled: !covered
             focus: true
             Keys.onEscapePressed: host.router.dismissDialog(entry)
 
@@ -75,9 +80,13 @@ Item {
             if (!kept.some(rec => rec.entry === e))
                 kept.push({ entry: e, layer: dialogComponent.createObject(host, { entry: e }) })
         }
+        const covered = router ? router.rootStack.coveredDialogs : []
+        for (const rec of kept)
+            rec.layer.covered = covered.indexOf(rec.entry) >= 0
         _open = kept
-        if (kept.length > 0)
-            kept[kept.length - 1].layer.forceActiveFocus()
+        const shown = kept.filter(rec => !rec.layer.covered)
+        if (shown.length > 0)
+            shown[shown.length - 1].layer.forceActiveFocus()
     }
 
     Connections {
