@@ -164,6 +164,45 @@ TEST_F(ThemedScreen, serverColoursTheLabTickAndADisabledButtonReadOnBothThemes)
     }
 }
 
+// Values as a monitor sends them are shown whole on their tiles, and the
+// flagged one is marked by more than its small icon: a border that reads at
+// 3:1 on the strip, in both themes.
+TEST_F(ThemedScreen, patientValuesShowWholeAndTheFlaggedOneStandsOutInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        setDark(dark);
+        ASSERT_TRUE(build("Row {"
+                          " SingleNumericWidget { objectName: \"bp\"; label: \"NIBP\"; high: \"140\"; low: \"90\"; value: \"135/85\";"
+                          "  textColor: \"#1565C0\"; seenThrough: 188 / 255; behind: MyTheme.colors.surfaceContainerLow }"
+                          " SingleNumericWidget { objectName: \"st\"; label: \"ST\"; high: \"2\"; low: \"-2\"; value: \"-12.75\";"
+                          "  textColor: \"#1565C0\"; seenThrough: 188 / 255; behind: MyTheme.colors.surfaceContainerLow }"
+                          " SingleNumericWidget { objectName: \"plt\"; label: \"PLT\"; high: \"450\"; low: \"150\"; value: \"12500\";"
+                          "  textColor: \"#1565C0\"; seenThrough: 188 / 255; behind: MyTheme.colors.surfaceContainerLow }"
+                          " SingleNumericWidget { objectName: \"spo2\"; label: \"SpO2\"; high: \"100\"; low: \"90\"; value: \"1234.5\";"
+                          "  textColor: \"#E53935\"; isError: true; seenThrough: 188 / 255; behind: MyTheme.colors.surfaceContainerLow } }"));
+        const ColorScheme *colors = MyTheme::instance().colors();
+        const auto seen = [&](const QColor &c) { return ColorUtils::over(c, colors->surfaceContainerLow(), 188 / 255.0); };
+        for (const char *name : {"bp", "st", "plt", "spo2"}) {
+            SCOPED_TRACE(name);
+            auto *tile = qobject_cast<QQuickItem *>(child(name));
+            auto *value = testsupport::ScreenTester::findVisible(tile, QStringLiteral("numericValue"));
+            ASSERT_TRUE(value);
+            EXPECT_GE(value->width() + 0.5, value->property("implicitWidth").toReal()) << value->property("text").toString().toStdString();
+            EXPECT_LE(value->mapToItem(tile, QPointF(value->width(), 0)).x(), tile->width());
+            const QColor border = tile->property("border").value<QObject *>()->property("color").value<QColor>();
+            const int borderWidth = tile->property("border").value<QObject *>()->property("width").toInt();
+            if (std::string(name) == "spo2") {
+                EXPECT_GE(borderWidth, 2);
+                EXPECT_GE(ColorUtils::contrast(seen(border), seen(colors->surfaceContainerLow())), 3.0);
+            }
+            else
+                EXPECT_EQ(borderWidth, 0);
+        }
+    }
+}
+
+
 TEST_F(InlineScreen, responsiveLayoutIsNarrowUpToTheBreakpointAndWideAbove)
 {
     QQuickItem *layout = build("ResponsiveLayout {"

@@ -20,10 +20,14 @@ Rectangle {
     property color behind: MyTheme.colors.surface
     readonly property color shownTextColor: MyTheme.readableThrough(textColor, color, seenThrough, behind)
 
-    width: 96
+    // A value is never cut: the tile grows to hold it whole.
+    width: Math.max(96, bounds.implicitWidth + valueRow.spacing + valueText.implicitWidth + 12)
     height: 80
     radius: 8
-    color: MyTheme.colors.surfaceContainerHighest
+    // The alarming value stands out on the tile's colour, in both themes.
+    color: isError ? MyTheme.colors.errorContainer : MyTheme.colors.surfaceContainerHighest
+    border.width: isError ? 2 : 0
+    border.color: MyTheme.readableThrough(MyTheme.colors.error, color, seenThrough, behind)
 
     ColumnLayout {
         anchors.fill: parent
@@ -50,19 +54,22 @@ Rectangle {
             }
         }
         RowLayout {
+            id: valueRow
             Layout.fillWidth: true
             Layout.fillHeight: true
             ColumnLayout {
+                id: bounds
                 spacing: 0
                 Label { text: tile.high; textFormat: Text.PlainText; font: MyTheme.labelSmall; color: tile.shownTextColor }
                 Label { text: tile.low; textFormat: Text.PlainText; font: MyTheme.labelSmall; color: tile.shownTextColor }
             }
             Label {
+                id: valueText
+                objectName: "numericValue"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignRight
                 text: tile.value
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
                 font.family: MyTheme.bodyFamily
                 font.pixelSize: 24
                 font.weight: Font.Medium
