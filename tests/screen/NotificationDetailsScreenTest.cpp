@@ -311,6 +311,29 @@ TEST_F(NotificationDetailsInApp, ALateSuccessOnACoveredPageLeavesThePageAboveItA
     EXPECT_EQ(statusesSent("7"), 2);
 }
 
+// The nurse presses Accept and leaves the page before the answer: a refusal
+// is still told, by the window.
+TEST_F(NotificationDetailsInApp, AnAcceptThatFailsAfterThePageWasLeftIsStillTold)
+{
+    QPointer<NotificationDetailsVM> details = openDetails(QStringLiteral("/notifications/n1_3?type=simpletext"));
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(waitFor([&] { return details->isContentLoaded() && shown(QStringLiteral("acceptButton")); }));
+    app.backend.on("POST", "/notifications/n1_3/updates", [](const testsupport::FakeRequest &r) {
+        return r.query == "newStatus=7" ? FakeAnswer::text("busy", 503).after(400) : FakeAnswer::statusOnly(200);
+    });
+    ASSERT_TRUE(click(QStringLiteral("acceptButton")));
+    ASSERT_TRUE(waitFor([&] { return statusesSent("7") == 1; }));
+    ASSERT_TRUE(NavigationMgr::instance().goBack());
+    ASSERT_TRUE(waitFor([&] { return !details || details->isDisposed(); }));
+
+    const auto snackbar = [&] {
+        QObject *text = screen.find(QStringLiteral("snackbarText"));
+        return text ? text->property("text").toString() : QString();
+    };
+    EXPECT_TRUE(waitFor([&] { return snackbar() == QStringLiteral("Unable to accept the notification"); }, 4000))
+        << snackbar().toStdString();
+}
+
 TEST_F(NotificationDetailsInApp, AWorklistRowOfAnUnknownTypeOpensItsDetailsWithTheServersActions)
 {
     ordered_json row = testsupport::notificationListItem(QStringLiteral("u1_3"), 1, 5);

@@ -174,19 +174,19 @@ QCoro::Task<void> NotificationDetailsVM::_press(int type)
     QPointer<NotificationDetailsVM> self(this);
     _setBusy(type, true);
     const NetworkResponse<void> response = co_await _sendStatus(status);
-    // An answer that comes after the screen left neither navigates (that
-    // would pop whatever page is shown now) nor reports.
+    // A failure is the window's to tell even when the page has gone: the
+    // nurse must not believe the notification is hers.
+    if (!response.success)
+        SnackBarMessageHelper::instance().showSnackbarErrorFromResponse(response, message);
+    // A success that comes after the screen left does not navigate: that
+    // would pop whatever page is shown now.
     if (!self || _disposed)
         co_return;
     _setBusy(type, false);
-    if (response.success) {
-        // Covered meanwhile (a full-screen alert, another page): the page
-        // stays, and so does the one above it.
-        if (_args.popOnClose)
-            NavigationMgr::instance().goBackFrom(this);
-    } else {
-        SnackBarMessageHelper::instance().showSnackbarErrorFromResponse(response, message);
-    }
+    // Covered meanwhile (a full-screen alert, another page): the page stays,
+    // and so does the one above it.
+    if (response.success && _args.popOnClose)
+        NavigationMgr::instance().goBackFrom(this);
 }
 
 void NotificationDetailsVM::dispose()
