@@ -334,7 +334,7 @@ TEST_F(NotificationDetailsInApp, AnAcceptThatFailsAfterThePageWasLeftIsStillTold
         << snackbar().toStdString();
 }
 
-TEST_F(NotificationDetailsInApp, AWorklistRowOfAnUnknownTypeOpensItsDetailsWithTheServersActions)
+TEST_F(NotificationDetailsInApp, AWorklistRowOfAnUnknownTypeOpensItsDetailsAndOffersNoActionThatMustFail)
 {
     ordered_json row = testsupport::notificationListItem(QStringLiteral("u1_3"), 1, 5);
     row["type"] = 99; // a type newer than this version
@@ -351,13 +351,17 @@ TEST_F(NotificationDetailsInApp, AWorklistRowOfAnUnknownTypeOpensItsDetailsWithT
     auto *details = qobject_cast<NotificationDetailsVM *>(router().currentEntry()->viewModel());
     ASSERT_TRUE(details) << router().currentEntry()->screen().toStdString();
 
-    // The content cannot show this type and says so, with Retry; the
-    // actions are the server's.
+    // The content cannot show this type and says so, with Retry; no action
+    // is offered, as none can succeed on a notification not shown.
     const auto onPage = [&](const char *name) {
         return testsupport::ScreenTester::findVisible(shown(QStringLiteral("NotificationDetailsView")),
                                                       QString::fromLatin1(name));
     };
-    ASSERT_TRUE(waitFor([&] { return onPage("acceptButton") && onPage("noDataRetryButton"); }));
+    ASSERT_TRUE(waitFor([&] { return onPage("noDataRetryButton") && details->optionsState().hasData(); }));
+    QTest::qWait(100);
+    for (const char *action : {"acceptButton", "escalateButton", "resetButton", "completeButton"})
+        EXPECT_FALSE(onPage(action)) << action;
+    EXPECT_TRUE(onPage("closeButton"));
     const QmlDataState content = details->content()->state();
     EXPECT_EQ(content.error().toString(), QStringLiteral("Invalid notification type"));
     EXPECT_EQ(content.statusCode(), 404);

@@ -8,7 +8,10 @@ RowLayout {
     id: actions
 
     required property NotificationDetailsVM vm
-    readonly property bool _hasOptions: vm.optionsState.hasData
+    // Only what can succeed: an action needs the notification shown first,
+    // so none is offered while its content is missing (a type this version
+    // cannot show, a content that failed to load).
+    readonly property bool _hasOptions: vm.optionsState.hasData && vm.contentLoaded
 
     spacing: 8
 

@@ -84,7 +84,10 @@ void NotificationDetailsVM::onDataResult(bool hasData)
 {
     if (_disposed || !hasData)
         return;
-    _isContentLoaded = true;
+    if (!_isContentLoaded) {
+        _isContentLoaded = true;
+        emit contentLoadedChanged();
+    }
     if (_args.isUserAction)
         ensureMarkedAsViewed();
 }

@@ -46,6 +46,8 @@ class NotificationDetailsVM : public QObject, public SubscriptionDisposables
     Q_PROPERTY(QString errorText READ errorText NOTIFY actionOptionsChanged)
     // Bit (1 << type) of each NotificationActionButtonType whose action runs.
     Q_PROPERTY(int busyActions READ busyActions NOTIFY busyActionsChanged)
+    // The actions on the notification are offered once it has been shown.
+    Q_PROPERTY(bool contentLoaded READ isContentLoaded NOTIFY contentLoadedChanged)
 public:
     enum NotificationActionButtonType { Accept, Escalate, More, Close, Reset, Complete };
     Q_ENUM(NotificationActionButtonType)
@@ -101,6 +103,7 @@ public:
 
 signals:
     void actionOptionsChanged();
+    void contentLoadedChanged();
     void busyActionsChanged();
 
 private:
