@@ -2,6 +2,7 @@
 #include "app/routing/NavigationMgr.h"
 #include "app/routing/PageStack.h"
 #include "app/routing/RouteEntry.h"
+#include "pipeline/FullScreenNotificationDisplayer.h"
 #include "repositories/MultipleLocationNotificationsRepo.h"
 #include "repositories/UserNotificationsRepo.h"
 #include "screens/activenotifications/ActiveNotificationsVM.h"
@@ -659,6 +660,73 @@ TEST_F(FullscreenPagesScreen, WhenTheNotificationShownIsAcceptedTheViewStaysAtIt
         EXPECT_EQ(shownIndex(), c.index);
         EXPECT_EQ(stripCurrent(), QString::fromLatin1(c.next));
     }
+}
+
+// The user's list cannot be loaded, from the session's first load on, when
+// full-screen alerts ring.
+class FullscreenListFailsScreen : public FullscreenPagesScreen
+{
+protected:
+    void SetUp() override
+    {
+        badAnswer = FakeAnswer::text("Service Unavailable", 503);
+        ASSERT_NO_FATAL_FAILURE(FullscreenPagesScreen::SetUp());
+        ASSERT_TRUE(waitFor([&] {
+            const auto &state = repo->notificationsState.value();
+            return state.hasError() && !state.hasData() && !state.isLoading();
+        }));
+        ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
+    }
+
+    // What the notifier does with an alert whose display mode is full screen.
+    static void handOver(const char *id, int priority)
+    {
+        MyNotificationDto alert;
+        alert.id = id;
+        alert.title = std::string("Call ") + id;
+        alert.type = NotificationType::simpletext;
+        alert.cat = "14";
+        alert.locId = "room-301";
+        alert.loc = "Room 301";
+        alert.locType = LocationType::room;
+        alert.alert.priority = priority;
+        alert.alert.mode = NotificationDisplayMode::fullscreen;
+        FullScreenNotificationDisplayer::instance().show(alert);
+    }
+    QString textOn(const QString &id, const char *name) const
+    {
+        QQuickItem *item = onPage(id, name);
+        return item ? item->property("text").toString() : QString();
+    }
+};
+
+TEST_F(FullscreenListFailsScreen, AlertsHandedOverAreShownWithTheirDetailsAndActionsUntilTheListLoads)
+{
+    handOver("a_4", 5);
+    ASSERT_TRUE(inView(QStringLiteral("a_4"))) << "not the bare error of the list";
+    EXPECT_EQ(ScreenTester::findVisible(screen.findItem(QStringLiteral("FullscreenNotificationView")),
+                                        QStringLiteral("noDataRetryButton")),
+              nullptr);
+    EXPECT_EQ(textOn(QStringLiteral("a_4"), "notificationTitle"), QStringLiteral("Call a_4"));
+    EXPECT_EQ(textOn(QStringLiteral("a_4"), "locationLabelName"), QStringLiteral("Room 301"));
+    EXPECT_EQ(textOn(QStringLiteral("a_4"), "notificationSubtitle"), QStringLiteral("Ana Ruiz"));
+
+    // A more urgent one while the view is open: placed before, the page shown stays.
+    handOver("n_4", 9);
+    ASSERT_TRUE(waitFor([&] { return strip() == QStringList({"n_4", "a_4"}); })) << strip().join(' ').toStdString();
+    EXPECT_EQ(currentPage(), QStringLiteral("a_4"));
+    ASSERT_TRUE(inView(QStringLiteral("a_4")));
+    ASSERT_TRUE(press(QStringLiteral("a_4"), "acceptButton"));
+    EXPECT_TRUE(waitFor([&] { return acceptsSent() == 1; }));
+
+    // Once the list loads, it alone is shown.
+    badAnswer.reset();
+    active = {{"a_4", 5, 1}};
+    reload();
+    EXPECT_TRUE(waitFor([&] {
+        return pageOf(QStringLiteral("n_4")) == nullptr && shown(QStringLiteral("fullscreenIconStrip")) == nullptr;
+    }));
+    EXPECT_EQ(currentPage(), QStringLiteral("a_4"));
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
+#include "pipeline/FullscreenHandOver.h"
 #include "pipeline/NotificationComparerHelper.h"
 #include "pipeline/ViewedNotificationsMgr.h"
+#include "repositories/NotificationConverter.h"
 #include "repositories/UserNotificationsRepo.h"
 
 #include <QTimer>
@@ -13,6 +15,19 @@
 namespace {
 
 const QString fullscreenPath = QStringLiteral("/fullscreen");
+
+// The most urgent first.
+FullscreenNotificationVM::Pages pagesOf(QList<ActiveNotificationItemModel> items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) {
+        return NotificationComparerHelper::compareNotificationItem(a, b) < 0;
+    });
+    FullscreenNotificationVM::Pages list;
+    list.reserve(items.size());
+    for (const ActiveNotificationItemModel &item : items)
+        list.append({.id = item.id, .categoryId = item.categoryId, .notificationType = item.notificationType});
+    return list;
+}
 
 } // namespace
 
@@ -25,6 +40,10 @@ FullscreenNotificationVM::FullscreenNotificationVM(QObject *parent)
         emit pagesChanged();
     });
     _listener = _repo->notificationsState.addListener(this, [this] { _onNotifications(); });
+    _handOverListener = FullscreenHandOver::instance().addListener(
+        [this](const MyNotificationDto &notification) { _onHandedOver(notification); });
+    for (const Stream<QString> &gone : {_repo->onNotificationRemoved(), _repo->onNotificationAccepted()})
+        _subscriptions.add(gone.listen(this, [this](const QString &id) { _forgetHandedOver(id); }));
     _onNotifications();
     // An empty list at creation is left to the view, once it is shown: going
     // back now would be inside the router's push of this very view.
@@ -43,23 +62,39 @@ void FullscreenNotificationVM::_onNotifications()
     const DataState<UserNotificationsData> &state = _repo->notificationsState.value();
     // Held lists stay shown through a reload and its failure.
     if (!state.hasData()) {
-        if (state.isLoading())
+        // An alert rings while the list loads or fails: its page shows it,
+        // loading its own content and actions, rather than a bare error.
+        if (!_handedOver.isEmpty())
+            pages.setValue(DataState<Pages>::withData(pagesOf(_handedOver)));
+        else if (state.isLoading())
             pages.setValue(DataState<Pages>::loading());
         else if (state.hasError())
             pages.setValue(DataState<Pages>::withError(state.error(), state.statusCode()));
         return;
     }
-    QList<ActiveNotificationItemModel> active = state.data()->activeNotifications().values();
-    std::stable_sort(active.begin(), active.end(), [](const auto &a, const auto &b) {
-        return NotificationComparerHelper::compareNotificationItem(a, b) < 0;
-    });
-    Pages list;
-    list.reserve(active.size());
-    for (const ActiveNotificationItemModel &item : active)
-        list.append({.id = item.id, .categoryId = item.categoryId, .notificationType = item.notificationType});
+    // The list has every alert the broker delivered for the user.
+    _handedOver.clear();
+    const Pages list = pagesOf(state.data()->activeNotifications().values());
     pages.setValue(DataState<Pages>::withData(list));
     if (list.isEmpty() && _started)
         closeIfEmpty();
+}
+
+void FullscreenNotificationVM::_onHandedOver(const MyNotificationDto &notification)
+{
+    if (!_repo || _repo->notificationsState.value().hasData())
+        return;
+    ActiveNotificationItemModel item = NotificationConverter::myNotificationDtoToActiveItemModel(notification);
+    // Delivered again: its latest copy.
+    _handedOver.removeIf([&](const ActiveNotificationItemModel &held) { return held.id == item.id; });
+    _handedOver.append(std::move(item));
+    _onNotifications();
+}
+
+void FullscreenNotificationVM::_forgetHandedOver(const QString &id)
+{
+    if (_repo && _handedOver.removeIf([&](const ActiveNotificationItemModel &held) { return held.id == id; }) > 0)
+        _onNotifications();
 }
 
 void FullscreenNotificationVM::_showPages(const Pages &list)
@@ -157,6 +192,8 @@ void FullscreenNotificationVM::dispose()
     if (!_repo)
         return;
     _repo->notificationsState.removeListener(_listener);
+    FullscreenHandOver::instance().removeListener(_handOverListener);
+    _subscriptions.dispose();
     std::exchange(_repo, nullptr)->release();
     pages.dispose();
     currentIndexValue.dispose();

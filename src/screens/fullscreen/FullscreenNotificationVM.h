@@ -4,8 +4,11 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include "api/wire/NotificationRecords.h"
 #include "core/DataState.h"
 #include "core/PropertyNotifier.h"
+#include "core/SubscriptionGroup.h"
+#include "pipeline/ActiveNotificationItemModel.h"
 #include "screens/fullscreen/FullscreenNotificationItemModel.h"
 #include "screens/fullscreen/FullscreenPagesModel.h"
 #include "screens/widgets/QmlDataState.h"
@@ -63,12 +66,19 @@ signals:
 
 private:
     void _onNotifications();
+    void _onHandedOver(const MyNotificationDto &notification);
+    void _forgetHandedOver(const QString &id);
     void _showPages(const Pages &pages);
     static void _markViewed(const QString &id);
 
     FullscreenPagesModel _model;
     std::shared_ptr<UserNotificationsRepo> _repo;
     quint64 _listener = 0;
+    // The alerts handed to the view while the user's list is not held, shown
+    // by what they carry until the list loads and takes them in.
+    QList<ActiveNotificationItemModel> _handedOver;
+    quint64 _handOverListener = 0;
+    SubscriptionGroup _subscriptions;
     std::optional<QString> _currentId;
     bool _closed = false;
     bool _started = false;
