@@ -1,6 +1,7 @@
 #include "app/session/AuthenticationMgr.h"
 #include "core/AppStrings.h"
 #include "core/DateTimeHelper.h"
+#include "screens/common/ListText.h"
 #include "screens/notificationcontent/NotificationContentVM.h"
 #include "screens/notificationdetails/NotificationDetailsVM.h"
 #include "support/QtPrinters.h"
@@ -229,6 +230,73 @@ TEST_F(NotificationContentScreen, APatientAlarmShowsFlaggedValuesFirstAndBgAndBm
     EXPECT_FALSE(shown("numericFadeLeft"));
     strip->setProperty("contentX", strip->property("contentWidth").toReal() - strip->width());
     ASSERT_TRUE(waitFor([&] { return shown("numericFadeLeft") && !shown("numericFadeRight"); }));
+}
+
+// Answers far larger than any real one but within the answer cap: a view lays
+// a text out whole and builds a tile for every value it is given, which held
+// the page for seconds and took gigabytes.
+TEST_F(NotificationContentScreen, AMegabyteMessageAndTitleShowCutWithAnEllipsis)
+{
+    const QByteArray title = "Bed exit " + QByteArray(1000000, 't');
+    const QByteArray message = "Patient left the bed. " + QByteArray(1024 * 1024, 'm');
+    const QByteArray content = "{\"notificationType\":0," + baseData("n0", 0, title.constData()) + R"(,"message":")"
+                               + message + R"(","patientName":"Ana Ruiz"})";
+    open("n0_3", NotificationType::simpletext, "/history/simple-text/", content, R"({"actions":{}})");
+
+    for (const char *name : {"notificationMessage", "notificationTitle"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(shown(name));
+        const QString text = textOf(name);
+        EXPECT_LE(text.size(), ListText::maxLength);
+        EXPECT_TRUE(text.endsWith(QChar(0x2026)));
+    }
+    EXPECT_TRUE(textOf("notificationMessage").startsWith(QStringLiteral("Patient left the bed. mmm")));
+    EXPECT_TRUE(textOf("notificationTitle").startsWith(QStringLiteral("Bed exit ttt")));
+    EXPECT_EQ(textOf("notificationSubtitle"), QStringLiteral("Ana Ruiz"));
+}
+
+TEST_F(NotificationContentScreen, ALabReportOfTwentyThousandValuesBuildsOnlyTheTilesInView)
+{
+    QByteArray ranges;
+    for (int i = 0; i < 20000; ++i) {
+        ranges += (i ? R"(,{"name":"V)" : R"({"name":"V)") + QByteArray::number(i).rightJustified(5, '0')
+                  + R"(","value":15,"lowerLimit":10,"upperLimit":20,"unit":"mmol/L"})";
+    }
+    const QByteArray report = "{\"notificationType\":1," + baseData("l1", 1, "Electrolytes")
+                              + R"(,"patientId":"p1","patientName":"Ana Ruiz","data":{"labReportValue":2,"rangeResults":[)"
+                              + ranges + "]}}";
+    open("l1_3", NotificationType::labreport, "/history/lab-report/", report, R"({"actions":{},"escalationLevel":0})");
+
+    QQuickItem *grid = screen.findItem(QStringLiteral("labRangeGrid"));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->property("columns").toInt(), 2);
+    QQuickItem *scroller = grid->parentItem();
+    while (scroller && !scroller->inherits("QQuickFlickable"))
+        scroller = scroller->parentItem();
+    ASSERT_TRUE(scroller);
+    const QRectF seen = sceneRect(scroller);
+
+    // The first values in their places, and tiles for about what is in view.
+    QList<QQuickItem *> tiles = labTiles();
+    ASSERT_GE(tiles.size(), 2);
+    EXPECT_LT(tiles.size(), 200);
+    EXPECT_EQ(tiles[0]->property("name").toString(), QStringLiteral("V00000"));
+    EXPECT_EQ(tiles[1]->property("name").toString(), QStringLiteral("V00001"));
+    EXPECT_TRUE(seen.intersects(sceneRect(tiles[0]))) << rectText(tiles[0]);
+    EXPECT_NEAR(sceneRect(tiles[1]).left() - sceneRect(tiles[0]).right(), 10, 0.5);
+
+    // Scrolled to the end of the page: the last values are in view, and
+    // still only those about them are built.
+    scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+    ASSERT_TRUE(screen.renderFrame());
+    const auto lastShown = [&] {
+        for (QQuickItem *tile : labTiles())
+            if (tile->property("name").toString() == QStringLiteral("V19999"))
+                return seen.intersects(sceneRect(tile));
+        return false;
+    };
+    ASSERT_TRUE(waitFor(lastShown)) << labTiles().size() << " tiles";
+    EXPECT_LT(labTiles().size(), 200);
 }
 
 class UndeliverableContentScreen : public NotificationContentScreen

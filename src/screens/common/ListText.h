@@ -6,7 +6,8 @@
 // The texts a list row is given. A row shows a line or two of each, and a
 // view lays a text out whole before it cuts it to its lines: one title of a
 // megabyte held the window for half a minute. So texts past a length that no
-// real title, name or message reaches are cut, with an ellipsis.
+// real title, name or message reaches are cut, with an ellipsis. A
+// notification's content screen cuts the server's texts the same way.
 namespace ListText {
 
 inline constexpr qsizetype maxLength = 4000;

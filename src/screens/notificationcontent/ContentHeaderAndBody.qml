@@ -10,6 +10,11 @@ Item {
 
     required property NotificationContentVM vm
     default property alias body: bodyColumn.data
+    // The part of the body in view, from the body's top: a long body item
+    // builds only what lies there.
+    readonly property real bodyViewTop: (frame._bodyFlickable ? frame._bodyFlickable.contentY : 0) - bodyColumn.y
+    readonly property real bodyViewHeight: scroll.availableHeight
+    readonly property Flickable _bodyFlickable: scroll.contentItem as Flickable
 
     // An item, not a layout: a layout would overwrite this with its own.
     // Without a body (a blank message) the header stands alone.

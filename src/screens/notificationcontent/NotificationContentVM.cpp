@@ -6,9 +6,11 @@
 #include "core/LocalizationHelper.h"
 #include "core/LocalizationInitializer.h"
 #include "repositories/SpecificNotificationContentRepo.h"
+#include "screens/common/ListText.h"
 #include "screens/notificationcontent/LabRangeValueModel.h"
 #include "screens/notificationcontent/SingleNumericModel.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QVariantMap>
 #include <algorithm>
@@ -25,11 +27,28 @@ QString text(const std::string &value)
     return QString::fromStdString(value);
 }
 
+// A text the server wrote, as a screen is given it: a view lays a text out
+// whole before it wraps or elides it, so past a length no real text reaches
+// it is cut (as list rows cut theirs).
+QString shownText(const std::string &value)
+{
+    // At most three bytes a code unit: this many bytes hold more than the
+    // bound, so the rest of a long text is never decoded.
+    constexpr std::size_t enough = 3 * std::size_t(ListText::maxLength + 2);
+    if (value.size() > enough)
+        return ListText::bounded(QString::fromUtf8(value.data(), qsizetype(enough)));
+    return ListText::bounded(text(value));
+}
+
 } // namespace
 
 NotificationContentVM::NotificationContentVM(QObject *parent) : QObject(parent)
 {
-    contentState.addListener(this, [this] { emit contentChanged(); });
+    contentState.addListener(this, [this] {
+        _labRanges.reset();
+        _numericValues.reset();
+        emit contentChanged();
+    });
 }
 
 NotificationContentVM::NotificationContentVM(NotificationDetailsArgs args, LoadedResult onLoadedResult,
@@ -169,17 +188,17 @@ int NotificationContentVM::contentType() const
 QString NotificationContentVM::title() const
 {
     const BaseDataDto *base = _baseData();
-    return base ? text(base->title) : QString();
+    return base ? shownText(base->title) : QString();
 }
 
 QString NotificationContentVM::subtitle() const
 {
     if (const auto *simple = _content<SimpleNotificationDto>())
-        return simple->patientName ? text(*simple->patientName) : QString();
+        return simple->patientName ? shownText(*simple->patientName) : QString();
     if (const auto *lab = _content<LabReportNotificationDto>())
-        return text(lab->patientName);
+        return shownText(lab->patientName);
     if (const auto *alarm = _content<PatientAlarmNotificationDto>())
-        return text(alarm->patientName);
+        return shownText(alarm->patientName);
     return {};
 }
 
@@ -192,7 +211,7 @@ QString NotificationContentVM::categoryId() const
 QString NotificationContentVM::locationName() const
 {
     const BaseDataDto *base = _baseData();
-    return base ? text(base->locationName) : QString();
+    return base ? shownText(base->locationName) : QString();
 }
 
 int NotificationContentVM::locationType() const
@@ -213,7 +232,7 @@ QString NotificationContentVM::message() const
     const auto *simple = _content<SimpleNotificationDto>();
     if (!simple || !simple->message)
         return {};
-    const QString message = text(*simple->message);
+    const QString message = shownText(*simple->message);
     return message.trimmed().isEmpty() ? QString() : message;
 }
 
@@ -231,29 +250,46 @@ QVariantList NotificationContentVM::labRanges() const
     const auto *lab = _content<LabReportNotificationDto>();
     if (!lab)
         return {};
+    // Built once for the content and language: a report may hold thousands
+    // of values, and every binding that reads the list would build it anew.
+    const QString &locale = strings().localeName();
+    if (_labRanges && _labRangesLocale == locale)
+        return *_labRanges;
     QList<LabRangeValueModel> models;
+    models.reserve(qsizetype(lab->data.rangeResults.size()));
     for (const auto &range : lab->data.rangeResults)
         models.append(LabRangeValueModel::from(range));
     std::stable_sort(models.begin(), models.end());
     QVariantList out;
-    const QString &locale = strings().localeName();
+    out.reserve(models.size());
+    // The decimal mark once: a QLocale made for each of thousands of numbers
+    // costs more than the numbers.
+    const QString point = locale.isEmpty() ? QString() : QString(QLocale(locale).decimalPoint());
+    const auto number = [&point](double value) {
+        QString shown = LabRangeValueModel::formatNumber(value);
+        if (!point.isEmpty())
+            shown.replace(QLatin1Char('.'), point);
+        return shown;
+    };
     for (const auto &model : models) {
         const QString range = QStringLiteral("%1 %2 - %3 %4")
-                                  .arg(strings().labNormalRange(), LabRangeValueModel::formatNumber(model.lowerLimit, locale),
-                                       LabRangeValueModel::formatNumber(model.upperLimit, locale), model.unit);
-        out.append(QVariantMap{{QStringLiteral("name"), model.name},
-                               {QStringLiteral("rangeText"), range},
-                               {QStringLiteral("valueText"), LabRangeValueModel::formatNumber(model.value, locale)},
+                                  .arg(strings().labNormalRange(), number(model.lowerLimit), number(model.upperLimit),
+                                       ListText::bounded(model.unit));
+        out.append(QVariantMap{{QStringLiteral("name"), ListText::bounded(model.name)},
+                               {QStringLiteral("rangeText"), ListText::bounded(range)},
+                               {QStringLiteral("valueText"), number(model.value)},
                                {QStringLiteral("position"), model.markerPosition()},
                                {QStringLiteral("inRange"), model.isInRange()}});
     }
+    _labRanges = out;
+    _labRangesLocale = locale;
     return out;
 }
 
 QString NotificationContentVM::alarmText() const
 {
     const auto *alarm = _content<PatientAlarmNotificationDto>();
-    return alarm ? text(alarm->data.alarmText) : QString();
+    return alarm ? shownText(alarm->data.alarmText) : QString();
 }
 
 QColor NotificationContentVM::alarmColor() const
@@ -269,17 +305,21 @@ QVariantList NotificationContentVM::numericValues() const
     const auto *alarm = _content<PatientAlarmNotificationDto>();
     if (!alarm)
         return {};
+    if (_numericValues)
+        return *_numericValues;
     QList<SingleNumericModel> models;
+    models.reserve(qsizetype(alarm->data.numericValues.size()));
     for (const auto &value : alarm->data.numericValues)
         models.append(SingleNumericModel::from(value));
     std::stable_sort(models.begin(), models.end());
     QVariantList out;
+    out.reserve(models.size());
     for (const auto &model : models) {
         const auto color = ColorHelper::fromHex(model.hexColor);
-        out.append(QVariantMap{{QStringLiteral("label"), model.label},
-                               {QStringLiteral("low"), model.low},
-                               {QStringLiteral("high"), model.high},
-                               {QStringLiteral("value"), model.value},
+        out.append(QVariantMap{{QStringLiteral("label"), ListText::bounded(model.label)},
+                               {QStringLiteral("low"), ListText::bounded(model.low)},
+                               {QStringLiteral("high"), ListText::bounded(model.high)},
+                               {QStringLiteral("value"), ListText::bounded(model.value)},
                                {QStringLiteral("color"), color.value_or(QColor())},
                                {QStringLiteral("hasColor"), color.has_value()},
                                {QStringLiteral("isError"), model.isError.value_or(false)}});

@@ -19,6 +19,7 @@
 #include <QCoroTask>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class SpecificNotificationContentRepo;
 
@@ -113,4 +114,9 @@ private:
     MyValueNotifier<DataState<NotificationDataContainer>>::ListenerId _repoListener = 0;
     bool _started = false;
     bool _disposed = false;
+    // The value lists as the screen was last given them; dropped when the
+    // content changes.
+    mutable std::optional<QVariantList> _labRanges;
+    mutable QString _labRangesLocale;
+    mutable std::optional<QVariantList> _numericValues;
 };

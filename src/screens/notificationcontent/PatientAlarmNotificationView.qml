@@ -25,7 +25,8 @@ ContentHeaderAndBody {
     Item {
         Layout.fillWidth: true
         Layout.preferredHeight: 90
-        visible: view.vm.numericValues.length > 0
+        // The strip's count: the list itself is read once, by the strip.
+        visible: strip.count > 0
 
         ListView {
             id: strip
