@@ -334,6 +334,58 @@ TEST_F(NotificationDetailsInApp, AnAcceptThatFailsAfterThePageWasLeftIsStillTold
         << snackbar().toStdString();
 }
 
+// Opened as a toast opens it, the page's header shows the room whole in the
+// 1024-pixel window, also after the window was narrowed and widened again.
+// A short title makes the header's first, unsized layout narrow, and a long
+// room name needs more than a share of it.
+TEST_F(NotificationDetailsInApp, TheHeaderShowsTheRoomWholeWhereItFits)
+{
+    struct Case
+    {
+        const char *id;
+        const char *title;
+        const char *patient;
+        const char *room;
+    };
+    const Case cases[] = {{"t1_3", "Fall", nullptr, "Room 301"},
+                          {"t2_3", "", "Ana Ruiz", "Room 301"},
+                          {"t3_3", "Bed exit", "Ana Ruiz", "Room 301, North Wing, Cardiology"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ordered_json content = {{"baseData",
+                                 {{"id", c.id},
+                                  {"categoryId", "22"},
+                                  {"type", 0},
+                                  {"title", c.title},
+                                  {"locationId", "room-301"},
+                                  {"locationName", c.room},
+                                  {"locationType", 4},
+                                  {"time", "2026-03-05T08:15:30Z"}}},
+                                {"message", "Please come"}};
+        if (c.patient)
+            content["patientName"] = c.patient;
+        const QByteArray id(c.id);
+        app.backend.on("GET", "/history/simple-text/" + id, FakeAnswer::json(QByteArray::fromStdString(content.dump())));
+        app.backend.on("GET", "/notifications/" + id + "/details", FakeAnswer::json(R"({"actions":{"accept":true},"activeState":0})"));
+        screen.window()->resize(1024, 720);
+        ASSERT_TRUE(openDetails(QStringLiteral("/notifications/%1?type=simpletext").arg(QString::fromLatin1(c.id))));
+
+        const auto room = [&]() -> QQuickItem * {
+            QQuickItem *header = shown(QStringLiteral("notificationHeader"));
+            QQuickItem *name = header ? testsupport::ScreenTester::findVisible(header, QStringLiteral("locationLabelName")) : nullptr;
+            return name && name->property("text").toString() == QString::fromUtf8(c.room) ? name : nullptr;
+        };
+        ASSERT_TRUE(waitFor([&] { return room() != nullptr; }));
+        for (const int width : {1024, 420, 1024}) {
+            SCOPED_TRACE(width);
+            screen.window()->resize(width, 720);
+            ASSERT_TRUE(screen.renderFrame());
+            EXPECT_TRUE(waitFor([&] { return room() && !room()->property("truncated").toBool(); }, 3000))
+                << "room label " << (room() ? room()->width() : -1.0) << " wide";
+        }
+    }
+}
+
 TEST_F(NotificationDetailsInApp, AWorklistRowOfAnUnknownTypeOpensItsDetailsAndOffersNoActionThatMustFail)
 {
     ordered_json row = testsupport::notificationListItem(QStringLiteral("u1_3"), 1, 5);

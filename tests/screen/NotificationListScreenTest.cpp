@@ -274,6 +274,47 @@ TEST_F(NotificationListScreen, NarrowedRowsKeepTheirRoomBesideThePatient)
     EXPECT_EQ(screen.errors(), QString());
 }
 
+// A row whose title wraps arrives above another: once the arrival has
+// settled, without a resize, the row below starts under the new row's room
+// and patient. The list places an arriving row, and slides the ones below,
+// by the height the row has when it is built.
+TEST_F(NotificationListScreen, AnArrivingRowWithAWrappedTitleIsPlacedByItsFullHeight)
+{
+    active = {{"a2", 1, 9, "Jane Doe"}};
+    ASSERT_NO_FATAL_FAILURE(openList());
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_a2")) != nullptr; }));
+    ASSERT_TRUE(screen.renderFrame());
+    QTest::qWait(300); // the first row's arrival
+
+    const std::string title = "Fall risk in bed 4: the patient tried to stand up alone twice tonight, "
+                              "please come with a second nurse and the lift";
+    active.prepend({"a1", 4, 0, "Ana Ruiz", title});
+    reload();
+    QQuickItem *first = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (first = shown(QStringLiteral("notificationRow_a1"))) != nullptr; }));
+    QQuickItem *titleText = ScreenTester::findVisible(first, QStringLiteral("notificationTitle"));
+    ASSERT_TRUE(titleText);
+    ASSERT_TRUE(waitFor([&] { return titleText->property("lineCount").toInt() == 2; }))
+        << "the title wraps at this width: " << titleText->width();
+
+    const auto bottomOf = [&](const char *name) {
+        QQuickItem *item = ScreenTester::findVisible(first, QString::fromLatin1(name));
+        return item ? item->mapToScene(QPointF(0, item->height())).y() : 1e9;
+    };
+    const auto nextTop = [&] {
+        QQuickItem *next = shown(QStringLiteral("notificationRow_a2"));
+        return next ? next->mapToScene(QPointF(0, 0)).y() : -1.0;
+    };
+    // Waits out the arrival (the row scales in) and the slide of the row below.
+    EXPECT_TRUE(waitFor([&] {
+        const bool fullSize = qAbs(first->mapRectToScene(QRectF(0, 0, first->width(), first->height())).height()
+                                   - first->height()) < 0.5;
+        return fullSize && nextTop() >= bottomOf("locationLabelName") && nextTop() >= bottomOf("patientName")
+               && nextTop() >= first->mapToScene(QPointF(0, first->height())).y();
+    }, 5000)) << "next row at " << nextTop() << ", room ends at " << bottomOf("locationLabelName") << ", patient at "
+              << bottomOf("patientName");
+}
+
 // A server that sends a title of a megabyte: the row comes and is drawn with
 // the title's start, cut to the bound.
 TEST_F(NotificationListScreen, ARowWithAMegabyteTitleIsDrawnWithItsStart)

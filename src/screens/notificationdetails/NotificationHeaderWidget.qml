@@ -56,14 +56,22 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
+            // The location's whole name whenever the row holds it, the
+            // subtitle in what is left. Not a share of the column's width:
+            // the column is first laid out at its own narrow implicit width
+            // while the content view builds the header, and the row kept
+            // the location at that share once the column had widened.
             LocationLabelWidget {
-                Layout.preferredWidth: Math.min(implicitWidth, column.width * 0.6)
+                Layout.maximumWidth: implicitWidth
                 locationType: header.locationType
                 name: header.locationName
             }
             Label {
                 objectName: "notificationSubtitle"
                 Layout.fillWidth: true
+                // Grows into the room the location leaves, and never takes
+                // the location's.
+                Layout.preferredWidth: 0
                 text: header.subtitle
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
