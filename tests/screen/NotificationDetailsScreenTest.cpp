@@ -386,6 +386,37 @@ TEST_F(NotificationDetailsInApp, TheHeaderShowsTheRoomWholeWhereItFits)
     }
 }
 
+// From the keyboard alone: Tab reaches the worklist, Enter opens the row it
+// is on, and Escape leaves the page again.
+TEST_F(NotificationDetailsInApp, TheKeyboardOpensAWorklistRowAndEscapeLeavesIt)
+{
+    app.backend.on("GET", "/history/simple-text/a1", FakeAnswer::json(simpleText));
+    NavigationMgr::instance().goToPath(QStringLiteral("/notifications"));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_a1")); }));
+    const auto focusedName = [&] {
+        QQuickItem *item = screen.window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    const auto inList = [&] {
+        for (QQuickItem *at = screen.window()->activeFocusItem(); at; at = at->parentItem())
+            if (at->objectName() == QStringLiteral("notificationList"))
+                return true;
+        return false;
+    };
+    for (int i = 0; i < 12 && !inList(); ++i)
+        QTest::keyClick(screen.window(), Qt::Key_Tab);
+    ASSERT_TRUE(inList()) << focusedName().toStdString();
+    EXPECT_TRUE(shown(QStringLiteral("notificationRow_a1"))->property("keyboardCurrent").toBool());
+
+    QTest::keyClick(screen.window(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return router().location().startsWith(QStringLiteral("/notifications/a1")); }))
+        << router().location().toStdString();
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("closeButton")) != nullptr; }));
+    QTest::keyClick(screen.window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return router().location() == QStringLiteral("/notifications"); }))
+        << router().location().toStdString();
+}
+
 TEST_F(NotificationDetailsInApp, AWorklistRowOfAnUnknownTypeOpensItsDetailsAndOffersNoActionThatMustFail)
 {
     ordered_json row = testsupport::notificationListItem(QStringLiteral("u1_3"), 1, 5);
@@ -547,6 +578,34 @@ TEST_F(FullscreenInApp, ADialogLeftOpenWaitsUnderAFullScreenAlert)
     ASSERT_TRUE(NavigationMgr::instance().goBack());
     EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("routeDialog")) != nullptr; }));
     EXPECT_FALSE(answered);
+}
+
+// From the keyboard alone: Tab reaches the alert's Accept, Enter accepts,
+// and Escape leaves the view.
+TEST_F(FullscreenInApp, TheKeyboardAcceptsAndEscapeLeavesTheView)
+{
+    openFullscreen(2);
+    for (const QString &id : std::as_const(ids))
+        app.backend.on("POST", "/notifications/" + id.toUtf8() + "/updates", FakeAnswer::statusOnly(200));
+    for (int i = 0; i < 12; ++i) {
+        QQuickItem *focused = screen.window()->activeFocusItem();
+        if (focused && focused->objectName() == QStringLiteral("acceptButton"))
+            break;
+        QTest::keyClick(screen.window(), Qt::Key_Tab);
+    }
+    QQuickItem *focused = screen.window()->activeFocusItem();
+    ASSERT_TRUE(focused && focused->objectName() == QStringLiteral("acceptButton"));
+    QTest::keyClick(screen.window(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] {
+        for (const auto &r : app.backend.requests())
+            if (r.method == "POST" && r.query == "newStatus=7")
+                return true;
+        return false;
+    }));
+
+    QTest::keyClick(screen.window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !router().location().startsWith(QStringLiteral("/fullscreen")); }))
+        << router().location().toStdString();
 }
 
 } // namespace

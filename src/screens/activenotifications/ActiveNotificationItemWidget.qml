@@ -21,9 +21,17 @@ Rectangle {
     // "accepted", "undeliverable" or empty.
     property string badge
     property color badgeColor: "transparent"
+    // The row the keyboard is on: ringed, as a focused control is.
+    property bool keyboardCurrent: false
 
     radius: 12
     color: MyTheme.colors.surfaceContainerHighest
+    border.width: keyboardCurrent ? 2 : 0
+    border.color: MyTheme.colors.primary
+
+    Accessible.role: Accessible.Button
+    Accessible.name: [title, locationName, patientName].filter(text => text !== "").join(", ")
+    Accessible.onPressAction: NavigationMgr.goToNotificationDetails(row.notificationId, row.notificationType)
     // From the texts as wrapped at the row's width, so a row has its final
     // height when built: the list places an arriving row, and slides the
     // rows below it, by that height, and does not place them again when the

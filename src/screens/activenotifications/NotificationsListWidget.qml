@@ -58,6 +58,49 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
+        // From the keyboard: Tab reaches the list, the arrows move between
+        // its rows (the headings are passed over), Enter or Space opens one.
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        highlightFollowsCurrentItem: false
+        currentIndex: -1
+        property int _step: 1
+        function _isRow(index) {
+            const item = itemAtIndex(index)
+            return !!item && !item.isHeading
+        }
+        function _open() {
+            const item = itemAtIndex(currentIndex)
+            if (item && !item.isHeading)
+                NavigationMgr.goToNotificationDetails(item.notificationId, item.notificationType)
+        }
+        onActiveFocusChanged: {
+            if (!activeFocus || (currentIndex >= 0 && _isRow(currentIndex)))
+                return
+            _step = 1
+            if (currentIndex === 0)
+                currentIndex = 1
+            else
+                currentIndex = 0
+        }
+        onCurrentIndexChanged: {
+            if (currentIndex < 0)
+                return
+            positionViewAtIndex(currentIndex, ListView.Contain)
+            if (!_isRow(currentIndex)) {
+                const next = currentIndex + _step
+                if (next >= 0 && next < count)
+                    currentIndex = next
+                else
+                    currentIndex = currentIndex - _step
+            }
+        }
+        Keys.onUpPressed: { _step = -1; decrementCurrentIndex() }
+        Keys.onDownPressed: { _step = 1; incrementCurrentIndex() }
+        Keys.onReturnPressed: _open()
+        Keys.onEnterPressed: _open()
+        Keys.onSpacePressed: _open()
+
         delegate: Item {
             id: entry
 
@@ -99,6 +142,7 @@ Item {
             Component {
                 id: notificationRow
                 ActiveNotificationItemWidget {
+                    keyboardCurrent: view.activeFocus && entry.ListView.isCurrentItem
                     notificationId: entry.notificationId
                     notificationType: entry.notificationType
                     categoryId: entry.categoryId

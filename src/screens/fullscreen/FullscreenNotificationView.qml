@@ -15,6 +15,9 @@ Page {
 
     background: Rectangle { color: MyTheme.colors.surface }
 
+    focus: true
+    Keys.onEscapePressed: page.vm.onBack()
+
     header: ToolBar {
         background: Rectangle { color: MyTheme.colors.surface }
         ToolButton {

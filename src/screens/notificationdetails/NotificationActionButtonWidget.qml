@@ -25,6 +25,8 @@ Button {
         radius: 12
         color: button.down ? Qt.darker(MyTheme.colors.secondaryContainer, 1.1) : MyTheme.colors.secondaryContainer
         opacity: button.enabled ? 1 : 0.6
+        border.width: button.visualFocus ? 2 : 0
+        border.color: MyTheme.colors.primary
     }
 
     contentItem: ColumnLayout {
@@ -60,4 +62,6 @@ Button {
     }
 
     onClicked: vm.pressAction(type)
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
 }

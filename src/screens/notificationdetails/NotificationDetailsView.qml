@@ -14,6 +14,14 @@ Page {
     required property NotificationDetailsVM vm
     readonly property bool narrow: width < 600
 
+    // Escape leaves a page of its own as Close does.
+    focus: true
+    Keys.onEscapePressed: event => {
+        event.accepted = page.vm.showClose
+        if (page.vm.showClose)
+            page.vm.pressAction(NotificationDetailsVM.Close)
+    }
+
     background: Rectangle { color: MyTheme.colors.surface }
 
     Frame {
