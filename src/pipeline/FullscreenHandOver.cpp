@@ -2,8 +2,10 @@
 
 FullscreenHandOver &FullscreenHandOver::instance()
 {
-    static FullscreenHandOver handOver;
-    return handOver;
+    // Never destroyed: views that go with the router at exit still let go
+    // of their listeners after the statics of this file would be gone.
+    static auto *handOver = new FullscreenHandOver;
+    return *handOver;
 }
 
 quint64 FullscreenHandOver::addListener(Listener listener)

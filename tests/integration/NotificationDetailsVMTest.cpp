@@ -177,7 +177,8 @@ TEST_F(NotificationScreensTest, AnInactiveNotificationIsActedOnWithoutAViewedMar
     EXPECT_EQ(statusesSent(), QStringList{QStringLiteral("newStatus=17")});
 }
 
-TEST_F(NotificationScreensTest, AnAnswerAfterThePageClosedNeitherReportsNorNavigates)
+// A late answer never navigates; a refusal is still told, by the window.
+TEST_F(NotificationScreensTest, AnAnswerAfterThePageClosedDoesNotNavigateAndOnlyARefusalIsTold)
 {
     AppRouter &router = NavigationMgr::instance().router();
     // A page below the details page, which a late go-back would take off.
@@ -202,7 +203,8 @@ TEST_F(NotificationScreensTest, AnAnswerAfterThePageClosedNeitherReportsNorNavig
         ASSERT_TRUE(router.pop());
         ASSERT_EQ(router.location(), below);
         waitFor([] { return false; }, 600);
-        EXPECT_TRUE(shownSnackbars.isEmpty());
+        EXPECT_EQ(int(shownSnackbars.size()), status == 500 ? 1 : 0);
+        shownSnackbars.clear();
         EXPECT_EQ(router.location(), below);
         EXPECT_EQ(int(statusesSent().size()), sent);
     }

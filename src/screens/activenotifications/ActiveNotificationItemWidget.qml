@@ -30,7 +30,7 @@ Rectangle {
     border.color: MyTheme.colors.primary
 
     Accessible.role: Accessible.Button
-    Accessible.name: [title, locationName, patientName].filter(text => text !== "").join(", ")
+    Accessible.name: title + (locationName !== "" ? ", " + locationName : "") + (patientName !== "" ? ", " + patientName : "")
     Accessible.onPressAction: NavigationMgr.goToNotificationDetails(row.notificationId, row.notificationType)
     // From the texts as wrapped at the row's width, so a row has its final
     // height when built: the list places an arriving row, and slides the

@@ -65,41 +65,15 @@ Item {
         highlightFollowsCurrentItem: false
         currentIndex: -1
         property int _step: 1
-        function _isRow(index) {
-            const item = itemAtIndex(index)
-            return !!item && !item.isHeading
-        }
-        function _open() {
-            const item = itemAtIndex(currentIndex)
-            if (item && !item.isHeading)
-                NavigationMgr.goToNotificationDetails(item.notificationId, item.notificationType)
-        }
         onActiveFocusChanged: {
-            if (!activeFocus || (currentIndex >= 0 && _isRow(currentIndex)))
-                return
-            _step = 1
-            if (currentIndex === 0)
-                currentIndex = 1
-            else
+            if (activeFocus && currentIndex < 0) {
+                _step = 1
                 currentIndex = 0
-        }
-        onCurrentIndexChanged: {
-            if (currentIndex < 0)
-                return
-            positionViewAtIndex(currentIndex, ListView.Contain)
-            if (!_isRow(currentIndex)) {
-                const next = currentIndex + _step
-                if (next >= 0 && next < count)
-                    currentIndex = next
-                else
-                    currentIndex = currentIndex - _step
             }
         }
+        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
         Keys.onUpPressed: { _step = -1; decrementCurrentIndex() }
         Keys.onDownPressed: { _step = 1; incrementCurrentIndex() }
-        Keys.onReturnPressed: _open()
-        Keys.onEnterPressed: _open()
-        Keys.onSpacePressed: _open()
 
         delegate: Item {
             id: entry
@@ -122,6 +96,21 @@ Item {
 
             width: ListView.view.width
             implicitHeight: loader.implicitHeight
+
+            // The keyboard passes over the headings, on in the way it went.
+            ListView.onIsCurrentItemChanged: {
+                if (!ListView.isCurrentItem || !isHeading)
+                    return
+                const next = index + view._step
+                view.currentIndex = next >= 0 && next < view.count ? next : index - view._step
+            }
+            function open() {
+                if (!isHeading)
+                    NavigationMgr.goToNotificationDetails(notificationId, notificationType)
+            }
+            Keys.onReturnPressed: open()
+            Keys.onEnterPressed: open()
+            Keys.onSpacePressed: open()
             height: implicitHeight
             transformOrigin: Item.Center
 

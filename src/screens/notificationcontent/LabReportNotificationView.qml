@@ -53,8 +53,9 @@ ContentHeaderAndBody {
 
             // The view sets its own position when its model or size changes;
             // it follows the page again.
+            Timer { id: followLater; interval: 0; onTriggered: grid.follow() }
             function follow() { grid.contentY = Qt.binding(function() { return grid.originY + grid.shownTop }) }
-            onContentYChanged: if (Math.abs(grid.contentY - (grid.originY + grid.shownTop)) > 0.5) Qt.callLater(grid.follow)
+            onContentYChanged: if (Math.abs(grid.contentY - (grid.originY + grid.shownTop)) > 0.5) followLater.restart()
 
             delegate: LabRangeValueWidget {
                 required property var modelData
