@@ -60,6 +60,10 @@ void MultipleLocationNotificationsRepo::disposeRepo()
     _listedAt.clear();
     _containers.clear();
     _contained.clear();
+    // The location update subscriber dropped their topics with its own.
+    _listedElsewhere.clear();
+    _followedForListed.clear();
+    _listedElsewhereChanged.clear();
     _loadsUnderWay.clear();
     _changesDuringLoads.clear();
     _fetching.clear();
@@ -137,6 +141,7 @@ void MultipleLocationNotificationsRepo::removeLocations(const QStringList &locat
     }
     if (removed.isEmpty())
         return;
+    _followListedElsewhere();
     _locationUpdates.removeLocations(QSet<QString>(removed.begin(), removed.end()));
     apiUpdateSubscriber()->removeSubscriptions(topics);
 }
@@ -217,6 +222,8 @@ QCoro::Task<bool> MultipleLocationNotificationsRepo::_loadLocationNotifications(
             _apply(change, [&](const QString &id) { return setHere.contains(id); });
     }
     _loadEnded(load);
+    // After the whole answer: an entry listed again keeps its topic.
+    _followListedElsewhere();
     patchOwned(notificationsState, _held, [&](HeldLocationNotifications &) {
         return std::optional<MultiLocationChange>(MultiLocationChange{
             locationIds.size() == 1 ? std::optional<QString>(locationIds.front()) : std::nullopt});
@@ -253,7 +260,10 @@ void MultipleLocationNotificationsRepo::_put(const QString &locationId, const No
     if (!map)
         return;
     const QString id = QString::fromStdString(item.id);
+    if (const NotificationListItemDto *before = map->find(id))
+        _countListedElsewhere(locationId, *before, -1);
     map->insert(id, item);
+    _countListedElsewhere(locationId, item, 1);
     Locations &listing = _listedAt[id];
     if (!listing.contains(locationId))
         listing.append(locationId);
@@ -261,8 +271,10 @@ void MultipleLocationNotificationsRepo::_put(const QString &locationId, const No
 
 void MultipleLocationNotificationsRepo::_take(const QString &locationId, const QString &notificationId)
 {
-    if (SubscribedLocationData::NotificationMap *map = _held.editInstance().byLocation.edit(locationId))
-        map->take(notificationId);
+    if (SubscribedLocationData::NotificationMap *map = _held.editInstance().byLocation.edit(locationId)) {
+        if (const std::optional<NotificationListItemDto> item = map->take(notificationId))
+            _countListedElsewhere(locationId, *item, -1);
+    }
     if (const auto it = _listedAt.find(notificationId); it != _listedAt.end()) {
         it->removeOne(locationId);
         if (it->isEmpty())
@@ -275,14 +287,58 @@ void MultipleLocationNotificationsRepo::_clearLocation(const QString &locationId
     SubscribedLocationData::NotificationMap *map = _held.editInstance().byLocation.edit(locationId);
     if (!map)
         return;
-    for (const QString &id : map->keys()) {
-        if (const auto it = _listedAt.find(id); it != _listedAt.end()) {
+    for (const NotificationListItemDto &item : std::as_const(*map)) {
+        _countListedElsewhere(locationId, item, -1);
+        if (const auto it = _listedAt.find(QString::fromStdString(item.id)); it != _listedAt.end()) {
             it->removeOne(locationId);
             if (it->isEmpty())
                 _listedAt.erase(it);
         }
     }
     *map = {};
+}
+
+void MultipleLocationNotificationsRepo::_countListedElsewhere(const QString &holder, const NotificationListItemDto &item,
+                                                             int by)
+{
+    const QString at = listedAt(item);
+    if (at.isEmpty() || at == holder)
+        return;
+    const auto it = _listedElsewhere.find(at);
+    const int before = it == _listedElsewhere.end() ? 0 : *it;
+    const int after = before + by;
+    if (after > 0)
+        _listedElsewhere.insert(at, after);
+    else
+        _listedElsewhere.remove(at);
+    if ((before > 0) != (after > 0))
+        _listedElsewhereChanged.insert(at);
+}
+
+void MultipleLocationNotificationsRepo::_followListedElsewhere()
+{
+    if (_listedElsewhereChanged.isEmpty())
+        return;
+    QSet<QString> follow;
+    QSet<QString> leave;
+    for (const QString &id : std::as_const(_listedElsewhereChanged)) {
+        const bool needed = _listedElsewhere.contains(id);
+        if (needed && !_followedForListed.contains(id))
+            follow.insert(id);
+        else if (!needed && _followedForListed.contains(id))
+            leave.insert(id);
+    }
+    _listedElsewhereChanged.clear();
+    // Counted with the screens' own locations: a room that is also shown
+    // keeps its topic while either needs it.
+    for (const QString &id : std::as_const(follow))
+        _followedForListed.insert(id);
+    for (const QString &id : std::as_const(leave))
+        _followedForListed.remove(id);
+    if (!follow.isEmpty())
+        _locationUpdates.addLocations(follow);
+    if (!leave.isEmpty())
+        _locationUpdates.removeLocations(leave);
 }
 
 void MultipleLocationNotificationsRepo::_learnContains(const QString &container, const QString &inside)
@@ -413,7 +469,9 @@ QCoro::Task<void> MultipleLocationNotificationsRepo::_onNewNotificationUpdate(QS
     // The answer was made before that change.
     const NotificationListItemDto item = stateMeanwhile ? copyWith(*answer.body(), *stateMeanwhile) : *answer.body();
     Change change{.kind = Change::added, .notificationId = notificationId, .item = item, .toldAt = toldAt};
-    _publishEach(_apply(change, [&](const QString &id) { return _loads.mayChange(id, loadsBefore); }));
+    const Locations changed = _apply(change, [&](const QString &id) { return _loads.mayChange(id, loadsBefore); });
+    _followListedElsewhere();
+    _publishEach(changed);
     // For the loads that started before the fetch; later ones know it.
     if (!_loadsUnderWay.isEmpty()) {
         change.after = loadsBefore;
@@ -461,6 +519,8 @@ void MultipleLocationNotificationsRepo::_removeNotificationAndBroadcast(const QS
     if (_fetching.contains(notificationId))
         _endedWhileFetching.insert(notificationId);
     const Change change{.kind = Change::removed, .notificationId = notificationId};
-    _publishEach(_apply(change));
+    const Locations changed = _apply(change);
+    _followListedElsewhere();
+    _publishEach(changed);
     _record(change);
 }

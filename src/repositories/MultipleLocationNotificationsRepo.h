@@ -27,8 +27,10 @@
 // last screen removes it. A location lists the notifications of the
 // locations it contains too, so a change reaches every counted location
 // listing the notification or containing its location; each one changed is
-// published with its name. The maps are changed in place, so one update
-// costs the same however many notifications are held.
+// published with its name. The server tells a notification's changes on its
+// own location's update topic only, so that topic is followed too while a
+// held location lists one of its notifications. The maps are changed in
+// place, so one update costs the same however many notifications are held.
 class MultipleLocationNotificationsRepo : public RepoBase
 {
     Q_OBJECT
@@ -121,6 +123,11 @@ private:
     void _clearLocation(const QString &locationId);
     void _learnContains(const QString &container, const QString &inside);
     void _forgetLocation(const QString &locationId);
+    // A notification listed at a location other than its own is told of on
+    // its own location's update topic: counts the entries that need each
+    // such topic, and follows or leaves the topics whose need began or ended.
+    void _countListedElsewhere(const QString &holder, const NotificationListItemDto &item, int by);
+    void _followListedElsewhere();
 
     // The published instance: every counted location, kept across a load's
     // error state (the next change publishes it again).
@@ -136,6 +143,12 @@ private:
     // the reverse, to forget a location that goes.
     QHash<QString, QSet<QString>> _containers;
     QHash<QString, QSet<QString>> _contained;
+    // Location to the number of held entries listed at another location
+    // that are its notifications; the locations whose update topic is
+    // followed for them; those whose need began or ended since.
+    QHash<QString, int> _listedElsewhere;
+    QSet<QString> _followedForListed;
+    QSet<QString> _listedElsewhereChanged;
     // Loads under way (by number) and the changes made since the oldest.
     QHash<quint64, int> _loadsUnderWay;
     QList<Change> _changesDuringLoads;

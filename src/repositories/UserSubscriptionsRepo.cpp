@@ -110,6 +110,14 @@ void UserSubscriptionsRepo::_apply(const Change &change)
     // A load under way may have been answered before the change.
     if (_loadsUnderWay > 0)
         _changesDuringLoad.append(change);
+    // A change alone is not the user's set: while loading, the answer takes
+    // it; after a failed load the error stays, and the set is loaded again,
+    // the change in it.
+    if (!subscriptionsState.state().hasData()) {
+        if (_loadsUnderWay == 0 && !isDisposed())
+            _loadData();
+        return;
+    }
     switch (change.kind) {
     case Change::add: subscriptionsState.add(change.subscription); break;
     case Change::remove: subscriptionsState.remove(change.subscription); break;
@@ -136,7 +144,6 @@ void UserSubscriptionsRepo::onSubscriptionUpdate(const ApiDataUpdateNotification
     const MqttUserSubscriptionDto &change = decoded.value();
     switch (change.type) {
     case MqttUserSubscriptionType::add:
-        // While loading or in error, a set of its own; the next load replaces it.
         for (const LocationRoleSubscriptionDataDto &dto : change.subscriptions)
             _apply({Change::add, fromMessage(dto)});
         return;

@@ -66,7 +66,8 @@ private:
     };
 
     QCoro::Task<NetworkResponse<void>> _loadData();
-    // Changes the set, and the answer of a load under way when it comes.
+    // Changes the set, and the answer of a load under way when it comes;
+    // without a set, only that answer, or a load started for it.
     void _apply(const Change &change);
 
     std::shared_ptr<RelevantLocationsMgr> _relevantLocationsMgr;

@@ -811,6 +811,46 @@ TEST_F(LocationNotificationsTest, AFailedLoadKeepsItsLocationsErrorUntilItsOwnLo
     EXPECT_EQ(asked.size(), loads + 1);
 }
 
+TEST_F(LocationNotificationsTest, ALocationListingAnotherLocationsNotificationFollowsThatLocationsUpdatesWhileListed)
+{
+    const QString roomUpdates = update("room", "n2", S::ended).topic;
+    const QString roomNew = added("room", "").topic;
+    ASSERT_TRUE(waitFor([&] { return broker.subscriptionCount(roomUpdates) == 1; }));
+
+    // The room's screen closes; the unit still lists n2, which is in the room.
+    repo->removeLocations({"room"});
+    // Asked to drop after the update topic, on the same connection.
+    ASSERT_TRUE(waitFor([&] { return broker.unsubscribeCount(roomNew) == 1; }));
+    EXPECT_EQ(broker.unsubscribeCount(roomUpdates), 0);
+    EXPECT_EQ(broker.subscriptionCount(roomUpdates), 1);
+
+    // Told on the room's topic only.
+    ASSERT_TRUE(publish(roomUpdates, update("room", "n2", S::accepted).payload));
+    ASSERT_TRUE(waitFor([&] { return shown() == QStringList({"unit: n1 n2:accepted"}); }))
+        << shown().join(" | ").toStdString();
+    ASSERT_TRUE(publish(roomUpdates, update("room", "n2", S::ended).payload));
+    ASSERT_TRUE(waitFor([&] { return shown() == QStringList({"unit: n1"}); })) << shown().join(" | ").toStdString();
+    // Nothing listed needs the room any more.
+    EXPECT_TRUE(waitFor([&] { return broker.unsubscribeCount(roomUpdates) == 1; }));
+
+    // A new one in a room no screen shows: followed while the unit lists it,
+    // kept across a reload that lists it again, let go at the last release.
+    const QString otherUpdates = update("other-room", "n4", S::ended).topic;
+    ASSERT_TRUE(publish(added("unit", "n4").topic, "n4"));
+    ASSERT_TRUE(waitFor([&] { return shown() == QStringList({"unit: n1 n4"}); })) << shown().join(" | ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return broker.subscriptionCount(otherUpdates) == 1; }));
+    listed["unit"] = {listItem("n1", "unit"), listItem("n4", "unit", QStringLiteral("other-room"))};
+    EXPECT_EQ(testsupport::awaitTask(repo->refresh()), std::optional<bool>(true));
+    EXPECT_EQ(shown(), QStringList({"unit: n1 n4"}));
+    repo->release();
+    repo.reset();
+    EXPECT_TRUE(waitFor([&] { return broker.unsubscribeCount(otherUpdates) == 1; }));
+    // In order at the broker: a drop and a new subscribe during the reload
+    // would have come before the release's drop.
+    EXPECT_EQ(broker.subscriptionCount(otherUpdates), 1);
+    EXPECT_EQ(broker.unsubscribeCount(roomUpdates), 1);
+}
+
 // --- Patient assignments -----------------------------------------------------------
 
 class PatientAssignmentsTest : public LocationSessionTest

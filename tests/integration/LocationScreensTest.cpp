@@ -300,14 +300,15 @@ TEST_F(LocationScreens, APatientAdmittedElsewhereAppearsInTheOpenRoomWithoutTaki
     tab.setField(QStringLiteral("mrn"), QString());
     EXPECT_EQ(tab.updateState(), int(ButtonState::disabled));
 
-    // A change elsewhere while the user edits keeps the edits.
+    // A change elsewhere while the user edits keeps the edits, and the
+    // fields not edited take the change.
     tab.setField(QStringLiteral("firstName"), QStringLiteral("Janet"));
     const int generation = tab.formGeneration();
     world.patients[0].patientDetails.lastName = "Roe";
     ASSERT_TRUE(world.publishPatientChange(r1, QStringLiteral("p7"), 2));
     ASSERT_TRUE(waitFor([&] { return tab.storedDetails().lastName == QStringLiteral("Roe"); }));
     EXPECT_EQ(tab.firstName(), QStringLiteral("Janet"));
-    EXPECT_EQ(tab.lastName(), QStringLiteral("Doe"));
+    EXPECT_EQ(tab.lastName(), QStringLiteral("Roe"));
     EXPECT_EQ(tab.formGeneration(), generation);
     EXPECT_EQ(tab.updateState(), int(ButtonState::enabled));
 

@@ -209,7 +209,7 @@ TEST_F(UserSubscriptionsRepoTest, AnUnknownTypeIsLoggedByItsMemberNameAndTopic)
               QStringList({QStringLiteral("MqttUserSubscriptionType.swaggerGeneratedUnknown"), topic}));
 }
 
-TEST_F(UserSubscriptionsRepoTest, AChangeDuringTheFirstLoadMakesASetOfItsOwnAndOutranksTheLoadsAnswer)
+TEST_F(UserSubscriptionsRepoTest, AChangeDuringTheFirstLoadWaitsForTheLoadsAnswerAndAppliesToIt)
 {
     repo->release();
     backend.on("GET", listPath, FakeAnswer::json(listJson({"L1/R1", "L2/R2"})).after(200));
@@ -217,11 +217,14 @@ TEST_F(UserSubscriptionsRepoTest, AChangeDuringTheFirstLoadMakesASetOfItsOwnAndO
     repo->subscriptionsState.notifier().addListener([this] { ++published; });
     published = 0;
     deliver(change(0, {"L5/R5"}));
-    EXPECT_EQ(entriesOf(state()), QStringList({"L5/R5"}));
-    EXPECT_EQ(RelevantLocationsMgr::instance().relevantLocations.value(), QSet<QString>({"L5"}));
+    // The change alone is not the user's set.
+    EXPECT_TRUE(state().isLoading());
+    EXPECT_FALSE(state().hasData());
+    EXPECT_EQ(published, 0);
+    EXPECT_FALSE(RelevantLocationsMgr::instance().relevantLocations.value().contains(QStringLiteral("L5")));
     deliver(change(1, {"L2/R2"}));
-    // The answer may predate both changes: they apply to it too.
-    ASSERT_TRUE(waitFor([&] { return published == 2; }));
+    // The answer may predate both changes: they apply to it.
+    ASSERT_TRUE(waitFor([&] { return published == 1; }));
     EXPECT_EQ(entriesOf(state()), QStringList({"L1/R1", "L5/R5"}));
     EXPECT_EQ(RelevantLocationsMgr::instance().relevantLocations.value(), QSet<QString>({"L1", "L5"}));
 }
@@ -238,8 +241,9 @@ TEST_F(UserSubscriptionsRepoTest, ASubscriptionTakenDuringAReloadIsKeptWhenTheOl
     EXPECT_TRUE(finish(repo->removeSubscription(subscription("L1", "R1"))).success);
     // The server's message of the add comes too, and changes nothing more.
     deliver(change(0, {"L3/R3"}));
-    // Until the answer: a set of its own, with the add only.
-    EXPECT_EQ(entriesOf(state()), QStringList({"L3/R3"}));
+    // Until the answer it loads: the changes alone are not the user's set.
+    EXPECT_TRUE(state().isLoading());
+    EXPECT_FALSE(state().hasData());
     ASSERT_TRUE(waitFor([&] { return entriesOf(state()) == QStringList({"L2/R2", "L3/R3"}); }))
         << entriesOf(state()).join(' ').toStdString();
     EXPECT_TRUE(RelevantLocationsMgr::instance().relevantLocations.value().contains(QStringLiteral("L3")));
@@ -249,6 +253,26 @@ TEST_F(UserSubscriptionsRepoTest, ASubscriptionTakenDuringAReloadIsKeptWhenTheOl
     repo->refreshData();
     ASSERT_TRUE(waitFor([&] { return state().hasData(); }));
     EXPECT_EQ(entriesOf(state()), QStringList({"L9/R9"}));
+}
+
+TEST_F(UserSubscriptionsRepoTest, AWriteTakenAfterAFailedLoadKeepsTheErrorAndLoadsTheSetAgain)
+{
+    ASSERT_TRUE(waitForData());
+    backend.on("GET", listPath, FakeAnswer::text("down", 503));
+    repo->refreshData();
+    ASSERT_TRUE(waitFor([&] { return state().hasError(); }));
+    backend.on("PATCH", "/subscriptions/add", FakeAnswer::statusOnly(200));
+    backend.on("GET", listPath, FakeAnswer::json(listJson({"L1/R1", "L2/R2", "L3/R3"})).after(300));
+    published = 0;
+    EXPECT_TRUE(finish(repo->addSubscription(subscription("L3", "R3"))).success);
+    EXPECT_TRUE(state().hasError()) << entriesOf(state()).join(' ').toStdString();
+    EXPECT_EQ(published, 0);
+    // The reload shows no progress: the error stays until its answer.
+    ASSERT_TRUE(waitFor([&] { return state().hasData(); }));
+    EXPECT_EQ(entriesOf(state()), QStringList({"L1/R1", "L2/R2", "L3/R3"}));
+    EXPECT_EQ(published, 1);
+    EXPECT_EQ(backend.count("GET", listPath), 3);
+    EXPECT_EQ(RelevantLocationsMgr::instance().relevantLocations.value(), (QSet<QString>{"L1", "L2", "L3"}));
 }
 
 TEST_F(UserSubscriptionsRepoTest, AReconnectReloadsWithoutProgressAndAnUnchangedSetPublishesNothing)

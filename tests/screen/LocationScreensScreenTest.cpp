@@ -1,8 +1,10 @@
+#include "repositories/UserSubscriptionsRepo.h"
 #include "screens/homedashboard/HomeDashboardVM.h"
 #include "screens/homedashboard/LocationDashboardItemVM.h"
 #include "screens/mytopology/MyTopologyListVM.h"
 #include "screens/roomdetails/RoomDetailsVM.h"
 #include "screens/roomdetails/RoomPatientDetailsVM.h"
+#include "support/HeldRepo.h"
 #include "support/LocationWorld.h"
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
@@ -179,6 +181,111 @@ TEST_F(LocationScreensScreen, TheBarIsPinnedByTheWindowAndARenamedRowOpensWithIt
     vm->dispose();
 }
 
+// The unit hears of a new notification in one of its rooms on its own topic;
+// the server tells its changes on the room's topic only. Neither the row nor
+// the tab shows the room itself.
+TEST_F(LocationScreensScreen, AUnitsRowAndTabShowARoomsNotificationAcceptedAndDropItWhenItEnds)
+{
+    const QString unit = QStringLiteral("u1");
+    const QString unitNew = QStringLiteral("api/locations/u1/notification/new");
+    world.notifications[unit] = {};
+    world.subscriptions = {{unit, QStringLiteral("u1-charge"), false}};
+    auto roomUpdates = [](const QString &room) { return QStringLiteral("api/locations/%1/notification/update").arg(room); };
+    auto tellNew = [&](const QString &room, const QString &id) {
+        world.backend.on("GET", "/notifications/" + id.toUtf8(),
+                         testsupport::FakeAnswer::json(
+                             QByteArray::fromStdString(LocationWorld::listItem(id, room, 0).dump())));
+        return world.publisher.publishAndWait(unitNew, id.toUtf8());
+    };
+    constexpr int accepted = 7, ended = 13;
+    auto tellStatus = [&](const QString &room, const QString &id, int status) {
+        return world.publish(roomUpdates(room), {{"id", id.toStdString()},
+                                                 {"status", status},
+                                                 {"time", "2026-01-01T00:00:00Z"},
+                                                 {"source", 2},
+                                                 {"sourceId", "nurse.two"}});
+    };
+    // Every earlier subscription of the unit's topic has been dropped, and it
+    // is subscribed once more, before anything is told on it.
+    auto unitFollowedAfter = [&](int subscribedBefore) {
+        return waitFor([&] { return world.broker.subscriptionCount(unitNew) > subscribedBefore; });
+    };
+
+    {
+        SCOPED_TRACE("dashboard row");
+        const QString room = QStringLiteral("r1");
+        const int before = world.broker.subscriptionCount(unitNew);
+        auto vm = std::make_unique<HomeDashboardVM>();
+        // The session loaded the subscriptions before the test set them.
+        vm->onRefreshAssignments();
+        ASSERT_TRUE(load("screens/homedashboard/HomeDashboardView.qml", vm.get())) << screen.errors().toStdString();
+        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("locationRow_u1")); }));
+        auto inRow = [&](const char *name) -> QQuickItem * {
+            QQuickItem *row = screen.findItem(QStringLiteral("locationRow_u1"));
+            return row ? row->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
+        };
+        auto visibleInRow = [&](const char *name) {
+            QQuickItem *item = inRow(name);
+            return item && item->isVisible();
+        };
+        // The number on the bell; empty without a bell.
+        auto count = [&] {
+            return visibleInRow("badgeBell") && inRow("badgeCount") ? inRow("badgeCount")->property("text").toString()
+                                                                    : QString();
+        };
+        ASSERT_TRUE(waitFor([&] { return inRow("badgeLoading") && !visibleInRow("badgeLoading"); }));
+        ASSERT_TRUE(unitFollowedAfter(before));
+        EXPECT_EQ(count(), QString());
+
+        ASSERT_TRUE(tellNew(room, QStringLiteral("n7")));
+        ASSERT_TRUE(waitFor([&] { return count() == QStringLiteral("1"); }));
+        EXPECT_FALSE(visibleInRow("badgeAllHandled"));
+        EXPECT_FALSE(shown(QStringLiteral("locationRow_r1")));
+        ASSERT_TRUE(waitFor([&] { return world.broker.subscriptionCount(roomUpdates(room)) == 1; }))
+            << "the unit does not follow the room's updates";
+        ASSERT_TRUE(tellStatus(room, QStringLiteral("n7"), accepted));
+        ASSERT_TRUE(waitFor([&] { return visibleInRow("badgeAllHandled"); }));
+        EXPECT_EQ(count(), QStringLiteral("1"));
+        ASSERT_TRUE(tellStatus(room, QStringLiteral("n7"), ended));
+        ASSERT_TRUE(waitFor([&] { return count().isEmpty(); }));
+        // Nothing listed needs the room's topic any more.
+        EXPECT_TRUE(waitFor([&] { return world.broker.unsubscribeCount(roomUpdates(room)) == 1; }));
+        screen.unload();
+        vm->dispose();
+        ASSERT_TRUE(waitFor([&] {
+            return world.broker.unsubscribeCount(unitNew) == world.broker.subscriptionCount(unitNew);
+        }));
+    }
+    {
+        SCOPED_TRACE("notifications tab");
+        const QString room = QStringLiteral("r2");
+        const int before = world.broker.subscriptionCount(unitNew);
+        ASSERT_TRUE(screen.load(QStringLiteral("screens/locationnotifications/LocationNotificationsView.qml"),
+                                {{QStringLiteral("locationId"), unit}}))
+            << screen.errors().toStdString();
+        screen.window()->resize(800, 700);
+        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("noActiveNotifications")); }));
+        ASSERT_TRUE(unitFollowedAfter(before));
+        auto acceptedBadge = [&] {
+            QQuickItem *row = shownItem(QStringLiteral("notificationRow_n8"));
+            QQuickItem *badge = row ? row->findChild<QQuickItem *>(QStringLiteral("stateBadge")) : nullptr;
+            return badge && badge->isVisible();
+        };
+
+        ASSERT_TRUE(tellNew(room, QStringLiteral("n8")));
+        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_n8")); }));
+        EXPECT_FALSE(acceptedBadge());
+        ASSERT_TRUE(waitFor([&] { return world.broker.subscriptionCount(roomUpdates(room)) == 1; }))
+            << "the unit does not follow the room's updates";
+        ASSERT_TRUE(tellStatus(room, QStringLiteral("n8"), accepted));
+        ASSERT_TRUE(waitFor([&] { return acceptedBadge(); }));
+        ASSERT_TRUE(tellStatus(room, QStringLiteral("n8"), ended));
+        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("noActiveNotifications")); }));
+        EXPECT_TRUE(waitFor([&] { return world.broker.unsubscribeCount(roomUpdates(room)) == 1; }));
+        screen.unload();
+    }
+}
+
 TEST_F(LocationScreensScreen, TopologyChipsArePendingUntilTheServerAnswers)
 {
     auto vm = std::make_unique<MyTopologyListVM>(std::nullopt, false, std::nullopt);
@@ -208,6 +315,92 @@ TEST_F(LocationScreensScreen, TopologyChipsArePendingUntilTheServerAnswers)
     EXPECT_EQ(textOf(QStringLiteral("topologyTitle")), QStringLiteral("Unit Dashboard"));
     screen.unload();
     empty->dispose();
+}
+
+TEST_F(LocationScreensScreen, ADoubleClickOnARoleChipSubscribesOnceWhenTheServerAnswersAtOnce)
+{
+    auto vm = std::make_unique<MyTopologyListVM>(std::nullopt, false, std::nullopt);
+    ASSERT_TRUE(load("screens/mytopology/MyTopologyView.qml", vm.get())) << screen.errors().toStdString();
+    const QString chip = QStringLiteral("roleChip_r2_u1-nurse");
+    ASSERT_TRUE(waitFor([&] { return shown(chip); }));
+    settle();
+    const auto checked = [&] { return screen.find(chip)->property("checked").toBool(); };
+    ASSERT_FALSE(checked());
+    // Held long, so a loaded machine cannot outlast it between the two clicks.
+    QObject *chipSettle = screen.find(chip)->findChild<QObject *>(QStringLiteral("roleChipSettle"));
+    if (chipSettle)
+        chipSettle->setProperty("interval", 60000);
+
+    ASSERT_TRUE(screen.click(chip));
+    // The answer comes before the double click's second press.
+    ASSERT_TRUE(waitFor([&] { return checked() && enabled(chip); }));
+    ASSERT_TRUE(screen.click(chip));
+    EXPECT_FALSE(screen.find(chip)->property("isPending").toBool()) << "the second press switched the role back";
+    QTest::qWait(150);
+    EXPECT_EQ(world.count("PATCH", "/subscriptions/add"), 1);
+    EXPECT_EQ(world.count("PATCH", "/subscriptions/remove"), 0);
+    EXPECT_TRUE(checked());
+    EXPECT_TRUE(vm->isSelected(QStringLiteral("r2"), QStringLiteral("u1-nurse")));
+
+    // Once settled, a press of its own counts.
+    ASSERT_TRUE(chipSettle);
+    chipSettle->setProperty("running", false);
+    ASSERT_TRUE(screen.click(chip));
+    ASSERT_TRUE(waitFor([&] { return !checked() && enabled(chip); }));
+    EXPECT_EQ(world.count("PATCH", "/subscriptions/remove"), 1);
+    EXPECT_EQ(world.count("PATCH", "/subscriptions/add"), 1);
+    screen.unload();
+    vm->dispose();
+}
+
+TEST_F(LocationScreensScreen, AChangeAfterTheSubscriptionsFailedToLoadKeepsTheErrorAndLoadsTheWholeSet)
+{
+    const QString nurse = QStringLiteral("u1-nurse");
+    const auto change = [&](int type, const char *room) {
+        return world.publish(LocationWorld::subscriptionTopic(),
+                             {{"type", type}, {"subscriptions", {{{"locationId", room}, {"roleId", "u1-nurse"}}}}});
+    };
+    subscribeTo({QStringLiteral("r1"), QStringLiteral("r3")});
+    world.failures["GET /subscriptions"] = {503, 503};
+    testsupport::HeldRepo<UserSubscriptionsRepo> repo(UserSubscriptionsRepo::acquire());
+    int sets = 0, errors = 0;
+    QObject context;
+    repo->subscriptionsState.notifier().addListener(&context, [&] {
+        const auto &state = repo->subscriptionsState.state();
+        sets += state.hasData() ? 1 : 0;
+        errors += state.hasError() ? 1 : 0;
+    });
+    repo->refreshData();
+    ASSERT_TRUE(waitFor([&] { return errors == 1; }));
+    auto vm = std::make_unique<HomeDashboardVM>();
+    ASSERT_TRUE(load("screens/homedashboard/HomeDashboardView.qml", vm.get())) << screen.errors().toStdString();
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("noDataRetryButton")); }));
+    settle();
+    ASSERT_EQ(sets, 0);
+    const int loads = world.count("GET", "/subscriptions");
+    const int errorsBefore = errors;
+    world.failures["GET /subscriptions"] = {503};
+
+    // Another device subscribes to r2 while the list still fails to load.
+    world.subscriptions.append({QStringLiteral("r2"), nurse, true});
+    ASSERT_TRUE(change(0, "r2"));
+    ASSERT_TRUE(waitFor([&] { return errors == errorsBefore + 1 || sets > 0; }));
+    EXPECT_EQ(sets, 0) << "the change was shown as the whole set";
+    EXPECT_EQ(world.count("GET", "/subscriptions"), loads + 1);
+    settle();
+    EXPECT_TRUE(vm->listState().hasError());
+    EXPECT_TRUE(shown(QStringLiteral("noDataRetryButton")));
+    EXPECT_FALSE(shown(QStringLiteral("locationRow_r2")));
+
+    // The next change, with the server answering, brings the whole set.
+    world.subscriptions.removeIf([](const auto &s) { return std::get<0>(s) == QStringLiteral("r3"); });
+    ASSERT_TRUE(change(1, "r3"));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("locationRow_r1")) && shown(QStringLiteral("locationRow_r2")); }));
+    EXPECT_FALSE(shown(QStringLiteral("locationRow_r3")));
+    EXPECT_FALSE(shown(QStringLiteral("noDataRetryButton")));
+    EXPECT_EQ(errors, errorsBefore + 1);
+    screen.unload();
+    vm->dispose();
 }
 
 // The cards change height as their chips wrap while they grow in: on each

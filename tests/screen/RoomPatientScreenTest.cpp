@@ -1,14 +1,18 @@
+#include "app/messages/SnackBarMessageHelper.h"
+#include "core/LocalizationInitializer.h"
 #include "repositories/MultipleLocationPatientAssignmentRepo.h"
 #include "screens/roomdetails/RoomDetailsVM.h"
 #include "screens/roomdetails/RoomPatientDetailsVM.h"
 #include "support/HeldRepo.h"
 #include "support/LocationWorld.h"
+#include "support/QtPrinters.h"
 #include "support/ScopedTimeZone.h"
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStringList>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -292,6 +296,90 @@ TEST_F(RoomPatientScreen, TheRoomsOwnFailedLoadStaysBesideTheFormWhileOtherLocat
     screen->unload();
     other.dispose();
     room.dispose();
+}
+
+TEST_F(RoomPatientScreen, AChangeMadeElsewhereFillsTheFieldsNotEditedAndEditedOnesKeepTheNursesValue)
+{
+    QStringList messages;
+    auto listening = SnackBarMessageHelper::instance().onSnackbar().listen(
+        [&](const SnackbarMessage &m) { messages.append(m.message); });
+    world.patients = {LocationWorld::patient(QStringLiteral("p7"), r1, QStringLiteral("Jane"), QStringLiteral("Doe"))};
+    RoomDetailsVM room(r1, std::nullopt);
+    RoomPatientDetailsVM &tab = *room.patientDetails();
+    auto screen = open(&room);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return tab.dischargeState() == 1; }));
+    const auto textOf = [&](const char *name) {
+        return screen->find(QString::fromLatin1(name))->property("text").toString();
+    };
+
+    // This nurse edits the MRN while another device changes the last name:
+    // the form shows both, and Update does not write the old name back.
+    ASSERT_TRUE(screen->setText(QStringLiteral("mrnField"), QStringLiteral("M-1")));
+    ASSERT_EQ(tab.updateState(), 1);
+    world.patients[0].patientDetails.lastName = "Roe";
+    ASSERT_TRUE(world.publishPatientChange(r1, QStringLiteral("p7"), 2));
+    ASSERT_TRUE(waitFor([&] { return tab.storedDetails().lastName == QStringLiteral("Roe"); }));
+    EXPECT_EQ(textOf("lastNameField"), QStringLiteral("Roe"));
+    EXPECT_EQ(textOf("mrnField"), QStringLiteral("M-1"));
+    EXPECT_EQ(textOf("firstNameField"), QStringLiteral("Jane"));
+    ASSERT_TRUE(waitFor([&] { return tab.updateState() == 1; }));
+    ASSERT_TRUE(screen->click(QStringLiteral("updatePatientButton")));
+    ASSERT_TRUE(waitFor([&] { return world.count("PUT", "/patient/p7") == 1; }));
+    const auto sent = world.bodies("PUT", "/patient/p7")[0]["patientDetails"];
+    EXPECT_EQ(sent["lastName"], "Roe");
+    EXPECT_EQ(sent["mrn"], "M-1");
+    EXPECT_EQ(sent["firstName"], "Jane");
+    ASSERT_TRUE(waitFor([&] { return tab.updateState() == 2; }));
+
+    // Both change the first name: the nurse's value stays, she is told, and
+    // the other change still fills its field.
+    ASSERT_TRUE(screen->setText(QStringLiteral("firstNameField"), QStringLiteral("Janet")));
+    world.patients[0].patientDetails.firstName = "Janine";
+    world.patients[0].patientDetails.ssn = "123-45-6789";
+    ASSERT_TRUE(world.publishPatientChange(r1, QStringLiteral("p7"), 2));
+    ASSERT_TRUE(waitFor([&] { return tab.storedDetails().ssn == QStringLiteral("123-45-6789"); }));
+    EXPECT_EQ(textOf("firstNameField"), QStringLiteral("Janet"));
+    EXPECT_EQ(textOf("ssnField"), QStringLiteral("123-45-6789"));
+    EXPECT_EQ(textOf("lastNameField"), QStringLiteral("Roe"));
+    EXPECT_EQ(tab.updateState(), 1);
+    const QString told = LocalizationInitializer::instance().appStrings().patientEditsKeptOverChange();
+    ASSERT_TRUE(waitFor([&] { return messages.contains(told); }));
+    EXPECT_EQ(messages.count(told), 1) << "told when only other fields changed";
+    EXPECT_EQ(screen->errors(), QString());
+    screen->unload();
+    room.dispose();
+}
+
+TEST_F(RoomPatientScreen, ALateDischargeAnswerLeavesThePatientAdmittedMeanwhileInTheForm)
+{
+    world.patients = {LocationWorld::patient(QStringLiteral("p7"), r1, QStringLiteral("Jane"), QStringLiteral("Doe"))};
+    RoomDetailsVM room(r1, std::nullopt);
+    RoomPatientDetailsVM &tab = *room.patientDetails();
+    auto screen = open(&room);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return tab.dischargeState() == 1; }));
+
+    // Discharge answers late; meanwhile the bed is given to another patient.
+    world.delays["DELETE /patient"] = {1500};
+    ASSERT_TRUE(screen->click(QStringLiteral("dischargePatientButton")));
+    ASSERT_TRUE(waitFor([&] { return world.backend.requestsTo("DELETE", "/patient/p7/assignment").size() == 1; }));
+    world.patients = {LocationWorld::patient(QStringLiteral("p9"), r1, QStringLiteral("Luis"), QStringLiteral("Gil"))};
+    ASSERT_TRUE(world.publishPatientChange(r1, QStringLiteral("p9"), 0));
+    ASSERT_TRUE(waitFor([&] { return tab.storedDetails().id == QStringLiteral("p9"); }));
+
+    // The answer for Jane Doe leaves Luis Gil's form as it is.
+    ASSERT_TRUE(waitFor([&] { return tab.dischargeState() != 3; }));
+    EXPECT_EQ(screen->find(QStringLiteral("lastNameField"))->property("text").toString(), QStringLiteral("Gil"));
+    EXPECT_EQ(tab.storedDetails().id, QStringLiteral("p9"));
+    EXPECT_FALSE(screen->findItem(QStringLiteral("admitPatientButton"))->isVisible());
+    QQuickItem *discharge = screen->findItem(QStringLiteral("dischargePatientButton"));
+    EXPECT_TRUE(discharge->isVisible() && discharge->isEnabled());
+    EXPECT_EQ(room.patientNameValue(), QVariant(QStringLiteral("Luis Gil")));
+    EXPECT_EQ(screen->errors(), QString());
+    screen->unload();
+    room.dispose();
+    world.patients.clear();
 }
 
 } // namespace

@@ -33,4 +33,7 @@
     TEXT(showSsn, "Show SSN", "Mostrar NSS")                                                                         \
     TEXT(hideSsn, "Hide SSN", "Ocultar NSS")                                                                         \
     TEXT(anotherPatientReported, "Another patient is now in this room; the form shows that patient",                  \
-         "Ahora hay otro paciente en esta habitación; el formulario muestra a ese paciente")
+         "Ahora hay otro paciente en esta habitación; el formulario muestra a ese paciente")                          \
+    TEXT(patientEditsKeptOverChange,                                                                                 \
+         "This patient was also changed elsewhere; your edits of the same fields are kept",                          \
+         "Este paciente también se cambió en otro lugar; sus cambios en los mismos campos se conservan")

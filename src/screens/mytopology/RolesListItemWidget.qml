@@ -92,7 +92,23 @@ Item {
                         border.width: slot.selected ? 0 : 1
                         border.color: MyTheme.colors.outline
                     }
-                    onClicked: root.vm.toggleRole(root.locationId, slot.modelData.roleId, root.isRoomOrLowerLevel)
+                    // A fast answer enables the chip again before the second
+                    // click of a double click comes, which would switch the
+                    // role straight back: for a moment after a tap the chip
+                    // takes no other.
+                    onClicked: {
+                        if (settle.running)
+                            return
+                        settle.restart()
+                        root.vm.toggleRole(root.locationId, slot.modelData.roleId, root.isRoomOrLowerLevel)
+                    }
+                    Timer {
+                        id: settle
+                        objectName: "roleChipSettle"
+                        // As the patient buttons: longer than a desktop's usual
+                        // double-click interval (400 ms).
+                        interval: 500
+                    }
                 }
             }
         }

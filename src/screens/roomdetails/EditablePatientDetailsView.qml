@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Korimba
 
 // The patient form: each change goes to the view model at once. The fields
-// start from the view model's values when the form is made.
+// start from the view model's values when the form is made and follow the
+// values it takes later without a fresh form.
 ColumnLayout {
     id: form
     objectName: "EditablePatientDetailsView"
@@ -41,6 +42,10 @@ ColumnLayout {
         }
         Component.onCompleted: text = form.vm[field]
         onTextEdited: form.vm.setField(field, text)
+        // A field this user did not edit takes a value changed elsewhere;
+        // typing only sets what the field already shows.
+        readonly property string formValue: form.vm && field.length > 0 ? form.vm[field] : ""
+        onFormValueChanged: if (text !== formValue) text = formValue
     }
 
     component FieldLabel: Label {

@@ -23,6 +23,30 @@ QString numericDatePattern()
     return pattern;
 }
 
+// The reported patient with the form's edits (the fields that differ from
+// what was stored before) on top; `conflict` is set when an edited field was
+// also changed elsewhere, to another value.
+PatientDetailsModel withEdits(const PatientDetailsModel &form, const PatientDetailsModel &before,
+                              const PatientDetailsModel &reported, bool &conflict)
+{
+    PatientDetailsModel merged = reported;
+    const auto keep = [&](auto member) {
+        if (form.*member == before.*member)
+            return;
+        if (!(reported.*member == before.*member) && !(reported.*member == form.*member))
+            conflict = true;
+        merged.*member = form.*member;
+    };
+    keep(&PatientDetailsModel::firstName);
+    keep(&PatientDetailsModel::lastName);
+    keep(&PatientDetailsModel::dateOfBirth);
+    keep(&PatientDetailsModel::mrn);
+    keep(&PatientDetailsModel::ssn);
+    keep(&PatientDetailsModel::alternateId);
+    keep(&PatientDetailsModel::notificationProfileId);
+    return merged;
+}
+
 } // namespace
 
 RoomPatientDetailsVM::RoomPatientDetailsVM(QString roomId, QObject *parent)
@@ -181,12 +205,22 @@ void RoomPatientDetailsVM::_setPatientDetails(std::optional<PatientDetailsModel>
     const auto &current = formDetails.value().data();
     const bool unedited = !current || *current == _stored;
     const bool samePatient = current && current->id == model->id;
-    _stored = *model;
+    const PatientDetailsModel before = std::exchange(_stored, *model);
     // Edits are kept only for the patient they were made for; an admit on
     // its way settles the form when it answers.
     if (unedited) {
         _setNewPatientDetails(*model);
-    } else if (!samePatient && !_admitting) {
+    } else if (samePatient) {
+        // Only the fields this user edited stay; the others take what was
+        // changed elsewhere, so Update does not write the old values back.
+        bool conflict = false;
+        PatientDetailsModel merged = withEdits(*current, before, *model, conflict);
+        if (!(merged == *current))
+            formDetails.setValue(DataState<PatientDetailsModel>::withData(std::move(merged)));
+        if (conflict)
+            SnackBarMessageHelper::instance().showSnackbarMessage(
+                LocalizationInitializer::instance().appStrings().patientEditsKeptOverChange());
+    } else if (!_admitting) {
         _setNewPatientDetails(*model);
         _tellAnotherPatient();
     }
@@ -364,7 +398,12 @@ QCoro::Task<NetworkResponse<void>> RoomPatientDetailsVM::dischargePatient()
         co_return NetworkResponse<void>::from(response);
     if (!response.isSuccessful())
         co_return _failed(response);
-    _setPatientDetails(std::nullopt);
+    // The bed may have been given to another patient meanwhile: the answer
+    // empties the form only while it still shows the one discharged.
+    if (formDetails.value().hasData() && form().id == patientId)
+        _setPatientDetails(std::nullopt);
+    else
+        _calculateButtonStates();
     co_return NetworkResponse<void>(true, response.statusCode());
 }
 

@@ -28,8 +28,8 @@ class MultipleLocationPatientAssignmentRepo;
 
 // The patient tab of a room: the form of the room's patient, admit, update
 // and discharge, and the notification profiles the room offers. Reports of
-// the room's patient never overwrite unsaved edits; a report that the room
-// is empty does.
+// the room's patient never overwrite unsaved edits (fields not edited take
+// the reported values); a report that the room is empty does.
 class RoomPatientDetailsVM : public QObject
 {
     Q_OBJECT
