@@ -6,6 +6,8 @@
 #include "pipeline/NotificationIdHelper.h"
 #include "repositories/SpecificNotificationUpdateStreamRepo.h"
 
+#include <algorithm>
+
 namespace {
 
 using State = DataState<NotificationDetailsDto>;
@@ -39,6 +41,8 @@ SpecificNotificationActionOptionsRepo::SpecificNotificationActionOptionsRepo(Int
     subscriptions.add(_updateStream->onNotificationUpdate().listen(
         this, [this](const MyNotificationUpdateDto &update) { _onNotificationUpdate(update); }));
     _updateStream->addLocations({_notificationId});
+    _retry.setSingleShot(true);
+    connect(&_retry, &QTimer::timeout, this, [this] { _getNotificationDetails(); });
     start({.load = [this] { _getNotificationDetails(); }});
 }
 
@@ -46,6 +50,7 @@ SpecificNotificationActionOptionsRepo::~SpecificNotificationActionOptionsRepo() 
 
 void SpecificNotificationActionOptionsRepo::disposeRepo()
 {
+    _retry.stop();
     _updateStream->removeLocations({_notificationId});
     detailsState.dispose();
     _updateStream->release();
@@ -86,8 +91,12 @@ QCoro::Task<NetworkResponse<void>> SpecificNotificationActionOptionsRepo::_getNo
     if (!fetched.current)
         co_return result;
     if (result.success) {
+        _retry.stop();
+        _retryDelayMs = 0;
         detailsState.setValue(State::withData(*fetched.response.body()));
     } else {
+        _retryDelayMs = std::clamp(_retryDelayMs * 2, firstRetryDelayMs, lastRetryDelayMs);
+        _retry.start(_retryDelayMs);
         // A fixed text: the screen says the service failed, with the code.
         detailsState.setValue(
             State::withError(strings().notificationServiceCommunicationFailed(), fetched.response.statusCode()));

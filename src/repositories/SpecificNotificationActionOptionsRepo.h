@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 class SpecificNotificationUpdateStreamRepo;
@@ -29,6 +30,8 @@ class SpecificNotificationActionOptionsRepo : public RepoBase
 
 public:
     static constexpr int allLevelsStatusCode = -1;
+    static constexpr int firstRetryDelayMs = 2000;
+    static constexpr int lastRetryDelayMs = 30000;
 
     static std::shared_ptr<SpecificNotificationActionOptionsRepo> acquire(const QString &notificationId);
     SpecificNotificationActionOptionsRepo(InternalTag, QString notificationId);
@@ -55,4 +58,8 @@ private:
     const QString _notificationId;
     const NotificationLocationLevel _locationLevel;
     std::shared_ptr<SpecificNotificationUpdateStreamRepo> _updateStream;
+    // A failed load is asked again by itself, later each time: without the
+    // details the page offers no action on an alert.
+    QTimer _retry;
+    int _retryDelayMs = 0;
 };

@@ -7,8 +7,6 @@ namespace {
 
 using State = DataState<NotificationDataContainer>;
 
-constexpr int notFound = 404;
-
 HistoryApiClient &history()
 {
     return ApiMgr::instance().historyApiClient;
@@ -70,9 +68,9 @@ QCoro::Task<NetworkResponse<void>> SpecificNotificationContentRepo::_getNotifica
     Logger::instance().log(QStringLiteral("Invalid notification type: ") +
                                QString::fromStdString(WireEnum<NotificationType>::toString(_notificationType)),
                            {}, AppLogLevel::error);
-    const QString error = QStringLiteral("Invalid notification type");
-    contentState.setValue(State::withError(error, notFound));
-    return [](QString text) -> QCoro::Task<NetworkResponse<void>> {
-        co_return NetworkResponse<void>(false, notFound, text);
-    }(error);
+    // A type newer than this version: there is nothing to load, and the
+    // page says it cannot show it. It has been shown as far as it can be,
+    // so the nurse can still act on the alert.
+    contentState.setValue(State::withData(NotificationDataContainer{.notificationId = id, .notificationType = _notificationType}));
+    return []() -> QCoro::Task<NetworkResponse<void>> { co_return NetworkResponse<void>(true, 0); }();
 }

@@ -357,13 +357,15 @@ INSTANTIATE_TEST_SUITE_P(
                     3}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(SessionReposTest, ContentOfAnUnknownTypeIsA404WithoutARequest)
+// Nothing to load for a type newer than this version: the content is the
+// type alone, at once, and no request is made.
+TEST_F(SessionReposTest, ContentOfAnUnknownTypeIsTheTypeAloneWithoutARequest)
 {
     HeldRepo repo(SpecificNotificationContentRepo::acquire(QStringLiteral("n8"), NotificationType::swaggerGeneratedUnknown));
     const auto &state = repo->contentState.value();
-    ASSERT_TRUE(state.hasError());
-    EXPECT_EQ(state.statusCode(), 404);
-    EXPECT_EQ(state.error().toString(), QStringLiteral("Invalid notification type"));
+    ASSERT_TRUE(state.hasData());
+    EXPECT_EQ(state.data()->notificationType, NotificationType::swaggerGeneratedUnknown);
+    EXPECT_EQ(state.data()->notificationId, QStringLiteral("n8"));
     EXPECT_TRUE(noMoreRequestsUnder("/history/"));
     EXPECT_EQ(requestsUnder("/history/"), 0);
     const bool logged = std::any_of(env.logger->records.begin(), env.logger->records.end(), [](const auto &r) {

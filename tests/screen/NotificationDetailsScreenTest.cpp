@@ -417,12 +417,29 @@ TEST_F(NotificationDetailsInApp, TheKeyboardOpensAWorklistRowAndEscapeLeavesIt)
         << router().location().toStdString();
 }
 
-TEST_F(NotificationDetailsInApp, AWorklistRowOfAnUnknownTypeOpensItsDetailsAndOffersNoActionThatMustFail)
+// The details fail to load once: the page says so, asks again by itself,
+// and offers Accept once they come.
+TEST_F(NotificationDetailsInApp, DetailsThatFailedToLoadAreAskedAgainUntilTheActionsCome)
+{
+    int asked = 0;
+    app.backend.on("GET", "/notifications/n1_3/details", [&](const testsupport::FakeRequest &) {
+        return ++asked == 1 ? FakeAnswer::text("down", 503) : FakeAnswer::json(R"({"actions":{"accept":true},"activeState":0})");
+    });
+    QPointer<NotificationDetailsVM> details = openDetails(QStringLiteral("/notifications/n1_3?type=simpletext"));
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(waitFor([&] { return details->optionsState().hasError(); }));
+    EXPECT_FALSE(shown(QStringLiteral("acceptButton")));
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("acceptButton")) != nullptr; }, 8000));
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(NotificationDetailsInApp, AWorklistRowOfAnUnknownTypeOpensItsDetailsSaysSoAndCanBeAccepted)
 {
     ordered_json row = testsupport::notificationListItem(QStringLiteral("u1_3"), 1, 5);
     row["type"] = 99; // a type newer than this version
     active.push_back(row);
     app.backend.on("GET", "/notifications/u1_3/details", FakeAnswer::json(R"({"actions":{"accept":true},"activeState":0})"));
+    app.backend.on("POST", "/notifications/u1_3/updates", FakeAnswer::statusOnly(200));
     NavigationMgr::instance().goToPath(QStringLiteral("/notifications"));
     ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_u1_3")); }));
     QTest::qWait(300); // the row's arrival
@@ -434,24 +451,22 @@ TEST_F(NotificationDetailsInApp, AWorklistRowOfAnUnknownTypeOpensItsDetailsAndOf
     auto *details = qobject_cast<NotificationDetailsVM *>(router().currentEntry()->viewModel());
     ASSERT_TRUE(details) << router().currentEntry()->screen().toStdString();
 
-    // The content cannot show this type and says so, with Retry; no action
-    // is offered, as none can succeed on a notification not shown.
+    // The page says it cannot show this type, and the nurse can still
+    // accept the alert: it has been shown as far as it can be.
     const auto onPage = [&](const char *name) {
         return testsupport::ScreenTester::findVisible(shown(QStringLiteral("NotificationDetailsView")),
                                                       QString::fromLatin1(name));
     };
-    ASSERT_TRUE(waitFor([&] { return onPage("noDataRetryButton") && details->optionsState().hasData(); }));
-    QTest::qWait(100);
-    for (const char *action : {"acceptButton", "escalateButton", "resetButton", "completeButton"})
-        EXPECT_FALSE(onPage(action)) << action;
-    EXPECT_TRUE(onPage("closeButton"));
-    const QmlDataState content = details->content()->state();
-    EXPECT_EQ(content.error().toString(), QStringLiteral("Invalid notification type"));
-    EXPECT_EQ(content.statusCode(), 404);
-    ASSERT_TRUE(onPage("noDataMessage"));
-    EXPECT_FALSE(onPage("noDataMessage")->property("text").toString().isEmpty());
-    EXPECT_EQ(app.backend.count("GET", "/notifications/u1_3/details"), 1);
+    ASSERT_TRUE(waitFor([&] { return onPage("unknownNotificationType") && onPage("acceptButton"); }));
+    EXPECT_EQ(onPage("unknownNotificationType")->property("text").toString(), QStringLiteral("Unknown notification type"));
     EXPECT_EQ(app.backend.count("GET", "/history/get-type/u1_3"), 0) << "the row told the type";
+    ASSERT_TRUE(click(QStringLiteral("acceptButton")));
+    EXPECT_TRUE(waitFor([&] {
+        for (const auto &r : app.backend.requestsTo("POST", "/notifications/u1_3/updates"))
+            if (r.query == "newStatus=7")
+                return true;
+        return false;
+    }));
 }
 
 

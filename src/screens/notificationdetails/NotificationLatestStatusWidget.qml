@@ -62,7 +62,7 @@ ItemDelegate {
                     case 3: return AppStrings.viewStatusForSpecificLocation
                     case 4: return AppStrings.escalationLevelLabel
                     case 5: return AppStrings.notificationInactive
-                    case 6: return line.vm.errorText !== "" ? AppStrings.notificationStatusUnknown + ":" + line.vm.errorText
+                    case 6: return line.vm.errorText !== "" ? AppStrings.notificationStatusUnknown + ": " + line.vm.errorText
                                                             : AppStrings.notificationStatusUnknown
                     default: return AppStrings.notificationUndeliverable
                     }
