@@ -475,7 +475,7 @@ TEST_F(NotificationDetailsInApp, AWorklistRowOfAnUnknownTypeOpensItsDetailsSaysS
 class FullscreenInApp : public NotificationDetailsInApp
 {
 protected:
-    void openFullscreen(int count)
+    void openFullscreen(int count, const QByteArray &details = R"({"actions":{"accept":true},"activeState":0})")
     {
         active = ordered_json::array();
         for (int i = 0; i < count; ++i) {
@@ -484,8 +484,7 @@ protected:
             active.push_back(testsupport::notificationListItem(id, 1, i % 60));
             app.backend.on("GET", "/history/simple-text/" + id.toUtf8(),
                            FakeAnswer::json(QByteArray(simpleText).replace(R"("id":"n1")", R"("id":")" + id.toUtf8() + '"')));
-            app.backend.on("GET", "/notifications/" + id.toUtf8() + "/details",
-                           FakeAnswer::json(R"({"actions":{"accept":true},"activeState":0})"));
+            app.backend.on("GET", "/notifications/" + id.toUtf8() + "/details", FakeAnswer::json(details));
         }
         const std::shared_ptr<UserNotificationsRepo> repo = UserNotificationsRepo::acquire();
         repo->queueNotificationRefresh();
@@ -527,6 +526,20 @@ TEST_F(FullscreenInApp, TabStaysOnThePageShown)
             << focused->objectName().toStdString() << " at " << at.x() << "," << at.y();
     }
     EXPECT_GT(reached, 0) << "Tab reaches the page shown";
+}
+
+// The arrows page through the alerts wherever the focus is in the view.
+TEST_F(FullscreenInApp, TheArrowsPageThroughTheAlerts)
+{
+    openFullscreen(3);
+    QTest::keyClick(screen.window(), Qt::Key_Tab);
+    ASSERT_EQ(screen.window()->activeFocusItem()->objectName(), QStringLiteral("fullscreenBack"));
+    QObject *carousel = screen.find(QStringLiteral("fullscreenCarousel"));
+    const int at = carousel->property("currentIndex").toInt();
+    QTest::keyClick(screen.window(), Qt::Key_Right);
+    EXPECT_TRUE(waitFor([&] { return carousel->property("currentIndex").toInt() == at + 1; }));
+    QTest::keyClick(screen.window(), Qt::Key_Left);
+    EXPECT_TRUE(waitFor([&] { return carousel->property("currentIndex").toInt() == at; }));
 }
 
 // Thirty alerts: the page shown and the one beside it load, the others only

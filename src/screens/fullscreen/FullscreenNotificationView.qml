@@ -17,6 +17,14 @@ Page {
 
     focus: true
     Keys.onEscapePressed: page.vm.onBack()
+    // The arrows page through the alerts wherever the focus is in the view.
+    Keys.onLeftPressed: page._step(-1)
+    Keys.onRightPressed: page._step(1)
+    function _step(by) {
+        const carousel = carouselLoader.item as PageCarousel
+        if (carousel)
+            carousel.setCurrentIndex(carousel.currentIndex + by)
+    }
 
     header: ToolBar {
         background: Rectangle { color: MyTheme.colors.surface }
