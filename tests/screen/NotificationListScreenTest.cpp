@@ -822,7 +822,11 @@ TEST_F(LocationNotificationsScreen, AnEmptyLocationSaysSoAboveTheHistoryButtonWh
 
 TEST_F(LocationNotificationsScreen, RowsShowWithoutTheirLocationAndTheHistoryUnderItsHeadingNewestFirst)
 {
-    answerLocation(ordered_json::array({testsupport::notificationListItem("r1", 1, 1)}));
+    // A row of a room inside the location names its room.
+    ordered_json inner = testsupport::notificationListItem("r2", 1, 2);
+    inner["locId"] = "room-301b";
+    inner["loc"] = "Room 301B";
+    answerLocation(ordered_json::array({testsupport::notificationListItem("r1", 1, 1), inner}));
     answerHistory(ordered_json::array(
         {{{"id", "h1"}, {"categoryId", "14"}, {"type", 1}, {"time", "2024-03-05T08:00:00Z"}, {"title", "Older"}},
          {{"id", "h2"}, {"categoryId", "14"}, {"type", 99}, {"time", "2024-03-05T09:00:00Z"}, {"title", "Newer"}}}));
@@ -832,6 +836,12 @@ TEST_F(LocationNotificationsScreen, RowsShowWithoutTheirLocationAndTheHistoryUnd
         if (child->objectName() == QStringLiteral("locationLabelName"))
             EXPECT_FALSE(child->isVisible());
     }
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_r2")) != nullptr; }));
+    bool named = false;
+    for (QQuickItem *child : itemsBelow(shown(QStringLiteral("notificationRow_r2"))))
+        named |= child->objectName() == QStringLiteral("locationLabelName") && child->isVisible()
+                 && child->property("text").toString() == QStringLiteral("Room 301B");
+    EXPECT_TRUE(named);
     ASSERT_TRUE(screen.click(QStringLiteral("showFullHistory")));
     ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("historyRow_h1")) && shown(QStringLiteral("historyRow_h2")); }));
     EXPECT_TRUE(shown(QStringLiteral("fullNotificationHistory")));

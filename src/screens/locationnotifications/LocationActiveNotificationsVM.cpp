@@ -83,8 +83,11 @@ void LocationActiveNotificationsVM::_onNotifications(bool forced)
     }
     QList<NotificationListEntry> entries;
     entries.reserve(notifications->size());
-    for (const NotificationListItemDto &item : *notifications)
-        entries.append(NotificationListEntry::of(NotificationConverter::listItemDtoToActiveItemModel(item, false, false)));
+    // A row of a location inside this one (a unit's room) names it.
+    for (const NotificationListItemDto &item : *notifications) {
+        const bool elsewhere = QString::fromStdString(item.locId) != _locationId;
+        entries.append(NotificationListEntry::of(NotificationConverter::listItemDtoToActiveItemModel(item, false, elsewhere)));
+    }
     listManager.set(entries);
 }
 
