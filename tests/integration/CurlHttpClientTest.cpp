@@ -293,6 +293,45 @@ TEST_F(CurlHttpClientTest, AbortingEndsEveryExchangeInFlightAtOnce)
     EXPECT_EQ(send(request("GET", QStringLiteral("/ping"))).body, "pong");
 }
 
+// Six exchanges hold every connection the server gets; a seventh waits. When
+// one of the six ends, the seventh takes its connection at once, but not once
+// its caller's time is up: it would reach the server after the caller was
+// told it failed.
+TEST_F(CurlHttpClientTest, AnExchangeWhoseTimeRanOutWhileItWaitedForAConnectionIsNeverSent)
+{
+    using namespace std::chrono_literals;
+    backend.on("GET", "/held", FakeAnswer::text("late").after(5000));
+    backend.on("GET", "/queued", FakeAnswer::text("served"));
+    std::vector<std::shared_ptr<RestCancellation>> holders;
+    std::vector<QCoro::Task<CurlHttpClient::Answer>> held;
+    for (int i = 0; i < 6; ++i) {
+        auto r = request("GET", QStringLiteral("/held"));
+        r.cancellation = holders.emplace_back(std::make_shared<RestCancellation>());
+        held.push_back(client.send(std::move(r)));
+    }
+    ASSERT_TRUE(backend.waitForRequests(6));
+
+    auto late = request("GET", QStringLiteral("/queued"));
+    late.cancellation = std::make_shared<RestCancellation>();
+    late.cancellation->setDeadline(RestCancellation::Clock::now() + 100ms);
+    auto queued = client.send(std::move(late));
+    QTest::qWait(200);
+    ASSERT_EQ(backend.count("GET", "/queued"), 0) << "the seventh did not wait for a connection";
+
+    holders[0]->cancel();
+    const auto answer = QCoro::waitFor(std::move(queued));
+    EXPECT_EQ(answer.failure, CurlHttpClient::Answer::Failure::other);
+    EXPECT_EQ(answer.error, QStringLiteral("Request timed out"));
+
+    // One with time left takes the freed connection.
+    auto inTime = request("GET", QStringLiteral("/queued"));
+    inTime.cancellation = std::make_shared<RestCancellation>();
+    inTime.cancellation->setDeadline(RestCancellation::Clock::now() + 2s);
+    EXPECT_EQ(send(std::move(inTime)).body, "served");
+    EXPECT_EQ(backend.count("GET", "/queued"), 1);
+    client.abortAll();
+}
+
 // A host name whose DNS server never answers. The test runs itself again in
 // namespaces of its own, where /etc/resolv.conf names a loopback UDP socket
 // that takes the queries and answers none: the lookup would last the

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <vector>
 
 using namespace testsupport;
@@ -328,6 +329,11 @@ TEST_F(RestRuntimeTest, ARequestGivenUpAtItsTimeLimitIsEndedForGoodAndTheNextIsS
     std::vector<QCoro::Task<int>> stalled;
     for (int i = 0; i < 8; ++i)
         stalled.push_back(runtimeStatusOf(client->send<void>(held)));
+    // The limits end together: the thread is held past them all, as a busy
+    // one would be, once the first six are sent.
+    ASSERT_TRUE(backend.waitForRequests(6));
+    while (clock.elapsed() < 320)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     for (auto &task : stalled)
         EXPECT_EQ(QCoro::waitFor(std::move(task)), 408);
 

@@ -16,11 +16,13 @@ QCoro::Task<RestOutcome<std::any>> ApiRequestExceptionInterceptor::intercept(Res
     RestRequest bounded = request;
     bounded.cancellation = std::make_shared<RestCancellation>();
     const auto cancellation = bounded.cancellation;
+    cancellation->setDeadline(RestCancellation::Clock::now() + timeout);
     std::optional<RestOutcome<std::any>> outcome =
         co_await RequestTimeLimit::await(chain.proceed(std::move(bounded)), timeout);
 
     RestResponse<std::any> response;
-    if (!outcome) {
+    // An exchange not started because its time was up ends as a time-out too.
+    if (!outcome || (!outcome->isResponse() && cancellation->timeIsUp())) {
         cancellation->cancel();
         response = RestResponse<std::any>::synthetic(408, QStringLiteral("Request timed out"));
     } else if (outcome->isResponse()) {

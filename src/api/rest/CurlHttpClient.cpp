@@ -137,6 +137,8 @@ struct CurlHttpClient::Transfer
     qint64 largestAnswer = 0;
     bool tooLarge = false;
     bool setsCookies = false;
+    std::optional<RestCancellation::Clock::time_point> deadline;
+    bool startedTooLate = false;
     // The head of the answer being read.
     QList<RestHttpHeaders::Header> headers;
     Answer answer;
@@ -184,6 +186,17 @@ struct CurlHttpClient::Transfer
         }
         self->headers.append(std::move(header));
         return length;
+    }
+
+    // Called once a connection is ready, just before the request goes out.
+    static int onReady(void *user, char *, char *, int, int)
+    {
+        auto *self = static_cast<Transfer *>(user);
+        if (self->deadline && RestCancellation::Clock::now() >= *self->deadline) {
+            self->startedTooLate = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        return CURL_PREREQFUNC_OK;
     }
 
     static size_t onData(char *data, size_t size, size_t count, void *user)
@@ -271,6 +284,8 @@ QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::_once(Request request)
     auto transfer = std::make_shared<Transfer>();
     transfer->largestAnswer = request.largestAnswer;
     transfer->url = request.url;
+    if (cancellation)
+        transfer->deadline = cancellation->deadline();
     CURL *easy = curl_easy_init();
     if (!easy)
         co_return failedWith(QStringLiteral("Cannot start an HTTP exchange"));
@@ -297,6 +312,8 @@ QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::_once(Request request)
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &Transfer::onReady);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, transfer.get());
 
     bool hasContentType = false;
     for (const auto &[name, value] : request.headers.items()) {
@@ -450,6 +467,9 @@ void CurlHttpClient::_collect()
         Answer &answer = transfer->answer;
         if (transfer->tooLarge) {
             answer.failure = Answer::Failure::tooLarge;
+        } else if (transfer->startedTooLate) {
+            answer.failure = Answer::Failure::other;
+            answer.error = QStringLiteral("Request timed out");
         } else if (code != CURLE_OK) {
             long osError = 0;
             curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <utility>
 
 // Ends what still runs behind a request whose caller stopped waiting for it:
@@ -10,7 +12,16 @@
 class RestCancellation
 {
 public:
+    using Clock = std::chrono::steady_clock;
+
     bool isCancelled() const { return _cancelled; }
+
+    // When the caller stops waiting. An exchange still waiting for a
+    // connection then is never started: its timer may be late, and a
+    // connection freed by another request's end is taken at once.
+    void setDeadline(Clock::time_point deadline) { _deadline = deadline; }
+    std::optional<Clock::time_point> deadline() const { return _deadline; }
+    bool timeIsUp() const { return _deadline && Clock::now() >= *_deadline; }
 
     void cancel()
     {
@@ -27,5 +38,6 @@ public:
 
 private:
     bool _cancelled = false;
+    std::optional<Clock::time_point> _deadline;
     std::function<void()> _onCancel;
 };
