@@ -528,6 +528,53 @@ TEST_F(FullscreenInApp, TabStaysOnThePageShown)
     EXPECT_GT(reached, 0) << "Tab reaches the page shown";
 }
 
+// Tab and Shift+Tab walk the same controls in turn, round after round: the
+// carousel is no stop of its own, and coming back to the page starts at its
+// first action, not the one left last.
+TEST_F(FullscreenInApp, TabWalksEveryActionInTurnRoundAfterRound)
+{
+    openFullscreen(3, R"({"actions":{"accept":true,"escalate":true,"reset":true,"complete":true},"activeState":0})");
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("escalateButton")) != nullptr; }));
+    QObject *carousel = screen.find(QStringLiteral("fullscreenCarousel"));
+    QVariant current;
+    QMetaObject::invokeMethod(carousel, "itemAt", Q_RETURN_ARG(QVariant, current),
+                              Q_ARG(QVariant, carousel->property("currentIndex")));
+    const QString shownId = current.value<QObject *>()->property("notificationId").toString();
+
+    // Each stop as "name@page", the page left out for the view's own controls.
+    const auto walk = [&](Qt::Key key, int steps) {
+        QStringList reached;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(screen.window(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            QQuickItem *focused = screen.window()->activeFocusItem();
+            QString page;
+            for (QQuickItem *at = focused; at && page.isEmpty(); at = at->parentItem())
+                page = at->property("notificationId").toString();
+            reached.append((focused ? focused->objectName() : QStringLiteral("(none)")) + '@' + page);
+        }
+        return reached.join(' ').toStdString();
+    };
+    const QString on = '@' + shownId;
+    const QStringList round = {QStringLiteral("fullscreenBack@"), "resetButton" + on, "completeButton" + on,
+                               "escalateButton" + on, "acceptButton" + on};
+    EXPECT_EQ(walk(Qt::Key_Tab, 10), (round + round).join(' ').toStdString());
+    // From Accept back round the same stops.
+    const QStringList back = {round[3], round[2], round[1], round[0], round[4]};
+    EXPECT_EQ(walk(Qt::Key_Backtab, 10), (back + back).join(' ').toStdString());
+
+    // Paged on, Tab at once: the page sliding in has the stops, the one
+    // sliding out none.
+    const int from = carousel->property("currentIndex").toInt();
+    QTest::keyClick(screen.window(), from == 0 ? Qt::Key_Right : Qt::Key_Left);
+    const int to = carousel->property("currentIndex").toInt();
+    ASSERT_NE(to, from);
+    QMetaObject::invokeMethod(carousel, "itemAt", Q_RETURN_ARG(QVariant, current), Q_ARG(QVariant, to));
+    const QString next = '@' + current.value<QObject *>()->property("notificationId").toString();
+    const std::string stops = walk(Qt::Key_Tab, 5);
+    EXPECT_EQ(QString::fromStdString(stops).count(on), 0) << stops;
+    EXPECT_GT(QString::fromStdString(stops).count(next), 0) << stops;
+}
+
 // The arrows page through the alerts wherever the focus is in the view.
 TEST_F(FullscreenInApp, TheArrowsPageThroughTheAlerts)
 {

@@ -93,10 +93,10 @@ Page {
                 required property string notificationId
                 required property string notificationType
 
-                // Only the page on screen takes focus and keys: Tab never
-                // walks into a page beside it. While a swipe shows two, both
-                // draw as they are.
-                enabled: SwipeView.isCurrentItem || pagesCarousel.moving
+                // Only the page shown takes focus and keys: Tab never walks
+                // into a page beside it, also while one slides in. While a
+                // hand swipes and two are seen, both draw as they are.
+                enabled: SwipeView.isCurrentItem || pagesCarousel.swipedByHand
 
                 // A page is built when it is shown or next to it: building
                 // every page at once held the event loop while a new alert

@@ -18,8 +18,9 @@ Item {
     property int initialIndex: 0
     readonly property alias currentIndex: view.currentIndex
     readonly property alias count: view.count
-    // While the pages move, by a swipe or a slide to another page.
-    readonly property bool moving: (view.contentItem as ListView).moving || _sliding
+    // While a hand drags or flings the pages, so that two are seen at once.
+    readonly property bool swipedByHand: (view.contentItem as ListView).dragging
+                                         || (view.contentItem as ListView).flicking
 
     // Every page change: byUser when the user swiped or dragged.
     signal pageChanged(int index, int previousIndex, bool byUser)
@@ -29,8 +30,6 @@ Item {
     property bool _started: false
     // The style's slide, kept while a jump has set it to none.
     property int _slideDuration: -1
-    // The slide to a page chosen by index, not by hand.
-    property bool _sliding: false
 
     // An index without a page is refused.
     function setCurrentIndex(index) {
@@ -64,14 +63,16 @@ Item {
             Layout.fillHeight: true
             clip: true
             interactive: true
+            // No Tab stop of its own: as a focus scope it would send Tab
+            // back to the control left last on its page.
+            focusPolicy: Qt.NoFocus
+            activeFocusOnTab: false
 
             Repeater {
                 id: pages
             }
 
             onCurrentIndexChanged: {
-                carousel._sliding = true
-                slideEnd.restart()
                 const previous = carousel._previousIndex
                 carousel._previousIndex = currentIndex
                 if (carousel._started && previous !== currentIndex)
@@ -84,12 +85,6 @@ Item {
             visible: active
             sourceComponent: carousel.indicator
         }
-    }
-
-    Timer {
-        id: slideEnd
-        interval: Math.max(0, (view.contentItem as ListView).highlightMoveDuration) + 50
-        onTriggered: carousel._sliding = false
     }
 
     function _jump(index) {
