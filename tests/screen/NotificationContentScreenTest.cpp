@@ -12,6 +12,7 @@
 #include "support/WaitFor.h"
 
 #include <QColor>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QTest>
 #include <algorithm>
@@ -230,6 +231,73 @@ TEST_F(NotificationContentScreen, APatientAlarmShowsFlaggedValuesFirstAndBgAndBm
     EXPECT_FALSE(shown("numericFadeLeft"));
     strip->setProperty("contentX", strip->property("contentWidth").toReal() - strip->width());
     ASSERT_TRUE(waitFor([&] { return shown("numericFadeLeft") && !shown("numericFadeRight"); }));
+}
+
+// The keyboard alone: an alarm text long enough to push the values below the
+// fold, in a window narrower than the values. Tab reaches the body, which the
+// keys scroll, then the values, brought into view, which the arrows scroll
+// a tile at a time and pass on at their ends.
+TEST_F(NotificationContentScreen, TheKeyboardReachesAndScrollsTheAlarmValuesBelowALongText)
+{
+    QByteArray content = patientAlarm;
+    content.replace(R"("alarmText":"HR HIGH")", R"("alarmText":")" + QByteArray("HIGH ").repeated(800) + '"');
+    open("a1_3", NotificationType::patientalarm, "/history/patient-alarm/", content, R"({"actions":{}})", 400);
+    QQuickItem *strip = shown("numericStrip");
+    ASSERT_TRUE(strip);
+    const QRectF window(QPointF(0, 0), QSizeF(screen.window()->size()));
+    ASSERT_FALSE(window.intersects(sceneRect(strip))) << "the values lie below the fold: " << rectText(strip);
+
+    const auto tabTo = [&](const char *name) {
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(screen.window(), Qt::Key_Tab);
+            for (QQuickItem *at = screen.window()->activeFocusItem(); at; at = at->parentItem())
+                if (at->objectName() == QLatin1String(name))
+                    return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(tabTo("contentBody"));
+    EXPECT_TRUE(shown("contentBodyFocus"));
+    QQuickItem *alarm = shown("alarmText");
+    const qreal textTop = sceneRect(alarm).top();
+    QTest::keyClick(screen.window(), Qt::Key_PageDown);
+    EXPECT_LT(sceneRect(alarm).top(), textTop - 100) << "Page Down scrolls the body";
+    QTest::keyClick(screen.window(), Qt::Key_Up);
+    QTest::keyClick(screen.window(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(sceneRect(alarm).top(), textTop);
+
+    ASSERT_TRUE(tabTo("numericStrip"));
+    EXPECT_FALSE(shown("contentBodyFocus"));
+    EXPECT_TRUE(shown("numericStripFocus"));
+    ASSERT_TRUE(screen.renderFrame());
+    EXPECT_TRUE(window.contains(sceneRect(strip))) << rectText(strip);
+
+    const qreal end = strip->property("contentWidth").toReal() - strip->width();
+    ASSERT_GT(end, 0);
+    QTest::keyClick(screen.window(), Qt::Key_Right);
+    EXPECT_GT(strip->property("contentX").toReal(), 0);
+    QTest::keyClick(screen.window(), Qt::Key_End);
+    EXPECT_NEAR(strip->property("contentX").toReal(), end, 0.5);
+    // At its end the arrow is not the strip's: it goes on to the page.
+    struct KeySeen : QObject
+    {
+        bool seen = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Right)
+                seen = true;
+            return false;
+        }
+    } onPage;
+    page()->installEventFilter(&onPage);
+    QTest::keyClick(screen.window(), Qt::Key_Right);
+    page()->removeEventFilter(&onPage);
+    EXPECT_TRUE(onPage.seen);
+    EXPECT_NEAR(strip->property("contentX").toReal(), end, 0.5);
+    QTest::keyClick(screen.window(), Qt::Key_Left);
+    EXPECT_LT(strip->property("contentX").toReal(), end);
+    QTest::keyClick(screen.window(), Qt::Key_Home);
+    EXPECT_NEAR(strip->property("contentX").toReal(), 0, 0.5);
 }
 
 // Answers far larger than any real one but within the answer cap: a view lays

@@ -13,8 +13,27 @@ Item {
     // The part of the body in view, from the body's top: a long body item
     // builds only what lies there.
     readonly property real bodyViewTop: (frame._bodyFlickable ? frame._bodyFlickable.contentY : 0) - bodyColumn.y
-    readonly property real bodyViewHeight: scroll.availableHeight
-    readonly property Flickable _bodyFlickable: scroll.contentItem as Flickable
+    readonly property real bodyViewHeight: scroll.height
+    readonly property Flickable _bodyFlickable: scroll
+
+    // Scrolls the body so that an item of it is in view (one the keyboard
+    // reached).
+    function reveal(item) {
+        const flickable = _bodyFlickable
+        if (!flickable || !item)
+            return
+        const top = item.mapToItem(flickable.contentItem, 0, 0).y
+        const bottom = top + item.height
+        if (top < flickable.contentY)
+            _scrollTo(top - 12)
+        else if (bottom > flickable.contentY + flickable.height)
+            _scrollTo(Math.min(top - 12, bottom + 12 - flickable.height))
+    }
+    function _scrollTo(y) {
+        const flickable = _bodyFlickable
+        if (flickable)
+            flickable.contentY = Math.max(0, Math.min(y, flickable.contentHeight - flickable.height))
+    }
 
     // An item, not a layout: a layout would overwrite this with its own.
     // Without a body (a blank message) the header stands alone.
@@ -35,19 +54,58 @@ Item {
             locationType: frame.vm.locationType
             time: frame.vm.time
         }
-        ScrollView {
+        // A Flickable, not a ScrollView: a ScrollView takes the arrow keys
+        // of every control inside it, and the full-screen view pages with
+        // Left and Right.
+        Flickable {
             id: scroll
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentWidth: availableWidth
+            contentWidth: width
+            contentHeight: bodyColumn.implicitHeight + 24
             clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             ColumnLayout {
                 id: bodyColumn
+                objectName: "contentBody"
                 x: 12
                 y: 12
-                width: scroll.availableWidth - 24
+                width: scroll.width - 24
                 spacing: 12
+
+                // A body longer than its place is a Tab stop, scrolled by
+                // the keys; they scroll it also from a control inside it.
+                readonly property Flickable flickable: frame._bodyFlickable
+                activeFocusOnTab: flickable !== null && flickable.contentHeight > flickable.height + 1
+                Keys.onUpPressed: frame._scrollTo(flickable.contentY - 40)
+                Keys.onDownPressed: frame._scrollTo(flickable.contentY + 40)
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_PageUp)
+                        frame._scrollTo(flickable.contentY - flickable.height * 0.9)
+                    else if (event.key === Qt.Key_PageDown)
+                        frame._scrollTo(flickable.contentY + flickable.height * 0.9)
+                    else if (event.key === Qt.Key_Home && event.modifiers & Qt.ControlModifier)
+                        frame._scrollTo(0)
+                    else if (event.key === Qt.Key_End && event.modifiers & Qt.ControlModifier)
+                        frame._scrollTo(flickable.contentHeight)
+                    else
+                        event.accepted = false
+                }
             }
         }
+    }
+    // The body's focus mark.
+    Rectangle {
+        objectName: "contentBodyFocus"
+        visible: bodyColumn.activeFocus
+        x: scroll.x
+        y: scroll.y
+        width: scroll.width
+        height: scroll.height
+        color: "transparent"
+        border.width: 2
+        border.color: MyTheme.colors.primary
+        radius: 4
     }
 }

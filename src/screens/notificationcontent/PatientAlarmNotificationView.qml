@@ -23,6 +23,7 @@ ContentHeaderAndBody {
                                         : MyTheme.colors.onSurface
     }
     Item {
+        id: stripArea
         Layout.fillWidth: true
         Layout.preferredHeight: 90
         // The strip's count: the list itself is read once, by the strip.
@@ -38,6 +39,36 @@ ContentHeaderAndBody {
             model: view.vm.numericValues
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded; height: 4 }
+
+            // A Tab stop, brought into view when reached (a long alarm text
+            // can push it below the fold); the arrows scroll it by a tile,
+            // and at its ends pass on (the full-screen view pages with them).
+            activeFocusOnTab: true
+            keyNavigationEnabled: false
+            onActiveFocusChanged: if (activeFocus) view.reveal(stripArea)
+            readonly property real _step: 96 + spacing
+            readonly property real _end: originX + Math.max(0, contentWidth - width)
+            function _scrollBy(by) {
+                contentX = Math.max(originX, Math.min(_end, contentX + by))
+            }
+            Keys.onLeftPressed: event => {
+                event.accepted = contentX > originX + 0.5
+                if (event.accepted)
+                    _scrollBy(-_step)
+            }
+            Keys.onRightPressed: event => {
+                event.accepted = contentX < _end - 0.5
+                if (event.accepted)
+                    _scrollBy(_step)
+            }
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Home)
+                    contentX = originX
+                else if (event.key === Qt.Key_End)
+                    contentX = _end
+                else
+                    event.accepted = false
+            }
             readonly property bool fadeLeft: contentX > originX
             readonly property bool fadeRight: contentWidth > width && contentX < originX + contentWidth - width - 1
             opacity: 188 / 255
@@ -52,6 +83,16 @@ ContentHeaderAndBody {
                 seenThrough: strip.opacity
                 behind: MyTheme.colors.surfaceContainerLow
             }
+        }
+        Rectangle {
+            objectName: "numericStripFocus"
+            visible: strip.activeFocus
+            anchors.fill: parent
+            anchors.margins: -2
+            color: "transparent"
+            border.width: 2
+            border.color: MyTheme.colors.primary
+            radius: 4
         }
         // The fades: the page's colour over the strip's edges.
         Rectangle {
