@@ -4,7 +4,10 @@
 //  - a dashboard of 200 locations, each row with its own view model: from a
 //    notification update reaching the location repository to the row's
 //    count changing (goal one frame, 16.7 ms). The broker's part of the way
-//    is the MQTT client's, measured by the alerting benchmarks.
+//    is the MQTT client's, measured by the alerting benchmarks;
+//  - a room's notifications tab with 2,000 active notifications, then its
+//    5,000 past ones shown: the longest the event loop is held while each
+//    list opens (goal 100 ms).
 // Fails only when it cannot measure. --brief (or KORIMBA_BENCH_BRIEF=1)
 // takes fewer samples.
 #include "api/wire/UpdateStatusRecords.h"
@@ -13,6 +16,7 @@
 #include "screens/homedashboard/HomeDashboardVM.h"
 #include "screens/homedashboard/LocationDashboardItemVM.h"
 #include "screens/mytopology/MyTopologyListVM.h"
+#include "support/FakeBackend.h"
 #include "support/LocationWorld.h"
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
@@ -21,6 +25,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -177,6 +182,89 @@ bool dashboardBench(LocationWorld &world, int runs)
     return true;
 }
 
+// The longest the event loop is held, between ticks of a timer that asks
+// to run every millisecond.
+class LoopWatch
+{
+public:
+    LoopWatch()
+    {
+        _timer.setInterval(1);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const auto now = Clock::now();
+            _longest = std::max(_longest, std::chrono::duration<double, std::milli>(now - _last).count());
+            _last = now;
+        });
+    }
+    void start()
+    {
+        _longest = 0;
+        _last = Clock::now();
+        _timer.start();
+    }
+    double stop()
+    {
+        _timer.stop();
+        return std::max(_longest, msSince(_last));
+    }
+
+private:
+    QTimer _timer;
+    Clock::time_point _last;
+    double _longest = 0;
+};
+
+bool notificationsTabBench(LocationWorld &world, int runs)
+{
+    using nlohmann::ordered_json;
+    QList<ordered_json> active;
+    for (int i = 1; i <= 2000; ++i)
+        active.append(LocationWorld::listItem(QStringLiteral("a%1").arg(i), QStringLiteral("r1"), 0));
+    world.notifications[QStringLiteral("r1")] = active;
+    ordered_json history = ordered_json::array();
+    for (int i = 1; i <= 5000; ++i)
+        history.push_back({{"id", "h" + std::to_string(i)},
+                           {"categoryId", "14"},
+                           {"type", 0},
+                           {"time", "2024-03-05T08:00:00Z"},
+                           {"title", "Past notification " + std::to_string(i)}});
+    world.backend.on("GET", "/history/location/r1",
+                     testsupport::FakeAnswer::json(QByteArray::fromStdString(history.dump())));
+    Figures activeOpen;
+    Figures historyOpen;
+    LoopWatch watch;
+    for (int run = 0; run < runs; ++run) {
+        testsupport::ScreenTester screen;
+        watch.start();
+        if (!screen.load(QStringLiteral("screens/locationnotifications/LocationNotificationsView.qml"),
+                         {{QStringLiteral("locationId"), QStringLiteral("r1")}})) {
+            std::fprintf(stderr, "notifications tab: %s\n", qPrintable(screen.errors()));
+            return false;
+        }
+        screen.window()->resize(800, 700);
+        QQuickItem *activeList = screen.findItem(QStringLiteral("locationNotificationList"));
+        if (!activeList || !testsupport::waitFor([&] { return activeList->property("count").toInt() == 2000; }, 20000))
+            return false;
+        screen.renderFrame();
+        activeOpen.samples.push_back(watch.stop());
+
+        QObject *button = screen.find(QStringLiteral("showFullHistory"));
+        if (!button)
+            return false;
+        watch.start();
+        QMetaObject::invokeMethod(button, "clicked");
+        QQuickItem *historyList = screen.findItem(QStringLiteral("locationHistoryList"));
+        if (!historyList || !testsupport::waitFor([&] { return historyList->property("count").toInt() == 5000; }, 20000))
+            return false;
+        screen.renderFrame();
+        historyOpen.samples.push_back(watch.stop());
+        screen.unload();
+    }
+    print("notifications tab: 2,000 active, longest hold", activeOpen, 100);
+    print("notifications tab: 5,000 past shown, longest hold", historyOpen, 100);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -203,6 +291,10 @@ int main(int argc, char **argv)
         }
         if (!dashboardBench(world, brief ? 10 : 50)) {
             std::fprintf(stderr, "the dashboard could not be measured\n");
+            rc = 1;
+        }
+        if (!notificationsTabBench(world, brief ? 2 : 5)) {
+            std::fprintf(stderr, "the notifications tab could not be measured\n");
             rc = 1;
         }
     }

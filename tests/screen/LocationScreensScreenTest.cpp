@@ -286,6 +286,86 @@ TEST_F(LocationScreensScreen, AUnitsRowAndTabShowARoomsNotificationAcceptedAndDr
     }
 }
 
+// A room with 2,000 active notifications and 5,000 past ones: the tab builds
+// only the rows in view, at every place it is scrolled to, and an alert that
+// comes while the history opens is taken at once (a tab that built every row
+// held the program for seconds).
+TEST_F(LocationScreensScreen, ATabOfThousandsBuildsOnlyTheRowsInViewAndDelaysNoAlert)
+{
+    using nlohmann::ordered_json;
+    const QString room = QStringLiteral("r1");
+    QList<ordered_json> active;
+    for (int i = 1; i <= 2000; ++i)
+        active.append(LocationWorld::listItem(QStringLiteral("a%1").arg(i), room, 0));
+    world.notifications[room] = active;
+    ordered_json history = ordered_json::array();
+    for (int i = 1; i <= 5000; ++i)
+        history.push_back({{"id", "h" + std::to_string(i)},
+                           {"categoryId", "14"},
+                           {"type", 0},
+                           {"time", "2024-03-05T08:00:00Z"},
+                           {"title", "Past " + std::to_string(i)}});
+    world.backend.on("GET", "/history/location/r1", testsupport::FakeAnswer::json(QByteArray::fromStdString(history.dump())));
+
+    ASSERT_TRUE(screen.load(QStringLiteral("screens/locationnotifications/LocationNotificationsView.qml"),
+                            {{QStringLiteral("locationId"), room}}))
+        << screen.errors().toStdString();
+    screen.window()->resize(800, 700);
+    QQuickItem *activeList = screen.findItem(QStringLiteral("locationNotificationList"));
+    ASSERT_TRUE(activeList);
+    ASSERT_TRUE(waitFor([&] { return activeList->property("count").toInt() == 2000; }, 10000));
+    const auto built = [&](const QString &prefix) {
+        int rows = 0;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            rows += item->objectName().startsWith(prefix) ? 1 : 0;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(screen.window()->contentItem());
+        return rows;
+    };
+    ASSERT_TRUE(screen.renderFrame());
+    EXPECT_LT(built(QStringLiteral("notificationRow_")), 60);
+
+    auto *scroll = qobject_cast<QQuickItem *>(screen.findItem(QStringLiteral("LocationNotificationsView"))->childItems().first());
+    QObject *flickable = scroll->property("contentItem").value<QObject *>();
+    ASSERT_TRUE(flickable && flickable->property("contentHeight").toReal() > 2000 * 40)
+        << "the page scrolls over every row";
+    const auto scrollTo = [&](qreal y) {
+        flickable->setProperty("contentY", y);
+        screen.renderFrame();
+        screen.renderFrame();
+    };
+
+    // Down to the end of the active ones: the history button below them.
+    scrollTo(flickable->property("contentHeight").toReal() - scroll->height());
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("showFullHistory")); }));
+    EXPECT_LT(built(QStringLiteral("notificationRow_")), 60);
+    EXPECT_TRUE(shown(QStringLiteral("notificationRow_a2000")) || shown(QStringLiteral("notificationRow_a1")))
+        << "the last row is drawn at the end";
+
+    // The history opens while an alert comes for the room.
+    ASSERT_TRUE(screen.click(QStringLiteral("showFullHistory")));
+    world.backend.on("GET", "/notifications/late1",
+                     testsupport::FakeAnswer::json(QByteArray::fromStdString(LocationWorld::listItem(QStringLiteral("late1"), room, 0).dump())));
+    ASSERT_TRUE(world.publisher.publishAndWait(QStringLiteral("api/locations/r1/notification/new"), "late1"));
+    EXPECT_TRUE(waitFor([&] { return activeList->property("count").toInt() == 2001; }, 1500))
+        << "the alert waited for the history's rows";
+    QQuickItem *historyList = screen.findItem(QStringLiteral("locationHistoryList"));
+    ASSERT_TRUE(historyList);
+    ASSERT_TRUE(waitFor([&] { return historyList->property("count").toInt() == 5000; }, 10000));
+    ASSERT_TRUE(screen.renderFrame());
+    EXPECT_LT(built(QStringLiteral("historyRow_")), 60);
+
+    // To the very end: the oldest entry is drawn, and still few rows are.
+    for (int i = 0; i < 3; ++i)
+        scrollTo(flickable->property("contentHeight").toReal() - scroll->height());
+    EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("historyRow_h1")) || shown(QStringLiteral("historyRow_h5000")); }));
+    EXPECT_LT(built(QStringLiteral("historyRow_")), 60);
+    EXPECT_LT(built(QStringLiteral("notificationRow_")), 60);
+    screen.unload();
+}
+
 TEST_F(LocationScreensScreen, TopologyChipsArePendingUntilTheServerAnswers)
 {
     auto vm = std::make_unique<MyTopologyListVM>(std::nullopt, false, std::nullopt);

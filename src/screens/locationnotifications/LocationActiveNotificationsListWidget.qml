@@ -3,18 +3,22 @@ import QtQuick.Controls
 import Korimba
 
 // The rows of a location's active notifications, matched by id: arrivals
-// and departures scale, moves slide. As tall as its content.
+// and departures scale, moves slide. As tall as its content; only the rows
+// in the page's view (`viewTop`, `viewHeight`, from this item's top) are
+// built.
 Item {
     id: list
 
     property qmlDataState dataState
     property NotificationListModel model
     property var retryAction: null
+    property real viewTop: 0
+    property real viewHeight: 0
 
     readonly property bool _showsRows: dataState.hasData && model && model.count > 0
 
     implicitHeight: !dataState.hasData ? noData.implicitHeight
-        : _showsRows ? view.contentHeight : empty.implicitHeight + 32
+        : _showsRows ? view.implicitHeight : empty.implicitHeight + 32
 
     NoDataHandlerWidget {
         id: noData
@@ -37,12 +41,15 @@ Item {
         color: MyTheme.colors.onSurface
     }
 
-    ListView {
+    InViewListView {
         id: view
         objectName: "locationNotificationList"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: implicitHeight
         visible: list._showsRows
-        interactive: false
+        viewTop: list.viewTop - y
+        viewHeight: list.viewHeight
         model: list.model
         spacing: 6
 

@@ -9,6 +9,9 @@ Item {
     objectName: "LocationActiveNotificationsView"
 
     required property LocationActiveNotificationsVM vm
+    // The page's view over this item, from its top.
+    property real viewTop: 0
+    property real viewHeight: 0
 
     implicitHeight: list.implicitHeight
 
@@ -19,5 +22,7 @@ Item {
         dataState: section.vm.dataState
         model: section.vm.items
         retryAction: () => section.vm.refresh()
+        viewTop: section.viewTop - y
+        viewHeight: section.viewHeight
     }
 }

@@ -5,12 +5,15 @@ import Korimba
 
 // A location's past notifications: a button until the user asks for them,
 // then the list, newest first, centred and at most 840 wide. As tall as its
-// content.
+// content; only the rows in the page's view are built.
 Item {
     id: section
     objectName: "LocationHistoryNotificationsView"
 
     required property LocationHistoryNotificationsVM vm
+    // The page's view over this item, from its top.
+    property real viewTop: 0
+    property real viewHeight: 0
 
     readonly property bool _showsRows: vm.dataState.hasData && vm.items.count > 0
 
@@ -91,12 +94,13 @@ Item {
                 font: MyTheme.titleLarge
                 color: MyTheme.colors.onSurface
             }
-            ListView {
+            InViewListView {
                 id: view
                 objectName: "locationHistoryList"
                 Layout.fillWidth: true
-                Layout.preferredHeight: contentHeight
-                interactive: false
+                Layout.preferredHeight: implicitHeight
+                viewTop: section.viewTop - shown.y - rows.y - y
+                viewHeight: section.viewHeight
                 model: section.vm.items
 
                 delegate: HistoryNotificationItemWidget {

@@ -28,12 +28,19 @@ Item {
         contentWidth: availableWidth
 
         ColumnLayout {
+            id: column
             width: scroll.availableWidth
             spacing: 8
+
+            // The view's top over the column: each list builds only the
+            // rows in view.
+            readonly property real viewTop: (scroll.contentItem as Flickable).contentY - y
 
             LocationActiveNotificationsView {
                 Layout.fillWidth: true
                 vm: activeVm
+                viewTop: column.viewTop - y
+                viewHeight: scroll.availableHeight
             }
             Rectangle {
                 objectName: "sectionDivider"
@@ -47,6 +54,8 @@ Item {
             LocationHistoryNotificationsView {
                 Layout.fillWidth: true
                 vm: historyVm
+                viewTop: column.viewTop - y
+                viewHeight: scroll.availableHeight
             }
             Item { Layout.preferredHeight: 12 }
         }
