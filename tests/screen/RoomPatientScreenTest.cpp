@@ -10,6 +10,7 @@
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
 
+#include <QDate>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
@@ -184,6 +185,76 @@ TEST_F(RoomPatientScreen, ADateOfBirthPickedInAnyTimeZoneIsMidnightUtcOfThatDay)
         room.dispose();
         world.patients.clear();
     }
+}
+
+// The keyboard alone: Tab reaches the date of birth, each of Space, Enter
+// and Alt+Down opens the picker and Escape gives the focus back; in the
+// picker the arrows and Page Up move over the days, and Enter picks one.
+TEST_F(RoomPatientScreen, TheDateOfBirthIsPickedWithTheKeyboardAlone)
+{
+    world.patients.clear();
+    RoomDetailsVM room(r1, std::nullopt);
+    RoomPatientDetailsVM &tab = *room.patientDetails();
+    auto screen = open(&room);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return tab.admitState() == 1; }));
+    QObject *picker = screen->find(QStringLiteral("patientDatePicker"));
+    ASSERT_TRUE(picker);
+    const auto focusedName = [&] {
+        QQuickItem *focused = screen->window()->activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    };
+    QQuickItem *lastName = screen->findItem(QStringLiteral("lastNameField"));
+    ASSERT_TRUE(lastName);
+    lastName->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(screen->window(), Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), QStringLiteral("dateOfBirthField"));
+
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> openers[] = {
+        {Qt::Key_Space, Qt::NoModifier}, {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}};
+    for (const auto &[key, modifiers] : openers) {
+        SCOPED_TRACE(int(key));
+        QTest::keyClick(screen->window(), key, modifiers);
+        ASSERT_TRUE(waitFor([&] { return picker->property("opened").toBool(); }));
+        EXPECT_EQ(focusedName(), QStringLiteral("datePickerGrid"));
+        QTest::keyClick(screen->window(), Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !picker->property("visible").toBool(); }));
+        EXPECT_EQ(focusedName(), QStringLiteral("dateOfBirthField"));
+        EXPECT_TRUE(tab.dateOfBirthParts().isEmpty());
+    }
+
+    // From today: a month back, a week back, a day on, and picked.
+    QTest::keyClick(screen->window(), Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return picker->property("opened").toBool(); }));
+    const QDate today = QDate::currentDate();
+    QTest::keyClick(screen->window(), Qt::Key_PageUp);
+    QTest::keyClick(screen->window(), Qt::Key_Up);
+    QTest::keyClick(screen->window(), Qt::Key_Right);
+    const QDate expected = today.addMonths(-1).addDays(-6);
+    ASSERT_TRUE(screen->renderFrame());
+    const QList<QQuickItem *> rings = itemsWhere(screen->window(), [](QQuickItem *item) {
+        return item->objectName() == QStringLiteral("datePickerKeyDay") && item->isVisible();
+    });
+    ASSERT_EQ(rings.size(), 1) << "the keyboard's day is marked";
+    EXPECT_EQ(rings[0]->parentItem()->property("text").toString(), QString::number(expected.day()));
+    QTest::keyClick(screen->window(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !picker->property("visible").toBool(); }));
+    EXPECT_EQ(tab.dateOfBirthParts(), (QVariantList{expected.year(), expected.month(), expected.day()}));
+    EXPECT_EQ(focusedName(), QStringLiteral("dateOfBirthField"));
+
+    // Nothing past today: the keys stop there.
+    QTest::keyClick(screen->window(), Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return picker->property("opened").toBool(); }));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(screen->window(), Qt::Key_PageDown);
+    QTest::keyClick(screen->window(), Qt::Key_Down);
+    QTest::keyClick(screen->window(), Qt::Key_Enter);
+    ASSERT_TRUE(waitFor([&] { return !picker->property("visible").toBool(); }));
+    EXPECT_EQ(tab.dateOfBirthParts(), (QVariantList{today.year(), today.month(), today.day()}))
+        << "the days stop at today";
+    EXPECT_EQ(screen->errors(), QString());
+    screen->unload();
+    room.dispose();
 }
 
 TEST_F(RoomPatientScreen, TheSecondClickOfADoubleClickDoesNotLandOnTheButtonThatTookTheFirstOnesPlace)

@@ -110,7 +110,17 @@ ColumnLayout {
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: picker.openAt(form.vm.dateOfBirthParts)
+                onClicked: picker.openAt(form.vm.dateOfBirthParts, dateField)
+            }
+            // The picker from the keyboard too, as a date field opens one.
+            Keys.onSpacePressed: picker.openAt(form.vm.dateOfBirthParts, dateField)
+            Keys.onReturnPressed: picker.openAt(form.vm.dateOfBirthParts, dateField)
+            Keys.onEnterPressed: picker.openAt(form.vm.dateOfBirthParts, dateField)
+            Keys.onPressed: event => {
+                if ((event.key === Qt.Key_Down && (event.modifiers & Qt.AltModifier)) || event.key === Qt.Key_F4)
+                    picker.openAt(form.vm.dateOfBirthParts, dateField)
+                else
+                    event.accepted = false
             }
         }
     }

@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Korimba
 
 // A date of birth picker: a month at a time, from 1 January 1900 to today.
-// Picking a day reports it and closes; dismissing changes nothing.
+// Picking a day reports it and closes; dismissing changes nothing. From the
+// keyboard, the arrows move over the days (a week up and down, across the
+// months), Page Up and Down a month, and Enter or Space pick.
 Popup {
     id: picker
     objectName: "patientDatePicker"
@@ -16,14 +18,41 @@ Popup {
     property int shownYear: lastDay.getFullYear()
     // 0 for January, as Date and MonthGrid count.
     property int shownMonth: lastDay.getMonth()
+    // The day of the shown month the keyboard is on.
+    property int keyDay: lastDay.getDate()
+    property Item _focusedBefore: null
+    onClosed: {
+        if (_focusedBefore && _focusedBefore.visible && _focusedBefore.enabled)
+            _focusedBefore.forceActiveFocus(Qt.PopupFocusReason)
+        _focusedBefore = null
+    }
 
-    // parts: [year, month (1 to 12), day], or empty for today.
-    function openAt(parts) {
+    // parts: [year, month (1 to 12), day], or empty for today; `opener`,
+    // when given, has the focus back once the picker closes.
+    function openAt(parts, opener) {
         lastDay = new Date()
         const start = parts.length === 3 ? new Date(parts[0], parts[1] - 1, parts[2]) : lastDay
         shownYear = start.getFullYear()
         shownMonth = start.getMonth()
+        keyDay = start.getDate()
+        _focusedBefore = opener ?? null
         open()
+        grid.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    // The keyboard's day moved by days, or by months (the day kept where
+    // the month has it), within 1900 and today.
+    function moveKeyDay(days, months) {
+        let target = new Date(shownYear, shownMonth + months, 1)
+        const length = new Date(target.getFullYear(), target.getMonth() + 1, 0).getDate()
+        target = new Date(target.getFullYear(), target.getMonth(), Math.min(keyDay, length) + days)
+        const today = new Date(lastDay.getFullYear(), lastDay.getMonth(), lastDay.getDate())
+        if (target < firstDay)
+            target = firstDay
+        else if (target > today)
+            target = today
+        shownYear = target.getFullYear()
+        shownMonth = target.getMonth()
+        keyDay = target.getDate()
     }
     function showMonth(year, month) {
         const index = year * 12 + month
@@ -32,6 +61,7 @@ Popup {
         const clamped = Math.max(first, Math.min(last, index))
         shownYear = Math.floor(clamped / 12)
         shownMonth = clamped % 12
+        moveKeyDay(0, 0)
     }
     // The calendar day of a date of the grid, {year, month (0 to 11), day}.
     // Qt 6.4's MonthGrid hands each day over as midnight UTC, which local
@@ -127,9 +157,31 @@ Popup {
             Layout.fillWidth: true
             year: picker.shownYear
             month: picker.shownMonth
+            activeFocusOnTab: true
+            Keys.onLeftPressed: picker.moveKeyDay(-1, 0)
+            Keys.onRightPressed: picker.moveKeyDay(1, 0)
+            Keys.onUpPressed: picker.moveKeyDay(-7, 0)
+            Keys.onDownPressed: picker.moveKeyDay(7, 0)
+            Keys.onSpacePressed: grid.pickKeyDay()
+            Keys.onReturnPressed: grid.pickKeyDay()
+            Keys.onEnterPressed: grid.pickKeyDay()
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_PageUp)
+                    picker.moveKeyDay(0, -1)
+                else if (event.key === Qt.Key_PageDown)
+                    picker.moveKeyDay(0, 1)
+                else
+                    event.accepted = false
+            }
+            function pickKeyDay() {
+                picker.picked(picker.shownYear, picker.shownMonth + 1, picker.keyDay)
+                picker.close()
+            }
             delegate: Label {
                 required property var model
                 readonly property bool allowed: model.month === grid.month && picker.selectable(model.date)
+                readonly property bool keyboardCurrent: grid.activeFocus && model.month === grid.month
+                                                        && model.day === picker.keyDay
                 objectName: "datePickerDay_" + model.day
                 text: model.day
                 textFormat: Text.PlainText
@@ -139,6 +191,18 @@ Popup {
                 opacity: model.month === grid.month ? (allowed ? 1 : 0.35) : 0
                 font: MyTheme.bodyLarge
                 color: model.today ? MyTheme.colors.primary : MyTheme.colors.onSurface
+                // The keyboard's day: ringed, as a focused control is.
+                Rectangle {
+                    objectName: "datePickerKeyDay"
+                    visible: parent.keyboardCurrent
+                    anchors.centerIn: parent
+                    width: 36
+                    height: 36
+                    radius: 18
+                    color: "transparent"
+                    border.width: 2
+                    border.color: MyTheme.colors.primary
+                }
             }
             onClicked: date => {
                 const day = picker.calendarDay(date)
