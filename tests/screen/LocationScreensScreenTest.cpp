@@ -1,3 +1,4 @@
+#include "app/routing/NavigationMgr.h"
 #include "repositories/UserSubscriptionsRepo.h"
 #include "screens/homedashboard/HomeDashboardVM.h"
 #include "screens/homedashboard/LocationDashboardItemVM.h"
@@ -366,6 +367,79 @@ TEST_F(LocationScreensScreen, ATabOfThousandsBuildsOnlyTheRowsInViewAndDelaysNoA
     screen.unload();
 }
 
+// The keyboard alone: Tab walks the dashboard's bar and then each row, and
+// the topology's cards and each card's role chips, in turn, each marked while
+// it has the focus; Enter opens a row or a card, Space switches a role, and
+// the chip keeps the focus while its request runs.
+TEST_F(LocationScreensScreen, DashboardRowsAndTopologyCardsAreReachedByTabAndUsedFromTheKeyboard)
+{
+    const auto focused = [&] {
+        QQuickItem *item = screen.window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    const auto tabs = [&](int count) {
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(screen.window(), Qt::Key_Tab);
+            names << focused();
+        }
+        return names.join(' ').toStdString();
+    };
+    const auto location = [] { return NavigationMgr::instance().router().location(); };
+    {
+        SCOPED_TRACE("dashboard");
+        subscribeTo({QStringLiteral("r1"), QStringLiteral("r2")});
+        auto vm = std::make_unique<HomeDashboardVM>();
+        vm->onRefreshAssignments();
+        ASSERT_TRUE(load("screens/homedashboard/HomeDashboardView.qml", vm.get())) << screen.errors().toStdString();
+        ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("locationRow_r2")); }));
+        settle();
+        const std::string round = tabs(4);
+        EXPECT_NE(round.find("locationRow_r1 locationRow_r2"), std::string::npos) << round;
+        EXPECT_EQ(tabs(4), round) << "the same stops, round after round";
+        for (int i = 0; i < 8 && focused() != QStringLiteral("locationRow_r2"); ++i)
+            QTest::keyClick(screen.window(), Qt::Key_Tab);
+        ASSERT_EQ(focused(), QStringLiteral("locationRow_r2"));
+        QQuickItem *card = screen.findItem(QStringLiteral("locationRow_r2"))->childItems().first();
+        EXPECT_EQ(card->property("border").value<QObject *>()->property("width").toInt(), 2) << "the focus is marked";
+        QTest::keyClick(screen.window(), Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return location().contains(QStringLiteral("r2")); })) << location().toStdString();
+        screen.unload();
+        vm->dispose();
+    }
+    {
+        SCOPED_TRACE("topology");
+        auto vm = std::make_unique<MyTopologyListVM>(std::nullopt, false, std::nullopt);
+        ASSERT_TRUE(load("screens/mytopology/MyTopologyView.qml", vm.get())) << screen.errors().toStdString();
+        // A room the dashboard above did not subscribe to.
+        const QString chip = QStringLiteral("roleChip_r3_u1-nurse");
+        ASSERT_TRUE(waitFor([&] { return shown(chip); }));
+        settle();
+        QStringList stops;
+        for (int i = 0; i < 30 && !stops.contains(chip); ++i) {
+            QTest::keyClick(screen.window(), Qt::Key_Tab);
+            stops << focused();
+        }
+        ASSERT_EQ(stops.last(), chip) << stops.join(' ').toStdString();
+        ASSERT_GE(stops.size(), 2);
+        EXPECT_EQ(stops[stops.size() - 2], QStringLiteral("topologyItem_r3")) << "the card, then its chips";
+        world.delays["PATCH /subscriptions/add"] = {400};
+        QTest::keyClick(screen.window(), Qt::Key_Space);
+        ASSERT_TRUE(waitFor([&] { return screen.find(chip)->property("isPending").toBool(); }));
+        EXPECT_EQ(focused(), chip);
+        ASSERT_TRUE(waitFor([&] { return screen.find(chip)->property("checked").toBool(); }));
+        EXPECT_EQ(focused(), chip);
+        EXPECT_EQ(world.count("PATCH", "/subscriptions/add"), 1);
+
+        QTest::keyClick(screen.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(focused(), QStringLiteral("topologyItem_r3"));
+        QTest::keyClick(screen.window(), Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return location().contains(QStringLiteral("r3")); })) << location().toStdString();
+        screen.unload();
+        vm->dispose();
+    }
+}
+
 TEST_F(LocationScreensScreen, TopologyChipsArePendingUntilTheServerAnswers)
 {
     auto vm = std::make_unique<MyTopologyListVM>(std::nullopt, false, std::nullopt);
@@ -378,7 +452,7 @@ TEST_F(LocationScreensScreen, TopologyChipsArePendingUntilTheServerAnswers)
     settle();
     ASSERT_TRUE(screen.click(chip));
     EXPECT_TRUE(screen.find(chip)->property("isPending").toBool());
-    EXPECT_FALSE(screen.click(chip));
+    ASSERT_TRUE(screen.click(chip)); // a press while it runs does nothing
     ASSERT_TRUE(waitFor([&] { return screen.find(chip)->property("checked").toBool(); }));
     EXPECT_TRUE(enabled(chip));
     EXPECT_EQ(world.count("PATCH", "/subscriptions/add"), 1);

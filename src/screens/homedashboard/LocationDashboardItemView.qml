@@ -9,6 +9,7 @@ Item {
     id: row
     objectName: "locationRow_" + locationId
 
+    required property int index
     required property string locationId
     required property string name
     required property int locationType
@@ -23,6 +24,15 @@ Item {
 
     implicitHeight: card.implicitHeight + 4
 
+    // A Tab stop of its own (the list is none: a list that is one sends Tab
+    // back to the control left last in it); Enter or Space opens it, and the
+    // list keeps it in view.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: if (row.vm) row.vm.onItemTapped()
+    Keys.onEnterPressed: if (row.vm) row.vm.onItemTapped()
+    Keys.onSpacePressed: if (row.vm) row.vm.onItemTapped()
+    onActiveFocusChanged: if (activeFocus && ListView.view) ListView.view.positionViewAtIndex(index, ListView.Contain)
+
     Rectangle {
         id: card
         anchors.fill: parent
@@ -30,8 +40,8 @@ Item {
         implicitHeight: line.implicitHeight + 16
         radius: 10
         color: MyTheme.colors.surfaceContainerLow
-        border.color: MyTheme.colors.outlineVariant
-        border.width: 1
+        border.color: row.activeFocus ? MyTheme.colors.primary : MyTheme.colors.outlineVariant
+        border.width: row.activeFocus ? 2 : 1
 
         MouseArea {
             objectName: "locationRowTap"

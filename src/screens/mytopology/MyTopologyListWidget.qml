@@ -40,6 +40,7 @@ Item {
 
         delegate: Item {
             id: entry
+            required property int index
             required property string locationId
             required property string name
             required property int locationType
@@ -52,6 +53,15 @@ Item {
             width: list.width
             implicitHeight: card.implicitHeight + 8
 
+            // A card that opens is a Tab stop of its own (the list is none,
+            // so Tab walks the cards and their chips in turn); Enter or
+            // Space opens it, and the list keeps it in view.
+            activeFocusOnTab: entry.isTappable
+            Keys.onReturnPressed: root.vm.onItemTap(entry.locationId)
+            Keys.onEnterPressed: root.vm.onItemTap(entry.locationId)
+            Keys.onSpacePressed: root.vm.onItemTap(entry.locationId)
+            onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(index, ListView.Contain)
+
             Rectangle {
                 id: card
                 anchors.fill: parent
@@ -59,6 +69,8 @@ Item {
                 implicitHeight: content.implicitHeight + 16
                 radius: 12
                 color: entry.isRoomOrLowerLevel ? MyTheme.colors.surfaceContainerLow : MyTheme.colors.surfaceContainerHigh
+                border.width: entry.activeFocus ? 2 : 0
+                border.color: MyTheme.colors.primary
 
                 MouseArea {
                     objectName: "topologyItemTap_" + entry.locationId

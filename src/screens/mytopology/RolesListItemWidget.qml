@@ -56,7 +56,8 @@ Item {
                     anchors.centerIn: parent
                     checkable: false
                     checked: slot.selected
-                    enabled: !slot.pending
+                    // Not disabled while its request runs: a disabled chip
+                    // would drop the keyboard's focus. A press then does nothing.
                     property bool isPending: slot.pending
                     flat: true
                     topInset: 0
@@ -82,22 +83,22 @@ Item {
                             textFormat: Text.PlainText
                             font: MyTheme.labelLarge
                             color: slot.selected ? MyTheme.colors.onSecondaryContainer : MyTheme.colors.onSurfaceVariant
-                            opacity: chip.enabled ? 1 : 0.6
+                            opacity: slot.pending ? 0.6 : 1
                         }
                     }
                     background: Rectangle {
                         implicitHeight: 32
                         radius: 8
                         color: slot.selected ? MyTheme.colors.secondaryContainer : "transparent"
-                        border.width: slot.selected ? 0 : 1
-                        border.color: MyTheme.colors.outline
+                        border.width: chip.visualFocus ? 2 : slot.selected ? 0 : 1
+                        border.color: chip.visualFocus ? MyTheme.colors.primary : MyTheme.colors.outline
                     }
                     // A fast answer enables the chip again before the second
                     // click of a double click comes, which would switch the
                     // role straight back: for a moment after a tap the chip
                     // takes no other.
                     onClicked: {
-                        if (settle.running)
+                        if (settle.running || slot.pending)
                             return
                         settle.restart()
                         root.vm.toggleRole(root.locationId, slot.modelData.roleId, root.isRoomOrLowerLevel)
