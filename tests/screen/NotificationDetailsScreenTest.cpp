@@ -555,12 +555,12 @@ TEST_F(FullscreenInApp, TabWalksEveryActionInTurnRoundAfterRound)
         return reached.join(' ').toStdString();
     };
     const QString on = '@' + shownId;
-    const QStringList round = {QStringLiteral("fullscreenBack@"), "resetButton" + on, "completeButton" + on,
-                               "escalateButton" + on, "acceptButton" + on};
-    EXPECT_EQ(walk(Qt::Key_Tab, 10), (round + round).join(' ').toStdString());
+    const QStringList round = {QStringLiteral("fullscreenBack@"), "notificationHistoryButton" + on, "resetButton" + on,
+                               "completeButton" + on, "escalateButton" + on, "acceptButton" + on};
+    EXPECT_EQ(walk(Qt::Key_Tab, 12), (round + round).join(' ').toStdString());
     // From Accept back round the same stops.
-    const QStringList back = {round[3], round[2], round[1], round[0], round[4]};
-    EXPECT_EQ(walk(Qt::Key_Backtab, 10), (back + back).join(' ').toStdString());
+    const QStringList back = {round[4], round[3], round[2], round[1], round[0], round[5]};
+    EXPECT_EQ(walk(Qt::Key_Backtab, 12), (back + back).join(' ').toStdString());
 
     // Paged on, Tab at once: the page sliding in has the stops, the one
     // sliding out none.
@@ -570,9 +570,92 @@ TEST_F(FullscreenInApp, TabWalksEveryActionInTurnRoundAfterRound)
     ASSERT_NE(to, from);
     QMetaObject::invokeMethod(carousel, "itemAt", Q_RETURN_ARG(QVariant, current), Q_ARG(QVariant, to));
     const QString next = '@' + current.value<QObject *>()->property("notificationId").toString();
-    const std::string stops = walk(Qt::Key_Tab, 5);
+    const std::string stops = walk(Qt::Key_Tab, 6);
     EXPECT_EQ(QString::fromStdString(stops).count(on), 0) << stops;
     EXPECT_GT(QString::fromStdString(stops).count(next), 0) << stops;
+}
+
+// Each stop shows the focus plainly, the history opens from the keyboard
+// and its own controls show it too; the focus stays on the alert's control
+// as alerts come, and follows to the same control of the page turned to.
+TEST_F(FullscreenInApp, TheFocusIsMarkedAndStaysOnTheControlAsAlertsComeAndPagesTurn)
+{
+    app.backend.on("GET", "/history/updates/f1_3", FakeAnswer::json(R"({"updates":[]})"));
+    openFullscreen(3);
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationHistoryButton")) != nullptr; }));
+    const auto focused = [&] { return screen.window()->activeFocusItem(); };
+    // A border two wide round the control: its own ring, or its background's.
+    const auto marked = [](QQuickItem *item) {
+        const auto ringed = [](QObject *by) {
+            QObject *border = by ? by->property("border").value<QObject *>() : nullptr;
+            return border && border->property("width").toInt() == 2;
+        };
+        for (QQuickItem *child : item->childItems())
+            if (child->isVisible() && ringed(child))
+                return true;
+        return ringed(item->property("background").value<QObject *>());
+    };
+    QTest::keyClick(screen.window(), Qt::Key_Tab);
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("fullscreenBack"));
+    EXPECT_TRUE(marked(focused()));
+    QTest::keyClick(screen.window(), Qt::Key_Tab);
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("notificationHistoryButton"));
+    EXPECT_TRUE(marked(focused()));
+    QTest::keyClick(screen.window(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("historyAllButton")) != nullptr; }));
+    QTest::qWait(300); // the sheet's arrival
+    QStringList inSheet;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(screen.window(), Qt::Key_Tab);
+        inSheet << focused()->objectName();
+        if (focused()->objectName().startsWith(QStringLiteral("history")))
+            EXPECT_TRUE(marked(focused())) << focused()->objectName().toStdString();
+    }
+    EXPECT_TRUE(inSheet.contains(QStringLiteral("historyAllButton"))) << inSheet.join(' ').toStdString();
+    QTest::keyClick(screen.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("historyAllButton")) == nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return focused() && focused()->objectName() == QStringLiteral("notificationHistoryButton"); }))
+        << "the focus is back where the sheet was opened";
+
+    // On the alert's Accept, a more urgent alert comes before it.
+    for (int i = 0; i < 6 && focused()->objectName() != QStringLiteral("acceptButton"); ++i)
+        QTest::keyClick(screen.window(), Qt::Key_Tab);
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("acceptButton"));
+    QObject *carousel = screen.find(QStringLiteral("fullscreenCarousel"));
+    const auto pageId = [&](int index) {
+        QVariant item;
+        QMetaObject::invokeMethod(carousel, "itemAt", Q_RETURN_ARG(QVariant, item), Q_ARG(QVariant, index));
+        return item.value<QObject *>()->property("notificationId").toString();
+    };
+    const auto focusedPage = [&] {
+        for (QQuickItem *at = focused(); at; at = at->parentItem())
+            if (!at->property("notificationId").toString().isEmpty())
+                return at->property("notificationId").toString();
+        return QString();
+    };
+    const QString shownBefore = pageId(carousel->property("currentIndex").toInt());
+    ASSERT_EQ(focusedPage(), shownBefore);
+    active.insert(active.begin(), testsupport::notificationListItem(QStringLiteral("f0_3"), 9, 0));
+    app.backend.on("GET", "/history/simple-text/f0_3", FakeAnswer::json(QByteArray(simpleText).replace(R"("id":"n1")", R"("id":"f0_3")")));
+    app.backend.on("GET", "/notifications/f0_3/details", FakeAnswer::json(R"({"actions":{"accept":true},"activeState":0})"));
+    const std::shared_ptr<UserNotificationsRepo> repo = UserNotificationsRepo::acquire();
+    repo->queueNotificationRefresh();
+    ASSERT_TRUE(waitFor([&] { return carousel->property("count").toInt() == 4; }));
+    repo->release();
+    QTest::qWait(100);
+    EXPECT_EQ(pageId(carousel->property("currentIndex").toInt()), shownBefore) << "the page shown stays";
+    ASSERT_TRUE(focused());
+    EXPECT_EQ(focused()->objectName(), QStringLiteral("acceptButton"));
+    EXPECT_EQ(focusedPage(), shownBefore);
+
+    // A page turned: the same control of the page shown has the focus.
+    const int at = carousel->property("currentIndex").toInt();
+    QTest::keyClick(screen.window(), at + 1 < 4 ? Qt::Key_Right : Qt::Key_Left);
+    const QString turnedTo = pageId(carousel->property("currentIndex").toInt());
+    ASSERT_NE(turnedTo, shownBefore);
+    EXPECT_TRUE(waitFor([&] { return focused() && focused()->objectName() == QStringLiteral("acceptButton")
+                                     && focusedPage() == turnedTo; }))
+        << (focused() ? focused()->objectName().toStdString() : "(none)") << "@" << focusedPage().toStdString();
 }
 
 // The arrows page through the alerts wherever the focus is in the view.

@@ -26,6 +26,60 @@ Page {
             carousel.setCurrentIndex(carousel.currentIndex + by)
     }
 
+    // The control of a page the keyboard was on. A page that slides out, or
+    // is built again as alerts come and go, drops it; the focus then goes to
+    // the same control on the page shown, or to its first, so that Tab goes
+    // on from there and not from the top.
+    readonly property Item _focused: Window.activeFocusItem
+    property string _focusedName: ""
+    on_FocusedChanged: {
+        if (!_focused)
+            return
+        if (_focused.activeFocusOnTab)
+            _focusedName = _inside(_focused, carouselLoader) ? _focused.objectName : ""
+        else if (_focusedName !== "" && _inside(_focused, page))
+            refocusLater.restart()
+    }
+    function _inside(item, ancestor) {
+        for (let at = item; at; at = at.parent) {
+            if (at === ancestor)
+                return true
+        }
+        return false
+    }
+    function _named(item, name) {
+        if (item.objectName === name && item.visible && item.enabled && item.activeFocusOnTab)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = _named(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+    function _refocus() {
+        const carousel = carouselLoader.item as PageCarousel
+        const focused = Window.activeFocusItem
+        // Not when a sheet, a menu or a dialog has it.
+        if (!carousel || _focusedName === "" || (focused && (focused.activeFocusOnTab || !_inside(focused, page))))
+            return
+        const shown = carousel.itemAt(carousel.currentIndex) as Item
+        if (!shown || !shown.enabled)
+            return
+        let target = _named(shown, _focusedName)
+        if (!target) {
+            const first = shown.nextItemInFocusChain(true)
+            target = first && _inside(first, shown) ? first : null
+        }
+        if (target)
+            target.forceActiveFocus(Qt.TabFocusReason)
+    }
+    Timer {
+        id: refocusLater
+        interval: 0
+        onTriggered: page._refocus()
+    }
+
     header: ToolBar {
         background: Rectangle { color: MyTheme.colors.surface }
         ToolButton {
@@ -35,6 +89,7 @@ Page {
             anchors.verticalCenter: parent.verticalCenter
             contentItem: MyIcon { name: "arrow_back" }
             onClicked: page.vm.onBack()
+            FocusRing { shown: parent.visualFocus; inset: 2 }
         }
     }
 
@@ -123,7 +178,10 @@ Page {
                     }
                 }
             }
-            onPageChanged: (index, previousIndex, byUser) => page.vm.onPageChanged(index, byUser)
+            onPageChanged: (index, previousIndex, byUser) => {
+                page.vm.onPageChanged(index, byUser)
+                refocusLater.restart()
+            }
         }
     }
 

@@ -22,13 +22,17 @@ ItemDelegate {
     implicitHeight: Math.max(44, row.implicitHeight + 16)
     padding: 8
     onClicked: line.tapped()
+    // A Tab stop, opened by Enter as by Space.
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: line.tapped()
+    Keys.onEnterPressed: line.tapped()
 
     background: Rectangle {
         radius: 12
         color: Qt.rgba(MyTheme.colors.secondaryContainer.r, MyTheme.colors.secondaryContainer.g,
                        MyTheme.colors.secondaryContainer.b, 140 / 255)
-        border.width: 1
-        border.color: MyTheme.colors.outlineVariant
+        border.width: line.visualFocus ? 2 : 1
+        border.color: line.visualFocus ? MyTheme.colors.primary : MyTheme.colors.outlineVariant
         Rectangle {
             anchors.fill: parent
             radius: parent.radius

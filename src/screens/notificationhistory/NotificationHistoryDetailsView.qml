@@ -73,8 +73,8 @@ Item {
                             implicitHeight: 40
                             radius: 20
                             color: segment.checked ? MyTheme.colors.secondaryContainer : "transparent"
-                            border.width: 1
-                            border.color: MyTheme.colors.outline
+                            border.width: segment.visualFocus ? 2 : 1
+                            border.color: segment.visualFocus ? MyTheme.colors.primary : MyTheme.colors.outline
                         }
                         onClicked: if (!checked) historyVm.onSegmentChanged(modelData.value)
                     }

@@ -33,6 +33,12 @@ ComboBox {
         }
     }
 
+    FocusRing {
+        parent: control.background
+        shown: control.visualFocus
+        radius: 4
+    }
+
     Rectangle {
         parent: control.background
         anchors.fill: parent
