@@ -44,6 +44,10 @@ protected:
             [this](const SnackbarMessage &m) { messages.push_back(m); });
     }
 
+    // The helper outlives the test: its listener must not write into a
+    // fixture that has gone.
+    ~ConfigScreensSession() override { snackbars.cancel(); }
+
     virtual void serveBeforeStart() {}
 
     bool publish(const QString &topic, const QByteArray &payload = "{}")

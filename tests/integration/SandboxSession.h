@@ -63,6 +63,10 @@ protected:
         return int(std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.endsWith(request); }));
     }
 
+    // The helper outlives the test: its listener must not write into a
+    // fixture that has gone.
+    ~SandboxSession() override { snackbars.cancel(); }
+
     // Keeps the snackbar messages shown from now on in messages.
     void keepSnackbars()
     {

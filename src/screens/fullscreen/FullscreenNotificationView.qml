@@ -87,9 +87,19 @@ Page {
             anchors.left: parent.left
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
+            id: backButton
             contentItem: MyIcon { name: "arrow_back" }
             onClicked: page.vm.onBack()
-            FocusRing { shown: parent.visualFocus; inset: 2 }
+            // Its own shade and ring: the style's ripple draws its focus
+            // shade at the window's corner on the software renderer.
+            background: Rectangle {
+                implicitWidth: 40
+                implicitHeight: 40
+                radius: 20
+                color: MyTheme.colors.onSurface
+                opacity: backButton.down ? 0.12 : backButton.hovered ? 0.08 : 0
+            }
+            FocusRing { shown: backButton.visualFocus; inset: 2 }
         }
     }
 
