@@ -13,6 +13,7 @@
 #include "support/WaitFor.h"
 
 #include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::FakeAnswer;
@@ -74,6 +75,36 @@ TEST_F(AlertSettingsScreen, ShowsElevenRowsAndEnablesApplyForAChangeOnly)
     EXPECT_TRUE(waitFor([&] { return screen.find(QStringLiteral("saveButton"))->property("enabled").toBool(); }));
     ASSERT_TRUE(screen.click(QStringLiteral("vibrate")));
     EXPECT_TRUE(waitFor([&] { return !screen.find(QStringLiteral("saveButton"))->property("enabled").toBool(); }));
+}
+
+// Numbers typed key by key into the real fields stand as typed and are
+// clamped when the field is left.
+TEST_F(AlertSettingsScreen, NumbersTypedKeyByKeyStandAsTypedAndAreClampedWhenLeft)
+{
+    const auto field = [&](const char *row) {
+        QObject *picker = screen.find(QString::fromLatin1(row));
+        return picker ? picker->findChild<QQuickItem *>(QStringLiteral("numberField")) : nullptr;
+    };
+    const auto typeInto = [&](const char *row, const char *keys) {
+        QQuickItem *f = field(row);
+        ASSERT_TRUE(f) << row;
+        f->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(screen.window(), Qt::Key_A, Qt::ControlModifier);
+        for (const char *k = keys; *k; ++k)
+            QTest::keyClick(screen.window(), *k);
+    };
+    const auto textOf = [&](const char *row) { return field(row)->property("text").toString(); };
+    EXPECT_EQ(textOf("expiration"), QStringLiteral("Default"));
+    ASSERT_NO_FATAL_FAILURE(typeInto("expiration", "120"));
+    EXPECT_EQ(textOf("expiration"), QStringLiteral("120"));
+    QTest::keyClick(screen.window(), Qt::Key_Tab);
+    EXPECT_EQ(textOf("expiration"), QStringLiteral("120"));
+    EXPECT_TRUE(screen.find(QStringLiteral("saveButton"))->property("enabled").toBool());
+
+    ASSERT_NO_FATAL_FAILURE(typeInto("minvolume", "150"));
+    EXPECT_EQ(textOf("minvolume"), QStringLiteral("150"));
+    QTest::keyClick(screen.window(), Qt::Key_Return);
+    EXPECT_EQ(textOf("minvolume"), QStringLiteral("100"));
 }
 
 // Spanish puts the category after the word, not before it.

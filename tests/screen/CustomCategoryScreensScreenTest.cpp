@@ -290,6 +290,27 @@ TEST_F(CustomCategoryListScreen, AfterNarrowingTheSelectionKeptOpensOnATap)
     }
 }
 
+// What was typed in the pane, for an existing and for a new category,
+// survives the window narrowing past the breakpoint and widening again.
+TEST_F(CustomCategoryListScreen, TypedEditsSurviveNarrowingAndWideningAgain)
+{
+    for (const char *tap : {"category_custom-falls", "createNewCategoryButton"}) {
+        SCOPED_TRACE(tap);
+        resize(1300, 800, true);
+        ASSERT_TRUE(waitFor([&] { return shown(tap); }));
+        ASSERT_TRUE(click(tap));
+        ASSERT_TRUE(waitFor([&] { return paneForm() && ScreenTester::findVisible(paneForm(), QStringLiteral("categoryNameField")); }));
+        ASSERT_TRUE(screen.setText(QStringLiteral("categoryNameField"), QStringLiteral("Typed, not saved")));
+        resize(700, 900, false);
+        resize(1300, 800, true);
+        ASSERT_TRUE(waitFor([&] { return paneForm() != nullptr; }));
+        QQuickItem *name = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (name = ScreenTester::findVisible(paneForm(), QStringLiteral("categoryNameField"))); }));
+        EXPECT_EQ(name->property("text").toString(), QStringLiteral("Typed, not saved"));
+        EXPECT_EQ(backend.count("PATCH", "/categories/custom-falls"), 0);
+    }
+}
+
 // A failed check of the required fields marks them in that form only: the
 // next "New Category" form is unmarked until it is applied.
 TEST_F(CustomCategoryListScreen, TheNextNewCategoryFormIsNotMarkedRequired)

@@ -12,6 +12,7 @@
 #include "support/WaitFor.h"
 
 #include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::FakeAnswer;
@@ -150,6 +151,25 @@ TEST_F(ProfileRolesScreen, TheDelayDialogShowsTheValueRowOnlyWhileEnabled)
         << screen.errors().toStdString();
     EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("delayValuePicker")); }));
     EXPECT_EQ(screen.find(QStringLiteral("delayUnitSelect"))->property("currentText").toString(), QStringLiteral("Minutes"));
+
+    // Typed key by key: stands as typed, clamped once the field is left.
+    auto *field = screen.findItem(QStringLiteral("delayValuePicker"))->findChild<QQuickItem *>(QStringLiteral("numberField"));
+    ASSERT_TRUE(field);
+    const auto typeKeys = [&](const char *keys) {
+        field->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(screen.window(), Qt::Key_A, Qt::ControlModifier);
+        for (const char *k = keys; *k; ++k)
+            QTest::keyClick(screen.window(), *k);
+    };
+    typeKeys("120");
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("120"));
+    EXPECT_EQ(vm->delay.value().value, 120);
+    typeKeys("999");
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("999"));
+    QTest::keyClick(screen.window(), Qt::Key_Tab);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("180"));
+    EXPECT_EQ(vm->delay.value().value, 180);
+
     ASSERT_TRUE(screen.click(QStringLiteral("delayEnabledSwitch")));
     EXPECT_FALSE(vm->isEnabled());
     EXPECT_TRUE(waitFor([&] { return !shown(QStringLiteral("delayValuePicker")); }));

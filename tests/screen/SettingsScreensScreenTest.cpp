@@ -60,6 +60,26 @@ protected:
         ASSERT_TRUE(field) << picker;
         field->setProperty("text", text);
         QMetaObject::invokeMethod(field, "textEdited", Qt::DirectConnection);
+        QMetaObject::invokeMethod(field, "editingFinished", Qt::DirectConnection);
+    }
+    // Types into the real field key by key, as a hand does, then leaves it
+    // with Tab.
+    void typeKeys(const char *picker, const QString &keys)
+    {
+        QObject *row = screen.find(QString::fromLatin1(picker));
+        ASSERT_TRUE(row) << picker;
+        auto *field = row->findChild<QQuickItem *>(QStringLiteral("numberField"));
+        ASSERT_TRUE(field) << picker;
+        field->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(screen.window(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : keys)
+            QTest::keyClick(screen.window(), c.toLatin1());
+    }
+    QString fieldText(const char *picker) const
+    {
+        QObject *row = screen.find(QString::fromLatin1(picker));
+        QObject *field = row ? row->findChild<QObject *>(QStringLiteral("numberField")) : nullptr;
+        return field ? field->property("text").toString() : QStringLiteral("<none>");
     }
     bool enabled(const char *name) const { return screen.find(QString::fromLatin1(name))->property("enabled").toBool(); }
 
@@ -87,6 +107,48 @@ TEST_F(SettingsScreens, TypedValuesAreClampedAndApplied)
     const auto sent = nlohmann::json::parse(backend.requestsTo("PATCH", "/config/notificationsettings")[0].body.toStdString());
     EXPECT_EQ(sent["notDeliveredEscalationTimePeriod"], 3);
     EXPECT_TRUE(waitFor([&] { return !enabled("applyButton"); }));
+}
+
+// Typed key by key into the real fields: the text stands as typed (a
+// partial "1" on the way to "15" is below a 3-60 range) and the cursor stays
+// at its end; leaving the field clamps what is out of range.
+TEST_F(SettingsScreens, NumbersTypedKeyByKeyStandAsTypedAndAreClampedWhenTheFieldIsLeft)
+{
+    backend.on("GET", "/config/notificationsettings",
+               FakeAnswer::json(R"({"notificationTtl":24,"notDeliveredEscalationTimePeriond":5,"maxRestartTimeForRecovery":10})"));
+    backend.on("GET", "/auth/settings", FakeAnswer::json(R"({"maxSessionDuration":12,"maxUserSessionCount":3})"));
+    load<NotificationSystemSettingsViewVM>("screens/settings/NotificationSystemSettingsView.qml");
+    auto *system = static_cast<NotificationSystemSettingsViewVM *>(vm);
+    ASSERT_TRUE(waitFor([&] { return fieldText("notificationTtlPicker") == QStringLiteral("24"); }));
+
+    ASSERT_NO_FATAL_FAILURE(typeKeys("notificationTtlPicker", QStringLiteral("120")));
+    EXPECT_EQ(fieldText("notificationTtlPicker"), QStringLiteral("120"));
+    EXPECT_EQ(system->notificationTtl(), 120);
+    ASSERT_NO_FATAL_FAILURE(typeKeys("notDeliveredEscalationTimePeriodPicker", QStringLiteral("15")));
+    EXPECT_EQ(fieldText("notDeliveredEscalationTimePeriodPicker"), QStringLiteral("15"));
+    EXPECT_EQ(system->notDeliveredEscalationTimePeriod(), 15);
+    // Out of range, then left: clamped to the top.
+    ASSERT_NO_FATAL_FAILURE(typeKeys("notDeliveredEscalationTimePeriodPicker", QStringLiteral("99")));
+    EXPECT_EQ(fieldText("notDeliveredEscalationTimePeriodPicker"), QStringLiteral("99"));
+    QTest::keyClick(screen.window(), Qt::Key_Tab);
+    EXPECT_EQ(fieldText("notDeliveredEscalationTimePeriodPicker"), QStringLiteral("60"));
+    EXPECT_EQ(system->notDeliveredEscalationTimePeriod(), 60);
+    // Enter commits as well; letters never enter.
+    ASSERT_NO_FATAL_FAILURE(typeKeys("maxRestartTimeForRecoveryPicker", QStringLiteral("1x2")));
+    EXPECT_EQ(fieldText("maxRestartTimeForRecoveryPicker"), QStringLiteral("12"));
+    QTest::keyClick(screen.window(), Qt::Key_Return);
+    EXPECT_EQ(system->maxRestartTimeForRecovery(), 12);
+    unload();
+
+    load<UserManagementSettingsVM>("screens/settings/UserManagementSettingsView.qml");
+    auto *users = static_cast<UserManagementSettingsVM *>(vm);
+    ASSERT_TRUE(waitFor([&] { return fieldText("maxSessionDurationPicker") == QStringLiteral("12"); }));
+    ASSERT_NO_FATAL_FAILURE(typeKeys("maxSessionDurationPicker", QStringLiteral("100")));
+    EXPECT_EQ(fieldText("maxSessionDurationPicker"), QStringLiteral("100"));
+    EXPECT_EQ(users->maxSessionDuration(), 100);
+    ASSERT_NO_FATAL_FAILURE(typeKeys("maxUserSessionCountPicker", QStringLiteral("0")));
+    QTest::keyClick(screen.window(), Qt::Key_Tab);
+    EXPECT_EQ(users->maxUserSessionCount(), 1) << "the least a session count can be";
 }
 
 // Each value's unit stands beside its field, not only in the explanation.

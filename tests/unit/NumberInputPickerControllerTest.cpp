@@ -2,6 +2,7 @@
 #include "support/ManualTimer.h"
 
 #include <QSignalSpy>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -97,9 +98,12 @@ struct TypingCase
     const char *name;
     int minValue = 0;
     QString zeroText = {};
-    QString typed;
-    QString shown;
-    int reportedValue;
+    // Each text the field holds as typed, one after the other.
+    QStringList typed;
+    // Reported while typing: only numbers in range.
+    std::vector<int> reportedWhileTyping;
+    QString shownOnCommit;
+    int reportedOnCommit;
 };
 
 void PrintTo(const TypingCase &c, std::ostream *os)
@@ -112,42 +116,77 @@ class NumberInputPickerTypingTest : public NumberInputPickerControllerTest,
 {
 };
 
-TEST_P(NumberInputPickerTypingTest, TypedTextIsClampedAndReported)
+// What is typed stands as typed, however far out of range on the way, until
+// it is committed: then it is clamped, shown and reported.
+TEST_P(NumberInputPickerTypingTest, TypedTextStandsUntilCommittedThenIsClamped)
 {
     const TypingCase &c = GetParam();
     picker->setMinValue(c.minValue);
     picker->setZeroText(c.zeroText);
     picker->setValue(5);
-    picker->onTextEdited(c.typed);
-    EXPECT_EQ(picker->text(), c.shown);
-    EXPECT_EQ(reported, std::vector<int>{c.reportedValue});
+    QSignalSpy rewritten(picker.get(), &NumberInputPickerController::textChanged);
+    for (const QString &text : c.typed)
+        picker->onTextEdited(text);
+    EXPECT_EQ(rewritten.count(), 0) << "the field's text is not rewritten while typed";
+    EXPECT_EQ(picker->text(), NumberInputPickerController::digitsOnly(c.typed.last()));
+    EXPECT_EQ(reported, c.reportedWhileTyping);
+    picker->commit();
+    EXPECT_EQ(picker->text(), c.shownOnCommit);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), c.reportedOnCommit);
+    // Committed once: a second commit changes nothing.
+    const auto before = reported.size();
+    picker->commit();
+    EXPECT_EQ(reported.size(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NumberInputPickerTypingTest,
     ::testing::Values(TypingCase{.name = "AboveTheMaximum",
-                                 .typed = QStringLiteral("999"),
-                                 .shown = QStringLiteral("720"),
-                                 .reportedValue = 720},
+                                 .typed = {QStringLiteral("9"), QStringLiteral("99"), QStringLiteral("999")},
+                                 .reportedWhileTyping = {9, 99},
+                                 .shownOnCommit = QStringLiteral("720"),
+                                 .reportedOnCommit = 720},
+                      TypingCase{.name = "OnTheWayThroughNumbersBelowTheMinimum",
+                                 .minValue = 3,
+                                 .typed = {QStringLiteral("1"), QStringLiteral("15")},
+                                 .reportedWhileTyping = {15},
+                                 .shownOnCommit = QStringLiteral("15"),
+                                 .reportedOnCommit = 15},
                       TypingCase{.name = "ClearedWithMinimum1",
                                  .minValue = 1,
-                                 .typed = QString(),
-                                 .shown = QStringLiteral("1"),
-                                 .reportedValue = 1},
+                                 .typed = {QString()},
+                                 .reportedWhileTyping = {},
+                                 .shownOnCommit = QStringLiteral("1"),
+                                 .reportedOnCommit = 1},
                       TypingCase{.name = "ClearedShowsZeroText",
                                  .zeroText = QStringLiteral("Default"),
-                                 .typed = QString(),
-                                 .shown = QStringLiteral("Default"),
-                                 .reportedValue = 0},
+                                 .typed = {QString()},
+                                 .reportedWhileTyping = {0},
+                                 .shownOnCommit = QStringLiteral("Default"),
+                                 .reportedOnCommit = 0},
                       TypingCase{.name = "NonDigitsAreDropped",
-                                 .typed = QStringLiteral("4a2"),
-                                 .shown = QStringLiteral("42"),
-                                 .reportedValue = 42},
+                                 .typed = {QStringLiteral("4a2")},
+                                 .reportedWhileTyping = {42},
+                                 .shownOnCommit = QStringLiteral("42"),
+                                 .reportedOnCommit = 42},
                       TypingCase{.name = "HugeNumber",
-                                 .typed = QStringLiteral("99999999999999999999"),
-                                 .shown = QStringLiteral("720"),
-                                 .reportedValue = 720}),
+                                 .typed = {QStringLiteral("99999999999999999999")},
+                                 .reportedWhileTyping = {},
+                                 .shownOnCommit = QStringLiteral("720"),
+                                 .reportedOnCommit = 720}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// An arrow pressed after typing steps from the typed number, clamped first.
+TEST_F(NumberInputPickerControllerTest, AnArrowCommitsWhatWasTypedAndStepsFromIt)
+{
+    picker->setValue(5);
+    picker->onTextEdited(QStringLiteral("900"));
+    picker->pressStarted(-1);
+    picker->pressReleased();
+    EXPECT_EQ(picker->text(), QStringLiteral("719"));
+    EXPECT_EQ(reported, (std::vector<int>{720, 719}));
+}
 
 TEST_F(NumberInputPickerControllerTest, TheOwnersValueReplacesTheShownValueSilentlyAndKeepsTheCursor)
 {

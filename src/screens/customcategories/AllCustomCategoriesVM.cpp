@@ -34,6 +34,12 @@ void AllCustomCategoriesVM::setPaneShown(bool shown)
     if (_paneShown == shown)
         return;
     _paneShown = shown;
+    // Hidden by a narrowing window and shown again, the pane keeps what was
+    // typed in it while the selection stays.
+    if (!shown || (_pane && _paneCategory == selectedCategoryId.value())) {
+        emit paneVMChanged();
+        return;
+    }
     _rebuildPane();
 }
 
@@ -43,6 +49,7 @@ void AllCustomCategoriesVM::_rebuildPane()
         return;
     std::unique_ptr<CustomCategorySettingsVM> old = std::move(_pane);
     const auto selected = selectedCategoryId.value();
+    _paneCategory = selected;
     if (_paneShown && selected) {
         _pane = std::make_unique<CustomCategorySettingsVM>(*selected);
         // A create or update in the pane selects what was saved; a delete clears it.

@@ -67,7 +67,8 @@ public:
 
     // The form of the selection in the wide layout's pane; a new one for
     // every selection, none without.
-    CustomCategorySettingsVM *paneVM() const { return _pane.get(); }
+    // None while the pane is hidden (a narrow window); it keeps its form.
+    CustomCategorySettingsVM *paneVM() const { return _paneShown ? _pane.get() : nullptr; }
     // The pane stands for the selection: on while the wide layout shows.
     Q_INVOKABLE void setPaneShown(bool shown);
 
@@ -86,6 +87,8 @@ private:
 
     std::shared_ptr<AllCustomCategoriesRepo> _repo;
     std::unique_ptr<CustomCategorySettingsVM> _pane;
+    // The selection the pane was built for.
+    std::optional<QString> _paneCategory;
     bool _paneShown = false;
     bool _disposed = false;
     CustomCategoryListModel _model;

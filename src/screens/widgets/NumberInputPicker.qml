@@ -36,10 +36,13 @@ RowLayout {
         zeroText: picker.zeroText
         value: picker.value
         onChanged: v => picker.changed(v)
+        // Only a text the controller rewrote (a commit, an arrow, the
+        // owner's value) moves the cursor; typing leaves it where it is.
         onTextChanged: {
-            if (field.text !== ctl.text)
+            if (field.text !== ctl.text) {
                 field.text = ctl.text
-            field.cursorPosition = ctl.cursorPosition
+                field.cursorPosition = Math.min(ctl.cursorPosition, field.length)
+            }
         }
     }
 
@@ -62,8 +65,16 @@ RowLayout {
         onCursorPositionChanged: ctl.cursorPosition = cursorPosition
         onTextEdited: {
             const digits = text.replace(/[^0-9]/g, "")
+            if (digits !== text) {
+                // Whatever is not a digit goes; the cursor stays after the
+                // same digits.
+                const at = text.slice(0, cursorPosition).replace(/[^0-9]/g, "").length
+                text = digits
+                cursorPosition = at
+            }
             ctl.onTextEdited(digits)
         }
+        onEditingFinished: ctl.commit()
     }
     ToolButton {
         id: incrementButton

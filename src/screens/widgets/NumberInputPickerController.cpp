@@ -26,6 +26,13 @@ void NumberInputPickerController::setValue(int value)
 {
     if (value == _value && value == _currentValue)
         return;
+    // The owner taking a value typed in range: the text stays as typed.
+    if (_editing && value == _currentValue) {
+        _value = value;
+        emit valueChanged();
+        return;
+    }
+    _editing = false;
     const bool changedValue = value != _value;
     _value = value;
     _setCurrentValue(value);
@@ -107,11 +114,26 @@ void NumberInputPickerController::onTextEdited(const QString &text)
         v = int(std::clamp<qlonglong>(parsed, qlonglong(INT_MIN), qlonglong(INT_MAX)));
     else if (!digitsOnly(text).isEmpty())
         v = INT_MAX;
-    _validateAndUpdateValue(v);
+    _editing = true;
+    _typed = v;
+    _text = digitsOnly(text);
+    if (v >= _minValue && v <= _maxValue) {
+        _currentValue = v;
+        emit changed(v);
+    }
+}
+
+void NumberInputPickerController::commit()
+{
+    if (!_editing)
+        return;
+    _editing = false;
+    _validateAndUpdateValue(_typed);
 }
 
 void NumberInputPickerController::pressStarted(int step)
 {
+    commit();
     if (!_incrementInterval)
         _incrementInterval = std::chrono::milliseconds(std::max(1, _incrementIntervalMs));
     _pressStep = step < 0 ? -1 : 1;

@@ -11,8 +11,12 @@
 
 // The state of a number field between a decrement and an increment arrow:
 // the shown value and text, clamping, and the repetition while an arrow is
-// held (one step after 300 ms, then one every increment interval). The
-// timers are injectable, so the timing can be driven by a test clock.
+// held (one step after 300 ms, then one every increment interval). What is
+// typed stands as typed until it is committed (Enter, the focus leaving, an
+// arrow): only then is it clamped and the text rewritten, since a partial
+// number ("1" on the way to "15") is often out of range. A typed number in
+// range is reported at once. The timers are injectable, so the timing can be
+// driven by a test clock.
 class NumberInputPickerController : public QObject
 {
     Q_OBJECT
@@ -57,10 +61,20 @@ public:
     bool isRepeating() const { return _repeating; }
 
     // What the user does.
-    Q_INVOKABLE void increment() { _validateAndUpdateValue(_currentValue + 1); }
-    Q_INVOKABLE void decrement() { _validateAndUpdateValue(_currentValue - 1); }
+    Q_INVOKABLE void increment()
+    {
+        commit();
+        _validateAndUpdateValue(_currentValue + 1);
+    }
+    Q_INVOKABLE void decrement()
+    {
+        commit();
+        _validateAndUpdateValue(_currentValue - 1);
+    }
     // The field's text as edited: digits only; empty or unreadable counts as 0.
     Q_INVOKABLE void onTextEdited(const QString &text);
+    // What was typed is taken: clamped, shown and reported.
+    Q_INVOKABLE void commit();
     // Press and hold on an arrow (step +1 or -1).
     Q_INVOKABLE void pressStarted(int step);
     // The press ends: one step unless the press had started repeating.
@@ -98,6 +112,9 @@ private:
     QString _text = QStringLiteral("0");
     int _cursor = 0;
     bool _repeating = false;
+    // Typed and not yet committed.
+    bool _editing = false;
+    int _typed = 0;
     int _pressStep = 0;
     std::unique_ptr<SingleShotTimer> _initialTimer;
     std::unique_ptr<SingleShotTimer> _repeatTimer;
