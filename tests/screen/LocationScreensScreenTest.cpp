@@ -397,6 +397,18 @@ TEST_F(LocationScreensScreen, DashboardRowsAndTopologyCardsAreReachedByTabAndUse
         const std::string round = tabs(4);
         EXPECT_NE(round.find("locationRow_r1 locationRow_r2"), std::string::npos) << round;
         EXPECT_EQ(tabs(4), round) << "the same stops, round after round";
+        // The bar's buttons show the focus too: Space on Clear drops every assignment.
+        for (const char *button : {"clearAllAssignmentsButton", "modifyAssignmentsButton"}) {
+            for (int i = 0; i < 6 && focused() != QLatin1String(button); ++i)
+                QTest::keyClick(screen.window(), Qt::Key_Tab);
+            ASSERT_EQ(focused(), QLatin1String(button));
+            bool ringed = false;
+            for (QQuickItem *child : screen.window()->activeFocusItem()->childItems()) {
+                QObject *border = child->property("border").value<QObject *>();
+                ringed |= child->isVisible() && border && border->property("width").toInt() == 2;
+            }
+            EXPECT_TRUE(ringed) << button << " shows no focus mark";
+        }
         for (int i = 0; i < 8 && focused() != QStringLiteral("locationRow_r2"); ++i)
             QTest::keyClick(screen.window(), Qt::Key_Tab);
         ASSERT_EQ(focused(), QStringLiteral("locationRow_r2"));

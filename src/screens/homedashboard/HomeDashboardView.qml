@@ -17,6 +17,15 @@ Page {
         id: barButton
         property string iconName
         property bool busy: false
+        // Its own shade and focus mark: the style's ripple is a faint shade
+        // that the software renderer draws at the window's corner.
+        background: Rectangle {
+            implicitHeight: 40
+            radius: 8
+            color: MyTheme.colors.onSurface
+            opacity: barButton.down ? 0.12 : barButton.hovered ? 0.08 : 0
+        }
+        FocusRing { shown: barButton.visualFocus; inset: 0; radius: 8 }
         contentItem: RowLayout {
             spacing: 6
             Item {
