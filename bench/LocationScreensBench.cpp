@@ -16,7 +16,6 @@
 #include "screens/homedashboard/HomeDashboardVM.h"
 #include "screens/homedashboard/LocationDashboardItemVM.h"
 #include "screens/mytopology/MyTopologyListVM.h"
-#include "support/FakeBackend.h"
 #include "support/LocationWorld.h"
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
@@ -216,20 +215,7 @@ private:
 
 bool notificationsTabBench(LocationWorld &world, int runs)
 {
-    using nlohmann::ordered_json;
-    QList<ordered_json> active;
-    for (int i = 1; i <= 2000; ++i)
-        active.append(LocationWorld::listItem(QStringLiteral("a%1").arg(i), QStringLiteral("r1"), 0));
-    world.notifications[QStringLiteral("r1")] = active;
-    ordered_json history = ordered_json::array();
-    for (int i = 1; i <= 5000; ++i)
-        history.push_back({{"id", "h" + std::to_string(i)},
-                           {"categoryId", "14"},
-                           {"type", 0},
-                           {"time", "2024-03-05T08:00:00Z"},
-                           {"title", "Past notification " + std::to_string(i)}});
-    world.backend.on("GET", "/history/location/r1",
-                     testsupport::FakeAnswer::json(QByteArray::fromStdString(history.dump())));
+    world.fillLocation(QStringLiteral("r1"), 2000, 5000);
     Figures activeOpen;
     Figures historyOpen;
     LoopWatch watch;

@@ -293,20 +293,8 @@ TEST_F(LocationScreensScreen, AUnitsRowAndTabShowARoomsNotificationAcceptedAndDr
 // held the program for seconds).
 TEST_F(LocationScreensScreen, ATabOfThousandsBuildsOnlyTheRowsInViewAndDelaysNoAlert)
 {
-    using nlohmann::ordered_json;
     const QString room = QStringLiteral("r1");
-    QList<ordered_json> active;
-    for (int i = 1; i <= 2000; ++i)
-        active.append(LocationWorld::listItem(QStringLiteral("a%1").arg(i), room, 0));
-    world.notifications[room] = active;
-    ordered_json history = ordered_json::array();
-    for (int i = 1; i <= 5000; ++i)
-        history.push_back({{"id", "h" + std::to_string(i)},
-                           {"categoryId", "14"},
-                           {"type", 0},
-                           {"time", "2024-03-05T08:00:00Z"},
-                           {"title", "Past " + std::to_string(i)}});
-    world.backend.on("GET", "/history/location/r1", testsupport::FakeAnswer::json(QByteArray::fromStdString(history.dump())));
+    world.fillLocation(room, 2000, 5000);
 
     ASSERT_TRUE(screen.load(QStringLiteral("screens/locationnotifications/LocationNotificationsView.qml"),
                             {{QStringLiteral("locationId"), room}}))

@@ -138,6 +138,22 @@ ordered_json LocationWorld::listItem(const QString &id, const QString &locationI
     return item;
 }
 
+void LocationWorld::fillLocation(const QString &locationId, int active, int past)
+{
+    QList<ordered_json> items;
+    for (int i = 1; i <= active; ++i)
+        items.append(listItem(QStringLiteral("a%1").arg(i), locationId, 0));
+    notifications[locationId] = items;
+    ordered_json history = ordered_json::array();
+    for (int i = 1; i <= past; ++i)
+        history.push_back({{"id", "h" + std::to_string(i)},
+                           {"categoryId", "14"},
+                           {"type", 0},
+                           {"time", "2024-03-05T08:00:00Z"},
+                           {"title", "Past notification " + std::to_string(i)}});
+    backend.on("GET", "/history/location/" + locationId.toUtf8(), FakeAnswer::json(QByteArray::fromStdString(history.dump())));
+}
+
 AssignedPatientDetailsDto LocationWorld::patient(const QString &patientId, const QString &locationId,
                                                  const QString &firstName, const QString &lastName)
 {

@@ -47,6 +47,9 @@ public:
     void useTwoUnitTopology();
 
     static nlohmann::ordered_json listItem(const QString &id, const QString &locationId, int activeState);
+    // A busy location: `active` notifications "a1".."aN" and `past` history
+    // entries "h1".."hN" ("Past notification N").
+    void fillLocation(const QString &locationId, int active, int past);
     static AssignedPatientDetailsDto patient(const QString &patientId, const QString &locationId,
                                              const QString &firstName, const QString &lastName);
 
