@@ -88,10 +88,7 @@ TEST_F(AlertSettingsScreen, NumbersTypedKeyByKeyStandAsTypedAndAreClampedWhenLef
     const auto typeInto = [&](const char *row, const char *keys) {
         QQuickItem *f = field(row);
         ASSERT_TRUE(f) << row;
-        f->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(screen.window(), Qt::Key_A, Qt::ControlModifier);
-        for (const char *k = keys; *k; ++k)
-            QTest::keyClick(screen.window(), *k);
+        screen.typeKeys(f, QString::fromLatin1(keys));
     };
     const auto textOf = [&](const char *row) { return field(row)->property("text").toString(); };
     EXPECT_EQ(textOf("expiration"), QStringLiteral("Default"));

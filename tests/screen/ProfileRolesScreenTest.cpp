@@ -155,16 +155,10 @@ TEST_F(ProfileRolesScreen, TheDelayDialogShowsTheValueRowOnlyWhileEnabled)
     // Typed key by key: stands as typed, clamped once the field is left.
     auto *field = screen.findItem(QStringLiteral("delayValuePicker"))->findChild<QQuickItem *>(QStringLiteral("numberField"));
     ASSERT_TRUE(field);
-    const auto typeKeys = [&](const char *keys) {
-        field->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(screen.window(), Qt::Key_A, Qt::ControlModifier);
-        for (const char *k = keys; *k; ++k)
-            QTest::keyClick(screen.window(), *k);
-    };
-    typeKeys("120");
+    screen.typeKeys(field, QStringLiteral("120"));
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("120"));
     EXPECT_EQ(vm->delay.value().value, 120);
-    typeKeys("999");
+    screen.typeKeys(field, QStringLiteral("999"));
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("999"));
     QTest::keyClick(screen.window(), Qt::Key_Tab);
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("180"));

@@ -70,10 +70,7 @@ protected:
         ASSERT_TRUE(row) << picker;
         auto *field = row->findChild<QQuickItem *>(QStringLiteral("numberField"));
         ASSERT_TRUE(field) << picker;
-        field->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(screen.window(), Qt::Key_A, Qt::ControlModifier);
-        for (const QChar c : keys)
-            QTest::keyClick(screen.window(), c.toLatin1());
+        screen.typeKeys(field, keys);
     }
     QString fieldText(const char *picker) const
     {

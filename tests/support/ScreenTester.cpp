@@ -147,6 +147,14 @@ bool ScreenTester::click(const QString &objectName)
     return true;
 }
 
+void ScreenTester::typeKeys(QQuickItem *field, const QString &keys)
+{
+    field->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(_window, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : keys)
+        QTest::keyClick(_window, c.toLatin1());
+}
+
 bool ScreenTester::setText(const QString &objectName, const QString &text)
 {
     auto *item = find(objectName);

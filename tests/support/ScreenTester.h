@@ -42,6 +42,9 @@ public:
     bool click(const QString &objectName);
     // Types text into a text field by setting its text and emitting the edit signal.
     bool setText(const QString &objectName, const QString &text);
+    // Types into a field key by key, as a hand does: the field takes the
+    // focus, its text is selected, and each character is a key press.
+    void typeKeys(QQuickItem *field, const QString &keys);
     // Renders one frame; false when the scene graph could not grab the window.
     bool renderFrame();
 

@@ -14,15 +14,8 @@ Drawer {
     edge: Qt.BottomEdge
     modal: true
     // It takes the keyboard while open: Tab must not reach the page under
-    // its scrim. Closed, the focus goes back to what opened it.
+    // its scrim. Closed, the popup gives the focus back to what had it.
     focus: true
-    property Item _focusedBefore: null
-    onAboutToShow: _focusedBefore = Window.activeFocusItem
-    onClosed: {
-        if (_focusedBefore && _focusedBefore.visible && _focusedBefore.enabled)
-            _focusedBefore.forceActiveFocus(Qt.PopupFocusReason)
-        _focusedBefore = null
-    }
     interactive: true
     // Opened by the page only, never by a swipe up from the window's edge.
     dragMargin: 0
