@@ -1,3 +1,4 @@
+#include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
 #include "repositories/UserSubscriptionsRepo.h"
 #include "screens/homedashboard/HomeDashboardVM.h"
