@@ -2,11 +2,13 @@
 #include "integration/SandboxSession.h"
 
 #include "core/LocalizationInitializer.h"
+#include "core/ServiceLocator.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "screens/customcategories/AllCustomCategoriesVM.h"
 #include "screens/customcategories/CustomCategorySettingsVM.h"
 #include "support/AwaitTask.h"
 #include "support/ConfigurationAnswers.h"
+#include "support/ManualTimer.h"
 #include "support/QtPrinters.h"
 #include "support/WaitFor.h"
 
@@ -178,7 +180,9 @@ protected:
         backend.on("GET", "/categories/version",
                    [this](const FakeRequest &) { return FakeAnswer::text(QByteArray::number(listVersion)); });
         backend.on("GET", "/categories/custom", [this](const FakeRequest &) {
-            return FakeAnswer::json(testsupport::customCategoriesAnswer({category}));
+            QList<ordered_json> all = created;
+            all.prepend(category);
+            return FakeAnswer::json(testsupport::customCategoriesAnswer(all));
         });
         backend.on("PATCH", "/categories/c-1", [this](const FakeRequest &r) {
             const ordered_json sent = ordered_json::parse(r.body.toStdString());
@@ -187,15 +191,29 @@ protected:
                 return FakeAnswer::text("stale version", 409);
             category = sent;
             category["version"] = sent["version"].get<int>() + 1;
-            ++listVersion;
-            QTimer::singleShot(50, &publisher, [this] { publisher.publish(AllCustomCategoriesRepo::topic, "{}"); });
+            taken();
             return FakeAnswer::statusOnly(200);
         });
+        backend.on("POST", "/categories/create", [this](const FakeRequest &r) {
+            ordered_json sent = ordered_json::parse(r.body.toStdString());
+            sent["version"] = 1;
+            created << sent;
+            taken();
+            return FakeAnswer::statusOnly(200);
+        });
+    }
+    // A write taken: its change is told shortly after, unless held back.
+    void taken()
+    {
+        ++listVersion;
+        if (!holdChangeMessages)
+            QTimer::singleShot(50, &publisher, [this] { publisher.publish(AllCustomCategoriesRepo::topic, "{}"); });
     }
     void TearDown() override
     {
         if (form)
             form->dispose();
+        ServiceLocator::unregister<RefreshWaitTimers>();
     }
     CustomCategorySettingsVM &open()
     {
@@ -206,7 +224,9 @@ protected:
 
     ordered_json category = testsupport::customCategory(QStringLiteral("c-1"), QStringLiteral("Fall risk"),
                                                         QStringLiteral("10"), 1);
+    QList<ordered_json> created;
     int listVersion = 1;
+    bool holdChangeMessages = false;
     QList<int> sentVersions;
     std::unique_ptr<CustomCategorySettingsVM> form;
 };
@@ -235,6 +255,66 @@ TEST_F(CustomCategoryVersions, EachApplyFromTheSameFormSendsTheVersionAsLastRead
     EXPECT_EQ(category["name"], "Fall watch");
     EXPECT_EQ(sentVersions, QList<int>({1, 2, 3, 4}));
     EXPECT_FALSE(vm.canApply());
+}
+
+TEST_F(CustomCategoryVersions, AWriteTheServerConfirmsAfterTheWaitIsTakenWhenItsChangeArrives)
+{
+    auto clock = std::make_shared<testsupport::ManualClock>();
+    auto timer = std::make_shared<testsupport::ManualTimer *>(nullptr);
+    ServiceLocator::registerSingleton<RefreshWaitTimers>(std::make_shared<RefreshWaitTimers>(RefreshWaitTimers{[clock, timer] {
+        auto made = std::make_unique<testsupport::ManualTimer>(clock);
+        *timer = made.get();
+        return made;
+    }}));
+    const auto timeOut = [&](testsupport::RunningTask<NetworkResponse<void>> &writing) {
+        EXPECT_TRUE(waitFor([&] { return *timer && (*timer)->isActive(); }));
+        if (*timer)
+            (*timer)->advance(WaitForDataRefresh::refreshTimeLimit);
+        EXPECT_TRUE(writing.wait());
+        EXPECT_EQ(writing->statusCode, 408);
+    };
+    holdChangeMessages = true;
+
+    // An update: the next apply goes out on the version the late change brought.
+    CustomCategorySettingsVM &vm = open();
+    vm.updateName(QStringLiteral("Falls"));
+    testsupport::RunningTask<NetworkResponse<void>> updating(vm.applyChanges());
+    timeOut(updating);
+    EXPECT_TRUE(vm.canApply());
+    ASSERT_TRUE(publish(AllCustomCategoriesRepo::topic));
+    ASSERT_TRUE(waitFor([&] { return vm.server && vm.server->version == 2; }));
+    EXPECT_FALSE(vm.canApply());
+    EXPECT_EQ(vm.nameText(), QStringLiteral("Falls"));
+    holdChangeMessages = false;
+    vm.updateName(QStringLiteral("Fall alarm"));
+    const NetworkResponse<void> next = resultOf(vm.applyChanges());
+    EXPECT_TRUE(next.success) << next.statusCode;
+    EXPECT_EQ(sentVersions, QList<int>({1, 2}));
+
+    // A create: the form becomes the category's, so a second press sends nothing.
+    holdChangeMessages = true;
+    CustomCategorySettingsVM fresh(QString{});
+    QStringList late;
+    QObject::connect(&fresh, &CustomCategorySettingsVM::confirmedLate, [&](const QString &id) { late << id; });
+    ASSERT_TRUE(waitFor([&] { return fresh.local.value().hasData(); }));
+    fresh.updateId(QStringLiteral("c-2"));
+    fresh.updateName(QStringLiteral("Bed exit"));
+    testsupport::RunningTask<NetworkResponse<void>> creating(fresh.applyChanges());
+    timeOut(creating);
+    EXPECT_TRUE(fresh.isNewValue());
+    // Typed after the timeout, before the change came: kept.
+    fresh.updateIconId(12);
+    ASSERT_TRUE(publish(AllCustomCategoriesRepo::topic));
+    ASSERT_TRUE(waitFor([&] { return !fresh.isNewValue(); }));
+    EXPECT_EQ(fresh.categoryId(), QStringLiteral("c-2"));
+    EXPECT_EQ(late, QStringList{QStringLiteral("c-2")});
+    EXPECT_EQ(fresh.iconIdValue(), 12);
+    EXPECT_TRUE(fresh.canApply());
+    fresh.updateIconId(fresh.server->iconId);
+    EXPECT_FALSE(fresh.canApply());
+    fresh.onApplyClicked();
+    EXPECT_EQ(created.size(), 1);
+    fresh.dispose();
 }
 
 } // namespace

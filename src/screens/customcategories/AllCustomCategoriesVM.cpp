@@ -47,16 +47,24 @@ void AllCustomCategoriesVM::_rebuildPane()
 {
     if (_disposed)
         return;
-    std::unique_ptr<CustomCategorySettingsVM> old = std::move(_pane);
     const auto selected = selectedCategoryId.value();
+    // A new category's form that was saved goes on under its new id, with
+    // whatever was typed in it since.
+    if (_paneShown && _pane && selected && !selected->isEmpty() && _pane->categoryId() == *selected) {
+        _paneCategory = selected;
+        return;
+    }
+    std::unique_ptr<CustomCategorySettingsVM> old = std::move(_pane);
     _paneCategory = selected;
     if (_paneShown && selected) {
         _pane = std::make_unique<CustomCategorySettingsVM>(*selected);
         // A create or update in the pane selects what was saved; a delete clears it.
-        connect(_pane.get(), &CustomCategorySettingsVM::saved, this, [this](const QString &id) {
+        const auto select = [this](const QString &id) {
             if (selectedCategoryId.value() != id)
                 QMetaObject::invokeMethod(this, [this, id] { setSelectedCategory(id); }, Qt::QueuedConnection);
-        });
+        };
+        connect(_pane.get(), &CustomCategorySettingsVM::saved, this, select);
+        connect(_pane.get(), &CustomCategorySettingsVM::confirmedLate, this, select);
         connect(_pane.get(), &CustomCategorySettingsVM::deleted, this,
                 [this] { QMetaObject::invokeMethod(this, [this] { clearSelection(); }, Qt::QueuedConnection); });
     }

@@ -33,6 +33,13 @@ bool isBlank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
+// Equal but for the version, which the server moves on at each write.
+bool sameContent(CustomCategorySettingsDataModel a, const CustomCategorySettingsDataModel &b)
+{
+    a.version = b.version;
+    return a == b;
+}
+
 } // namespace
 
 NotificationCategoryItemModel NotificationCategoryItemModel::fromCategoryStruct(const CategoryStruct &category)
@@ -60,6 +67,9 @@ void CustomCategorySettingsVM::_loadData(bool fresh)
 {
     if (!_customRepo)
         return;
+    const auto &state = _customRepo->customCategoriesState.value();
+    if (!fresh && state.hasData() && _takeLateConfirmation(*state.data()))
+        return;
     if (_categoryId.isEmpty()) {
         // A form being filled in keeps what was typed across data changes.
         if (fresh) {
@@ -69,7 +79,6 @@ void CustomCategorySettingsVM::_loadData(bool fresh)
         _calculateSaveState();
         return;
     }
-    const auto &state = _customRepo->customCategoriesState.value();
     if (!state.hasData()) {
         if (!local.value().hasData() || fresh)
             local.setValue(DataState<Model>({.isLoading = state.isLoading(), .error = state.error(),
@@ -89,6 +98,44 @@ void CustomCategorySettingsVM::_loadData(bool fresh)
         local.setValue(DataState<Model>::withData(fromServer));
     server = fromServer;
     _calculateSaveState();
+}
+
+bool CustomCategorySettingsVM::_takeLateConfirmation(const AllCustomCategoriesRepo::CategoryMap &records)
+{
+    if (!_unconfirmed)
+        return false;
+    const QString id = _categoryId.isEmpty() ? _unconfirmed->id : _categoryId;
+    const auto *record = records.find(id);
+    if (!record)
+        return false;
+    const Model fromServer = Model::fromDto(*record);
+    if (!sameContent(fromServer, *_unconfirmed))
+        return false;
+    const Model sent = *std::exchange(_unconfirmed, std::nullopt);
+    const bool created = _categoryId.isEmpty();
+    if (created) {
+        _categoryId = id;
+        isNew.setValue(false);
+    }
+    _takeSaved(sent, fromServer);
+    _calculateSaveState();
+    if (created)
+        emit confirmedLate(_categoryId);
+    return true;
+}
+
+void CustomCategorySettingsVM::_takeSaved(const Model &sent, const Model &saved)
+{
+    const std::optional<Model> shown = local.value().data();
+    if (shown == sent) {
+        local.setValue(DataState<Model>::withData(saved));
+    } else if (shown) {
+        // Edited while the write ran: the edits stay, on the version read.
+        Model edited = *shown;
+        edited.version = saved.version;
+        local.setValue(DataState<Model>::withData(edited));
+    }
+    server = saved;
 }
 
 void CustomCategorySettingsVM::_onCategoriesUpdated()
@@ -154,6 +201,8 @@ QCoro::Task<NetworkResponse<void>> CustomCategorySettingsVM::applyChanges()
     const auto data = local.value().data();
     if (!data || !_customRepo)
         co_return NetworkResponse<void>(false, 0, QStringLiteral("No settings to apply"));
+    if (idIsDotSegment())
+        co_return NetworkResponse<void>(false, 0, strings().categoryIdDotSegment());
     QPointer<CustomCategorySettingsVM> self(this);
     saveState.setValue(SaveButtonState::loading);
     const CustomNotificationCategoryDto record = data->toDto();
@@ -166,6 +215,7 @@ QCoro::Task<NetworkResponse<void>> CustomCategorySettingsVM::applyChanges()
         answer = co_await repo->updateCategory(_categoryId, record);
     if (!self || _disposed)
         co_return answer;
+    _unconfirmed.reset();
     if (answer.success) {
         if (creating) {
             _categoryId = data->id;
@@ -174,17 +224,13 @@ QCoro::Task<NetworkResponse<void>> CustomCategorySettingsVM::applyChanges()
         // The refresh that confirmed the write holds the record as the server
         // now has it, with its new version: the next apply sends that one.
         const std::optional<CustomNotificationCategoryDto> confirmed = repo->getCustomCategory(_categoryId);
-        const Model saved = confirmed ? Model::fromDto(*confirmed) : *data;
-        const std::optional<Model> shown = local.value().data();
-        if (shown == data) {
-            local.setValue(DataState<Model>::withData(saved));
-        } else if (shown) {
-            // Edited while the write ran: the edits stay, on the version read.
-            Model edited = *shown;
-            edited.version = saved.version;
-            local.setValue(DataState<Model>::withData(edited));
-        }
-        server = saved;
+        _takeSaved(*data, confirmed ? Model::fromDto(*confirmed) : *data);
+    } else {
+        _unconfirmed = *data;
+        // The data may already hold it, brought by a refresh just past the wait.
+        const auto &state = repo->customCategoriesState.value();
+        if (state.hasData() && _takeLateConfirmation(*state.data()))
+            answer = NetworkResponse<void>(true, 200);
     }
     saveState.setValue(SaveButtonState::disabled);
     _calculateSaveState();

@@ -38,6 +38,7 @@ class CustomCategorySettingsVM : public QObject
     Q_PROPERTY(QmlDataState dataState READ dataState NOTIFY localChanged)
     Q_PROPERTY(QString categoryIdField READ idText NOTIFY localChanged)
     Q_PROPERTY(QString name READ nameText NOTIFY localChanged)
+    Q_PROPERTY(bool idIsDotSegment READ idIsDotSegment NOTIFY localChanged)
     Q_PROPERTY(QString parentCategoryId READ parentId NOTIFY localChanged)
     Q_PROPERTY(int iconId READ iconIdValue NOTIFY localChanged)
     Q_PROPERTY(QColor iconColor READ iconColorValue NOTIFY localChanged)
@@ -69,6 +70,9 @@ public:
     QmlDataState dataState() const { return QmlDataState::from(local.value()); }
     QString idText() const { return current().id; }
     QString nameText() const { return current().name; }
+    // "." and "..": an address naming the category would name another
+    // resource, so such a category could never be changed or deleted.
+    bool idIsDotSegment() const { return idText() == QLatin1String(".") || idText() == QLatin1String(".."); }
     QString parentId() const { return current().parentCategoryId; }
     int iconIdValue() const { return int(current().iconId); }
     QColor iconColorValue() const { return current().iconColor; }
@@ -111,6 +115,9 @@ signals:
     // A create or update succeeded (with the saved id), or a delete did (empty id).
     void saved(const QString &categoryId);
     void deleted();
+    // A create the server took but confirmed too late: the form now holds
+    // the category under its id.
+    void confirmedLate(const QString &categoryId);
 
 private:
     Model current() const { return local.value().data().value_or(Model{}); }
@@ -118,8 +125,13 @@ private:
     void _loadData(bool fresh);
     void _onCategoriesUpdated();
     void _calculateSaveState();
+    void _takeSaved(const Model &sent, const Model &saved);
+    bool _takeLateConfirmation(const AllCustomCategoriesRepo::CategoryMap &records);
 
     QString _categoryId;
+    // The last write answered with a failure: the server may still have
+    // taken it (a confirmation later than the wait), which the next data tells.
+    std::optional<Model> _unconfirmed;
     std::shared_ptr<AllCustomCategoriesRepo> _customRepo;
     std::shared_ptr<AllNotificationCategoriesRepo> _treeRepo;
     MyValueNotifier<DataState<AllCustomCategoriesRepo::CategoryMap>>::ListenerId _customListener = 0;
