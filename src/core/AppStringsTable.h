@@ -143,6 +143,8 @@
     TEXT(statusCode431, "Request Header Fields Too Large", "Campos de Cabecera Demasiado Grandes")                   \
     TEXT(statusCode451, "Unavailable For Legal Reasons", "No Disponible por Razones Legales")                        \
     TEXT(statusCode499, "Client Closed Request", "Solicitud Cerrada por el Cliente")                                 \
+    TEXT(requestPathRefused, "Not sent: a name in this request (such as \".\" or \"..\") would change the address it goes to", \
+         "No enviado: un nombre en esta solicitud (como \".\" o \"..\") cambiaría la dirección a la que va")             \
     TEXT(statusCode500, "Internal Server Error", "Error Interno del Servidor")                                       \
     TEXT(statusCode501, "Not Implemented", "No Implementado")                                                        \
     TEXT(statusCode502, "Bad Gateway", "Puerta de Enlace Incorrecta")                                                \

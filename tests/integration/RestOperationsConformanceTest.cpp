@@ -10,6 +10,7 @@
 #include "api/clients/TopologyApiClient.h"
 #include "api/clients/UnifiedConsumerClient.h"
 #include "api/clients/UserManagementApiClient.h"
+#include "core/LocalizationInitializer.h"
 #include "core/ServiceLocator.h"
 #include "support/FakeBackend.h"
 #include "support/RecordingLogger.h"
@@ -620,8 +621,8 @@ TEST_F(RestOperationsConformanceTest, EveryPathValueStaysOneSegmentAndReachesIts
             SCOPED_TRACE(std::string(c.operation) + " with \"" + v.value.toStdString() + "\"");
             backend.clearRequests();
             if (!v.segment) {
-                // A failure of the request itself, and nothing reaches the server.
-                EXPECT_EQ(QCoro::waitFor(c.call(clients, v.value)), 499);
+                // Refused before it is sent (status 0), and nothing reaches the server.
+                EXPECT_EQ(QCoro::waitFor(c.call(clients, v.value)), 0);
                 EXPECT_TRUE(backend.requests().isEmpty());
                 continue;
             }
@@ -641,7 +642,10 @@ TEST_F(RestOperationsConformanceTest, EveryPathValueStaysOneSegmentAndReachesIts
 TEST_F(RestOperationsConformanceTest, AShortSegmentStartingWithADotIsSentOnlyWhereQtKeepsIt)
 {
     // Qt drops ".a" before another segment, but keeps it as the last one.
-    EXPECT_EQ(QCoro::waitFor(statusOf(clients.notification.getNotificationDetails(".a"))), 499);
+    const RestResponse<NotificationDetailsDto> refused = QCoro::waitFor(clients.notification.getNotificationDetails(".a"));
+    EXPECT_EQ(refused.statusCode(), 0);
+    // The user is told why, not "499 Client Closed Request".
+    EXPECT_EQ(refused.error(), LocalizationInitializer::instance().appStrings().requestPathRefused());
     EXPECT_TRUE(backend.requests().isEmpty());
     EXPECT_EQ(QCoro::waitFor(statusOf(clients.notification.removeRoleFromProfile("p1", ".a"))), 204);
     ASSERT_EQ(backend.requests().size(), 1);

@@ -331,4 +331,26 @@ TEST_F(CustomCategoryListScreen, TheNextNewCategoryFormIsNotMarkedRequired)
     EXPECT_FALSE(shown("categoryNameFieldMessage"));
 }
 
+// An id of "." or ".." would make a category no request could ever name
+// again: the field says so as it is typed, and Create sends nothing.
+TEST_F(CustomCategoryListScreen, AnIdOfOneOrTwoDotsIsRefusedAsTypedAndNeverSent)
+{
+    ASSERT_TRUE(click("createNewCategoryButton"));
+    ASSERT_TRUE(waitFor([&] { return shown("categoryCreateButton") && shown("categoryIdField"); }));
+    screen.typeKeys(visible("categoryNameField"), QStringLiteral("Dots"));
+    const QString refusal = QStringLiteral("A category ID cannot be \".\" or \"..\"");
+    for (const QString &id : {QStringLiteral("."), QStringLiteral("..")}) {
+        SCOPED_TRACE(id.toStdString());
+        screen.typeKeys(visible("categoryIdField"), id);
+        ASSERT_TRUE(waitFor([&] { return shown("categoryIdFieldMessage"); }));
+        EXPECT_EQ(visible("categoryIdFieldMessage")->property("text").toString(), refusal);
+        ASSERT_TRUE(click("categoryCreateButton"));
+        EXPECT_TRUE(errorShown(refusal));
+        messages.clear();
+    }
+    EXPECT_EQ(backend.count("POST", "/categories/create"), 0);
+    screen.typeKeys(visible("categoryIdField"), QStringLiteral("..."));
+    EXPECT_TRUE(waitFor([&] { return !shown("categoryIdFieldMessage"); }));
+}
+
 } // namespace

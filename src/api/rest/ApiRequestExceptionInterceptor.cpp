@@ -27,6 +27,10 @@ QCoro::Task<RestOutcome<std::any>> ApiRequestExceptionInterceptor::intercept(Res
         response = RestResponse<std::any>::synthetic(408, QStringLiteral("Request timed out"));
     } else if (outcome->isResponse()) {
         co_return std::move(*outcome);
+    } else if (outcome->failure().kind == RestFailure::Kind::refused) {
+        // Never sent, and no use trying again: status 0, as for any other
+        // request the program declines, with the reason for the user.
+        co_return RestResponse<std::any>::synthetic(0, outcome->failure().message);
     } else {
         response = RestResponse<std::any>::synthetic(499, outcome->failure().message);
     }

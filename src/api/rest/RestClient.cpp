@@ -1,6 +1,8 @@
 #include "api/rest/RestClient.h"
 
 #include "api/rest/CurlHttpClient.h"
+#include "core/LocalizationInitializer.h"
+#include "core/Logger.h"
 
 #include <QStringDecoder>
 
@@ -167,9 +169,11 @@ QCoro::Task<std::variant<RestHttpResponse, RestFailure>> RestClient::_httpCall(R
     // cannot prevent it, as QUrl decodes it to ".". A path that resolving
     // would change names another resource than the one asked for (a role
     // named ".." would delete its profile), so it is not sent.
-    if (url.adjusted(QUrl::NormalizePathSegments) != url)
-        co_return RestFailure::other(QStringLiteral("The path of URI %1 cannot be sent unchanged")
-                                         .arg(url.toString(QUrl::FullyEncoded)));
+    if (url.adjusted(QUrl::NormalizePathSegments) != url) {
+        Logger::instance().log(QStringLiteral("The path of URI {uri} cannot be sent unchanged"),
+                               {url.toString(QUrl::FullyEncoded)}, AppLogLevel::warning);
+        co_return RestFailure::refused(LocalizationInitializer::instance().appStrings().requestPathRefused());
+    }
 
     CurlHttpClient::Request exchange;
     exchange.url = url;

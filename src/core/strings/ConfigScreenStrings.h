@@ -45,6 +45,7 @@
     TEXT(noCustomCategories, "No custom notification categories available", "No hay categorías personalizadas disponibles") \
     TEXT(customCategoryNotFound, "Custom category not found", "Categoría personalizada no encontrada") \
     TEXT(categoryIdLabel, "Category ID", "ID de la Categoría") \
+    TEXT(categoryIdDotSegment, "A category ID cannot be \".\" or \"..\"", "Un ID de categoría no puede ser \".\" ni \"..\"") \
     TEXT(categoryIdInfo, "The ID of the custom notification category. This ID is used to identify the category in the system and should be unique accross all categories.", "El ID de la categoría personalizada de notificación. Este ID se utiliza para identificar la categoría en el sistema y debe ser único entre todas las categorías.") \
     TEXT(categoryNameLabel, "Category Name", "Nombre de la Categoría") \
     TEXT(parentCategoryLabel, "Parent Category", "Categoría Padre") \

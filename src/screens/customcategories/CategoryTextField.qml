@@ -3,14 +3,15 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Korimba
 
-// One line of text with a limit; at the limit it says so, and a blank text
-// is marked required once the form was checked.
+// One line of text with a limit; at the limit it says so, a blank text is
+// marked required once the form was checked, and a problem is told at once.
 ColumnLayout {
     id: field
 
     property alias text: input.text
     property int limit: 36
     property bool checked: false
+    property string problem: ""
     property alias fieldName: input.objectName
 
     signal edited(string text)
@@ -28,11 +29,16 @@ ColumnLayout {
         onTextEdited: field.edited(text)
     }
     Label {
+        readonly property bool isError: field.problem !== "" || (field.checked && !field.isValid)
+
         objectName: input.objectName + "Message"
-        visible: input.text.length === field.limit || (field.checked && !field.isValid)
-        text: field.checked && !field.isValid ? AppStrings.requiredField : AppStrings.characterLimit(field.limit)
+        Layout.maximumWidth: 240
+        visible: isError || input.text.length === field.limit
+        text: field.problem !== "" ? field.problem
+            : field.checked && !field.isValid ? AppStrings.requiredField : AppStrings.characterLimit(field.limit)
         textFormat: Text.PlainText
+        wrapMode: Text.Wrap
         font: MyTheme.bodySmall
-        color: field.checked && !field.isValid ? MyTheme.colors.error : MyTheme.colors.onSurfaceVariant
+        color: isError ? MyTheme.colors.error : MyTheme.colors.onSurfaceVariant
     }
 }

@@ -102,6 +102,7 @@ Page {
                     fieldName: "categoryIdField"
                     limit: 36
                     checked: form.checked
+                    problem: screen.vm.idIsDotSegment ? AppStrings.categoryIdDotSegment : ""
                     text: screen.vm.categoryIdField
                     onEdited: t => screen.vm.updateId(t)
                 }
