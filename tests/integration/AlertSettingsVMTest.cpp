@@ -10,6 +10,7 @@
 #include "support/ServerBackedApp.h"
 #include "support/WaitFor.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -211,7 +212,17 @@ TEST_F(AlertSettingsVMTest, ApplyStaysBusyUntilTheSaveEndsWhateverHappensMeanwhi
     ASSERT_TRUE(saving.wait());
     EXPECT_TRUE(saving.result());
     EXPECT_EQ(app.backend.count("PATCH", categoryPath), 1);
-    EXPECT_NE(vm->saveButtonState.value(), SaveButtonState::loading);
+    // The edit made meanwhile was not sent: the screen stays with it.
+    EXPECT_EQ(local().minVolume, 20);
+    EXPECT_EQ(vm->saveButtonState.value(), SaveButtonState::enabled);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(NavigationMgr::instance().router().location(), QStringLiteral("/setup"));
+
+    app.backend.on("PATCH", categoryPath, FakeAnswer::statusOnly(200));
+    ASSERT_TRUE(testsupport::resultOf(vm->saveUpdatedSetting()));
+    EXPECT_EQ(lastUpdate()["alertSettings"]["minVol"], 20);
+    EXPECT_EQ(lastUpdate()["alertSettings"]["priority"], 4);
+    EXPECT_TRUE(waitFor([&] { return NavigationMgr::instance().router().location() == QStringLiteral("/login"); }));
 }
 
 TEST_F(AlertSettingsVMTest, ACustomCategoryIsTitledByItsOwnName)

@@ -214,7 +214,9 @@ QCoro::Task<bool> NotificationAlertSettingsVM::saveUpdatedSetting()
         ++_loadGeneration;
         _serverSettings = sent;
         _calculateSaveButtonState();
-        NavigationMgr::instance().goBack();
+        // An edit made while the save ran was not sent: stay with it.
+        if (!hasUnsavedChanges())
+            NavigationMgr::instance().goBack();
     } else {
         _calculateSaveButtonState();
         SnackBarMessageHelper::instance().showSnackbarErrorFromResponse(response);
