@@ -434,6 +434,37 @@ TEST_F(EscalationMatrixScreen, PullingTheRolesPanelDownReloadsTheProfile)
     }
 }
 
+// A name being typed stays open while the profile reloads (the user's own
+// matrix edit reloads it) with the stored name unchanged; a rename made
+// elsewhere ends the edit and shows the stored name.
+TEST_F(EscalationMatrixScreen, ANameBeingTypedStaysAcrossReloadsThatKeepTheStoredName)
+{
+    ASSERT_TRUE(clickItem(screen.findItem(QStringLiteral("profileNameEditField"))));
+    ASSERT_TRUE(waitFor([&] { return shown("profileNameField"); }));
+    QQuickItem *field = screen.findItem(QStringLiteral("profileNameField"));
+    screen.typeKeys(field, QStringLiteral("Night sh"));
+    ASSERT_EQ(field->property("text").toString(), QStringLiteral("Night sh"));
+
+    const int loads = app.backend.count("GET", "/config/profiles/p1");
+    drag("roleChip_Physician", "rolesCell_0_1");
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("GET", "/config/profiles/p1") > loads; }));
+    vm->reload();
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("GET", "/config/profiles/p1") > loads + 1; }));
+    QTest::qWait(100);
+    EXPECT_TRUE(shown("profileNameField"));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("Night sh"));
+    screen.typeKeys(field, QStringLiteral("Night shift"));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("Night shift"));
+
+    QByteArray renamed = profile;
+    renamed.replace(R"("name":"Day")", R"("name":"Evening")");
+    app.backend.on("GET", "/config/profiles/p1", FakeAnswer::json(renamed));
+    vm->reload();
+    ASSERT_TRUE(waitFor([&] { return shown("profileName"); }));
+    EXPECT_FALSE(shown("profileNameField"));
+    EXPECT_EQ(screen.findItem(QStringLiteral("profileName"))->property("text").toString(), QStringLiteral("Evening"));
+}
+
 class EscalationMatrixScreenInSpanish : public EscalationMatrixScreen
 {
 protected:

@@ -101,7 +101,10 @@ void NotificationProfileDetailsVM::_onProfileSettings(const DataState<Notificati
         gridData.setValue(withoutData<Grid>(state));
         return;
     }
-    headerState.setValue(HeaderState{QString::fromStdString(state.data()->name), false});
+    // A rename being typed stays open while the stored name is the one it started from.
+    const QString stored = QString::fromStdString(state.data()->name);
+    const HeaderState shown = headerState.value();
+    headerState.setValue(HeaderState{stored, shown.isEditing && shown.name == stored});
     // Told here, once per count: the grid is computed again on every keystroke.
     const std::int64_t levels = state.data()->numberOfEscalationLevels;
     if (levels > CategoryEscalationMatrixCalculator::maxEscalationLevels && levels != std::exchange(_cappedLevelCount, levels))
