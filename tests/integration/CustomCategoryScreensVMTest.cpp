@@ -315,6 +315,22 @@ TEST_F(CustomCategoryVersions, AWriteTheServerConfirmsAfterTheWaitIsTakenWhenIts
     fresh.onApplyClicked();
     EXPECT_EQ(created.size(), 1);
     fresh.dispose();
+
+    // Pressed again before any change came: the form looks first, finds the
+    // category and sends no second create.
+    CustomCategorySettingsVM again(QString{});
+    ASSERT_TRUE(waitFor([&] { return again.local.value().hasData(); }));
+    again.updateId(QStringLiteral("c-3"));
+    again.updateName(QStringLiteral("Bed alarm"));
+    testsupport::RunningTask<NetworkResponse<void>> first(again.applyChanges());
+    timeOut(first);
+    const NetworkResponse<void> second = resultOf(again.applyChanges());
+    EXPECT_TRUE(second.success) << second.statusCode;
+    EXPECT_FALSE(again.isNewValue());
+    EXPECT_EQ(again.categoryId(), QStringLiteral("c-3"));
+    EXPECT_FALSE(again.canApply());
+    EXPECT_EQ(created.size(), 2);
+    again.dispose();
 }
 
 } // namespace

@@ -221,13 +221,12 @@ TEST_F(RestRuntimeTest, AnAnswerLargerThanTheServicesBoundEndsTheRequestUnreadAs
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         backend.on("GET", "/notifications/sync", c.answer);
-        QElapsedTimer clock;
-        clock.start();
+        // Cut off as it passed the bound: had it been waited out, the time
+        // limit would have ended it as 408.
         const auto response = QCoro::waitFor(notification.syncAlerts());
         EXPECT_EQ(response.statusCode(), 499);
         EXPECT_FALSE(response.body());
         EXPECT_EQ(response.error().value_or(QString()), QStringLiteral("The answer is larger than 16777216 bytes"));
-        EXPECT_LT(clock.elapsed(), 4000) << "cut off, not waited out to the time limit";
     }
     // The next request on the same client is served as ever.
     backend.on("GET", "/notifications/sync", FakeAnswer::json("[" + kNotification + "]"));

@@ -198,15 +198,36 @@ void CustomCategorySettingsVM::refresh()
 
 QCoro::Task<NetworkResponse<void>> CustomCategorySettingsVM::applyChanges()
 {
-    const auto data = local.value().data();
-    if (!data || !_customRepo)
+    if (!local.value().data() || !_customRepo)
         co_return NetworkResponse<void>(false, 0, QStringLiteral("No settings to apply"));
     if (idIsDotSegment())
         co_return NetworkResponse<void>(false, 0, strings().categoryIdDotSegment());
     QPointer<CustomCategorySettingsVM> self(this);
     saveState.setValue(SaveButtonState::loading);
-    const CustomNotificationCategoryDto record = data->toDto();
     const std::shared_ptr<AllCustomCategoriesRepo> repo = _customRepo;
+    if (_unconfirmed) {
+        // The last write may have been taken after all: look before sending
+        // it again, or a create would be made twice.
+        auto looking = repo->refresh();
+        const NetworkResponse<void> looked = co_await looking;
+        if (!self || _disposed)
+            co_return looked;
+        const auto &state = repo->customCategoriesState.value();
+        if (looked.success && state.hasData())
+            _takeLateConfirmation(*state.data());
+        if (!looked.success || (!_unconfirmed && local.value().data() == server)) {
+            saveState.setValue(SaveButtonState::disabled);
+            _calculateSaveState();
+            co_return looked.success ? NetworkResponse<void>(true, 200) : looked;
+        }
+    }
+    const auto data = local.value().data();
+    if (!data) {
+        saveState.setValue(SaveButtonState::disabled);
+        _calculateSaveState();
+        co_return NetworkResponse<void>(false, 0, QStringLiteral("No settings to apply"));
+    }
+    const CustomNotificationCategoryDto record = data->toDto();
     const bool creating = _categoryId.isEmpty();
     NetworkResponse<void> answer(false);
     if (creating)
