@@ -15,12 +15,11 @@ bool bundled(const QString &file)
     return QFile::exists(QStringLiteral(":/assets/font/") + file);
 }
 
-// The text theme's families where their files were installed at set-up, and
-// the system font where they were not; start-up goes on either way.
-TEST(MyThemeFonts, TextFamiliesLoadOrFallBack)
+// The text theme's families come with the program, whatever fonts the
+// machine that built it or runs it has.
+TEST(MyThemeFonts, TextFamiliesAreBundledAndLoad)
 {
     const QStringList loaded = MyTheme::loadFonts();
-    const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     const MyTheme &theme = MyTheme::instance();
     const struct
     {
@@ -30,13 +29,10 @@ TEST(MyThemeFonts, TextFamiliesLoadOrFallBack)
     } cases[] = {{"yantramanav-latin-400-normal.woff2", MyTheme::bodyFontFamily, theme.bodyFamily()},
                  {"hind-vadodara-latin-400-normal.woff2", MyTheme::displayFontFamily, theme.displayFamily()}};
     for (const auto &c : cases) {
-        if (bundled(QString::fromLatin1(c.file))) {
-            EXPECT_TRUE(loaded.contains(c.family)) << c.file;
-            EXPECT_EQ(c.used, c.family);
-            EXPECT_TRUE(QFontDatabase::styles(c.family).contains(QStringLiteral("Bold"))) << c.file;
-        } else {
-            EXPECT_EQ(c.used, system) << c.file;
-        }
+        ASSERT_TRUE(bundled(QString::fromLatin1(c.file))) << c.file;
+        EXPECT_TRUE(loaded.contains(c.family)) << c.file;
+        EXPECT_EQ(c.used, c.family);
+        EXPECT_TRUE(QFontDatabase::styles(c.family).contains(QStringLiteral("Bold"))) << c.file;
     }
     EXPECT_EQ(theme.bodyMedium().family(), theme.bodyFamily());
     EXPECT_EQ(theme.titleLarge().family(), theme.displayFamily());
