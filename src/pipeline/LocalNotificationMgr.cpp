@@ -114,7 +114,10 @@ QCoro::Task<void> LocalNotificationMgr::showMyNotification(MyNotificationDto not
     // server to refuse again.
     const bool raised = _toastsFail && DesktopWindowMgr::instance().bringToFront();
     std::weak_ptr<bool> alive = _alive;
-    const bool taken = co_await _wrapper->show(id, title, body, _notificationDetailsOf(notification), payload);
+    // Withdrawn when the notification leaves the user's lists: until then
+    // its toast stays, whatever the server's timeout.
+    const LocalNotificationDetails details = _notificationDetailsOf(notification).asResident();
+    const bool taken = co_await _wrapper->show(id, title, body, details, payload);
     if (alive.expired())
         co_return;
     _toastsFail = !taken;

@@ -36,7 +36,15 @@ QVariantMap hintsOf(const LocalNotificationDetails &details, const QString &desk
         hints.insert(QStringLiteral("category"), details.category);
     if (!desktopEntry.isEmpty())
         hints.insert(QStringLiteral("desktop-entry"), desktopEntry);
+    if (details.resident)
+        hints.insert(QStringLiteral("resident"), true);
     return hints;
+}
+
+// 0 asks for no expiry, -1 for the server's default.
+int expireTimeoutOf(const LocalNotificationDetails &details)
+{
+    return details.resident ? 0 : -1;
 }
 
 // No answer in time: the server may still hold the toast.
@@ -114,7 +122,7 @@ QCoro::Task<bool> FreedesktopNotifications::show(int id, QString title, QString 
     QDBusMessage call = methodCall(QStringLiteral("Notify"));
     // The icon is named as the entry names it: the installed theme icon.
     call << _appName << replaces << _desktopEntry << title << (_bodyMarkup ? text.toHtmlEscaped() : text)
-         << QStringList{defaultAction, QString()} << hintsOf(details, _desktopEntry) << int(-1);
+         << QStringList{defaultAction, QString()} << hintsOf(details, _desktopEntry) << expireTimeoutOf(details);
     // Asked with room for a late answer but waited for only the call's
     // limit: a server that answers after it has still put the toast on the
     // desk, and the toast must stay withdrawable.

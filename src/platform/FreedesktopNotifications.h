@@ -47,8 +47,9 @@ public:
     // hint; several servers keep a toast's actions, or show it on a locked
     // screen, only for a program with an entry.
     QCoro::Task<bool> initialize(QString appName, QString desktopEntry, TapHandler onTap);
-    // The details' urgency and category go to the server as its hints. False
-    // when the server did not take the toast.
+    // The details' urgency and category go to the server as its hints; a
+    // resident toast asks for no expiry and the "resident" hint. False when
+    // the server did not take the toast.
     QCoro::Task<bool> show(int id, QString title, QString text, QString payload,
                            LocalNotificationDetails details = {});
     QCoro::Task<void> cancel(int id);

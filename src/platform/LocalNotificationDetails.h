@@ -13,6 +13,9 @@ struct LocalNotificationDetails
     QString name;
     Urgency urgency = Urgency::normal;
     QString category;
+    // Never expires and stays after a click: the program withdraws it
+    // itself. Otherwise the server's own timeout applies.
+    bool resident = false;
 
     // An alert of the top priorities stays until it is acted on; none is
     // low: a desktop may show a low-urgency toast in its list only, and a
@@ -23,6 +26,13 @@ struct LocalNotificationDetails
     {
         LocalNotificationDetails copy = *this;
         copy.urgency = value;
+        return copy;
+    }
+
+    LocalNotificationDetails asResident() const
+    {
+        LocalNotificationDetails copy = *this;
+        copy.resident = true;
         return copy;
     }
 

@@ -106,7 +106,9 @@ TEST_F(SystemNotificationsTest, ShowsReplacesByIdAndWithdrawsByIdAndAll)
     EXPECT_EQ(server.notified.last().replacesId, 0u);
 }
 
-TEST_F(SystemNotificationsTest, EachToastCarriesTheUrgencyOfItsAlertsPriorityAndItsCategory)
+// How long a toast stays: an alert's until the program withdraws it, the
+// others as the server's default and their urgency say.
+TEST_F(SystemNotificationsTest, EachToastCarriesTheUrgencyOfItsAlertsPriorityItsCategoryAndHowLongItStays)
 {
     // The freedesktop urgency levels.
     constexpr uchar normal = 1;
@@ -115,7 +117,8 @@ TEST_F(SystemNotificationsTest, EachToastCarriesTheUrgencyOfItsAlertsPriorityAnd
     {
         std::optional<std::int64_t> priority;
         uchar urgency;
-    } cases[] = {{std::nullopt, normal}, {0, normal}, {5, normal}, {7, normal}, {8, critical}, {10, critical}};
+    } cases[] = {{std::nullopt, normal}, {0, normal}, {3, normal}, {5, normal},
+                 {7, normal}, {8, critical}, {10, critical}};
     for (const auto &c : cases)
         QCoro::waitFor(mgr->showMyNotification(notification("n" + std::to_string(c.priority.value_or(-1)), {}, c.priority)));
     QCoro::waitFor(mgr->showPublicAnnouncement(
@@ -137,20 +140,36 @@ TEST_F(SystemNotificationsTest, EachToastCarriesTheUrgencyOfItsAlertsPriorityAnd
         return hint.value<uchar>();
     };
     const auto category = [&](qsizetype i) { return server.notified.at(i).hints.value(QStringLiteral("category")).toString(); };
+    // Never expires and is not taken away by a click, or the server's default.
+    const auto staysUntilWithdrawn = [&](qsizetype i) {
+        const auto &shown = server.notified.at(i);
+        const QVariant resident = shown.hints.value(QStringLiteral("resident"));
+        if (shown.expireTimeout == 0 && resident.metaType() == QMetaType::fromType<bool>() && resident.toBool())
+            return true;
+        EXPECT_EQ(shown.expireTimeout, -1) << i;
+        EXPECT_FALSE(resident.isValid()) << i;
+        return false;
+    };
     for (std::size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(cases[i].priority.value_or(-1));
         EXPECT_EQ(urgency(qsizetype(i)), cases[i].urgency);
         EXPECT_EQ(category(qsizetype(i)), QStringLiteral("x-korimba.notification"));
+        EXPECT_TRUE(staysUntilWithdrawn(qsizetype(i)));
     }
+    // Announcements are never withdrawn one by one: theirs go as the server says.
     const qsizetype announcement = qsizetype(count);
     EXPECT_EQ(urgency(announcement), critical);
     EXPECT_EQ(category(announcement), QStringLiteral("x-korimba.notification"));
+    EXPECT_FALSE(staysUntilWithdrawn(announcement));
     EXPECT_EQ(urgency(announcement + 1), critical);
     EXPECT_EQ(category(announcement + 1), QStringLiteral("x-korimba.reminder"));
+    EXPECT_FALSE(staysUntilWithdrawn(announcement + 1));
     EXPECT_EQ(urgency(announcement + 2), normal);
-    // Without the connection no alert arrives: that toast stays too.
+    EXPECT_FALSE(staysUntilWithdrawn(announcement + 2));
+    // Without the connection no alert arrives: that toast stays too, by its urgency.
     EXPECT_EQ(urgency(announcement + 3), critical);
     EXPECT_EQ(category(announcement + 3), QStringLiteral("network.disconnected"));
+    EXPECT_FALSE(staysUntilWithdrawn(announcement + 3));
 }
 
 // The server finds the program's name and icon by its desktop entry, and

@@ -77,10 +77,10 @@ QString FakeNotificationServer::start()
 
 uint FakeNotificationServer::Notify(const QString &appName, uint replacesId, const QString &appIcon,
                                     const QString &summary, const QString &body, const QStringList &actions,
-                                    const QVariantMap &hints, int)
+                                    const QVariantMap &hints, int expireTimeout)
 {
     const uint id = replacesId != 0 ? replacesId : _nextId++;
-    const Notification shown{appName, replacesId, summary, body, actions, hints, id, appIcon};
+    const Notification shown{appName, replacesId, summary, body, actions, hints, id, appIcon, expireTimeout};
     if (notifyAnswerDelayMs <= 0) {
         notified.append(shown);
         return id;

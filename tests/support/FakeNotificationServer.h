@@ -32,6 +32,8 @@ public:
         // The id the server answered.
         uint id = 0;
         QString appIcon;
+        // As asked: -1 the server's default, 0 never.
+        int expireTimeout = -1;
     };
 
     FakeNotificationServer();
