@@ -98,7 +98,14 @@ TEST_F(LocalNotificationMgrTest, TextsAndRoutesOfTheToasts)
     // The second reminder replaces the first one's toast.
     EXPECT_EQ(s[6].id, s[5].id);
     EXPECT_NE(s[0].details, s[5].details);
-    EXPECT_EQ(s[0].details, s[2].details);
+    // The alert's toast stays until the alert leaves; the others expire as
+    // the server has them expire.
+    EXPECT_TRUE(s[0].details.resident);
+    EXPECT_FALSE(s[2].details.resident);
+    EXPECT_FALSE(s[5].details.resident);
+    LocalNotificationDetails alertButResident = s[0].details;
+    alertButResident.resident = false;
+    EXPECT_EQ(alertButResident, s[2].details);
 
     // The notification's toast and its reminder go together; logout's
     // withdrawal of all forgets the notification toasts.
