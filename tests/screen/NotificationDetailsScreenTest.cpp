@@ -542,11 +542,15 @@ TEST_F(FullscreenInApp, TabWalksEveryActionInTurnRoundAfterRound)
     const QString shownId = current.value<QObject *>()->property("notificationId").toString();
 
     // Each stop as "name@page", the page left out for the view's own controls.
+    // Without a broker the lost-connection banner comes up in its own time;
+    // its button is the window's, not the view's, and is passed over.
     const auto walk = [&](Qt::Key key, int steps) {
         QStringList reached;
-        for (int i = 0; i < steps; ++i) {
+        for (int i = 0; i < 2 * steps && reached.size() < steps; ++i) {
             QTest::keyClick(screen.window(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
             QQuickItem *focused = screen.window()->activeFocusItem();
+            if (focused && focused->objectName() == QStringLiteral("connectionBannerDismiss"))
+                continue;
             QString page;
             for (QQuickItem *at = focused; at && page.isEmpty(); at = at->parentItem())
                 page = at->property("notificationId").toString();
