@@ -188,6 +188,10 @@
          "Sesión expirada. Por favor, inicia sesión nuevamente.")                                                    \
     TEXT(loggedOutBySystem, "You have been logged out by the system", "El sistema te ha desconectado")                \
     TEXT(startupFailed, "Korimba could not start", "Korimba no pudo iniciarse")                                      \
+    TEXT(sessionNotKept, "Your sign-in cannot be kept securely on this computer: you will have to sign in again "    \
+         "after Korimba restarts.",                                                                                  \
+         "Tu inicio de sesión no se puede guardar de forma segura en este equipo: tendrás que iniciar sesión de "    \
+         "nuevo cuando Korimba se reinicie.")                                                                        \
                                                                                                                      \
     /* Login screen */                                                                                               \
     TEXT(username, "Username", "Nombre de usuario")                                                                  \

@@ -143,6 +143,12 @@ QCoro::Task<bool> runAction(QQuickWindow *window, const QString &action)
             co_await QCoro::sleepFor(100ms);
         co_return location().startsWith(arg);
     }
+    if (kind == QLatin1String("say")) {
+        const QQuickItem *item = findShown(window, arg);
+        say(item ? arg + QStringLiteral(" shows: ") + item->property("text").toString()
+                 : arg + QStringLiteral(" is not shown"));
+        co_return true;
+    }
     if (kind == QLatin1String("key")) {
         const QKeyCombination combination = QKeySequence::fromString(arg)[0];
         key(window, combination.key(), combination.keyboardModifiers());

@@ -16,6 +16,8 @@ class QQmlApplicationEngine;
 //   type:OBJECT=TEXT   types TEXT into the visible item named OBJECT
 //   click:OBJECT       clicks the visible item named OBJECT
 //   hover:OBJECT       moves the mouse over the visible item named OBJECT
+//   say:OBJECT         prints the text of the visible item named OBJECT, or that
+//                      none is shown
 //   until:PATH         waits (up to 15 s) until the location starts with PATH
 //   wait:MS            waits MS milliseconds
 //   close              closes the window as its close button does

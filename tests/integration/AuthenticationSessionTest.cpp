@@ -2,6 +2,7 @@
 #include "api/ConnectionInfo.h"
 #include "app/session/AuthenticationMgr.h"
 #include "app/messages/BannerStatusHelper.h"
+#include "app/messages/SnackBarMessageHelper.h"
 #include "app/window/DesktopWindowMgr.h"
 #include "app/routing/NavigationMgr.h"
 #include "app/routing/AppRouter.h"
@@ -273,22 +274,108 @@ TEST_F(AuthenticationSessionTest, AFailedSignInAnswersWhyAndStoresNothing)
         EXPECT_FALSE(record.messageArgs.contains(QStringLiteral("pw")));
 }
 
-TEST_F(AuthenticationSessionTest, ASignInThatCannotBeStoredLeavesNoTokenBehind)
-{
-    ASSERT_TRUE(env.start().ok());
-    env.memoryStore->failingWrites = {usernameKey};
-    env.memoryStore->writeError = QStringLiteral("keyring full");
+// Where the secure store fails: at the start's read, at the sign-in's
+// writes, at a token refresh's writes.
+enum class StoreFailure { atStart, atSignIn, atRefresh };
 
-    const auto response = signIn();
-    EXPECT_FALSE(response.success);
-    EXPECT_EQ(response.statusCode, 0);
-    EXPECT_EQ(response.error, std::optional(QStringLiteral("Failed to store the session: keyring full")));
-    EXPECT_FALSE(env.memoryStore->entries.contains(refreshKey));
-    EXPECT_FALSE(env.memoryStore->entries.contains(accessKey));
+class ASecureStoreThatFails : public AuthenticationSessionTest, public ::testing::WithParamInterface<StoreFailure>
+{
+protected:
+    void TearDown() override { snackbars.cancel(); }
+
+    const QString notice = QStringLiteral("Your sign-in cannot be kept securely on this computer: you will have to "
+                                          "sign in again after Korimba restarts.");
+    std::vector<SnackbarMessage> messages;
+    StreamSubscription snackbars;
+};
+
+// The session goes on from memory for this run, with nothing written
+// anywhere; the user is told once, and the next start is signed out.
+TEST_P(ASecureStoreThatFails, KeepsTheSessionInMemoryForThisRunAndTellsOnce)
+{
+    const StoreFailure failure = GetParam();
+    auto &store = *env.memoryStore;
+    if (failure == StoreFailure::atStart) {
+        storeSession();
+        store.readError = QStringLiteral("no Secret Service");
+    }
+    if (failure == StoreFailure::atRefresh)
+        ASSERT_NO_FATAL_FAILURE(startSignedIn());
+    else
+        ASSERT_TRUE(env.start().ok());
+    snackbars = SnackBarMessageHelper::instance().onSnackbar().listen(
+        [this](const SnackbarMessage &m) { messages.push_back(m); });
+    auto &session = AuthenticationMgr::instance();
+
+    switch (failure) {
+    case StoreFailure::atStart:
+        EXPECT_FALSE(session.isSignedIn()) << "a session that cannot be read is not restored";
+        ASSERT_TRUE(signIn().success);
+        break;
+    case StoreFailure::atSignIn:
+        store.failingWrites = {usernameKey};
+        store.writeError = QStringLiteral("keyring full");
+        ASSERT_TRUE(signIn().success);
+        break;
+    case StoreFailure::atRefresh:
+        store.writeError = QStringLiteral("keyring full");
+        ASSERT_TRUE(QCoro::waitFor(session.getCurrentRefreshTokenAndUsername()).ok());
+        ASSERT_TRUE(
+            QCoro::waitFor(session.saveNewAccessTokens(QStringLiteral("refresh-2"), QStringLiteral("access-2"))).ok());
+        break;
+    }
+    const QString signedInAccess = failure == StoreFailure::atRefresh
+                                       ? QStringLiteral("access-2")
+                                       : QString::fromLatin1(jwt(R"({"unique_name":"nurse.one","sid":"s1"})"));
+    EXPECT_TRUE(session.isSignedIn());
+    EXPECT_TRUE(NotificationServiceMgr::instance().isRunning());
+    EXPECT_EQ(session.currentUser().uniqueName, QStringLiteral("nurse.one"));
+    EXPECT_EQ(QCoro::waitFor(session.getCurrentAccessToken()).value(), std::optional(signedInAccess));
+    // A store that took part of a session keeps none of it, this one's or an older one's.
+    EXPECT_FALSE(store.entries.contains(refreshKey));
+    EXPECT_FALSE(store.entries.contains(accessKey));
+    const auto why = std::find_if(env.logger->errors.begin(), env.logger->errors.end(), [](const auto &e) {
+        return e.message ==
+               std::optional(QStringLiteral("The secure store failed: the session is kept in memory until the program ends"));
+    });
+    ASSERT_NE(why, env.logger->errors.end());
+    EXPECT_EQ(why->error, failure == StoreFailure::atStart ? QStringLiteral("no Secret Service") : QStringLiteral("keyring full"));
+
+    // The store is no longer used this run: a log-off and a new sign-in
+    // neither touch it nor tell again.
+    ASSERT_TRUE(waitFor([&] { return !messages.empty(); }));
+    store.calls.clear();
+    backend.on("POST", "/auth/logoff", testsupport::FakeAnswer::statusOnly(200));
+    QCoro::waitFor(session.logout());
+    ASSERT_FALSE(session.isSignedIn());
+    ASSERT_TRUE(signIn().success);
+    EXPECT_TRUE(session.isSignedIn());
+    EXPECT_TRUE(store.calls.isEmpty()) << store.calls.join(QStringLiteral(", ")).toStdString();
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+    // A second one would wait behind the first.
+    EXPECT_EQ(SnackBarMessageHelper::instance().waitingCount(), 0u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, notice);
+    EXPECT_FALSE(messages[0].isError);
+
+    // The next start over the same store: signed out.
+    ASSERT_TRUE(env.start().ok());
     EXPECT_FALSE(AuthenticationMgr::instance().isSignedIn());
-    EXPECT_FALSE(NotificationServiceMgr::instance().isRunning());
-    EXPECT_FALSE(QCoro::waitFor(AuthenticationMgr::instance().getCurrentAccessToken()).value());
 }
+
+INSTANTIATE_TEST_SUITE_P(Where, ASecureStoreThatFails,
+                         ::testing::Values(StoreFailure::atStart, StoreFailure::atSignIn, StoreFailure::atRefresh),
+                         [](const ::testing::TestParamInfo<StoreFailure> &info) {
+                             switch (info.param) {
+                             case StoreFailure::atStart:
+                                 return "AtTheStart";
+                             case StoreFailure::atSignIn:
+                                 return "AtTheSignIn";
+                             case StoreFailure::atRefresh:
+                                 return "AtATokenRefresh";
+                             }
+                             return "";
+                         });
 
 TEST_F(AuthenticationSessionTest, TheUsersOwnLogOffTellsTheServerAndPlaysNoSound)
 {

@@ -318,4 +318,33 @@ TEST_F(ProgramQuitEndToEndTest, TheSessionsToastsLeaveWithTheProgram)
     }, 20000)) << "still on the desk: " << onDesk(killed).size();
 }
 
+// A desktop without any Secret Service (no keyring on its bus, none it could
+// start): the program still reaches the login screen and signs in, keeping
+// the session for this run only, and says so once, not again at the next
+// sign-in of the same run.
+TEST_F(ProgramQuitEndToEndTest, WithoutASecretServiceItSignsInForThisRunAndSaysSoOnce)
+{
+    const QString notice = QStringLiteral("Your sign-in cannot be kept securely on this computer: you will have to "
+                                          "sign in again after Korimba restarts.");
+    testsupport::ProgramProcess::Options options;
+    options.keyring = false;
+    options.alwaysOffscreen = true;
+    options.output = testsupport::ProgramProcess::Output::kept;
+    // The notice is shown for 8 s: the second sign-in comes after it has gone.
+    options.then = QStringLiteral("-  .  say:snackbarText  wait:9000\n"
+                                  "-  /userprofile  click:logoutButton  until:/login\n"
+                                  "-  .  type:usernameField=demo.nurse  type:passwordField=demo"
+                                  "  click:loginButton  until:/home\n"
+                                  "-  .  say:snackbarText\n");
+    ASSERT_TRUE(program.start(*sandbox, options));
+    ASSERT_TRUE(waitFor([&] { return !program.running(); }, 90000)) << output().toStdString();
+    const QString said = output();
+    // Every step passed: the login screen, both sign-ins and the log-off.
+    EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process().exitCode(), 0) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral(" failed (at "))) << said.toStdString();
+    EXPECT_EQ(said.count(QStringLiteral("screenshots: snackbarText shows: ") + notice), 1) << said.toStdString();
+    EXPECT_EQ(said.count(QStringLiteral("screenshots: snackbarText")), 2) << said.toStdString();
+}
+
 } // namespace

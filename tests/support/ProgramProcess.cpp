@@ -16,19 +16,40 @@ namespace testsupport {
 namespace {
 
 // An unlocked keyring on the session bus (a bus of its own first when the
-// bus pid file is given as $1); exec leaves the program as the process.
+// bus pid file is given as $1). With a bus configuration as $2, that bus
+// starts no service on demand and no keyring is started: no Secret Service
+// answers. exec leaves the program as the process.
 const char *const startScript = R"sh(set -e
 if [ -n "$1" ]; then
-  eval "$(dbus-daemon --session --fork --print-address=1 --print-pid=1 |
+  if [ -n "$2" ]; then kind="--config-file=$2"; else kind=--session; fi
+  eval "$(dbus-daemon "$kind" --fork --print-address=1 --print-pid=1 |
     { read a; read p; echo "DBUS_SESSION_BUS_ADDRESS='$a'"; echo "BUS_PID=$p"; })"
   export DBUS_SESSION_BUS_ADDRESS
   echo "$BUS_PID" > "$1"
 fi
-eval "$(printf '\n' | gnome-keyring-daemon --unlock --components=secrets)" >/dev/null
-eval "$(gnome-keyring-daemon --start --components=secrets)" >/dev/null
-export GNOME_KEYRING_CONTROL
+if [ -z "$2" ]; then
+  eval "$(printf '\n' | gnome-keyring-daemon --unlock --components=secrets)" >/dev/null
+  eval "$(gnome-keyring-daemon --start --components=secrets)" >/dev/null
+  export GNOME_KEYRING_CONTROL
+fi
 exec "$0"
 )sh";
+
+// A session bus as the desktop's, without the folders of services it would
+// start when asked for them (gnome-keyring's among them).
+const char *const busWithoutServices = R"xml(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)xml";
 
 } // namespace
 
@@ -134,8 +155,15 @@ bool ProgramProcess::start(SandboxServer &sandbox, const Options &options)
             _homeShown = true;
     });
     const QString busPidFile = options.bus.isEmpty() ? _dir.filePath(QStringLiteral("bus.pid")) : QString();
-    _process.start(QStringLiteral("bash"),
-                   {QStringLiteral("-c"), QString::fromUtf8(startScript), QStringLiteral(KORIMBA_PROGRAM_BIN), busPidFile});
+    QString busConfig;
+    if (!options.keyring) {
+        busConfig = _dir.filePath(QStringLiteral("bus.conf"));
+        QFile config(busConfig);
+        if (!config.open(QIODevice::WriteOnly | QIODevice::Text) || config.write(busWithoutServices) < 0)
+            return false;
+    }
+    _process.start(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromUtf8(startScript),
+                                            QStringLiteral(KORIMBA_PROGRAM_BIN), busPidFile, busConfig});
     return _process.waitForStarted(10000);
 }
 

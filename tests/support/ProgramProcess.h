@@ -25,7 +25,7 @@ std::optional<double> cpuMs(qint64 pid);
 QProcessEnvironment childProgramEnvironment(const QString &home, bool ownRuntimeFolder);
 
 // The program binary as a user starts it: a process of its own with an empty
-// home and an unlocked keyring, signed in to the sandbox by typing into its
+// home and (unless told otherwise) an unlocked keyring, signed in to the sandbox by typing into its
 // screens (the screenshot mode's steps), its sounds on PULSE_SERVER.
 class ProgramProcess
 {
@@ -43,6 +43,9 @@ public:
         // The session bus for its toasts and keyring; empty: a bus of its
         // own, started with it (busPid()).
         QString bus;
+        // False: no keyring is started, and a bus of its own starts none
+        // either, as a desktop without any Secret Service.
+        bool keyring = true;
         // Offscreen and without the desktop's display, whatever this
         // process has; otherwise offscreen unless QT_QPA_PLATFORM says
         // otherwise.

@@ -142,17 +142,32 @@ TEST_F(AppInitializerTest, TheBackgroundInstanceLeavesTheWindowAloneAndDoesNotSt
     EXPECT_TRUE(LicenseRegistry::instance().licenses().isEmpty());
 }
 
-TEST_F(AppInitializerTest, ASecureStoreThatCannotBeReadEndsTheStartUpWithItsError)
+// A desktop without a keyring, or one that fails: the start goes on signed
+// out, and says why in the log.
+TEST_F(AppInitializerTest, ASecureStoreThatCannotBeReadStartsSignedOutAndTheRestOfTheStartRuns)
 {
+    ASSERT_TRUE(env.start(true).ok());
+    ASSERT_TRUE(QCoro::waitFor(ConnectionInfoStorage().saveConnectionInfo(storedServer())).ok());
     storeSession();
     env.memoryStore->readError = QStringLiteral("keyring locked");
+    env.memoryStore->calls.clear();
     const auto started = env.start(true);
 
-    ASSERT_FALSE(started.ok());
-    EXPECT_TRUE(started.error()->contains(QStringLiteral("keyring locked")));
-    EXPECT_FALSE(AuthenticationMgr::instance().isSignedIn());
+    ASSERT_TRUE(started.ok()) << started.error()->toStdString();
+    auto &session = AuthenticationMgr::instance();
+    EXPECT_FALSE(session.isSignedIn());
+    EXPECT_EQ(session.currentUser(), UserDetails{});
+    EXPECT_FALSE(NotificationServiceMgr::instance().isRunning());
     EXPECT_FALSE(DesktopWindowMgr::instance().isPreventClose());
-    EXPECT_TRUE(LicenseRegistry::instance().licenses().isEmpty()) << "the steps after it did not run";
+    EXPECT_TRUE(windowIsSetUp());
+    EXPECT_EQ(LicenseRegistry::instance().licenses().size(), 2) << "the steps after it ran";
+    const auto &errors = env.logger->errors;
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].error, QStringLiteral("keyring locked"));
+    EXPECT_EQ(errors[0].message,
+              std::optional(QStringLiteral("The secure store failed: the session is kept in memory until the program ends")));
+    // Read once, then left alone.
+    EXPECT_EQ(env.memoryStore->calls, QStringList{QStringLiteral("read StorageKey.refreshToken")});
 }
 
 struct LocaleCase

@@ -4,6 +4,7 @@
 #include "api/wire/UserManagementRecords.h"
 #include "app/logging/LogMgr.h"
 #include "app/messages/BannerStatusHelper.h"
+#include "app/messages/SnackBarMessageHelper.h"
 #include "app/routing/NavigationMgr.h"
 #include "app/session/JwtDecoder.h"
 #include "app/session/SessionPipeline.h"
@@ -14,6 +15,8 @@
 #include "platform/SecureStorageMgr.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 const QString invalidTokenText = QStringLiteral("Invalid access token received. Token must contain username.");
 
@@ -60,17 +63,20 @@ AuthenticationMgr::~AuthenticationMgr() = default;
 QCoro::Task<Outcome<>> AuthenticationMgr::init(bool isMainInstance)
 {
     const auto refreshToken = co_await _readToken(&AuthenticationMgr::_refreshToken, StorageKey::refreshToken);
-    if (!refreshToken.ok())
-        co_return Outcome<>::failure(QStringLiteral("Cannot read the session: ") + refreshToken.error().value_or(QString()));
-    const auto username = co_await _secureStorageMgr.read(StorageKey::username);
-    if (!username.ok())
-        co_return Outcome<>::failure(QStringLiteral("Cannot read the session: ") + username.error().value_or(QString()));
-    const auto displayName = co_await _secureStorageMgr.read(StorageKey::userDisplayName);
-    if (!displayName.ok())
-        co_return Outcome<>::failure(QStringLiteral("Cannot read the session: ") +
-                                     displayName.error().value_or(QString()));
+    const auto username = co_await _readEntry(StorageKey::username);
+    const auto displayName = co_await _readEntry(StorageKey::userDisplayName);
 
     bool restored = refreshToken.value().has_value();
+    // Part of the session could not be read: the user signs in again, and
+    // what the store still holds must not come back at a later start in place
+    // of the session signed in now (removing it is tried once).
+    if (_memoryOnly) {
+        restored = false;
+        _refreshToken = CachedToken{true, std::nullopt};
+        _accessToken = CachedToken{true, std::nullopt};
+        if (isMainInstance)
+            co_await _removeStoredTokens();
+    }
     // Tokens without the server they came from (the data folder was reset,
     // the keyring kept): the sign-in ahead goes through the host-name screen,
     // and a session started now would have no server to connect to.
@@ -81,7 +87,7 @@ QCoro::Task<Outcome<>> AuthenticationMgr::init(bool isMainInstance)
         if (isMainInstance)
             co_await _removeSessionTokens();
     }
-    _setCurrentUser(UserDetails{username.value().value_or(QString()), displayName.value().value_or(QString())});
+    _setCurrentUser(UserDetails{username.value_or(QString()), displayName.value_or(QString())});
     _setSignedIn(restored);
     if (_isSignedIn && isMainInstance)
         co_await _startNotificationService();
@@ -115,44 +121,26 @@ QCoro::Task<NetworkResponse<void>> AuthenticationMgr::authenticate(QString usern
         co_return NetworkResponse<void>(false, 0, invalidTokenText);
     }
 
-    const auto signedIn = co_await _signIn(std::move(*answer.body), *uniqueName);
-    if (!signedIn.ok())
-        co_return NetworkResponse<void>(false, 0, signedIn.error());
+    co_await _signIn(std::move(*answer.body), *uniqueName);
     co_return NetworkResponse<void>(true, 0);
 }
 
-QCoro::Task<Outcome<>> AuthenticationMgr::_signIn(AuthResultDto answer, QString uniqueName)
+QCoro::Task<void> AuthenticationMgr::_signIn(AuthResultDto answer, QString uniqueName)
 {
     ++_sessionGeneration;
     const QString displayName = QString::fromStdString(answer.displayName);
-    const std::pair<StorageKey, QString> entries[] = {
-        {StorageKey::refreshToken, QString::fromStdString(answer.refreshToken)},
-        {StorageKey::accessToken, QString::fromStdString(answer.accessToken)},
-        {StorageKey::username, uniqueName},
-        {StorageKey::userDisplayName, displayName},
-    };
-    for (const auto &[key, value] : entries) {
-        Outcome<> written;
-        if (key == StorageKey::refreshToken)
-            written = co_await _writeToken(&AuthenticationMgr::_refreshToken, key, value);
-        else if (key == StorageKey::accessToken)
-            written = co_await _writeToken(&AuthenticationMgr::_accessToken, key, value);
-        else
-            written = co_await _secureStorageMgr.write(key, value);
-        if (!written.ok()) {
-            const QString error = written.error().value_or(QString());
-            LogMgr::instance().logError(error, QStringLiteral("Failed to store the session"));
-            // No half-stored session: the next start must not count as signed in.
-            co_await _removeSessionTokens();
-            co_return Outcome<>::failure(QStringLiteral("Failed to store the session: ") + error);
-        }
-    }
+    co_await _writeToken(&AuthenticationMgr::_refreshToken, StorageKey::refreshToken,
+                         QString::fromStdString(answer.refreshToken));
+    co_await _writeToken(&AuthenticationMgr::_accessToken, StorageKey::accessToken,
+                         QString::fromStdString(answer.accessToken));
+    co_await _storeEntry(StorageKey::username, uniqueName);
+    co_await _storeEntry(StorageKey::userDisplayName, displayName);
 
     _userSettingsMgr.changeRelativeTime(answer.settings.isRelativeTime);
     _setCurrentUser(UserDetails{uniqueName, displayName});
     _setSignedIn(true);
+    _tellSessionNotKept();
     co_await _startNotificationService();
-    co_return Outcome<>::success();
 }
 
 QCoro::Task<void> AuthenticationMgr::logout(std::optional<QString> logoffReason, bool isServerReqest)
@@ -229,23 +217,24 @@ QCoro::Task<Outcome<>> AuthenticationMgr::saveNewAccessTokens(QString refreshTok
 
     // Memory takes the new pair even when the store fails: the old refresh
     // token is spent, so these are the only ones that still work.
-    const auto refreshWritten =
-        co_await _writeToken(&AuthenticationMgr::_refreshToken, StorageKey::refreshToken, refreshToken);
+    co_await _writeToken(&AuthenticationMgr::_refreshToken, StorageKey::refreshToken, refreshToken);
     if (sessionEnded())
         co_return Outcome<>::failure(QStringLiteral("The session has ended"));
-    const auto accessWritten =
-        co_await _writeToken(&AuthenticationMgr::_accessToken, StorageKey::accessToken, accessToken);
-    if (!refreshWritten.ok())
-        co_return refreshWritten;
-    co_return accessWritten;
+    co_await _writeToken(&AuthenticationMgr::_accessToken, StorageKey::accessToken, accessToken);
+    co_return Outcome<>::success();
 }
 
 QCoro::Task<void> AuthenticationMgr::_removeSessionTokens()
 {
+    _refreshToken = CachedToken{true, std::nullopt};
+    _accessToken = CachedToken{true, std::nullopt};
+    if (!_memoryOnly)
+        co_await _removeStoredTokens();
+}
+
+QCoro::Task<void> AuthenticationMgr::_removeStoredTokens()
+{
     for (const StorageKey key : {StorageKey::refreshToken, StorageKey::accessToken}) {
-        CachedToken AuthenticationMgr::*token =
-            key == StorageKey::refreshToken ? &AuthenticationMgr::_refreshToken : &AuthenticationMgr::_accessToken;
-        this->*token = CachedToken{true, std::nullopt};
         const auto removed = co_await _secureStorageMgr.remove(key);
         if (!removed.ok()) {
             LogMgr::instance().logError(removed.error().value_or(QString()),
@@ -297,16 +286,66 @@ QCoro::Task<Outcome<std::optional<QString>>> AuthenticationMgr::_readToken(Cache
     // A write or removal that came while the store was read is newer.
     if ((this->*token).known)
         co_return Result::success((this->*token).value);
-    if (read.ok())
-        this->*token = CachedToken{true, read.value()};
+    if (!read.ok()) {
+        // Leaves the token known to memory, as none.
+        _keepInMemoryOnly(read.error().value_or(QString()));
+        co_return Result::success((this->*token).value);
+    }
+    this->*token = CachedToken{true, read.value()};
     co_return read;
 }
 
-QCoro::Task<Outcome<>> AuthenticationMgr::_writeToken(CachedToken AuthenticationMgr::*token, StorageKey key,
-                                                     QString value)
+QCoro::Task<std::optional<QString>> AuthenticationMgr::_readEntry(StorageKey key)
+{
+    if (_memoryOnly)
+        co_return std::nullopt;
+    const auto read = co_await _secureStorageMgr.read(key);
+    if (read.ok())
+        co_return read.value();
+    _keepInMemoryOnly(read.error().value_or(QString()));
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> AuthenticationMgr::_writeToken(CachedToken AuthenticationMgr::*token, StorageKey key, QString value)
 {
     this->*token = CachedToken{true, value};
-    co_return co_await _secureStorageMgr.write(key, std::move(value));
+    co_await _storeEntry(key, std::move(value));
+}
+
+QCoro::Task<void> AuthenticationMgr::_storeEntry(StorageKey key, QString value)
+{
+    if (_memoryOnly)
+        co_return;
+    const auto written = co_await _secureStorageMgr.write(key, std::move(value));
+    if (written.ok() && !_memoryOnly)
+        co_return;
+    if (!written.ok())
+        _keepInMemoryOnly(written.error().value_or(QString()));
+    // Tokens the store still holds would restore a session at the next start
+    // that this run has moved past (or one half stored).
+    co_await _removeStoredTokens();
+}
+
+void AuthenticationMgr::_keepInMemoryOnly(const QString &reason)
+{
+    if (std::exchange(_memoryOnly, true))
+        return;
+    LogMgr::instance().logError(
+        reason, QStringLiteral("The secure store failed: the session is kept in memory until the program ends"));
+    for (CachedToken *token : {&_refreshToken, &_accessToken}) {
+        if (!token->known)
+            *token = CachedToken{true, std::nullopt};
+    }
+    if (_isSignedIn)
+        _tellSessionNotKept();
+}
+
+void AuthenticationMgr::_tellSessionNotKept()
+{
+    if (!_memoryOnly || std::exchange(_toldSessionNotKept, true))
+        return;
+    SnackBarMessageHelper::instance().queue(SnackbarMessage(
+        LocalizationInitializer::instance().appStrings().sessionNotKept(), false, std::nullopt, 8s));
 }
 
 void AuthenticationMgr::_setCurrentUser(UserDetails user)

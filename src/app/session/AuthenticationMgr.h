@@ -25,7 +25,10 @@ struct AuthResultDto;
 // access.
 //
 // The tokens are kept in memory once read and written through to the secure
-// store, so a request never waits for the keyring once the session runs.
+// store, so a request never waits for the keyring once the session runs. A
+// store that is missing or fails is logged and given up for the rest of the
+// run: the session then lives in memory only (nothing is written anywhere
+// else), and the user is told once that the next start asks them to sign in.
 class AuthenticationMgr : public QObject,
                           public AbstractTokenSecureMgr,
                           public std::enable_shared_from_this<AuthenticationMgr>
@@ -51,12 +54,13 @@ public:
     // Restores the state at start-up: signed in exactly when a refresh token
     // is stored. In the main instance a restored session switches close
     // prevention on and starts the notification service. A secure store that
-    // cannot be read fails the start-up.
+    // cannot be read starts signed out, with the session in memory from then on.
     QCoro::Task<Outcome<>> init(bool isMainInstance);
 
-    // Signs in with the user name and password. A success answers status 0;
-    // every failure answers a failed response (the server's status and error,
-    // or status 0 with a text), and nothing of the session is left stored.
+    // Signs in with the user name and password. A success answers status 0,
+    // also when the store cannot keep the session; every failure answers a
+    // failed response (the server's status and error, or status 0 with a
+    // text), and nothing of the session is stored.
     QCoro::Task<NetworkResponse<void>> authenticate(QString username, QString password);
 
     // Ends the session; nothing when nobody is signed in. Without
@@ -93,12 +97,18 @@ private:
         std::optional<QString> value;
     };
 
-    QCoro::Task<Outcome<>> _signIn(AuthResultDto answer, QString uniqueName);
+    QCoro::Task<void> _signIn(AuthResultDto answer, QString uniqueName);
     QCoro::Task<void> _removeSessionTokens();
+    QCoro::Task<void> _removeStoredTokens();
     QCoro::Task<void> _startNotificationService();
     QCoro::Task<void> _tellServer();
+    // Reads and writes of the store; a failure turns the session to memory only.
     QCoro::Task<Outcome<std::optional<QString>>> _readToken(CachedToken AuthenticationMgr::*token, StorageKey key);
-    QCoro::Task<Outcome<>> _writeToken(CachedToken AuthenticationMgr::*token, StorageKey key, QString value);
+    QCoro::Task<std::optional<QString>> _readEntry(StorageKey key);
+    QCoro::Task<void> _writeToken(CachedToken AuthenticationMgr::*token, StorageKey key, QString value);
+    QCoro::Task<void> _storeEntry(StorageKey key, QString value);
+    void _keepInMemoryOnly(const QString &reason);
+    void _tellSessionNotKept();
     void _setCurrentUser(UserDetails user);
     void _setSignedIn(bool signedIn);
 
@@ -119,4 +129,7 @@ private:
     std::shared_ptr<Completer<bool>> _logoutDone;
     // A logout the user did not ask for came while another one ran.
     bool _serverLogoutJoined = false;
+    // The secure store failed in this run: it is no longer used.
+    bool _memoryOnly = false;
+    bool _toldSessionNotKept = false;
 };
