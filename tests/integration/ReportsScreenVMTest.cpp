@@ -3,8 +3,10 @@
 #include "screens/reports/NotificationReportsVM.h"
 #include "support/AwaitTask.h"
 #include "support/QtPrinters.h"
+#include "support/ScreenTester.h"
 
 #include <QCoroTask>
+#include <QQuickItem>
 #include <memory>
 
 namespace {
@@ -59,6 +61,38 @@ TEST_F(ReportsScreenVM, CountsAreNamedAndTotalledInTheServersOrder)
     const AppStrings &s = LocalizationInitializer::instance().appStrings();
     EXPECT_EQ(namesOf(data), (QStringList{s.categoryNurseCall(), QStringLiteral("Fall risk"), s.categoryUnknown()}));
     held->release();
+}
+
+// A negative count is no count: it neither turns the ring back on itself nor
+// takes from the total, and the log tells of it.
+TEST_F(ReportsScreenVM, ANegativeCountIsShownAsNoneAndLogged)
+{
+    backend.on("GET", "/report/count-by-category",
+               FakeAnswer::json(R"([{"categoryId":"14","count":3},{"categoryId":"10","count":-5},)"
+                                R"({"categoryId":"11","count":4}])"));
+    vm = std::make_unique<NotificationReportsVM>();
+    testsupport::ScreenTester screen;
+    ASSERT_TRUE(screen.load(QStringLiteral("screens/reports/NotificationReportsView.qml"),
+                            {{QStringLiteral("vm"), QVariant::fromValue<QObject *>(vm.get())}}))
+        << screen.errors().toStdString();
+    ASSERT_TRUE(waitFor([&] { return vm->dataState().hasData(); }));
+    EXPECT_EQ(vm->report.value().data()->total, 7);
+    EXPECT_EQ(screen.findItem(QStringLiteral("reportTotal"))->property("text").toString(), QStringLiteral("7"));
+    // Each section is the parent of its count's label.
+    const auto sweepOf = [&](int i) {
+        QQuickItem *label = screen.findItem(QStringLiteral("sliceLabel_%1").arg(i));
+        return label ? label->parentItem()->property("sweep").toReal() : -1.0;
+    };
+    EXPECT_DOUBLE_EQ(sweepOf(0), 3.0 / 7 * 360);
+    EXPECT_DOUBLE_EQ(sweepOf(1), 0);
+    EXPECT_DOUBLE_EQ(sweepOf(2), 4.0 / 7 * 360);
+    int warned = 0;
+    for (const auto &r : env.logger->records)
+        warned += r.level == AppLogLevel::warning && r.message.contains(QStringLiteral("negative"))
+                  && r.messageArgs == QStringList{QStringLiteral("-5"), QStringLiteral("10")};
+    EXPECT_EQ(warned, 1);
+    EXPECT_EQ(screen.errors(), QString());
+    screen.unload();
 }
 
 TEST_F(ReportsScreenVM, AFailedLoadIsAnErrorAndRefreshShowsProgressThenLoads)

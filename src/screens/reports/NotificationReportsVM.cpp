@@ -3,6 +3,7 @@
 #include "api/ApiMgr.h"
 #include "core/CategoryHelper.h"
 #include "core/LocalizationInitializer.h"
+#include "core/Logger.h"
 #include "screens/reports/CompactNumberFormat.h"
 
 #include <QPointer>
@@ -31,10 +32,18 @@ CountByCategoryReportData NotificationReportsVM::cleanReportData(const std::vect
         if (customCategories)
             if (const auto custom = customCategories->getCustomCategory(id))
                 fallback = QString::fromStdString(custom->name);
+        // A negative count would sweep the ring backwards past its start and
+        // take from the total.
+        qint64 count = record.count;
+        if (count < 0) {
+            Logger::instance().log(QStringLiteral("Report count {count} of category {categoryId} is negative; shown as 0"),
+                                   {QString::number(count), id}, AppLogLevel::warning);
+            count = 0;
+        }
         data.slices.append({.name = CategoryHelper::getCategoryNameByType(CategoryHelper::getCategoryType(id), fallback),
-                            .count = record.count,
+                            .count = count,
                             .color = sliceColor(position++)});
-        data.total += record.count;
+        data.total += count;
     }
     return data;
 }
