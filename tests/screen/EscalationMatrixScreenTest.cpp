@@ -14,10 +14,13 @@
 #include "support/ServerBackedApp.h"
 #include "support/WaitFor.h"
 
+#include <QAccessible>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::FakeAnswer;
@@ -58,6 +61,9 @@ protected:
     {
         snackbarSubscription.cancel();
         EXPECT_EQ(screen.errors(), QString());
+        for (QObject *dialog : dialogs())
+            NavigationMgr::instance().router().dismissDialog(dialog);
+        dialogHost.reset();
         screen.unload();
         vm->dispose();
         delete vm;
@@ -114,6 +120,73 @@ protected:
     }
     QList<QObject *> dialogs() const { return NavigationMgr::instance().router().rootStack()->dialogObjects(); }
 
+    // The router's dialogs drawn over the screen, as the program's window draws them.
+    void hostDialogs()
+    {
+        QQmlComponent component(&screen.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Korimba/screens/root/DialogHost.qml")));
+        dialogHost.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("router"), QVariant::fromValue<QObject *>(&NavigationMgr::instance().router())}})));
+        ASSERT_TRUE(dialogHost) << component.errorString().toStdString();
+        dialogHost->setParentItem(screen.window()->contentItem());
+        dialogHost->setSize(screen.window()->contentItem()->size());
+        dialogHost->setZ(15);
+    }
+
+    // The keyboard alone.
+    QString focused() const
+    {
+        QQuickItem *item = screen.window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(screen.window(), key, modifiers); }
+    // Presses the key, and waits for the focus to move to the named control.
+    bool pressTo(Qt::Key key, const QString &name)
+    {
+        press(key);
+        return waitFor([&] { return focused() == name; }, 2000);
+    }
+    // Tab from the window's first control until the grid has the focus; the
+    // stops passed on the way.
+    QStringList tabIntoGrid()
+    {
+        QStringList stops;
+        for (int i = 0; i < 20 && !isGridControl(screen.window()->activeFocusItem()); ++i) {
+            press(Qt::Key_Tab);
+            stops << focused();
+        }
+        return stops;
+    }
+    static bool isGridControl(QQuickItem *item) { return item && item->property("matrixKeyStop").toBool(); }
+    // The focus mark of the control with the focus is shown.
+    bool focusMarked() const
+    {
+        QQuickItem *item = screen.window()->activeFocusItem();
+        if (!item)
+            return false;
+        const auto rings = item->findChildren<QQuickItem *>(QStringLiteral("focusRing"));
+        return std::any_of(rings.begin(), rings.end(), [](QQuickItem *ring) { return ring->isVisible(); });
+    }
+    static QString accessibleName(QQuickItem *item)
+    {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(item);
+        return face ? face->text(QAccessible::Name) : QString();
+    }
+    // Every control of the matrix the keyboard reaches, shown, without a name.
+    QStringList unnamedControls() const
+    {
+        QStringList out;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            const bool control = isGridControl(item) || item->objectName() == QLatin1String("searchTextFieldKey")
+                                 || item->objectName() == QLatin1String("searchClearButton");
+            if (control && item->isVisible() && accessibleName(item).isEmpty())
+                out << item->objectName();
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(screen.findItem(QStringLiteral("categoryEscalationMatrix")));
+        return out;
+    }
+
     static inline const QByteArray profileWithChildren = R"({"id":"p1","name":"Day","numberOfEscalationLevels":2,
       "abstractRoles":["Nurse","Physician"],"categorySettings":{
       "0":{"categoryId":"0","settings":[{"settingType":1,"value":"5"}],
@@ -126,6 +199,7 @@ protected:
     testsupport::ServerBackedApp app;
     NotificationProfileDetailsVM *vm = nullptr;
     testsupport::ScreenTester screen;
+    std::unique_ptr<QQuickItem> dialogHost;
     StreamSubscription snackbarSubscription;
     QStringList snackbars;
 };
@@ -239,6 +313,161 @@ TEST_F(EscalationMatrixScreen, CellsShowDelaysAndOpenTheDelayDialog)
     NavigationMgr::instance().router().dismissDialog(dialogs().front());
 }
 
+// The keyboard alone: Tab from the first control passes the search field
+// into the grid, whose arrows walk a row's controls, each marked; Enter opens
+// a delay, whose value is typed key by key and sent when Escape closes it,
+// and the focus is back on the cell. Tab and Shift+Tab leave the grid, and
+// Tab comes back to the control left.
+TEST_F(EscalationMatrixScreen, FromTheKeyboardTheGridIsWalkedAndADelayIsSet)
+{
+    hostDialogs();
+    app.backend.on("PUT", "/config/profiles/p1/category/0/level/1", FakeAnswer::statusOnly(200));
+    const QStringList stops = tabIntoGrid();
+    ASSERT_EQ(focused(), QStringLiteral("categoryToggle_0")) << stops.join(' ').toStdString();
+    ASSERT_GE(stops.size(), 2);
+    EXPECT_EQ(stops[stops.size() - 2], QStringLiteral("searchTextFieldKey")) << stops.join(' ').toStdString();
+    EXPECT_TRUE(focusMarked());
+
+    for (const char *next : {"expandAllButton", "settingsCell_0", "delayCell_0_0", "rolesCell_0_0", "delayCell_0_1"}) {
+        ASSERT_TRUE(pressTo(Qt::Key_Right, QString::fromLatin1(next))) << next << ", not " << focused().toStdString();
+        EXPECT_TRUE(focusMarked()) << next;
+    }
+    ASSERT_TRUE(pressTo(Qt::Key_Up, QStringLiteral("AddEscalationLevel1")));
+    EXPECT_TRUE(focusMarked());
+    ASSERT_TRUE(pressTo(Qt::Key_Down, QStringLiteral("delayCell_0_1")));
+
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), QStringLiteral("searchTextFieldKey"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), QStringLiteral("delayCell_0_1"));
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(isGridControl(screen.window()->activeFocusItem())) << "Tab leaves the grid: " << focused().toStdString();
+    EXPECT_NE(focused(), QStringLiteral("searchTextFieldKey"));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), QStringLiteral("delayCell_0_1"));
+
+    press(Qt::Key_Return);
+    ASSERT_EQ(dialogs().size(), 1);
+    ASSERT_TRUE(waitFor([&] { return shown("delayValuePicker"); }));
+    for (int i = 0; i < 8 && focused() != QLatin1String("numberField"); ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("numberField"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(screen.window(), '5');
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("PUT", "/config/profiles/p1/category/0/level/1") == 1; }));
+    EXPECT_EQ(app.backend.requestsTo("PUT", "/config/profiles/p1/category/0/level/1").front().query,
+              QByteArray("delayInSeconds=300"));
+    EXPECT_TRUE(dialogs().isEmpty());
+    EXPECT_TRUE(waitFor([&] { return focused() == QLatin1String("delayCell_0_1"); })) << focused().toStdString();
+}
+
+// A category opens and closes from the keyboard; the focus stays on its
+// toggle while the table makes its rows anew.
+TEST_F(EscalationMatrixScreen, ACategoryExpandsAndCollapsesFromTheKeyboard)
+{
+    tabIntoGrid();
+    ASSERT_EQ(focused(), QStringLiteral("categoryToggle_0"));
+    EXPECT_EQ(accessibleName(screen.window()->activeFocusItem()), QStringLiteral("Expand All Notification"));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return shown("categoryHeader_14") && shown("categoryHeader_10"); }));
+    EXPECT_TRUE(waitFor([&] { return focused() == QLatin1String("categoryToggle_0"); })) << focused().toStdString();
+    EXPECT_TRUE(focusMarked());
+    EXPECT_EQ(accessibleName(screen.window()->activeFocusItem()), QStringLiteral("Collapse All Notification"));
+    // The children set nothing: their rows hold no control of their own
+    // before the delays, so Down passes them by to the end and stays.
+    ASSERT_TRUE(pressTo(Qt::Key_Right, QStringLiteral("collapseAllButton")));
+    ASSERT_TRUE(pressTo(Qt::Key_Left, QStringLiteral("categoryToggle_0")));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !shown("categoryHeader_14"); }));
+    EXPECT_TRUE(waitFor([&] { return focused() == QLatin1String("categoryToggle_0"); })) << focused().toStdString();
+}
+
+// In place of a drag: Enter on a role cell opens a menu of the profile's
+// roles, the cell's own checked; choosing one assigns it there as a drop
+// does, choosing a checked one takes it away, and the focus comes back.
+TEST_F(EscalationMatrixScreen, ARoleIsAssignedAndRemovedFromTheKeyboard)
+{
+    app.backend.on("PATCH", "/config/profiles/p1/unassign", FakeAnswer::statusOnly(200));
+    tabIntoGrid();
+    for (const char *next : {"expandAllButton", "settingsCell_0", "delayCell_0_0", "rolesCell_0_0", "delayCell_0_1", "rolesCell_0_1"})
+        ASSERT_TRUE(pressTo(Qt::Key_Right, QString::fromLatin1(next))) << next << ", not " << focused().toStdString();
+    EXPECT_EQ(accessibleName(screen.window()->activeFocusItem()), QStringLiteral("Level 2 roles of All Notification"));
+
+    const auto choice = [&](const char *role) {
+        QQuickItem *item = screen.findItem(QStringLiteral("roleChoice_") + QLatin1String(role));
+        return item && item->isVisible() && item->width() > 0 ? item : nullptr;
+    };
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return choice("Nurse") && choice("Physician"); }));
+    EXPECT_TRUE(choice("Nurse")->property("checked").toBool());
+    EXPECT_FALSE(choice("Physician")->property("checked").toBool());
+    for (int i = 0; i < 4 && !choice("Physician")->property("highlighted").toBool(); ++i)
+        press(Qt::Key_Down);
+    ASSERT_TRUE(choice("Physician")->property("highlighted").toBool());
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("PATCH", "/config/profiles/p1/assign") == 1; }));
+    EXPECT_EQ(app.backend.requestsTo("PATCH", "/config/profiles/p1/assign").front().body,
+              QByteArray(R"({"role":"Physician","categoryId":"0","escalationLevel":1})"));
+    EXPECT_TRUE(waitFor([&] { return focused() == QLatin1String("rolesCell_0_1"); })) << focused().toStdString();
+
+    press(Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return choice("Nurse") != nullptr; }));
+    for (int i = 0; i < 4 && !choice("Nurse")->property("highlighted").toBool(); ++i)
+        press(Qt::Key_Down);
+    ASSERT_TRUE(choice("Nurse")->property("highlighted").toBool());
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("PATCH", "/config/profiles/p1/unassign") == 1; }));
+    EXPECT_EQ(app.backend.requestsTo("PATCH", "/config/profiles/p1/unassign").front().body,
+              QByteArray(R"({"role":"Nurse","categoryId":"0","escalationLevel":1})"));
+    EXPECT_TRUE(waitFor([&] { return focused() == QLatin1String("rolesCell_0_1"); })) << focused().toStdString();
+    EXPECT_EQ(app.backend.count("PATCH", "/config/profiles/p1/assign"), 1);
+}
+
+// Every control of the matrix has a name, and the arrows reach each kind
+// from the one Tab stop of the grid, each marked while it has the focus: the
+// header row's insert buttons and levels, and the rows' toggles, resets,
+// settings, delays and roles.
+TEST_F(EscalationMatrixScreen, EveryControlOfTheGridHasANameAndTheArrowsReachIt)
+{
+    serveThreeChildrenWithSettings();
+    ASSERT_TRUE(screen.click(QStringLiteral("expandAllButton")));
+    ASSERT_TRUE(waitFor([&] { return shown("rolesCell_11_1"); }));
+    EXPECT_EQ(unnamedControls(), QStringList());
+
+    tabIntoGrid();
+    ASSERT_EQ(focused(), QStringLiteral("categoryToggle_0"));
+    QStringList reached{focused()};
+    QStringList unmarked;
+    // As far as the key goes.
+    const auto walk = [&](Qt::Key key) {
+        for (int i = 0; i < 12; ++i) {
+            QQuickItem *before = screen.window()->activeFocusItem();
+            press(key);
+            if (!waitFor([&] { return screen.window()->activeFocusItem() != before; }, 300))
+                return;
+            reached << focused();
+            if (!focusMarked())
+                unmarked << focused();
+        }
+    };
+    walk(Qt::Key_Right);
+    walk(Qt::Key_Up);
+    walk(Qt::Key_Right);
+    walk(Qt::Key_Left);
+    walk(Qt::Key_Down);
+    walk(Qt::Key_Left);
+    walk(Qt::Key_Up);
+    EXPECT_EQ(reached,
+              (QStringList{"categoryToggle_0", "collapseAllButton", "settingsCell_0", "delayCell_0_0", "rolesCell_0_0",
+                           "delayCell_0_1", "rolesCell_0_1", "levelHeaderButton_1", "AddEscalationLevel2",
+                           "levelHeaderButton_1", "AddEscalationLevel1", "levelHeaderButton_0", "AddEscalationLevel0",
+                           "delayCell_0_0", "delayCell_14_0", "delayCell_10_0", "delayCell_11_0", "settingsCell_11",
+                           "resetToParentButton", "resetToParentButton", "resetToParentButton", "categoryToggle_0"}))
+        << reached.join(' ').toStdString();
+    EXPECT_EQ(unmarked, QStringList());
+}
+
 TEST_F(EscalationMatrixScreen, ADropOnAChildCategorysCellAssignsTheRoleThere)
 {
     ASSERT_TRUE(screen.click(QStringLiteral("expandAllButton")));
@@ -303,17 +532,22 @@ TEST_P(EscalationMatrixCellActions, AFailureIsToldAndTheCellIsUsableAgain)
         break;
     }
     ASSERT_TRUE(waitFor([&] { return app.backend.count(c.method, c.path) == 1; }));
-    if (control)
-        EXPECT_FALSE(control->isEnabled()) << "busy while the answer is awaited";
-    else
+    if (control) {
+        // Busy while the answer is awaited, yet not disabled, which would
+        // drop the keyboard's focus: a second press does nothing.
+        EXPECT_TRUE(control->property("busy").toBool());
+        EXPECT_TRUE(control->isEnabled());
+        ASSERT_TRUE(clickItem(control));
+    } else {
         EXPECT_TRUE(vm->isAssigningRole.value());
+    }
     ASSERT_TRUE(waitFor([&] { return !snackbars.isEmpty(); }));
     if (c.action == CellAction::dropRole)
         EXPECT_TRUE(snackbars.last().contains(c.told)) << snackbars.last().toStdString();
     else
         EXPECT_EQ(snackbars.last(), c.told);
     if (control)
-        EXPECT_TRUE(waitFor([&] { return control->isEnabled(); }));
+        EXPECT_TRUE(waitFor([&] { return !control->property("busy").toBool(); }));
     else
         EXPECT_TRUE(waitFor([&] { return !vm->isAssigningRole.value(); }));
     EXPECT_EQ(app.backend.count(c.method, c.path), 1);
@@ -340,22 +574,78 @@ TEST_F(EscalationMatrixScreen, AResetStaysBusyOnItsCategoryWhileRowsMove)
     app.backend.on("PATCH", "/config/profiles/p1/category/14/reset", FakeAnswer::statusOnly(200).after(3000));
     QQuickItem *nurseReset = inside("categoryHeader_14", "resetToParentButton");
     ASSERT_TRUE(clickItem(nurseReset));
-    EXPECT_FALSE(nurseReset->isEnabled());
+    EXPECT_TRUE(nurseReset->property("busy").toBool());
 
     // Red Alarm moves up into the row that Nurse Call held.
     vm->setSearchText(QStringLiteral("alarm"));
     ASSERT_TRUE(waitFor([&] { return shown("categoryHeader_11") && !shown("categoryHeader_14"); }));
     QQuickItem *redReset = inside("categoryHeader_11", "resetToParentButton");
     ASSERT_NE(redReset, nullptr);
-    EXPECT_TRUE(redReset->isEnabled());
-    EXPECT_TRUE(inside("categoryHeader_10", "resetToParentButton")->isEnabled());
+    EXPECT_FALSE(redReset->property("busy").toBool());
+    EXPECT_FALSE(inside("categoryHeader_10", "resetToParentButton")->property("busy").toBool());
 
     ASSERT_TRUE(waitFor([&] { return app.backend.count("PATCH", "/config/profiles/p1/category/14/reset") == 1; }));
     ASSERT_TRUE(waitFor([&] { return vm->busyActions().isEmpty(); }, 10000));
-    EXPECT_TRUE(redReset->isEnabled());
+    EXPECT_FALSE(redReset->property("busy").toBool());
     vm->setSearchText(QString());
     ASSERT_TRUE(waitFor([&] { return shown("categoryHeader_14"); }));
-    EXPECT_TRUE(waitFor([&] { return inside("categoryHeader_14", "resetToParentButton")->isEnabled(); }));
+    EXPECT_TRUE(waitFor([&] { return !inside("categoryHeader_14", "resetToParentButton")->property("busy").toBool(); }));
+}
+
+// A role name too long for its cell is cut short, and the chip's close icon
+// stays inside the cell in a wide and in a narrow window; a press on the icon
+// takes the role off the cell.
+TEST_F(EscalationMatrixScreen, ALongRoleNameIsCutAndItsCloseIconStaysInTheCell)
+{
+    const QString longRole = QStringLiteral("Registered Nurse Practitioner, Cardiology");
+    ASSERT_EQ(longRole.size(), 41);
+    app.backend.on("GET", "/config/profiles/p1", FakeAnswer::json(QByteArray(R"({"id":"p1","name":"Day",
+      "numberOfEscalationLevels":2,"abstractRoles":["Nurse","Registered Nurse Practitioner, Cardiology"],
+      "categorySettings":{"0":{"categoryId":"0","settings":[{"settingType":1,"value":"5"}],
+      "escalationLevels":[{"level":0,"delayInSeconds":90,"abstractRoleIds":["Registered Nurse Practitioner, Cardiology"],
+                           "rolesMatchParent":false},
+                          {"level":1,"delayInSeconds":120,"abstractRoleIds":["Nurse"],"rolesMatchParent":false}]}}})")));
+    app.backend.on("PATCH", "/config/profiles/p1/unassign", FakeAnswer::statusOnly(200));
+    vm->reload();
+    auto *page = qobject_cast<QQuickItem *>(screen.root());
+    ASSERT_NE(page, nullptr);
+    QQuickItem *icon = nullptr;
+    for (const int width : {1300, 520}) {
+        SCOPED_TRACE(width);
+        screen.window()->resize(width, 800);
+        page->setSize(QSizeF(width, 800));
+        QQuickItem *table = screen.findItem(QStringLiteral("matrixTable"));
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(waitFor([&] { return table->width() > 0 && table->width() < width; }));
+        QQuickItem *cell = nullptr;
+        QQuickItem *chip = nullptr;
+        const auto chipShown = [&] {
+            cell = screen.findItem(QStringLiteral("rolesCell_0_0"));
+            chip = cell ? testsupport::ScreenTester::findVisible(cell, QStringLiteral("assignedRole_") + longRole) : nullptr;
+            return chip && chip->width() > 0;
+        };
+        ASSERT_TRUE(waitFor(chipShown));
+        // The level's cell in view, at the table's right end.
+        auto *content = table->property("contentItem").value<QQuickItem *>();
+        ASSERT_NE(content, nullptr);
+        const qreal cellEnd = cell->mapToItem(content, QPointF(cell->width(), 0)).x();
+        table->setProperty("contentX", std::max(0.0, cellEnd - table->width()));
+        ASSERT_TRUE(waitFor(chipShown));
+        ASSERT_TRUE(screen.renderFrame());
+        icon = chip->findChild<QQuickItem *>(QStringLiteral("unassignRoleButton"));
+        QQuickItem *name = chip->findChild<QQuickItem *>(QStringLiteral("assignedRoleName"));
+        ASSERT_TRUE(icon && name);
+        const QRectF iconInCell = icon->mapRectToItem(cell, QRectF(0, 0, icon->width(), icon->height()));
+        EXPECT_TRUE(QRectF(0, 0, cell->width(), cell->height()).contains(iconInCell))
+            << "icon at " << iconInCell.x() << "," << iconInCell.y() << " in a cell " << cell->width() << " wide";
+        EXPECT_TRUE(name->property("truncated").toBool());
+        const QRectF iconInTable = icon->mapRectToItem(table, QRectF(0, 0, icon->width(), icon->height()));
+        EXPECT_TRUE(QRectF(0, 0, table->width(), table->height()).contains(iconInTable)) << "the icon is in view";
+    }
+    ASSERT_TRUE(clickItem(icon));
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("PATCH", "/config/profiles/p1/unassign") == 1; }));
+    EXPECT_EQ(app.backend.requestsTo("PATCH", "/config/profiles/p1/unassign").front().body,
+              QByteArray(R"({"role":"Registered Nurse Practitioner, Cardiology","categoryId":"0","escalationLevel":0})"));
 }
 
 // A pull past the top of the matrix loads the profile and the categories again.
@@ -505,6 +795,13 @@ TEST_F(EscalationMatrixScreenInSpanish, TheMatrixSpeaksSpanish)
     EXPECT_EQ(text("delayCell_0_0", "delayText"), QStringLiteral("90 segundos"));
     EXPECT_EQ(text("delayCell_0_1", "delayText"), QStringLiteral("2 minutos"));
     EXPECT_EQ(text("categoryHeader_0", "categoryTitle"), QStringLiteral("Todas las Notificaciones"));
+    // And names its controls in Spanish.
+    EXPECT_EQ(unnamedControls(), QStringList());
+    EXPECT_EQ(accessibleName(inside("categoryHeader_0", "categoryToggle_0")), QStringLiteral("Expandir Todas las Notificaciones"));
+    EXPECT_EQ(accessibleName(screen.findItem(QStringLiteral("delayCell_0_0"))),
+              QStringLiteral("Retraso del Nivel 1 de Todas las Notificaciones: 90 segundos"));
+    EXPECT_EQ(accessibleName(screen.findItem(QStringLiteral("AddEscalationLevel0"))),
+              QStringLiteral("Insertar Nuevo Nivel de Escalación"));
 
     ASSERT_TRUE(screen.click(QStringLiteral("expandAllButton")));
     ASSERT_TRUE(waitFor([&] { return shown("categoryHeader_14"); }));

@@ -6,10 +6,13 @@
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
 
+#include <QColor>
 #include <QFile>
 #include <QQuickItem>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::FakeAnswer;
@@ -80,6 +83,24 @@ protected:
         return QMetaObject::invokeMethod(dialog, path.isEmpty() ? "rejected" : "accepted")
                && QMetaObject::invokeMethod(dialog, "close");
     }
+    // The buttons of the file dialog on screen, as the style draws it.
+    QStringList shownFileDialogButtons() const
+    {
+        QQuickItem *popup = ScreenTester::findVisible(screen.window()->contentItem(), QStringLiteral("fileNameTextField"));
+        while (popup && !popup->inherits("QQuickPopupItem"))
+            popup = popup->parentItem();
+        QStringList texts;
+        const std::function<void(QQuickItem *, bool)> walk = [&](QQuickItem *item, bool inButtonBox) {
+            for (QQuickItem *child : item->childItems()) {
+                if (inButtonBox && child->isVisible() && child->inherits("QQuickAbstractButton"))
+                    texts << child->property("text").toString();
+                walk(child, inButtonBox || child->inherits("QQuickDialogButtonBox"));
+            }
+        };
+        if (popup)
+            walk(popup, false);
+        return texts;
+    }
     QString snackbarText() const
     {
         QObject *o = screen.find(QStringLiteral("snackbarText"));
@@ -89,17 +110,35 @@ protected:
     {
         return waitFor([&] { return snackbarText() == text; }, 8000);
     }
-    QQuickItem *question() const
+    QQuickItem *question(const char *key = "importConflictDialog") const
     {
-        QQuickItem *dialog = screen.findItem(QStringLiteral("importConflictDialog"));
+        QQuickItem *dialog = screen.findItem(QString::fromLatin1(key));
         return dialog && dialog->isVisible() ? dialog : nullptr;
     }
-    bool answerQuestion(const char *button)
+    bool answerQuestion(const char *button, const char *key = "importConflictDialog")
     {
-        if (!waitFor([&] { return question() != nullptr; }))
+        if (!waitFor([&] { return question(key) != nullptr; }))
             return false;
-        QQuickItem *found = ScreenTester::findVisible(question(), QString::fromLatin1(button));
+        QQuickItem *found = ScreenTester::findVisible(question(key), QString::fromLatin1(button));
         return found && QMetaObject::invokeMethod(found, "clicked");
+    }
+    // Selects the profile with a long press and runs the export up to its save dialog.
+    bool exportUpToTheSaveDialog(const QString &profile)
+    {
+        return QMetaObject::invokeMethod(item(profile), "pressAndHold")
+               && waitFor([&] { return shown(QStringLiteral("exportProfilesButton")); })
+               && click(QStringLiteral("exportProfilesButton"));
+    }
+    QByteArray contentOf(const QString &path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+    QColor rowColour(const QString &profile) const
+    {
+        QQuickItem *row = item(profile);
+        auto *background = row ? row->property("background").value<QQuickItem *>() : nullptr;
+        return background ? background->property("color").value<QColor>() : QColor();
     }
     QString importFile(const QByteArray &content)
     {
@@ -153,6 +192,63 @@ TEST_F(ProfilesListFlows, ExportSavesTheFileAndSaysHowItWent)
     EXPECT_TRUE(snackbarSays(QStringLiteral("Failed to export notification profile")));
     EXPECT_TRUE(waitFor([&] { return !busy(); }));
     EXPECT_TRUE(shown(QStringLiteral("exportProfilesButton")));
+}
+
+// A file of the chosen name is replaced only when the user says so; until
+// then it stays as it was, and the selection with it.
+TEST_F(ProfilesListFlows, ExportingOverAnExistingFileAsksBeforeReplacingIt)
+{
+    backend.on("POST", "/config/profiles/export", FakeAnswer::json(R"({"profiles":["p-day"]})"));
+    const QString path = files.filePath(QStringLiteral("exported_profiles.json"));
+    {
+        QFile existing(path);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("kept");
+    }
+    ASSERT_TRUE(exportUpToTheSaveDialog(QStringLiteral("profile_p-day")));
+    EXPECT_TRUE(waitFor([&] { return !shownFileDialogButtons().isEmpty(); }));
+    EXPECT_EQ(shownFileDialogButtons(), QStringList({QStringLiteral("Save"), QStringLiteral("Cancel")}));
+    ASSERT_TRUE(answerFileDialog("exportFileDialog", path));
+    ASSERT_TRUE(waitFor([&] { return question("replaceFileDialog") != nullptr; }));
+    QQuickItem *asked = question("replaceFileDialog");
+    EXPECT_EQ(ScreenTester::findVisible(asked, QStringLiteral("questionText"))->property("text").toString(),
+              QStringLiteral("A file named exported_profiles.json already exists. Do you want to replace it?"));
+    EXPECT_EQ(ScreenTester::findVisible(asked, QStringLiteral("questionSecondButton"))->property("text").toString(),
+              QStringLiteral("Replace"));
+    ASSERT_TRUE(answerQuestion("questionFirstButton", "replaceFileDialog"));
+    EXPECT_TRUE(waitFor([&] { return !busy(); }));
+    EXPECT_EQ(contentOf(path), QByteArray("kept"));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(shown(QStringLiteral("exportProfilesButton")));
+
+    ASSERT_TRUE(click(QStringLiteral("exportProfilesButton")));
+    ASSERT_TRUE(answerFileDialog("exportFileDialog", path));
+    ASSERT_TRUE(answerQuestion("questionSecondButton", "replaceFileDialog"));
+    EXPECT_TRUE(snackbarSays(QStringLiteral("Notification profile exported successfully")));
+    EXPECT_EQ(contentOf(path), QByteArray(R"({"profiles":["p-day"]})"));
+}
+
+// The selection an export clears is drawn cleared: no row stays tinted, and
+// a tap opens the profile, as it does with nothing selected.
+TEST_F(ProfilesListFlows, AfterAnExportNoRowIsTintedAndATapOpensTheProfile)
+{
+    backend.on("POST", "/config/profiles/export", FakeAnswer::json("{}"));
+    backend.on("GET", "/config/profiles/p-day", FakeAnswer::json(testsupport::profileSettingsAnswer("p-day")));
+    const QColor plain = rowColour(QStringLiteral("profile_p-day"));
+    ASSERT_TRUE(plain.isValid());
+    ASSERT_TRUE(exportUpToTheSaveDialog(QStringLiteral("profile_p-day")));
+    ASSERT_NE(rowColour(QStringLiteral("profile_p-day")), plain) << "a selected row is tinted";
+    ASSERT_TRUE(answerFileDialog("exportFileDialog", files.filePath(QStringLiteral("out.json"))));
+    ASSERT_TRUE(snackbarSays(QStringLiteral("Notification profile exported successfully")));
+    ASSERT_TRUE(waitFor([&] { return !shown(QStringLiteral("exportProfilesButton")); }));
+    EXPECT_TRUE(waitFor([&] { return rowColour(QStringLiteral("profile_p-day")) == plain; }));
+    EXPECT_EQ(rowColour(QStringLiteral("profile_p-night")), plain);
+
+    QQuickItem *row = item(QStringLiteral("profile_p-day"));
+    QTest::mouseClick(screen.window(), Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    EXPECT_TRUE(waitFor([&] {
+        return NavigationMgr::instance().router().location() == QStringLiteral("/config/notificationprofiles/p-day");
+    }));
 }
 
 TEST_F(ProfilesListFlows, TheAddButtonOffersNothingWhileAnExportRuns)

@@ -5,7 +5,9 @@
 #include "support/ServerBackedApp.h"
 #include "support/WaitFor.h"
 
+#include <QImage>
 #include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::FakeAnswer;
@@ -65,6 +67,37 @@ TEST_F(ProfilesListScreen, SelectionShowsTheExportActionAndTheAddButtonOffersIts
     }));
     ASSERT_TRUE(screen.click(QStringLiteral("addNotificationProfileFAB")));
     EXPECT_TRUE(waitFor([&] { return !shown(QStringLiteral("createNewNotificationProfileOption")); }));
+}
+
+// A long press selects the row and draws nothing at the window's corner
+// (the software scene graph drew the style's press ripple there).
+TEST_F(ProfilesListScreen, ALongPressDrawsNothingAtTheWindowsCorner)
+{
+    load({"p1", "p2"});
+    ASSERT_TRUE(waitFor([&] { return grown(QStringLiteral("profile_p1")) && grown(QStringLiteral("profile_p2")); }));
+    QQuickItem *row = screen.findItem(QStringLiteral("profile_p2"));
+    QTest::qWait(300);
+    const QImage before = screen.window()->grabWindow();
+    const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+    QTest::mousePress(screen.window(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(waitFor([&] { return vm->selectedCount() == 1; }));
+    // Still held: the press's own effects run.
+    QTest::qWait(300);
+    const QImage held = screen.window()->grabWindow();
+    QTest::mouseRelease(screen.window(), Qt::LeftButton, {}, centre);
+    QTest::qWait(300);
+    const QImage after = screen.window()->grabWindow();
+
+    const QRect corner(0, 0, 120, 120);
+    for (const QImage *image : {&held, &after}) {
+        ASSERT_EQ(image->size(), before.size());
+        int changed = 0;
+        for (int y = corner.top(); y <= corner.bottom(); ++y)
+            for (int x = corner.left(); x <= corner.right(); ++x)
+                changed += image->pixel(x, y) != before.pixel(x, y);
+        EXPECT_EQ(changed, 0) << (image == &held ? "while held: " : "after: ") << "pixels drawn at the window's corner";
+    }
+    EXPECT_TRUE(row->property("selected").toBool());
 }
 
 TEST_F(ProfilesListScreen, AnEmptyListSaysSo)

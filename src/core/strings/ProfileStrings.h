@@ -99,6 +99,7 @@
     /* Category escalation matrix */                                                                                 \
     TEXT(matrixNoDataAvailable, "No data available", "No hay datos disponibles")                                     \
     TEXT(categorySearchHint, "Category search...", "Búsqueda de categoría...")                                       \
+    TEXT(clearCategorySearch, "Clear search", "Borrar búsqueda")                                                     \
     TEXT(categorySearchNoMatch, "No category matches the search", "Ninguna categoría coincide con la búsqueda")      \
     TEXT(expandAllCategories, "Expand all categories", "Expandir todas las categorías")                              \
     TEXT(collapseToModifiedCategories,                                                                               \
@@ -118,6 +119,14 @@
     PLURAL(delaySeconds, "1 second", "{count} seconds", "1 segundo", "{count} segundos")                             \
     PLURAL(delayMinutes, "1 minute", "{count} minutes", "1 minuto", "{count} minutos")                               \
     TEXT(removeRoleTooltip, "Remove role", "Eliminar rol")                                                           \
+    FORMAT(expandCategory, (const QString &category), (category), "Expand {category}", "Expandir {category}")        \
+    FORMAT(collapseCategory, (const QString &category), (category), "Collapse {category}", "Colapsar {category}")    \
+    FORMAT(categorySettingsCellName, (const QString &category), (category), "Notification settings of {category}",  \
+           "Configuración de notificaciones de {category}")                                                          \
+    FORMAT(delayCellName, (const QString &level, const QString &category, const QString &delay),                     \
+           (level, category, delay), "{level} delay of {category}: {delay}", "Retraso del {level} de {category}: {delay}") \
+    FORMAT(rolesCellName, (const QString &level, const QString &category), (level, category),                        \
+           "{level} roles of {category}", "Roles del {level} de {category}")                                         \
                                                                                                                      \
     /* Notification profiles list */                                                                                 \
     TEXT(exportProfile, "Export Profile", "Exportar Perfil")                                                         \
@@ -138,4 +147,9 @@
     TEXT(importConflictQuestion,                                                                                     \
          "Some of the imported notifications profiles already exist. Are you sure you want to overwrite the existing profiles?", \
          "Algunos de los perfiles de notificación importados ya existen. ¿Estás seguro de que deseas sobrescribir los perfiles existentes?") \
-    TEXT(overwrite, "Overwrite", "Sobrescribir")
+    TEXT(overwrite, "Overwrite", "Sobrescribir")                                                                     \
+    TEXT(replaceFileTitle, "File already exists", "El archivo ya existe")                                            \
+    FORMAT(replaceFileQuestion, (const QString &fileName), (fileName),                                               \
+           "A file named {fileName} already exists. Do you want to replace it?",                                    \
+           "Ya existe un archivo llamado {fileName}. ¿Deseas reemplazarlo?")                                         \
+    TEXT(replaceFile, "Replace", "Reemplazar")

@@ -12,6 +12,7 @@
 #include "screens/profiles/QuestionDialogVM.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QPointer>
 #include <QPromise>
@@ -207,6 +208,7 @@ QCoro::Task<ExportResult> AllNotificationProfilesConfigVM::exportSelectedProfile
     Logger::instance().log(QStringLiteral("Notification profiles saved to {fileName}"), {*path});
     if (self && !_disposed) {
         _selection.clear();
+        _publishRows();
         emit profilesChanged();
     }
     co_return ExportResult::success;
@@ -284,6 +286,22 @@ QCoro::Task<std::optional<QString>> AllNotificationProfilesConfigVM::_pickFromSc
     co_return co_await pick->future();
 }
 
+QCoro::Task<std::optional<QString>> AllNotificationProfilesConfigVM::_pickSavePathFromScreen()
+{
+    QPointer<AllNotificationProfilesConfigVM> self(this);
+    const std::optional<QString> path = co_await _pickFromScreen(true);
+    if (!self || _disposed)
+        co_return std::nullopt;
+    if (!path || path->isEmpty() || !QFileInfo::exists(*path))
+        co_return path;
+    // The screen's save dialog is told not to ask (the style's own dialog
+    // cannot): the question is asked here, the same on every desktop.
+    const bool replace = co_await askReplaceFile(QFileInfo(*path).fileName());
+    if (!self || _disposed || !replace)
+        co_return std::nullopt;
+    co_return path;
+}
+
 namespace {
 
 std::optional<QString> chosenPath(const QUrl &url)
@@ -321,7 +339,7 @@ QCoro::Task<void> AllNotificationProfilesConfigVM::_tryExportSelectedProfiles()
     const PathPicker picker = [self]() -> QCoro::Task<std::optional<QString>> {
         if (!self)
             co_return std::nullopt;
-        co_return co_await self->_pickFromScreen(true);
+        co_return co_await self->_pickSavePathFromScreen();
     };
     const ExportResult result = co_await exportSelectedProfiles(picker);
     if (!self || _disposed)
@@ -352,6 +370,23 @@ QCoro::Task<bool> AllNotificationProfilesConfigVM::askOverwrite()
         .secondIsDestructive = true,
         .onDismiss = [answer] { answer->complete(false); },
         .key = QStringLiteral("importConflictDialog"),
+    });
+    co_return co_await answer->future();
+}
+
+QCoro::Task<bool> AllNotificationProfilesConfigVM::askReplaceFile(QString fileName)
+{
+    auto answer = std::make_shared<Completer<bool>>();
+    QuestionDialogVM::show({
+        .title = strings().replaceFileTitle(),
+        .text = strings().replaceFileQuestion(fileName),
+        .firstText = strings().cancel(),
+        .onFirst = [answer] { answer->complete(false); },
+        .secondText = strings().replaceFile(),
+        .onSecond = [answer] { answer->complete(true); },
+        .secondIsDestructive = true,
+        .onDismiss = [answer] { answer->complete(false); },
+        .key = QStringLiteral("replaceFileDialog"),
     });
     co_return co_await answer->future();
 }

@@ -98,6 +98,8 @@ public:
     Q_INVOKABLE void openPathChosen(const QUrl &url);
     // How the conflict question was answered.
     QCoro::Task<bool> askOverwrite();
+    // Whether the user lets the export replace the file of that name.
+    QCoro::Task<bool> askReplaceFile(QString fileName);
 
     void dispose() override;
 
@@ -116,6 +118,7 @@ private:
     QCoro::Task<void> _tryImportProfiles();
     QCoro::Task<bool> _handleImportDataResult(ImportResult result, bool allowConflictQuestion);
     QCoro::Task<std::optional<QString>> _pickFromScreen(bool save);
+    QCoro::Task<std::optional<QString>> _pickSavePathFromScreen();
     void _setBusy(bool exporting, bool busy);
     void _publishRows();
     // Create, import and export each run alone: no flow starts while another runs.

@@ -189,6 +189,10 @@ AdaptiveConfigScaffold {
         id: saveDialog
         objectName: "exportFileDialog"
         fileMode: FileDialog.SaveFile
+        acceptLabel: AppStrings.save
+        // The view model asks before a file is replaced: the style's own
+        // dialog never does, and a desktop's would ask a second time.
+        options: FileDialog.DontConfirmOverwrite
         nameFilters: ["JSON (*.json)"]
         defaultSuffix: "json"
         modality: Qt.ApplicationModal

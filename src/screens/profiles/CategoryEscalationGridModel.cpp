@@ -215,3 +215,10 @@ int CategoryEscalationGridModel::headerType(int column) const
         return -1;
     return int(_grid->rows.front()[std::size_t(column)]->type);
 }
+
+QVariantMap CategoryEscalationGridModel::cellAt(int row, int column) const
+{
+    if (row < 0 || row >= gridRowCount() || column < 0 || column >= _columns)
+        return {{QStringLiteral("type"), int(CategoryEscalationGridItemType::empty)}};
+    return describe(*_grid, row, column);
+}

@@ -41,6 +41,9 @@ public:
     int gridRowCount() const { return _grid ? _grid->rowCount() : 0; }
     // The cell type of a column's header cell (for its width); -1 outside.
     Q_INVOKABLE int headerType(int column) const;
+    // What a cell shows (as its delegate reads it), whether or not the view
+    // holds a delegate for it; an empty cell outside the grid.
+    Q_INVOKABLE QVariantMap cellAt(int row, int column) const;
     // Counts of cells reported changed by the last setGrid (tests).
     int lastChangedCells() const { return _lastChanged; }
 

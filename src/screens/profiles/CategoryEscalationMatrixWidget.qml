@@ -30,7 +30,185 @@ Item {
     // What a cell's loader holds, for the component it loaded.
     function cellOf(loader) { return loader && loader.cellData ? loader.cellData : ({}) }
     function rowOf(loader) { return loader ? loader.cellRow : -1 }
+    // The name of the category a cell belongs to, from its row's first cell;
+    // read again whenever the cell's content changes.
+    function categoryTitleOf(loader, cell) {
+        return cell && loader ? (matrix.vm.gridModel.cellAt(loader.cellRow, 0).title || "") : ""
+    }
     readonly property real nameColumnWidth: (matrix.Window.width > 0 && matrix.Window.width < 600) ? 180 : 228
+
+    // From the keyboard the grid is one Tab stop, as a spreadsheet's: Tab
+    // enters it at the control used last (at first the first category's),
+    // the arrows move between its controls, Enter or Space uses one, and Tab
+    // or Shift+Tab leave it. Cells are made only while in view, so the place
+    // is kept here: the row, the column and which control of the cell.
+    property int keyRow: 1
+    property int keyColumn: 0
+    property int keyStop: 0
+    // The keyboard is in the grid: a control of it that goes (the table
+    // makes its cells anew as rows or columns come, or hides while the
+    // profile loads) hands the focus on to the control at its place.
+    property bool _keyboardInGrid: false
+    property int _focusTries: 0
+
+    // How many controls the keyboard reaches in a cell, in their order.
+    function stopsAt(row, column) {
+        const c = matrix.vm.gridModel.cellAt(row, column)
+        switch (c.type) {
+        case matrix.typeCategoryHeader:
+            return (c.state === 0 || c.state === 1 ? 1 : 0) + (c.depth === 0 || c.hasOwnSettings ? 1 : 0)
+        case matrix.typeLevelHeader:
+        case matrix.typeAdd:
+        case matrix.typeSettingsData:
+            return 1
+        case matrix.typeDelay:
+        case matrix.typeRoles:
+            return c.rowPublicAnnouncement ? 0 : 1
+        default:
+            return 0
+        }
+    }
+    function _columns() { return matrix.vm.gridModel.columnCount() }
+    // The control at a place, or the nearest one: in the same row, else in
+    // the rows above. Null in a grid without any.
+    function _nearestStop(row, column, stop) {
+        const rows = matrix.vm.gridModel.gridRowCount
+        const columns = _columns()
+        if (rows === 0 || columns === 0)
+            return null
+        column = Math.max(0, Math.min(column, columns - 1))
+        for (let r = Math.min(row, rows - 1); r >= 0; --r) {
+            const here = stopsAt(r, column)
+            if (here > 0)
+                return [r, column, Math.max(0, Math.min(stop, here - 1))]
+            for (let d = 1; d < columns; ++d) {
+                if (column - d >= 0 && stopsAt(r, column - d) > 0)
+                    return [r, column - d, stopsAt(r, column - d) - 1]
+                if (column + d < columns && stopsAt(r, column + d) > 0)
+                    return [r, column + d, 0]
+            }
+        }
+        return null
+    }
+    function _stopItem(row, column, stop) {
+        const cell = table.itemAtCell(Qt.point(column, row))
+        return cell ? cell.stopItem(stop) : null
+    }
+    function focusStop(row, column, stop) {
+        keyRow = row
+        keyColumn = column
+        keyStop = stop
+        table.positionViewAtCell(Qt.point(column, row), TableView.Contain)
+        _focusTries = 0
+        _tryFocus()
+    }
+    function _tryFocus() {
+        let item = _stopItem(keyRow, keyColumn, keyStop)
+        if (!item && _focusTries === 0) {
+            // The view moves on its next frame; its cells are wanted now.
+            table.forceLayout()
+            item = _stopItem(keyRow, keyColumn, keyStop)
+        }
+        if (item && item.visible && item.enabled) {
+            item.forceActiveFocus(Qt.TabFocusReason)
+        } else if (++_focusTries < 10) {
+            focusLater.restart()
+        }
+    }
+    // A control of a cell took the focus (from the keyboard or given back).
+    function noteStop(loader, stop) {
+        keyRow = loader.cellRow
+        keyColumn = loader.cellColumn
+        keyStop = stop
+    }
+    function enterGrid(backward) {
+        const at = _nearestStop(keyRow, keyColumn, keyStop)
+        if (at)
+            focusStop(at[0], at[1], at[2])
+        else
+            _leaveGrid(!backward)
+    }
+    function _leaveGrid(forward) {
+        const next = gridEntry.nextItemInFocusChain(forward)
+        if (next)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+    function _move(dRow, dColumn) {
+        if (dColumn !== 0) {
+            const stop = keyStop + dColumn
+            if (stop >= 0 && stop < stopsAt(keyRow, keyColumn))
+                return focusStop(keyRow, keyColumn, stop)
+            for (let c = keyColumn + dColumn; c >= 0 && c < _columns(); c += dColumn) {
+                const here = stopsAt(keyRow, c)
+                if (here > 0)
+                    return focusStop(keyRow, c, dColumn > 0 ? 0 : here - 1)
+            }
+            return
+        }
+        for (let r = keyRow + dRow; r >= 0 && r < matrix.vm.gridModel.gridRowCount; r += dRow) {
+            const here = stopsAt(r, keyColumn)
+            if (here > 0)
+                return focusStop(r, keyColumn, Math.min(keyStop, here - 1))
+        }
+    }
+    // The keys a control of a cell leaves to its cell.
+    function gridKey(event) {
+        if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier))
+            return
+        if (event.key === Qt.Key_Left)
+            _move(0, -1)
+        else if (event.key === Qt.Key_Right)
+            _move(0, 1)
+        else if (event.key === Qt.Key_Up)
+            _move(-1, 0)
+        else if (event.key === Qt.Key_Down)
+            _move(1, 0)
+        else if (event.key === Qt.Key_Backtab || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier)))
+            _leaveGrid(false)
+        else if (event.key === Qt.Key_Tab)
+            _leaveGrid(true)
+        else
+            return
+        event.accepted = true
+    }
+    function _inside(item, ancestor) {
+        for (let at = item; at; at = at.parent) {
+            if (at === ancestor)
+                return true
+        }
+        return false
+    }
+    // Where the focus goes when the control that had it goes: to what held
+    // that control, the matrix's ancestors or a cell's own parts.
+    function _dropped(item) {
+        return !item || _inside(matrix, item) || (_inside(item, table) && !_inside(item, searchBox))
+    }
+    readonly property Item _focused: Window.activeFocusItem
+    on_FocusedChanged: {
+        if (_focused && _focused.matrixKeyStop === true)
+            _keyboardInGrid = true
+        else if (_keyboardInGrid && _focused !== gridEntry && !_dropped(_focused))
+            _keyboardInGrid = false
+        else if (_keyboardInGrid && _focused !== gridEntry)
+            refocusLater.restart()
+    }
+    function _refocus() {
+        if (!_keyboardInGrid || !table.visible || !_dropped(Window.activeFocusItem))
+            return
+        const at = _nearestStop(keyRow, keyColumn, keyStop)
+        if (at)
+            focusStop(at[0], at[1], at[2])
+    }
+    Timer {
+        id: refocusLater
+        interval: 0
+        onTriggered: matrix._refocus()
+    }
+    Timer {
+        id: focusLater
+        interval: 16
+        onTriggered: matrix._tryFocus()
+    }
 
     NoDataHandlerWidget {
         anchors.fill: parent
@@ -72,6 +250,7 @@ Item {
             return type === matrix.typeAdd ? 60 : type === matrix.typeSettingsHeader ? 320 : 240
         }
         rowHeightProvider: function (row) { return row === 0 ? 68 : 120 }
+        onVisibleChanged: if (visible && matrix._keyboardInGrid) refocusLater.restart()
         // Spare rows after the grid's own stay blank below its end: hiding them
         // would make the table rebuild its delegates whenever the grid shrank.
         contentHeight: matrix.vm.gridModel.gridRowCount > 0 ? 68 + 120 * (matrix.vm.gridModel.gridRowCount - 1) : 0
@@ -100,6 +279,12 @@ Item {
             onCellTypeChanged: keepType()
             Component.onCompleted: keepType()
 
+            Keys.onPressed: event => matrix.gridKey(event)
+            function stopItem(stop) {
+                const content = contentLoader.item
+                return content && contentLoader.visible && content.stopItem ? content.stopItem(stop) : null
+            }
+
             Rectangle {
                 anchors.fill: parent
                 visible: cellItem.cellType !== matrix.typeEmpty
@@ -108,6 +293,7 @@ Item {
                 border.color: MyTheme.colors.outlineVariant
             }
             Loader {
+                id: contentLoader
                 anchors.fill: parent
                 visible: cellItem.drawn && cellItem.cellType !== matrix.typeEmpty
                 sourceComponent: {
@@ -124,6 +310,7 @@ Item {
                 }
                 property var cellData: cellItem.cell
                 property int cellRow: cellItem.row
+                property int cellColumn: cellItem.column
             }
             Rectangle {
                 objectName: "disabledRowLayer"
@@ -164,6 +351,7 @@ Item {
 
     // CategorySearchItemWidget, over the search cell and scrolled with it.
     Item {
+        id: searchBox
         parent: table.contentItem
         x: 0
         y: 0
@@ -178,7 +366,7 @@ Item {
             anchors.margins: 8
             // The hint is drawn below so it can take two lines in the narrow
             // column; the field still names it to assistive technology.
-            Accessible.description: AppStrings.categorySearchHint
+            Accessible.name: AppStrings.categorySearchHint
             leftPadding: 36
             rightPadding: clearButton.visible ? 36 : 8
             Component.onCompleted: text = matrix.vm.searchText
@@ -216,9 +404,27 @@ Item {
                 visible: search.text !== ""
                 implicitWidth: 32
                 implicitHeight: 32
+                ToolTip.visible: hovered
+                ToolTip.delay: 400
+                ToolTip.text: AppStrings.clearCategorySearch
+                Accessible.name: AppStrings.clearCategorySearch
                 contentItem: MyIcon { name: "clear"; size: 18 }
                 onClicked: search.clear()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { shown: clearButton.visualFocus; inset: 0 }
             }
+        }
+        // The grid's Tab stop, after the search field: it hands the focus on
+        // to the grid's control at once.
+        Control {
+            id: gridEntry
+            objectName: "matrixGridEntry"
+            width: 0
+            height: 0
+            focusPolicy: Qt.TabFocus
+            Accessible.ignored: true
+            onActiveFocusChanged: if (activeFocus) matrix.enterGrid(focusReason === Qt.BacktabFocusReason)
         }
     }
 
@@ -234,12 +440,26 @@ Item {
             // 0 none, 1 expand all, 2 collapse all, 3 reset to the parent.
             readonly property int action: depth === 0 ? (matrix.vm.isExpandedMode ? 2 : 1) : (c.hasOwnSettings ? 3 : 0)
             readonly property bool busy: !!c.categoryId && matrix.vm.busyActions.indexOf("reset:" + c.categoryId) >= 0
+            readonly property bool hasToggle: c.state === 0 || c.state === 1
             objectName: "categoryHeader_" + (c.categoryId || "")
+            function stopItem(stop) { return hasToggle && stop === 0 ? toggle : actionButton }
 
             MouseArea {
+                id: toggle
+                objectName: "categoryToggle_" + (header.c.categoryId || "")
                 anchors.fill: parent
-                enabled: header.c.state !== 2
+                enabled: header.hasToggle
+                readonly property bool matrixKeyStop: true
+                onActiveFocusChanged: if (activeFocus) matrix.noteStop(header.parent, 0)
                 onClicked: matrix.vm.toggleCategory(matrix.rowOf(header.parent))
+                Keys.onReturnPressed: matrix.vm.toggleCategory(matrix.rowOf(header.parent))
+                Keys.onEnterPressed: matrix.vm.toggleCategory(matrix.rowOf(header.parent))
+                Keys.onSpacePressed: matrix.vm.toggleCategory(matrix.rowOf(header.parent))
+                Accessible.role: Accessible.Button
+                Accessible.name: header.c.state === 0 ? AppStrings.collapseCategory(header.c.title || "")
+                                                      : AppStrings.expandCategory(header.c.title || "")
+                Accessible.onPressAction: matrix.vm.toggleCategory(matrix.rowOf(header.parent))
+                FocusRing { shown: toggle.activeFocus; inset: 3; radius: 6 }
             }
             RowLayout {
                 anchors.fill: parent
@@ -263,15 +483,25 @@ Item {
                     color: MyTheme.colors.onSurface
                 }
                 ToolButton {
+                    id: actionButton
                     objectName: ["", "expandAllButton", "collapseAllButton", "resetToParentButton"][header.action]
                     visible: header.action !== 0
-                    enabled: !header.busy
+                    // Not disabled while busy, which would drop the keyboard's
+                    // focus: a press then does nothing.
+                    readonly property bool busy: header.busy
+                    readonly property bool matrixKeyStop: true
+                    focusPolicy: Qt.NoFocus
+                    onActiveFocusChanged: if (activeFocus) matrix.noteStop(header.parent, header.hasToggle ? 1 : 0)
                     implicitWidth: 36
                     implicitHeight: 36
                     ToolTip.visible: hovered
                     ToolTip.delay: 400
                     ToolTip.text: [ "", AppStrings.expandAllCategories, AppStrings.collapseToModifiedCategories,
                                     AppStrings.resetToMatchParent ][header.action]
+                    Accessible.name: ToolTip.text
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    FocusRing { shown: actionButton.visualFocus; inset: 0 }
                     contentItem: Item {
                         MyIcon {
                             anchors.centerIn: parent
@@ -287,6 +517,8 @@ Item {
                         }
                     }
                     onClicked: {
+                        if (header.busy)
+                            return
                         if (header.action === 1) {
                             matrix.vm.expandAll()
                         } else if (header.action === 2) {
@@ -328,6 +560,18 @@ Item {
             onLinesChanged: slots = Math.max(slots, lines.length)
             Component.onCompleted: slots = lines.length
             objectName: "settingsCell_" + (c.categoryId || "")
+            function stopItem(stop) { return settings }
+            function open() { matrix.vm.openCategorySettings(matrix.Window.width, settings.c.categoryId) }
+            readonly property bool matrixKeyStop: true
+            onActiveFocusChanged: if (activeFocus) matrix.noteStop(settings.parent, 0)
+            Keys.onReturnPressed: open()
+            Keys.onEnterPressed: open()
+            Keys.onSpacePressed: open()
+            Accessible.role: Accessible.Button
+            Accessible.name: AppStrings.categorySettingsCellName(matrix.categoryTitleOf(settings.parent, c))
+            Accessible.description: (matrix.vm.soundsRevision, lines.map(
+                line => line.isRingtone ? (matrix.vm.soundName(line.text) || "") : line.text).join(", "))
+            Accessible.onPressAction: open()
             Flickable {
                 anchors.fill: parent
                 anchors.margins: 6
@@ -389,8 +633,9 @@ Item {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: matrix.vm.openCategorySettings(matrix.Window.width, settings.c.categoryId)
+                onClicked: settings.open()
             }
+            FocusRing { shown: settings.activeFocus; inset: 3; radius: 6 }
         }
     }
 
@@ -403,11 +648,28 @@ Item {
             readonly property string levelText: AppStrings.escalationLevelText(level + 1)
             readonly property bool busy: matrix.vm.busyActions.indexOf("remove:" + level) >= 0
             objectName: "levelHeader_" + level
+            function stopItem(stop) { return levelButton }
             Button {
+                id: levelButton
                 objectName: "levelHeaderButton_" + levelHeader.level
                 anchors.centerIn: parent
-                enabled: !levelHeader.busy
-                onClicked: menu.open()
+                Accessible.name: levelHeader.levelText
+                // Not disabled while busy, which would drop the keyboard's
+                // focus: a press then does nothing.
+                readonly property bool busy: levelHeader.busy
+                readonly property bool matrixKeyStop: true
+                focusPolicy: Qt.NoFocus
+                onActiveFocusChanged: if (activeFocus) matrix.noteStop(levelHeader.parent, 0)
+                property bool _fromKeyboard: false
+                onClicked: {
+                    if (levelHeader.busy)
+                        return
+                    _fromKeyboard = visualFocus
+                    menu.open()
+                }
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { parent: levelButton.background; shown: levelButton.visualFocus; radius: 14 }
                 background: Rectangle {
                     implicitHeight: 40
                     radius: 12
@@ -430,6 +692,12 @@ Item {
                     readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: menu; ownerPage: matrix }
                     // Its shadow layer would hide it on the software scene graph.
                     background.layer.enabled: MyTheme.shadows
+                    // Opened from the keyboard, it gives the focus back.
+                    onClosed: {
+                        if (levelButton._fromKeyboard && levelButton.visible)
+                            levelButton.forceActiveFocus(Qt.TabFocusReason)
+                        levelButton._fromKeyboard = false
+                    }
                     PlainMenuItem {
                         objectName: "removeLevelItem"
                         text: AppStrings.removeEscalationLevel(levelHeader.levelText)
@@ -447,7 +715,9 @@ Item {
             id: add
             readonly property int level: matrix.cellOf(parent).level || 0
             readonly property bool busy: matrix.vm.busyActions.indexOf("add:" + level) >= 0
+            function stopItem(stop) { return addButton }
             RoundButton {
+                id: addButton
                 objectName: "AddEscalationLevel" + add.level
                 // Its shadow layer would hide the fill on the software scene graph.
                 background.layer.enabled: MyTheme.shadows && enabled && Material.buttonColor.a > 0
@@ -455,15 +725,24 @@ Item {
                 width: 30
                 height: 30
                 padding: 0
-                enabled: !add.busy
+                // Not disabled while busy, which would drop the keyboard's
+                // focus: a press then does nothing.
+                readonly property bool busy: add.busy
+                readonly property bool matrixKeyStop: true
+                focusPolicy: Qt.NoFocus
+                onActiveFocusChanged: if (activeFocus) matrix.noteStop(add.parent, 0)
                 ToolTip.visible: hovered
                 ToolTip.delay: 500
                 ToolTip.text: AppStrings.insertNewEscalationLevel
+                Accessible.name: ToolTip.text
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { parent: addButton.background; shown: addButton.visualFocus }
                 contentItem: Item {
                     MyIcon { anchors.centerIn: parent; visible: !add.busy; name: "add"; size: 18 }
                     SizedLoadingIndicator { anchors.centerIn: parent; visible: add.busy; size: 16; strokeWidth: 3 }
                 }
-                onClicked: matrix.vm.insertLevel(add.level)
+                onClicked: if (!add.busy) matrix.vm.insertLevel(add.level)
             }
         }
     }
@@ -475,6 +754,17 @@ Item {
             id: delay
             readonly property var c: matrix.cellOf(parent)
             objectName: "delayCell_" + (c.categoryId || "") + "_" + (c.level || 0)
+            function stopItem(stop) { return delay }
+            function open() { matrix.vm.openDelay(delay.c.categoryId, delay.c.level, delay.c.delay) }
+            readonly property bool matrixKeyStop: true
+            onActiveFocusChanged: if (activeFocus) matrix.noteStop(delay.parent, 0)
+            Keys.onReturnPressed: open()
+            Keys.onEnterPressed: open()
+            Keys.onSpacePressed: open()
+            Accessible.role: Accessible.Button
+            Accessible.name: AppStrings.delayCellName(AppStrings.escalationLevelText((c.level || 0) + 1),
+                                                      matrix.categoryTitleOf(delay.parent, c), c.text || "")
+            Accessible.onPressAction: open()
             Rectangle {
                 anchors.fill: parent
                 anchors.margins: 6
@@ -494,8 +784,9 @@ Item {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: matrix.vm.openDelay(delay.c.categoryId, delay.c.level, delay.c.delay)
+                onClicked: delay.open()
             }
+            FocusRing { shown: delay.activeFocus; inset: 3; radius: 8 }
         }
     }
 
@@ -519,6 +810,66 @@ Item {
             onShownChanged: slots = Math.max(slots, shown.length)
             Component.onCompleted: slots = shown.length
             objectName: "rolesCell_" + (c.categoryId || "") + "_" + (c.level || 0)
+
+            // From the keyboard, in place of a drag: a menu of the profile's
+            // roles, those of the cell checked; choosing one assigns it or
+            // takes it away.
+            function stopItem(stop) { return rolesItem }
+            function openMenu() {
+                const assigned = c.roles || []
+                const all = matrix.vm.profileRoles()
+                for (const r of assigned)
+                    if (all.indexOf(r) < 0)
+                        all.push(r)
+                all.sort((a, b) => a < b ? -1 : a > b ? 1 : 0)
+                if (all.length === 0)
+                    return
+                roleChoices.model = all.map(r => ({ role: r, assigned: assigned.indexOf(r) >= 0 }))
+                roleMenu.popup(rolesItem, 6, rolesItem.height / 2)
+            }
+            readonly property bool matrixKeyStop: true
+            onActiveFocusChanged: if (activeFocus) matrix.noteStop(rolesItem.parent, 0)
+            Keys.onReturnPressed: openMenu()
+            Keys.onEnterPressed: openMenu()
+            Keys.onSpacePressed: openMenu()
+            Accessible.role: Accessible.Button
+            Accessible.name: AppStrings.rolesCellName(AppStrings.escalationLevelText((c.level || 0) + 1),
+                                                      matrix.categoryTitleOf(rolesItem.parent, c))
+            Accessible.description: (c.roles || []).join(", ")
+            Accessible.onPressAction: openMenu()
+            FocusRing { shown: rolesItem.activeFocus; inset: 3; radius: 6 }
+
+            Menu {
+                id: roleMenu
+                objectName: "roleMenu"
+                readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: roleMenu; ownerPage: matrix }
+                // Its shadow layer would hide it on the software scene graph.
+                background.layer.enabled: MyTheme.shadows
+                onClosed: {
+                    roleChoices.model = []
+                    if (rolesItem.visible)
+                        rolesItem.forceActiveFocus(Qt.TabFocusReason)
+                }
+                Instantiator {
+                    id: roleChoices
+                    model: []
+                    delegate: PlainMenuItem {
+                        required property var modelData
+                        objectName: "roleChoice_" + modelData.role
+                        text: modelData.role
+                        checkable: true
+                        checked: modelData.assigned
+                        onTriggered: {
+                            if (modelData.assigned)
+                                matrix.vm.removeRoleFromCell(rolesItem.c.categoryId, rolesItem.c.level, modelData.role)
+                            else
+                                matrix.vm.dropRole(rolesItem.c.categoryId, rolesItem.c.level, modelData.role)
+                        }
+                    }
+                    onObjectAdded: (index, object) => roleMenu.insertItem(index, object)
+                    onObjectRemoved: (index, object) => roleMenu.removeItem(object)
+                }
+            }
 
             DropArea {
                 objectName: "roleDropArea"
@@ -559,23 +910,28 @@ Item {
                             readonly property string modelData: rolesItem.shown[index] || ""
                             visible: index < rolesItem.shown.length
                             objectName: "assignedRole_" + modelData
+                            // A long name is cut short so the close icon stays in the cell.
+                            width: Math.min(implicitWidth, roleFlow.width)
                             implicitWidth: roleText.implicitWidth + 38
                             implicitHeight: 30
                             radius: 8
                             color: MyTheme.colors.tertiaryContainer
                             Text {
                                 id: roleText
+                                objectName: "assignedRoleName"
                                 x: 6
+                                width: Math.min(implicitWidth, roleChip.width - 38)
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: roleChip.modelData
                                 textFormat: Text.PlainText
+                                elide: Text.ElideRight
                                 font: MyTheme.labelMedium
                                 color: MyTheme.colors.onTertiaryContainer
                             }
                             MouseArea {
                                 id: unassign
                                 objectName: "unassignRoleButton"
-                                x: roleText.x + roleText.implicitWidth + 2
+                                x: roleText.x + roleText.width + 2
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: 24
                                 height: 24

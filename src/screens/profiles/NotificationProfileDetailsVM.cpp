@@ -15,6 +15,7 @@
 #include "screens/widgets/LoadingAlertDialogVM.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <utility>
 
 using nlohmann::ordered_json;
@@ -424,6 +425,19 @@ void NotificationProfileDetailsVM::removeRoleFromCell(const QString &categoryId,
 void NotificationProfileDetailsVM::openDelay(const QString &categoryId, int level, int delayInSeconds)
 {
     NotificationDelayConfigDialog::show({profileId, categoryId, level, delayInSeconds});
+}
+
+QStringList NotificationProfileDetailsVM::profileRoles() const
+{
+    QStringList out;
+    if (_disposed)
+        return out;
+    if (const auto &settings = _settingsRepo->settingsState.value().data())
+        for (const std::string &role : settings->abstractRoles)
+            out.append(QString::fromStdString(role));
+    std::sort(out.begin(), out.end());
+    out.removeDuplicates();
+    return out;
 }
 
 void NotificationProfileDetailsVM::openCategorySettings(qreal windowWidth, const QString &categoryId)

@@ -94,6 +94,8 @@ public:
     Q_INVOKABLE void removeRoleFromCell(const QString &categoryId, int level, const QString &role);
     Q_INVOKABLE void openDelay(const QString &categoryId, int level, int delayInSeconds);
     Q_INVOKABLE void openCategorySettings(qreal windowWidth, const QString &categoryId);
+    // The profile's roles in code-unit order, for a role cell's menu.
+    Q_INVOKABLE QStringList profileRoles() const;
 
     QCoro::Task<void> refresh();
     Q_INVOKABLE void reload() { refresh(); }

@@ -9,6 +9,10 @@ Item {
 
     property AppRouter router
     property var _open: []
+    // What had the keyboard before the dialogs opened; it has it again when
+    // the last one closes.
+    property Item _focusedBefore: null
+    property int _reasonBefore: Qt.OtherFocusReason
 
     visible: _open.some(rec => !rec.layer.covered)
 
@@ -28,6 +32,15 @@ Item {
             enabled: !covered
             focus: true
             Keys.onEscapePressed: host.router.dismissDialog(entry)
+            // Modal: Tab and Shift+Tab go round the dialog's own controls.
+            Keys.onPressed: event => {
+                const backward = event.key === Qt.Key_Backtab
+                                 || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier))
+                if (event.key !== Qt.Key_Tab && !backward)
+                    return
+                event.accepted = true
+                host._tabWithin(layer, !backward)
+            }
 
             Rectangle {
                 anchors.fill: parent
@@ -70,11 +83,21 @@ Item {
     function sync() {
         const wanted = router ? router.rootStack.dialogs : []
         const kept = []
+        const focused = Window.activeFocusItem
+        if (_open.length === 0 && wanted.length > 0) {
+            _focusedBefore = focused
+            _reasonBefore = focused && focused.focusReason !== undefined ? focused.focusReason : Qt.OtherFocusReason
+        }
         for (const rec of _open) {
-            if (wanted.indexOf(rec.entry) < 0)
+            if (wanted.indexOf(rec.entry) < 0) {
+                // The focus leaves first, while the dialog's view model is
+                // there: a field being edited commits what was typed.
+                if (rec.layer.activeFocus)
+                    _giveFocusBack()
                 rec.layer.destroy()
-            else
+            } else {
                 kept.push(rec)
+            }
         }
         for (const e of wanted) {
             if (!kept.some(rec => rec.entry === e))
@@ -87,6 +110,39 @@ Item {
         const shown = kept.filter(rec => !rec.layer.covered)
         if (shown.length > 0)
             shown[shown.length - 1].layer.forceActiveFocus()
+        if (kept.length === 0)
+            _focusedBefore = null
+    }
+    function _inside(item, ancestor) {
+        for (let at = item; at; at = at.parent) {
+            if (at === ancestor)
+                return true
+        }
+        return false
+    }
+    function _tabWithin(layer, forward) {
+        const from = Window.activeFocusItem || layer
+        let next = from.nextItemInFocusChain(forward)
+        if (!next || next === layer || !_inside(next, layer)) {
+            // Round to the dialog's first control, or its last.
+            next = null
+            let at = layer.nextItemInFocusChain(true)
+            for (let i = 0; at && at !== layer && _inside(at, layer) && i < 500; ++i) {
+                next = at
+                if (forward)
+                    break
+                at = at.nextItemInFocusChain(true)
+            }
+        }
+        if (next)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+    function _giveFocusBack() {
+        const before = _focusedBefore
+        if (before && before.visible && before.enabled)
+            before.forceActiveFocus(_reasonBefore)
+        else
+            host.forceActiveFocus()
     }
 
     Connections {

@@ -4,6 +4,7 @@ import Korimba
 // The keyboard's focus mark round its parent, in the theme's primary colour:
 // the style's own mark is a faint shade, hardly seen in either theme.
 Rectangle {
+    objectName: "focusRing"
     property bool shown: false
     property real inset: -2
 
