@@ -1,6 +1,7 @@
 #include "startup/StorageMgr.h"
 
 #include "app/storage/ConnectionInfoStorage.h"
+#include "app/storage/SessionStoreTrust.h"
 #include "app/storage/SqliteKeyValueStore.h"
 #include "core/DeviceInfoStorage.h"
 #include "core/PathProviderMgr.h"
@@ -11,7 +12,6 @@
 #include "platform/ShownToastStorage.h"
 
 const QString StorageMgr::folderName = QStringLiteral("KorimbaStore");
-const QString StorageMgr::keyValueTableName = QStringLiteral("key_value_box");
 
 StorageMgr &StorageMgr::instance()
 {
@@ -40,7 +40,7 @@ QCoro::Task<Outcome<>> StorageMgr::init()
         if (!step.ok())
             co_return step;
     }
-    for (const QString &name : {keyValueTableName, ShownToastStorage::tableName}) {
+    for (const QString &name : {SessionStoreTrust::tableName(), ShownToastStorage::tableName}) {
         step = store->openTableOnFirstUse(name);
         if (!step.ok())
             co_return step;

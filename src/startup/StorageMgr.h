@@ -14,7 +14,6 @@ class StorageMgr
 {
 public:
     static const QString folderName;
-    static const QString keyValueTableName;
 
     static StorageMgr &instance();
 

@@ -22,6 +22,7 @@
 #include "support/WaitFor.h"
 
 #include <QCoroTask>
+#include <QScopeGuard>
 #include <QUrlQuery>
 #include <QUuid>
 #include <algorithm>
@@ -361,6 +362,47 @@ TEST_P(ASecureStoreThatFails, KeepsTheSessionInMemoryForThisRunAndTellsOnce)
     // The next start over the same store: signed out.
     ASSERT_TRUE(env.start().ok());
     EXPECT_FALSE(AuthenticationMgr::instance().isSignedIn());
+
+    // A store that works again but still holds what it could not remove
+    // (a locked keyring answers removals it does not make): what it holds is
+    // an older session, or half of one, and is not restored.
+    store.readError.reset();
+    store.writeError.reset();
+    store.failingWrites.clear();
+    store.entries.insert(refreshKey, QStringLiteral("refresh-spent"));
+    store.entries.insert(accessKey, QStringLiteral("access-spent"));
+    store.entries.insert(usernameKey, QStringLiteral("nurse.two"));
+    store.removeKeeps = true;
+    ASSERT_TRUE(env.start().ok());
+    EXPECT_FALSE(AuthenticationMgr::instance().isSignedIn()) << "a session the store kept from a failed run is restored";
+    // A sign-in the store keeps whole is restored again.
+    store.removeKeeps = false;
+    ASSERT_TRUE(signIn().success);
+    ASSERT_TRUE(env.start().ok());
+    EXPECT_TRUE(AuthenticationMgr::instance().isSignedIn());
+}
+
+// A keyring that waits on an unlock prompt nobody answers holds the start
+// only so long: the program starts signed out, and a sign-in holds its
+// session for this run.
+TEST_F(AuthenticationSessionTest, AStoreThatNeverAnswersHoldsTheStartOnlyToItsLimit)
+{
+    storeSession();
+    auto &store = *env.memoryStore;
+    store.readHold = std::make_shared<Completer<bool>>();
+    const auto limit = std::exchange(AuthenticationMgr::startStoreLimit, std::chrono::milliseconds(300));
+    const auto restoreLimit = qScopeGuard([&] { AuthenticationMgr::startStoreLimit = limit; });
+    ASSERT_TRUE(env.start().ok());
+    auto &session = AuthenticationMgr::instance();
+    EXPECT_FALSE(session.isSignedIn());
+    ASSERT_TRUE(signIn().success);
+    EXPECT_TRUE(session.isSignedIn());
+    EXPECT_TRUE(NotificationServiceMgr::instance().isRunning());
+    // Its answer, when it comes, changes nothing.
+    store.readHold->complete(true);
+    ASSERT_TRUE(testsupport::flushQueuedCalls());
+    EXPECT_TRUE(session.isSignedIn());
+    EXPECT_EQ(session.currentUser().uniqueName, QStringLiteral("nurse.one"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Where, ASecureStoreThatFails,

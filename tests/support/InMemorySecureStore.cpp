@@ -11,6 +11,8 @@ QCoro::Task<Outcome<std::optional<QString>>> InMemorySecureStore::read(QString k
 {
     calls.append(QStringLiteral("read ") + key);
     co_await QCoro::sleepFor(0ms);
+    if (readHold)
+        co_await readHold->future();
     if (readError)
         co_return Outcome<std::optional<QString>>::failure(*readError);
     auto it = entries.constFind(key);
@@ -37,7 +39,8 @@ QCoro::Task<Outcome<>> InMemorySecureStore::remove(QString key)
     co_await QCoro::sleepFor(0ms);
     if (removeError)
         co_return Outcome<>::failure(*removeError);
-    entries.remove(key);
+    if (!removeKeeps)
+        entries.remove(key);
     co_return Outcome<>::success();
 }
 

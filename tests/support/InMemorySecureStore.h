@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/Completer.h"
 #include "core/SecureStore.h"
 
 #include <QHash>
 #include <QStringList>
+#include <memory>
 
 namespace testsupport {
 
@@ -26,6 +28,10 @@ public:
     // Writes of these entries fail with writeError (or a text of its own).
     QStringList failingWrites;
     std::optional<QString> removeError;
+    // A remove answers success and keeps the entry, as a locked keyring does.
+    bool removeKeeps = false;
+    // When set, reads wait for it, as a keyring waits on its unlock prompt.
+    std::shared_ptr<Completer<bool>> readHold;
 };
 
 } // namespace testsupport

@@ -8,17 +8,22 @@
 #include "app/routing/NavigationMgr.h"
 #include "app/session/JwtDecoder.h"
 #include "app/session/SessionPipeline.h"
+#include "app/storage/SessionStoreTrust.h"
 #include "app/window/DesktopWindowMgr.h"
 #include "core/LocalizationInitializer.h"
 #include "core/ServiceLocator.h"
 #include "platform/DeviceInfoMgr.h"
 #include "platform/SecureStorageMgr.h"
 
+#include <QTimer>
+
 namespace {
 
 using namespace std::chrono_literals;
 
 const QString invalidTokenText = QStringLiteral("Invalid access token received. Token must contain username.");
+
+const QString startLimitText = QStringLiteral("The secure store did not answer in time at the start");
 
 QString textOrNull(const std::optional<QString> &text)
 {
@@ -60,8 +65,12 @@ AuthenticationMgr::AuthenticationMgr(InternalTag) : _secureStorageMgr(SecureStor
 
 AuthenticationMgr::~AuthenticationMgr() = default;
 
+std::chrono::milliseconds AuthenticationMgr::startStoreLimit = 20s;
+
 QCoro::Task<Outcome<>> AuthenticationMgr::init(bool isMainInstance)
 {
+    _startDeadline = std::chrono::steady_clock::now() + startStoreLimit;
+    const bool storeTrusted = SessionStoreTrust::isTrusted();
     const auto refreshToken = co_await _readToken(&AuthenticationMgr::_refreshToken, StorageKey::refreshToken);
     const auto username = co_await _readEntry(StorageKey::username);
     const auto displayName = co_await _readEntry(StorageKey::userDisplayName);
@@ -70,12 +79,15 @@ QCoro::Task<Outcome<>> AuthenticationMgr::init(bool isMainInstance)
     // Part of the session could not be read: the user signs in again, and
     // what the store still holds must not come back at a later start in place
     // of the session signed in now (removing it is tried once).
-    if (_memoryOnly) {
+    if (_memoryOnly || !storeTrusted) {
+        if (restored && !_memoryOnly)
+            LogMgr::instance().log(QStringLiteral("A session stored by a run that could not keep its own is not restored"),
+                                   {}, AppLogLevel::info);
         restored = false;
         _refreshToken = CachedToken{true, std::nullopt};
         _accessToken = CachedToken{true, std::nullopt};
         if (isMainInstance)
-            co_await _removeStoredTokens();
+            co_await _dropStoredSession();
     }
     // Tokens without the server they came from (the data folder was reset,
     // the keyring kept): the sign-in ahead goes through the host-name screen,
@@ -87,6 +99,7 @@ QCoro::Task<Outcome<>> AuthenticationMgr::init(bool isMainInstance)
         if (isMainInstance)
             co_await _removeSessionTokens();
     }
+    _startDeadline.reset();
     _setCurrentUser(UserDetails{username.value_or(QString()), displayName.value_or(QString())});
     _setSignedIn(restored);
     if (_isSignedIn && isMainInstance)
@@ -135,6 +148,9 @@ QCoro::Task<void> AuthenticationMgr::_signIn(AuthResultDto answer, QString uniqu
                          QString::fromStdString(answer.accessToken));
     co_await _storeEntry(StorageKey::username, uniqueName);
     co_await _storeEntry(StorageKey::userDisplayName, displayName);
+    // The store holds this whole session: a later start may restore it.
+    if (!_memoryOnly)
+        co_await SessionStoreTrust::setTrusted(true);
 
     _userSettingsMgr.changeRelativeTime(answer.settings.isRelativeTime);
     _setCurrentUser(UserDetails{uniqueName, displayName});
@@ -235,7 +251,7 @@ QCoro::Task<void> AuthenticationMgr::_removeSessionTokens()
 QCoro::Task<void> AuthenticationMgr::_removeStoredTokens()
 {
     for (const StorageKey key : {StorageKey::refreshToken, StorageKey::accessToken}) {
-        const auto removed = co_await _secureStorageMgr.remove(key);
+        const auto removed = co_await _withinStartLimit(_secureStorageMgr.remove(key), Outcome<>::failure(startLimitText));
         if (!removed.ok()) {
             LogMgr::instance().logError(removed.error().value_or(QString()),
                                         QStringLiteral("Failed to delete {key}"), {storageKeyName(key)});
@@ -282,7 +298,8 @@ QCoro::Task<Outcome<std::optional<QString>>> AuthenticationMgr::_readToken(Cache
     using Result = Outcome<std::optional<QString>>;
     if ((this->*token).known)
         co_return Result::success((this->*token).value);
-    const auto read = co_await _secureStorageMgr.read(key);
+    const auto read = co_await _withinStartLimit(_secureStorageMgr.read(key),
+                                                 Outcome<std::optional<QString>>::failure(startLimitText));
     // A write or removal that came while the store was read is newer.
     if ((this->*token).known)
         co_return Result::success((this->*token).value);
@@ -295,11 +312,30 @@ QCoro::Task<Outcome<std::optional<QString>>> AuthenticationMgr::_readToken(Cache
     co_return read;
 }
 
+template <typename T>
+QCoro::Task<T> AuthenticationMgr::_withinStartLimit(QCoro::Task<T> call, T late)
+{
+    using namespace std::chrono;
+    if (!_startDeadline)
+        co_return co_await std::move(call);
+    const auto left = duration_cast<milliseconds>(*_startDeadline - steady_clock::now());
+    if (left <= 0ms)
+        co_return late;
+    // The call goes on after the limit; its answer then goes nowhere.
+    auto answer = std::make_shared<Completer<T>>();
+    [](QCoro::Task<T> running, std::shared_ptr<Completer<T>> to) -> QCoro::Task<void> {
+        to->complete(co_await std::move(running));
+    }(std::move(call), answer);
+    QTimer::singleShot(left, [answer, late] { answer->complete(late); });
+    co_return co_await answer->future();
+}
+
 QCoro::Task<std::optional<QString>> AuthenticationMgr::_readEntry(StorageKey key)
 {
     if (_memoryOnly)
         co_return std::nullopt;
-    const auto read = co_await _secureStorageMgr.read(key);
+    const auto read = co_await _withinStartLimit(_secureStorageMgr.read(key),
+                                                 Outcome<std::optional<QString>>::failure(startLimitText));
     if (read.ok())
         co_return read.value();
     _keepInMemoryOnly(read.error().value_or(QString()));
@@ -323,6 +359,14 @@ QCoro::Task<void> AuthenticationMgr::_storeEntry(StorageKey key, QString value)
         _keepInMemoryOnly(written.error().value_or(QString()));
     // Tokens the store still holds would restore a session at the next start
     // that this run has moved past (or one half stored).
+    co_await _dropStoredSession();
+}
+
+QCoro::Task<void> AuthenticationMgr::_dropStoredSession()
+{
+    // First, as a removal may fail or, in a locked keyring, answer success
+    // and remove nothing.
+    co_await SessionStoreTrust::setTrusted(false);
     co_await _removeStoredTokens();
 }
 

@@ -12,6 +12,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -56,6 +57,9 @@ public:
     // prevention on and starts the notification service. A secure store that
     // cannot be read starts signed out, with the session in memory from then on.
     QCoro::Task<Outcome<>> init(bool isMainInstance);
+    // A keyring waiting on an unlock prompt that nobody answers must not hold
+    // the start: past this the session counts as not kept for this run.
+    static std::chrono::milliseconds startStoreLimit;
 
     // Signs in with the user name and password. A success answers status 0,
     // also when the store cannot keep the session; every failure answers a
@@ -100,6 +104,8 @@ private:
     QCoro::Task<void> _signIn(AuthResultDto answer, QString uniqueName);
     QCoro::Task<void> _removeSessionTokens();
     QCoro::Task<void> _removeStoredTokens();
+    // What the store holds of a session is not to be restored.
+    QCoro::Task<void> _dropStoredSession();
     QCoro::Task<void> _startNotificationService();
     QCoro::Task<void> _tellServer();
     // Reads and writes of the store; a failure turns the session to memory only.
@@ -107,6 +113,9 @@ private:
     QCoro::Task<std::optional<QString>> _readEntry(StorageKey key);
     QCoro::Task<void> _writeToken(CachedToken AuthenticationMgr::*token, StorageKey key, QString value);
     QCoro::Task<void> _storeEntry(StorageKey key, QString value);
+    // The call's answer, or `late` once the start has waited its limit.
+    template <typename T>
+    QCoro::Task<T> _withinStartLimit(QCoro::Task<T> call, T late);
     void _keepInMemoryOnly(const QString &reason);
     void _tellSessionNotKept();
     void _setCurrentUser(UserDetails user);
@@ -131,5 +140,7 @@ private:
     bool _serverLogoutJoined = false;
     // The secure store failed in this run: it is no longer used.
     bool _memoryOnly = false;
+    // While the start reads the store.
+    std::optional<std::chrono::steady_clock::time_point> _startDeadline;
     bool _toldSessionNotKept = false;
 };
