@@ -8,12 +8,17 @@
 // measured in the same run.
 //
 // Then a burst against the program as a user starts it: the program binary in
-// a process of its own, signed in to the sandbox by typing into its screens,
-// with the same sound server and notification server. N notifications are
-// published evenly over N ms; beside a plain QoS 1 subscriber of the same
-// topic (the yardstick), it prints when the program's last PUBACK reached the
-// broker (from the broker's log, read as it grows) and the last delivery
-// receipt reached the back end, the program's CPU per notification and its resident memory after.
+// a process of its own, in a real window (the display's, or an Xvfb this
+// starts when there is none), signed in to the sandbox by typing into its
+// screens; once with the same sound server and notification server, once with
+// neither (no sound server answers, and its bus has no notification server).
+// N notifications are published evenly over N ms; beside a plain QoS 1
+// subscriber of the same topic (the yardstick), it prints when the program's
+// last PUBACK reached the broker (from the broker's log, read as it grows) and
+// the last delivery receipt reached the back end, each as a ratio to the
+// yardstick, the program's CPU per notification by thread and its resident
+// memory after. --load=N keeps N busy processes on the machine's cores
+// meanwhile.
 // KORIMBA_BENCH_SANDBOX_LOG=1 prints the sandbox's request log.
 // Fails only when an alert is lost or never heard.
 #include "AlertPath.h"
@@ -38,9 +43,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
+#include <sys/prctl.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(KorimbaPlugin)
@@ -193,7 +201,10 @@ void printRow(const char *what, const std::vector<double> &values, double goalMs
 
 // --- the burst against the program's own process ---
 
+// Last PUBACK and last receipt beside the yardstick's last message: on a quiet
+// machine, and with as many busy processes as cores.
 constexpr double burstGoalFactor = 1.2;
+constexpr double loadedBurstGoalFactor = 1.5;
 // AlertListCostBench's cost of one notification on the pipeline, twice.
 constexpr double cpuGoalMs = 2 * 0.36;
 constexpr double residentGoalMb = 120;
@@ -284,15 +295,129 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
+// The display the program's window goes to: this process's own when it has
+// one, else an Xvfb started here for as long as this lives.
+class RealDisplay
+{
+public:
+    ~RealDisplay()
+    {
+        if (_xvfb.state() != QProcess::NotRunning) {
+            _xvfb.terminate();
+            if (!_xvfb.waitForFinished(3000))
+                _xvfb.kill();
+            _xvfb.waitForFinished(2000);
+        }
+    }
+
+    // The DISPLAY value; empty (and why on stderr) when none could be had.
+    QString open()
+    {
+        if (const QString own = qEnvironmentVariable("DISPLAY"); !own.isEmpty())
+            return own;
+        // Xvfb picks a free display and writes its number to the descriptor given.
+        _xvfb.setStandardErrorFile(QProcess::nullDevice());
+        _xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                             QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!_xvfb.waitForStarted(5000)) {
+            std::fprintf(stderr, "Xvfb could not be started\n");
+            return {};
+        }
+        QByteArray number;
+        const Clock::time_point until = Clock::now() + std::chrono::seconds(10);
+        while (!number.contains('\n') && Clock::now() < until && _xvfb.state() == QProcess::Running) {
+            _xvfb.waitForReadyRead(100);
+            number += _xvfb.readAllStandardOutput();
+        }
+        if (!number.contains('\n')) {
+            std::fprintf(stderr, "Xvfb named no display\n");
+            return {};
+        }
+        return QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+
+    bool ownXvfb() const { return _xvfb.state() == QProcess::Running; }
+
+private:
+    QProcess _xvfb;
+};
+
+// N processes that only spin, on whatever cores the machine gives them, each
+// ended by its own alarm after `boundSeconds` at the latest (and with this
+// process), killed by stop().
+class BusyLoad
+{
+public:
+    ~BusyLoad() { stop(); }
+
+    void start(int processes, int boundSeconds)
+    {
+        for (int i = 0; i < processes; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                ::alarm(unsigned(boundSeconds));
+                volatile unsigned long spins = 0;
+                for (;;)
+                    spins = spins + 1;
+            }
+            if (pid > 0)
+                _pids.push_back(pid);
+        }
+    }
+
+    void stop()
+    {
+        for (const pid_t pid : _pids)
+            ::kill(pid, SIGKILL);
+        for (const pid_t pid : _pids)
+            ::waitpid(pid, nullptr, 0);
+        _pids.clear();
+    }
+
+private:
+    std::vector<pid_t> _pids;
+};
+
+// Where the program runs for a burst.
+struct BurstDesk
+{
+    const char *name;
+    // The session bus of its toasts and keyring; empty: a bus of its own,
+    // where no notification server answers.
+    QString bus;
+    // PULSE_SERVER.
+    QString soundServer;
+};
+
+void printRatio(const char *what, double ms, double yardstickMs, double goalFactor)
+{
+    const double ratio = yardstickMs > 0 ? ms / yardstickMs : 0;
+    char goal[32];
+    std::snprintf(goal, sizeof goal, "<= %.1f x", goalFactor);
+    std::printf("  %-44s %10.1f ms %6.2f x  goal %-10s %s\n", what, ms, ratio, goal,
+                yardstickMs > 0 && ratio <= goalFactor ? "goal met" : "goal missed");
+}
+
 // 0: measured; 1: a notification lost; 2: could not measure.
-int runProgramBurst(const QString &bus, int count)
+int runProgramBurst(const BurstDesk &desk, const QString &display, int count, int load)
 {
     SandboxedProgram run(78);
-    if (!run.start(bus))
+    testsupport::ProgramProcess::Options options;
+    options.bus = desk.bus;
+    options.extra.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    options.extra.insert(QStringLiteral("DISPLAY"), display);
+    options.extra.insert(QStringLiteral("PULSE_SERVER"), desk.soundServer);
+    if (!run.start(options))
         return 2;
     SandboxServer &sandbox = run.sandbox;
     testsupport::ProgramProcess &program = run.program;
     const QHash<QString, Clock::time_point> &receipts = run.receipts;
+    // Busy from the settling on, so that the burst starts on a busy machine;
+    // bounded well past anything the burst takes.
+    BusyLoad busy;
+    busy.start(load, 120);
     // Time for a profiler to attach to the program for the burst alone.
     std::fprintf(stderr, "burst: program pid %lld signed in; the burst starts in 3 s\n", qlonglong(program.pid()));
     // Let the signed-in screens settle before the burst.
@@ -355,28 +480,23 @@ int runProgramBurst(const QString &bus, int count)
     }
     const std::optional<double> cpuAfter = cpuMs(program.pid());
     const std::map<QString, double> threadsAfter = threadCpuMs(program.pid());
+    busy.stop();
     // Memory once the burst is handled and the screens have drawn it.
     waitUntil([] { return false; }, 2000);
     const std::optional<double> rssAfter = residentMb(program.pid());
 
+    const double goalFactor = load > 0 ? loadedBurstGoalFactor : burstGoalFactor;
     const double yardstickMs =
         yardstick.received >= count ? msBetween(started, Clock::time_point(Clock::duration(yardstick.lastAt.load()))) : 0;
-    std::printf("A burst against the program's own process: %d notifications published over %d ms\n", count, count);
+    std::printf("A burst against the program in a real window, %s%s: %d notifications published over %d ms\n",
+                desk.name, load > 0 ? qPrintable(QStringLiteral(", %1 busy processes beside it").arg(load)) : "",
+                count, count);
     std::printf("  %-44s %10.1f ms  (yardstick)\n", "publish -> last at a plain QoS 1 subscriber", yardstickMs);
-    if (pubacks.count > 0) {
-        const double pubackMs = msBetween(started, pubacks.lastAt);
-        char goal[32];
-        std::snprintf(goal, sizeof goal, "<= %.0f ms", burstGoalFactor * yardstickMs);
-        printFigure(pubacks.count >= count ? "publish -> last PUBACK by the program" : "publish -> last PUBACK (some missing)",
-                    pubackMs, "ms", goal, pubacks.count >= count && yardstickMs > 0 && pubackMs <= burstGoalFactor * yardstickMs);
-    }
-    if (lastReceipt) {
-        const double receiptMs = msBetween(started, *lastReceipt);
-        char goal[32];
-        std::snprintf(goal, sizeof goal, "<= %.0f ms", burstGoalFactor * yardstickMs);
-        printFigure("publish -> last receipt at the back end", receiptMs, "ms", goal,
-                    yardstickMs > 0 && receiptMs <= burstGoalFactor * yardstickMs);
-    }
+    if (pubacks.count > 0)
+        printRatio(pubacks.count >= count ? "publish -> last PUBACK by the program" : "publish -> last PUBACK (some missing)",
+                   msBetween(started, pubacks.lastAt), pubacks.count >= count ? yardstickMs : 0, goalFactor);
+    if (lastReceipt)
+        printRatio("publish -> last receipt at the back end", msBetween(started, *lastReceipt), yardstickMs, goalFactor);
     if (cpuBefore && cpuAfter) {
         char goal[32];
         std::snprintf(goal, sizeof goal, "<= %.2f ms", cpuGoalMs);
@@ -393,10 +513,41 @@ int runProgramBurst(const QString &bus, int count)
     }
     if (rssBefore && rssAfter) {
         std::printf("  %-44s %10.1f MB\n", "resident memory before the burst", *rssBefore);
-        printFigure("resident memory after the burst", *rssAfter, "MB", "<= 120 MB", *rssAfter <= residentGoalMb);
+        char what[64];
+        std::snprintf(what, sizeof what, "resident memory after %d", count);
+        printFigure(what, *rssAfter, "MB", "<= 120 MB", *rssAfter <= residentGoalMb);
     }
     printCount("burst notifications without a receipt", lost, 0);
     return lost == 0 ? 0 : 1;
+}
+
+// Both desks, one after the other; the worse outcome.
+int runProgramBursts(const QString &toastBus, const QString &soundServer, int count, int load)
+{
+    RealDisplay display;
+    const QString name = display.open();
+    if (name.isEmpty())
+        return 2;
+    std::printf("The program's window: display %s%s\n", qPrintable(name), display.ownXvfb() ? " (Xvfb started here)" : "");
+    const BurstDesk desks[] = {
+        {"with a sound server and a notification server", toastBus, soundServer},
+        {"with neither", QString(), QStringLiteral("unix:/nonexistent/korimba-bench/native")},
+    };
+    int outcome = 0;
+    for (const BurstDesk &desk : desks)
+        outcome = std::max(outcome, runProgramBurst(desk, name, count, load));
+    return outcome;
+}
+
+// --name=N, or `fallback`.
+int intOption(int argc, char **argv, const char *name, int fallback)
+{
+    const std::size_t length = std::strlen(name);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], name, length) == 0 && argv[i][length] == '=')
+            return std::max(0, std::atoi(argv[i] + length + 1));
+    }
+    return fallback;
 }
 
 } // namespace
@@ -411,6 +562,8 @@ int main(int argc, char **argv)
     const bool brief = briefMode(argc, argv);
     const int count = brief ? 15 : 100;
     const int yardstickCount = brief ? 8 : 30;
+    const int burstCount = brief ? 200 : 1000;
+    const int load = intOption(argc, argv, "--load", 0);
 
     QString why;
     // Sets PULSE_SERVER for the program's players.
@@ -461,7 +614,7 @@ int main(int argc, char **argv)
     // --burst-only: the burst alone (to profile the program in it).
     if (hasFlag(argc, argv, "--burst-only")) {
         session.stop();
-        return runProgramBurst(toasts.address(), brief ? 200 : 1000);
+        return runProgramBursts(toasts.address(), pulse->serverAddress(), burstCount, load);
     }
 
     const auto ringing = [] { return AlarmingNotificationIdProvider::instance().notificationId(); };
@@ -560,7 +713,7 @@ int main(int argc, char **argv)
     printCount("alerts lost (no receipt or no toast)", f.lost, 0);
     printCount("alerts never heard", f.unheard, 0);
 
-    const int burst = runProgramBurst(toasts.address(), brief ? 200 : 1000);
+    const int burst = runProgramBursts(toasts.address(), pulse->serverAddress(), burstCount, load);
     if (burst == 2)
         return 2;
     return f.lost == 0 && f.unheard == 0 && burst == 0 ? 0 : 1;

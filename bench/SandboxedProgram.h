@@ -44,12 +44,16 @@ public:
     // signed in; says why not on stderr.
     bool start(const QString &bus)
     {
+        testsupport::ProgramProcess::Options options;
+        options.bus = bus;
+        return start(options);
+    }
+    bool start(const testsupport::ProgramProcess::Options &options)
+    {
         if (!sandbox.start()) {
             std::fprintf(stderr, "the sandbox did not start: %s\n", qPrintable(sandbox.errorString()));
             return false;
         }
-        testsupport::ProgramProcess::Options options;
-        options.bus = bus;
         if (!program.start(sandbox, options) || !program.waitUntilSignedIn()) {
             std::fprintf(stderr, "the program did not sign in\n");
             return false;

@@ -8,9 +8,11 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
+#include <utility>
 #include <vector>
 
 const QString FreedesktopNotifications::serviceName = QStringLiteral("org.freedesktop.Notifications");
@@ -62,6 +64,9 @@ bool answered(const QDBusMessage &answer)
 FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject *parent)
     : QObject(parent), _bus(std::move(bus))
 {
+    // A server that starts after a failed call is asked at its next toast.
+    auto *watcher = new QDBusServiceWatcher(serviceName, _bus, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { _serverMissing = false; });
 }
 
 QCoro::Task<bool> FreedesktopNotifications::initialize(QString appName, QString desktopEntry, TapHandler onTap)
@@ -97,9 +102,11 @@ QCoro::Task<bool> FreedesktopNotifications::initialize(QString appName, QString 
     if (!self)
         co_return false;
     if (answer.type() != QDBusMessage::ReplyMessage) {
-        _logFailure(QStringLiteral("Initialize"), answer.errorMessage());
+        if (!_noteServerMissing(QStringLiteral("Initialize"), answer))
+            _logFailure(QStringLiteral("Initialize"), answer.errorMessage());
         co_return false;
     }
+    _serverMissing = false;
     const QStringList capabilities = answer.arguments().value(0).toStringList();
     _bodyMarkup = capabilities.contains(QStringLiteral("body-markup"));
     _withdrawLeftovers(_serverOf(answer));
@@ -118,6 +125,15 @@ QCoro::Task<bool> FreedesktopNotifications::show(int id, QString title, QString 
         done->complete(true);
         co_return false;
     }
+    // No server at the last call, and none has come since: a burst's
+    // toasts fail at once instead of each asking the bus again.
+    if (_serverMissing && _lastAsked.isValid() && _lastAsked.elapsed() < missingServerRetryMs) {
+        if (_showing.value(id) == show)
+            _showing.remove(id);
+        _finish(id, done);
+        co_return false;
+    }
+    _lastAsked.start();
     const uint replaces = _toasts.value(id).serverId;
     QDBusMessage call = methodCall(QStringLiteral("Notify"));
     // The icon is named as the entry names it: the installed theme icon.
@@ -156,12 +172,13 @@ QCoro::Task<bool> FreedesktopNotifications::show(int id, QString title, QString 
     const QDBusMessage answer = watcher->reply();
     const bool shown = answer.type() == QDBusMessage::ReplyMessage;
     if (shown) {
+        _serverMissing = false;
         const uint serverId = answer.arguments().value(0).toUInt();
         _toasts.insert(id, Toast{serverId, payload});
         if (replaces != 0 && replaces != serverId)
             ShownToastStorage().remove(replaces);
         ShownToastStorage().add(serverId, _serverOf(answer));
-    } else {
+    } else if (!_noteServerMissing(QStringLiteral("Notify"), answer)) {
         _logFailure(QStringLiteral("Notify"), answer.errorMessage());
     }
     _finish(id, done);
@@ -261,6 +278,19 @@ void FreedesktopNotifications::_logFailure(const QString &operation, const QStri
 {
     Logger::instance().log(QStringLiteral("FreedesktopNotifications >> {operation} failed: {error}"),
                            {operation, error}, AppLogLevel::error);
+}
+
+bool FreedesktopNotifications::_noteServerMissing(const QString &operation, const QDBusMessage &answer)
+{
+    const QString error = answer.errorName();
+    if (error != QDBusError::errorString(QDBusError::ServiceUnknown) &&
+        error != QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner") &&
+        error != QDBusError::errorString(QDBusError::Disconnected))
+        return false;
+    if (!std::exchange(_serverMissing, true))
+        _logFailure(operation, answer.errorMessage());
+    _lastAsked.start();
+    return true;
 }
 
 std::optional<int> FreedesktopNotifications::_idOf(uint serverId) const

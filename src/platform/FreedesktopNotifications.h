@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -19,7 +20,9 @@
 // so showing an id again replaces its toast and a tap reports the payload
 // the toast was shown with. Calls on the same id run one after the other,
 // so a withdrawal never overtakes the show it withdraws. Failed calls are
-// logged; nothing is retried. The server's ids of the toasts on the desk are
+// logged; nothing is retried. While no server owns the name on the bus,
+// shows fail at once, logged once, without a call each: until a server takes
+// the name, or every missingServerRetryMs one show asks again. The server's ids of the toasts on the desk are
 // kept in the store (ShownToastStorage) until they are withdrawn or closed:
 // the next run withdraws what a run that ended without it left.
 class FreedesktopNotifications : public QObject
@@ -36,6 +39,8 @@ public:
     static constexpr int callTimeoutMs = 2000;
     // How long a toast's show still takes an answer that came too late.
     static constexpr int lateAnswerTimeoutMs = 25000;
+    // While no server is on the bus, how often a show still asks.
+    static constexpr int missingServerRetryMs = 5000;
 
     explicit FreedesktopNotifications(QDBusConnection bus, QObject *parent = nullptr);
 
@@ -73,6 +78,9 @@ private:
     QCoro::Task<std::shared_ptr<Completer<bool>>> _enqueue(int id);
     void _finish(int id, const std::shared_ptr<Completer<bool>> &done);
     void _logFailure(const QString &operation, const QString &error) const;
+    // Notes an answer that says no server owns the name (logged only when
+    // it was there before); false for every other answer.
+    bool _noteServerMissing(const QString &operation, const QDBusMessage &answer);
     std::optional<int> _idOf(uint serverId) const;
     // The server that sent `answer`: the bus's id and the server's unique
     // name on it, so neither a new session bus nor a restarted server is
@@ -98,4 +106,7 @@ private:
     // a withdrawal or a newer show takes the id out or over.
     QHash<int, quint64> _showing;
     quint64 _showCount = 0;
+    // No server owned the name at the last call; since when it was asked.
+    bool _serverMissing = false;
+    QElapsedTimer _lastAsked;
 };

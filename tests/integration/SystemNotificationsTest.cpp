@@ -13,6 +13,7 @@
 #include "support/FakeNotificationServer.h"
 #include "support/InMemoryKeyValueStore.h"
 #include "support/QtPrinters.h"
+#include "support/RecordingLogger.h"
 #include "support/RouterProbe.h"
 #include "support/ScopedNavigation.h"
 #include "support/WaitFor.h"
@@ -347,6 +348,33 @@ TEST(SystemNotificationsWithoutServerTest, InitialisingAnswersFalseWhenNoServerA
     QCoro::waitFor(service.show(200, QStringLiteral("t"), QStringLiteral("b"), QStringLiteral("/home")));
     QCoro::waitFor(service.cancel(200));
     EXPECT_TRUE(bus.notified.isEmpty());
+}
+
+// A burst of toasts while the server is gone costs one failure, not one for
+// each; the first toast after it comes back is shown.
+TEST(SystemNotificationsWithoutServerTest, AServerThatLeftFailsOnceAndShowsAgainOnceItIsBack)
+{
+    FakeNotificationServer bus;
+    KORIMBA_SKIP_WITHOUT_NOTIFICATION_BUS(bus);
+    ServiceLocator::reset();
+    const auto reset = qScopeGuard([] { ServiceLocator::reset(); });
+    auto logger = std::make_shared<testsupport::RecordingLogger>();
+    ServiceLocator::registerSingleton<Logger>(logger);
+    FreedesktopNotifications service(bus.clientBus());
+    ASSERT_TRUE(QCoro::waitFor(service.initialize(QStringLiteral("Korimba"), QString(), {})));
+    ASSERT_TRUE(QCoro::waitFor(service.show(200, QStringLiteral("before"), QStringLiteral("b"), QStringLiteral("/home"))));
+    bus.release();
+    for (int id = 201; id < 221; ++id)
+        EXPECT_FALSE(QCoro::waitFor(service.show(id, QStringLiteral("gone"), QStringLiteral("b"), QStringLiteral("/home"))));
+    EXPECT_EQ(logger->errors.size() + logger->records.size(), 1);
+
+    ASSERT_TRUE(bus.serveAgain());
+    // The bus tells of the new owner.
+    EXPECT_TRUE(waitFor(
+        [&] { return QCoro::waitFor(service.show(221, QStringLiteral("back"), QStringLiteral("b"), QStringLiteral("/home"))); },
+        3000));
+    ASSERT_EQ(bus.notified.size(), 2);
+    EXPECT_EQ(bus.notified.back().summary, QStringLiteral("back"));
 }
 
 } // namespace

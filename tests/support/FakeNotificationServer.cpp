@@ -43,6 +43,16 @@ void FakeNotificationServer::release()
     bus.unregisterService(service);
 }
 
+bool FakeNotificationServer::serveAgain()
+{
+    if (_registered)
+        return true;
+    QDBusConnection bus(_connectionName);
+    _registered = bus.registerService(service) &&
+                  bus.registerObject(path, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
+    return _registered;
+}
+
 QDBusConnection FakeNotificationServer::clientBus() const
 {
     return QDBusConnection(_clientConnectionName);

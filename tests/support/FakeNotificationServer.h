@@ -44,6 +44,8 @@ public:
     QString start();
     // Gives the service name up, as a server that quits.
     void release();
+    // Takes it again, as a server that starts again; false when it cannot.
+    bool serveAgain();
     // A connection of the program's side to that bus.
     QDBusConnection clientBus() const;
     // The bus's address, for a program started as a process of its own.

@@ -47,10 +47,21 @@ void DesktopWindowMgr::attachWindow(QWindow *window)
     _applySetup();
 }
 
+namespace {
+
+// One display frame.
+constexpr qint64 frameMs = 17;
+
+} // namespace
+
 bool DesktopWindowMgr::bringToFront()
 {
     if (!_window)
         return false;
+    const bool shown = _window->isVisible() && !(_window->windowStates() & Qt::WindowMinimized);
+    if (shown && _broughtToFront.isValid() && _broughtToFront.elapsed() < frameMs)
+        return true;
+    _broughtToFront.start();
     if (_window->windowStates() & Qt::WindowMinimized)
         _window->setWindowStates(_window->windowStates() & ~Qt::WindowMinimized);
     if (!_window->isVisible())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -39,7 +40,8 @@ public:
 
     // Shows the window if hidden, restores it if minimised, raises it above
     // the windows that cover it and asks for the focus. False when there is
-    // no window yet.
+    // no window yet. Asked again within a frame (a burst of alerts without
+    // toasts), a window still shown is left as it was brought.
     bool bringToFront();
 
     // Closes the window and ends the program, whatever close prevention says.
@@ -63,4 +65,5 @@ private:
     bool _setupWanted = false;
     bool _quitting = false;
     std::function<void()> _quit;
+    QElapsedTimer _broughtToFront;
 };
