@@ -7,16 +7,12 @@
 #include "api/SetupAnswer.h"
 #include "api/mqtt/NotificationMqttClient.h"
 #include "api/rest/ApiClientFactoryBase.h"
-#include "api/rest/NetworkErrorKind.h"
+#include "api/rest/CurlHttpClient.h"
+#include "api/rest/RestCancellation.h"
 #include "core/ConsoleLogger.h"
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
 
-#include <QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -37,18 +33,13 @@ struct DeleteLater
 // A set-up answer is small; a larger one is not read to its end.
 constexpr qint64 kLargestAnswer = 1024 * 1024;
 
-ApiSetupError transportError(const QNetworkReply &reply)
+ApiSetupError transportError(const CurlHttpClient::Answer &answer)
 {
-    const QString text = reply.errorString();
-    switch (networkErrorKind(reply.error())) {
-    case NetworkErrorKind::socket:
+    const QString &text = answer.error;
+    if (answer.failure == CurlHttpClient::Answer::Failure::socket)
         return ApiSetupError{ApiSetupError::Kind::socket, text, text};
-    case NetworkErrorKind::tls:
+    if (answer.tls)
         return ApiSetupError{ApiSetupError::Kind::tls, text, std::nullopt};
-    case NetworkErrorKind::none:
-    case NetworkErrorKind::other:
-        break;
-    }
     return ApiSetupError{ApiSetupError::Kind::other, text, std::nullopt};
 }
 
@@ -85,8 +76,8 @@ struct ApiMgr::FetchedAnswer
 
 struct ApiMgr::Discovery
 {
-    std::unique_ptr<QNetworkAccessManager, DeleteLater> nam{new QNetworkAccessManager};
-    QList<QPointer<QNetworkReply>> replies;
+    // Its own client: ending the discovery ends all its exchanges.
+    std::unique_ptr<CurlHttpClient, DeleteLater> http{new CurlHttpClient};
     Completer<ApiSetupResult> done;
     std::optional<ApiSetupResult> held;
     const void *owner = nullptr;
@@ -221,60 +212,43 @@ QCoro::Task<ApiSetupResult> ApiMgr::_tryEndpoint(std::shared_ptr<Discovery> disc
 
 QCoro::Task<ApiMgr::FetchedAnswer> ApiMgr::_fetch(std::shared_ptr<Discovery> discovery, QUrl url)
 {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    QNetworkReply *reply = discovery->nam->get(request);
-    std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
-    discovery->replies << reply;
+    CurlHttpClient::Request request;
+    request.method = "GET";
+    request.url = url;
+    request.largestAnswer = kLargestAnswer;
+    request.cancellation = std::make_shared<RestCancellation>();
 
-    // The first limit reached ends the exchange at once.
-    std::optional<ApiSetupError::Kind> stopped;
-    const auto stop = [reply, &stopped](ApiSetupError::Kind why) {
-        if (stopped)
-            return;
-        stopped = why;
-        reply->abort();
-    };
     // The time limit covers the whole exchange: connection, answer and body.
+    bool timedOut = false;
     QTimer limit;
     limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, reply, [&stop] { stop(ApiSetupError::Kind::timeout); });
-    // The size is known from the announced length, else from what came so far.
-    QObject watcher;
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &watcher, [reply, &stop] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > kLargestAnswer)
-            stop(ApiSetupError::Kind::tooLarge);
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, &watcher, [reply, &stop] {
-        if (reply->bytesAvailable() > kLargestAnswer)
-            stop(ApiSetupError::Kind::tooLarge);
+    QObject::connect(&limit, &QTimer::timeout, [&timedOut, cancellation = request.cancellation] {
+        timedOut = true;
+        cancellation->cancel();
     });
     limit.start(_probeTimeLimit);
-    co_await reply;
+    const CurlHttpClient::Answer answer = co_await discovery->http->send(std::move(request));
     limit.stop();
 
+    using Failure = CurlHttpClient::Answer::Failure;
     FetchedAnswer fetched;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid())
-        fetched.statusCode = status.toInt();
-    if (stopped == ApiSetupError::Kind::timeout) {
+    fetched.statusCode = answer.statusCode;
+    if (timedOut) {
         fetched.error = ApiSetupError{ApiSetupError::Kind::timeout, QStringLiteral("Request timed out"), std::nullopt};
     } else if (fetched.statusCode == 0) {
-        fetched.error = transportError(*reply);
+        fetched.error = transportError(answer);
     } else if (fetched.statusCode != 200) {
         // Its status decides; the body is not needed.
-    } else if (stopped == ApiSetupError::Kind::tooLarge) {
+    } else if (answer.failure == Failure::tooLarge) {
         fetched.error = ApiSetupError{ApiSetupError::Kind::tooLarge,
                                       QStringLiteral("The set-up answer is larger than %1 bytes").arg(kLargestAnswer),
                                       std::nullopt};
-    } else if (reply->error() != QNetworkReply::NoError) {
-        fetched.error = transportError(*reply);
+    } else if (answer.failure != Failure::none) {
+        fetched.error = transportError(answer);
     } else {
-        fetched.body = reply->readAll();
-        fetched.overHttps = reply->url().scheme() == QLatin1String("https");
+        fetched.body = answer.body;
+        // Redirects stay within the origin, scheme included.
+        fetched.overHttps = url.scheme() == QLatin1String("https");
     }
     co_return fetched;
 }
@@ -300,11 +274,7 @@ void ApiMgr::_endDiscovery(const std::shared_ptr<Discovery> &discovery, ApiSetup
     if (result.code == ApiResultCode::success && result.connectionInfo)
         _install(*result.connectionInfo);
     // Probes still running can change nothing any more.
-    const auto replies = discovery->replies;
-    for (const QPointer<QNetworkReply> &reply : replies) {
-        if (reply && reply->isRunning())
-            reply->abort();
-    }
+    discovery->http->abortAll();
     discovery->done.complete(std::move(result));
 }
 

@@ -115,5 +115,4 @@ private:
     bool _volumeErrorLogged = false;
     bool _disposed = false;
     SubscriptionGroup _subscriptions;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

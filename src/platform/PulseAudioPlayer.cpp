@@ -1,46 +1,13 @@
 #include "platform/PulseAudioPlayer.h"
 
-#include "core/Completer.h"
 #include "core/Logger.h"
 #include "platform/QtAudioPlayer.h"
 
 #include <QFile>
 #include <QTimer>
 
-#include <pulse/context.h>
-#include <pulse/error.h>
 #include <pulse/proplist.h>
 #include <pulse/stream.h>
-
-// One wait for the server (connected, stream open). Resumed from the event
-// loop, never from inside a libpulse callback: the awaiting code may free the
-// context or the stream.
-struct PulseAudioPlayer::Wait : std::enable_shared_from_this<Wait>
-{
-    void answer()
-    {
-        if (finished)
-            return;
-        finished = true;
-        resumeLater(true);
-    }
-    void fail(QString why)
-    {
-        if (finished)
-            return;
-        finished = true;
-        error = std::move(why);
-        resumeLater(false);
-    }
-    void resumeLater(bool answered)
-    {
-        QTimer::singleShot(0, [self = shared_from_this(), answered] { self->done.complete(answered); });
-    }
-
-    Completer<bool> done;
-    bool finished = false;
-    QString error;
-};
 
 namespace {
 
@@ -64,8 +31,9 @@ pa_sample_format_t sampleFormat(WaveSound::Format format)
 } // namespace
 
 PulseAudioPlayer::PulseAudioPlayer(QString serverAddress, QObject *parent)
-    : AudioPlayer(parent), _serverAddress(std::move(serverAddress)), _qtPlayer(new QtAudioPlayer(this))
+    : AudioPlayer(parent), _connection(std::move(serverAddress), answerTimeoutMs), _qtPlayer(new QtAudioPlayer(this))
 {
+    _connection.onSilent = [this] { _serverSilent = true; };
     connect(_qtPlayer, &AudioPlayer::stateChanged, this, [this](PlayerState state) {
         if (!_direct && !_disposed)
             _setState(state);
@@ -84,14 +52,14 @@ PulseAudioPlayer::~PulseAudioPlayer()
 {
     _alive.reset();
     _dropStream();
-    _dropContext();
+    _connection.drop();
 }
 
 QCoro::Task<void> PulseAudioPlayer::setReleaseModeRelease()
 {
     // Connected ahead, so the first alert does not wait for it.
-    if (!_disposed && !_context)
-        _startConnecting();
+    if (!_disposed && !_connection.context())
+        _connection.start();
     co_await _qtPlayer->setReleaseModeRelease();
 }
 
@@ -135,7 +103,7 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::_playSamples(WaveSound sound)
     _dropStream();
     _quietenOther();
     const std::weak_ptr<bool> alive = _alive;
-    const auto connected = co_await _connect();
+    const auto connected = co_await _connection.connect();
     if (alive.expired() || _disposed)
         co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
     if (!connected.ok())
@@ -146,10 +114,10 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::_playSamples(WaveSound sound)
         co_return Outcome<>::failure(QStringLiteral("The sound server takes no such samples"));
     pa_proplist *properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, "Alert");
-    _stream = pa_stream_new_with_proplist(_context, "Alert", &layout, nullptr, properties);
+    _stream = pa_stream_new_with_proplist(_connection.context(), "Alert", &layout, nullptr, properties);
     pa_proplist_free(properties);
     if (!_stream)
-        co_return Outcome<>::failure(_lastError());
+        co_return Outcome<>::failure(_connection.lastError());
     const quint64 serial = ++_streamSerial;
     _direct = true;
     _cancelStart = false;
@@ -171,11 +139,11 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::_playSamples(WaveSound sound)
                                    pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                                      PA_STREAM_AUTO_TIMING_UPDATE),
                                    nullptr, nullptr) < 0) {
-        const QString why = _lastError();
+        const QString why = _connection.lastError();
         _dropStream();
         co_return Outcome<>::failure(why);
     }
-    const auto opened = co_await _await(opening);
+    const auto opened = co_await _connection.await(opening);
     if (alive.expired() || _disposed)
         co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
     if (serial != _streamSerial)
@@ -187,7 +155,7 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::_playSamples(WaveSound sound)
         // runs again, which nothing here would then close: its connection
         // goes with everything on it, and the next sound makes a new one.
         if (_serverSilent)
-            _dropContext();
+            _connection.drop();
         co_return opened;
     }
     if (_cancelStart) {
@@ -206,7 +174,7 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::_playSamples(WaveSound sound)
         Logger::instance().log(QStringLiteral("PulseAudioPlayer >> The sound server stopped playing; the sound is over"),
                                {}, AppLogLevel::warning);
         _dropStream();
-        _dropContext();
+        _connection.drop();
         _finish(PlayerState::completed);
     });
     co_return Outcome<>::success();
@@ -255,7 +223,7 @@ void PulseAudioPlayer::_onStreamState()
     if (state != PA_STREAM_FAILED && state != PA_STREAM_TERMINATED)
         return;
     if (_opening && !_opening->finished) {
-        _opening->fail(_lastError());
+        _opening->fail(_connection.lastError());
         return;
     }
     // The server went away while it played: the sound ends there.
@@ -326,7 +294,7 @@ QCoro::Task<void> PulseAudioPlayer::dispose()
 {
     _disposed = true;
     _dropStream();
-    _dropContext();
+    _connection.drop();
     const std::weak_ptr<bool> alive = _alive;
     co_await _qtPlayer->dispose();
     if (!alive.expired())
@@ -371,93 +339,4 @@ void PulseAudioPlayer::_dropStream()
     _stream = nullptr;
     _samples.clear();
     _written = 0;
-}
-
-void PulseAudioPlayer::_startConnecting()
-{
-    _dropContext();
-    _context = pa_context_new(_mainloop.api(), "Korimba");
-    if (!_context)
-        return;
-    pa_context_set_state_callback(
-        _context, [](pa_context *, void *self) { static_cast<PulseAudioPlayer *>(self)->_onContextState(); }, this);
-    // Made first: the connection may fail before pa_context_connect returns.
-    _connecting = std::make_shared<Wait>();
-    const QByteArray server = _serverAddress.toUtf8();
-    if (pa_context_connect(_context, server.isEmpty() ? nullptr : server.constData(), PA_CONTEXT_NOAUTOSPAWN,
-                           nullptr) < 0)
-        _connecting->fail(_lastError());
-}
-
-void PulseAudioPlayer::_onContextState()
-{
-    if (!_context)
-        return;
-    const auto state = pa_context_get_state(_context);
-    if (state == PA_CONTEXT_READY && _connecting)
-        _connecting->answer();
-    if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) {
-        if (_connecting)
-            _connecting->fail(_lastError());
-    }
-}
-
-QCoro::Task<Outcome<>> PulseAudioPlayer::_connect()
-{
-    if (_context && pa_context_get_state(_context) == PA_CONTEXT_READY)
-        co_return Outcome<>::success();
-    // None yet, or one that failed or is still failing: a fresh attempt.
-    if (!_connecting || _connecting->finished)
-        _startConnecting();
-    if (!_connecting)
-        co_return Outcome<>::failure(QStringLiteral("Cannot make a sound server connection"));
-    const auto connecting = _connecting;
-    const std::weak_ptr<bool> alive = _alive;
-    auto connected = co_await _await(connecting);
-    if (alive.expired())
-        co_return connected;
-    if (_connecting == connecting) {
-        _connecting.reset();
-        if (!connected.ok())
-            _dropContext();
-    }
-    co_return connected;
-}
-
-QCoro::Task<Outcome<>> PulseAudioPlayer::_await(std::shared_ptr<Wait> wait)
-{
-    QTimer::singleShot(answerTimeoutMs, this, [this, weak = std::weak_ptr<Wait>(wait)] {
-        const auto w = weak.lock();
-        if (!w || w->finished)
-            return;
-        _serverSilent = true;
-        w->fail(QStringLiteral("The sound server did not answer"));
-    });
-    const std::weak_ptr<bool> alive = _alive;
-    const bool answered = co_await wait->done.future();
-    if (alive.expired())
-        co_return Outcome<>::failure(QStringLiteral("The player is gone"));
-    if (!answered)
-        co_return Outcome<>::failure(wait->error);
-    co_return Outcome<>::success();
-}
-
-void PulseAudioPlayer::_dropContext()
-{
-    if (_connecting)
-        _connecting->fail(QStringLiteral("The sound server connection was closed"));
-    _connecting.reset();
-    if (!_context)
-        return;
-    pa_context_set_state_callback(_context, nullptr, nullptr);
-    pa_context_disconnect(_context);
-    pa_context_unref(_context);
-    _context = nullptr;
-}
-
-QString PulseAudioPlayer::_lastError() const
-{
-    if (!_context)
-        return QStringLiteral("No sound server connection");
-    return QString::fromUtf8(pa_strerror(pa_context_errno(_context)));
 }

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "platform/AudioPlayer.h"
-#include "platform/QtPulseMainloop.h"
+#include "platform/PulseConnection.h"
 #include "platform/WaveSound.h"
 
 #include <QHash>
 #include <QObject>
 #include <memory>
 
-struct pa_context;
 struct pa_operation;
 struct pa_stream;
 class QtAudioPlayer;
@@ -54,30 +53,21 @@ public:
     // Whether the sound now playing went to the sound server directly.
     bool playsDirectly() const { return _stream != nullptr; }
 
-    struct Wait;
-
 private:
+    using Wait = PulseConnection::Wait;
+
     QCoro::Task<Outcome<>> _playSamples(WaveSound sound);
-    QCoro::Task<Outcome<>> _connect();
-    void _startConnecting();
-    void _onContextState();
     void _onStreamState();
     void _writeMore(size_t wanted);
     void _onDrained(bool success);
     // Closes the stream; it no longer reports anything.
     void _dropStream();
-    void _dropContext();
     void _finish(PlayerState state);
     void _setState(PlayerState state);
-    QCoro::Task<Outcome<>> _await(std::shared_ptr<Wait> wait);
-    QString _lastError() const;
     // Stops the other player without telling anyone: the next sound starts.
     void _quietenOther();
 
-    QString _serverAddress;
-    QtPulseMainloop _mainloop;
-    pa_context *_context = nullptr;
-    std::shared_ptr<Wait> _connecting;
+    PulseConnection _connection;
     pa_stream *_stream = nullptr;
     std::shared_ptr<Wait> _opening;
     pa_operation *_draining = nullptr;

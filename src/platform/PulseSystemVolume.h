@@ -1,14 +1,10 @@
 #pragma once
 
-#include "platform/QtPulseMainloop.h"
+#include "platform/PulseConnection.h"
 #include "platform/SystemVolume.h"
 
-#include <QObject>
 #include <QString>
 #include <memory>
-#include <vector>
-
-struct pa_context;
 
 // The volume of the default output of the PulseAudio sound server (PipeWire
 // serves the same protocol), over libpulse on the Qt event loop. It connects
@@ -37,18 +33,8 @@ public:
 private:
     struct Sink;
 
-    QCoro::Task<Outcome<>> _connect();
     QCoro::Task<Outcome<std::optional<Sink>>> _defaultSink();
     QCoro::Task<Outcome<>> _setSinkVolume(Sink sink);
-    QCoro::Task<Outcome<>> _await(std::shared_ptr<Request> request);
-    void _dropContext();
-    QString _lastError() const;
 
-    QString _serverAddress;
-    QtPulseMainloop _mainloop;
-    pa_context *_context = nullptr;
-    std::shared_ptr<Request> _connecting;
-    std::vector<std::weak_ptr<Request>> _pending;
-    QObject _timers;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    PulseConnection _connection;
 };

@@ -176,7 +176,7 @@ QCoro::Task<bool> MultipleLocationNotificationsRepo::_loadLocationNotifications(
             setHere.insert(id);
     }
     if (setHere.isEmpty()) {
-        _loadEnded(load);
+        _forgetLoad(load);
         co_return ok;
     }
     if (!ok) {
@@ -185,7 +185,7 @@ QCoro::Task<bool> MultipleLocationNotificationsRepo::_loadLocationNotifications(
         const QVariant error = errorOf(answer);
         for (const QString &id : std::as_const(setHere))
             _held.editInstance().loads.failed(id, {error, answer.statusCode()});
-        _loadEnded(load);
+        _forgetLoad(load);
         notificationsState.setValue(State::withError(error, answer.statusCode()));
         co_return false;
     }
@@ -221,7 +221,7 @@ QCoro::Task<bool> MultipleLocationNotificationsRepo::_loadLocationNotifications(
         if (change.after >= load)
             _apply(change, [&](const QString &id) { return setHere.contains(id); });
     }
-    _loadEnded(load);
+    _forgetLoad(load);
     // After the whole answer: an entry listed again keeps its topic.
     _followListedElsewhere();
     patchOwned(notificationsState, _held, [&](HeldLocationNotifications &) {
@@ -231,7 +231,7 @@ QCoro::Task<bool> MultipleLocationNotificationsRepo::_loadLocationNotifications(
     co_return true;
 }
 
-void MultipleLocationNotificationsRepo::_loadEnded(quint64 load)
+void MultipleLocationNotificationsRepo::_forgetLoad(quint64 load)
 {
     if (const auto it = _loadsUnderWay.find(load); it != _loadsUnderWay.end() && --*it <= 0)
         _loadsUnderWay.erase(it);

@@ -115,7 +115,7 @@ private:
     Locations _apply(const Change &change, const Concerned &concerned = {});
     void _record(Change change);
     void _publishEach(const Locations &changed);
-    void _loadEnded(quint64 load);
+    void _forgetLoad(quint64 load);
 
     // Index and containment, kept with every change of a map.
     void _put(const QString &locationId, const NotificationListItemDto &item);

@@ -3,7 +3,6 @@
 #include "core/LocalizationInitializer.h"
 #include "pipeline/ApiUpdateSubscriber.h"
 #include "pipeline/NotificationServiceMgr.h"
-#include "repositories/WaitForDataRefresh.h"
 
 RepoBase::RepoBase() = default;
 
@@ -51,12 +50,6 @@ void RepoBase::dispose()
     disposeRepo();
     if (_apiUpdateSubscriber)
         _apiUpdateSubscriber->dispose();
-}
-
-void RepoBase::_loadEnded(const NetworkResponse<void> &result)
-{
-    if (auto *refreshWait = dynamic_cast<WaitForDataRefresh *>(this))
-        refreshWait->completeRefresh(result);
 }
 
 QString RepoBase::_systemError()

@@ -65,6 +65,7 @@
 #include "core/SharedRes.h"
 #include "core/StatefulReactiveHashset.h"
 #include "core/SubscriptionGroup.h"
+#include "repositories/RepoLoadEnds.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -134,7 +135,7 @@ struct Unchanged
 
 } // namespace repo_detail
 
-class RepoBase : public QObject, public SharedRes
+class RepoBase : public QObject, public SharedRes, public virtual RepoLoadEnds
 {
     Q_OBJECT
 
@@ -254,7 +255,7 @@ protected:
         NetworkResponse<void> result = loadResultOf(fetched.response);
         if (fetched.current) {
             publishState(holder, stateFrom<T>(fetched.response, build));
-            _loadEnded(result);
+            repoLoadEnded(result);
         }
         co_return result;
     }
@@ -416,7 +417,6 @@ private:
     };
 
     LoadTicket _newLoad() { return LoadTicket(this, ++_loadGeneration); }
-    void _loadEnded(const NetworkResponse<void> &result);
     static QString _systemError();
 
     std::unique_ptr<ApiUpdateSubscriber> _apiUpdateSubscriber;

@@ -3,6 +3,7 @@
 #include "core/Completer.h"
 #include "core/NetworkResponse.h"
 #include "core/SingleShotTimer.h"
+#include "repositories/RepoLoadEnds.h"
 
 #include <QCoroTask>
 #include <chrono>
@@ -14,7 +15,7 @@
 // changed has been reloaded: the server confirms a write by an update
 // message, whose reload ends the wait. A RepoBase load (loadInto) completes
 // the wait by itself; a repository with its own load calls completeRefresh.
-class WaitForDataRefresh
+class WaitForDataRefresh : public virtual RepoLoadEnds
 {
 public:
     using NewTimer = std::function<std::unique_ptr<SingleShotTimer>()>;
@@ -25,7 +26,7 @@ public:
     // The timer of the waits; when none is given, the one that
     // RefreshWaitTimers registers, else a Qt timer.
     explicit WaitForDataRefresh(NewTimer newTimer = {});
-    virtual ~WaitForDataRefresh();
+    ~WaitForDataRefresh() override;
     WaitForDataRefresh(const WaitForDataRefresh &) = delete;
     WaitForDataRefresh &operator=(const WaitForDataRefresh &) = delete;
 
@@ -66,6 +67,9 @@ public:
     void completeRefresh(const NetworkResponse<void> &response);
 
     bool isWaitingForRefresh() const { return bool(_pending); }
+
+protected:
+    void repoLoadEnded(const NetworkResponse<void> &response) override { completeRefresh(response); }
 
 private:
     using Pending = Completer<NetworkResponse<void>>;

@@ -182,13 +182,7 @@ protected:
         backend().clearRequests();
     }
 
-    void storeSession()
-    {
-        auto &entries = app.env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), me);
-    }
+    void storeSession() { app.env.storeSession(me); }
 
     // The server's sound set: its update id, its list and each sound's audio.
     void serve(const QString &updateId, const QList<ServerSound> &sounds)

@@ -88,10 +88,7 @@ protected:
         app.backend.on("GET", "/notifications/my", FakeAnswer::json(listAt({})));
         app.backend.on("GET", "/topology/myannouncements", FakeAnswer::json(announcementLocations({})));
         ASSERT_TRUE(app.rememberServer(QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port())));
-        auto &entries = app.env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), me);
+        app.env.storeSession(me);
     }
 
     void startSession()

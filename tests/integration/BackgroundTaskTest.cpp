@@ -61,10 +61,7 @@ protected:
             return FakeAnswer::statusOnly(r.method == "POST" && r.path.endsWith("/updates") ? 200 : 404);
         });
         ASSERT_TRUE(app.rememberServer(QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port())));
-        auto &entries = app.env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("nurse.one"));
+        app.env.storeSession(QStringLiteral("nurse.one"));
         ASSERT_TRUE(publisher.connectAndWait(broker));
     }
 

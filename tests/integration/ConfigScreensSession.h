@@ -33,10 +33,7 @@ protected:
         serveBeforeStart();
         ASSERT_TRUE(env.rememberServer(allServicesAt(backend.baseUrl(), LoopbackHost::textForCurrentTest(),
                                                      QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port()))));
-        auto &entries = env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("admin.one"));
+        env.storeSession(QStringLiteral("admin.one"));
         ASSERT_TRUE(env.start(true).ok());
         ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
         ASSERT_TRUE(publisher.connectAndWait(broker));

@@ -71,10 +71,7 @@ protected:
         ASSERT_TRUE(env.rememberServer(testsupport::allServicesAt(
             backend.baseUrl(), QStringLiteral("127.0.0.1"),
             QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port()))));
-        auto &entries = env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), me);
+        env.storeSession(me);
         ASSERT_TRUE(env.start(true).ok());
         ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
         ASSERT_TRUE(publisher.connectAndWait(broker));

@@ -77,10 +77,7 @@ protected:
         ASSERT_TRUE(env.rememberServer(testsupport::allServicesAt(
             backend.baseUrl(), QStringLiteral("127.0.0.1"),
             QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port()))));
-        auto &entries = env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("nurse.one"));
+        env.storeSession(QStringLiteral("nurse.one"));
         backend.on("GET", "/notifications/n1_3/details", FakeAnswer::json(details({})));
         backend.on("GET", "/history/simple-text/n1_3", FakeAnswer::json(simpleText));
         backend.on("POST", "/notifications/n1_3/updates", FakeAnswer::statusOnly(200));

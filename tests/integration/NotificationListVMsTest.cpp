@@ -124,10 +124,7 @@ protected:
         ConnectionInfo info = testsupport::allServicesAt(backend.baseUrl(), QStringLiteral("127.0.0.1"),
                                                          QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port()));
         ASSERT_TRUE(env.rememberServer(info));
-        auto &entries = env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), me);
+        env.storeSession(me);
         ASSERT_TRUE(env.start().ok());
         ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
         ASSERT_TRUE(broker.waitForSubscription(userTopic()));

@@ -44,15 +44,7 @@ protected:
     }
 
     // A restored session: the start-up itself starts the service.
-    void startApp(const QString &mqttUrl)
-    {
-        ASSERT_TRUE(app.rememberServer(mqttUrl));
-        auto &entries = app.env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("nurse.one"));
-        ASSERT_TRUE(app.env.start().ok());
-    }
+    void startApp(const QString &mqttUrl) { ASSERT_TRUE(app.startSignedIn(QStringLiteral("nurse.one"), mqttUrl)); }
     QString brokerUrl() const { return QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port()); }
 
     NotificationServiceMgr &mgr() const { return NotificationServiceMgr::instance(); }

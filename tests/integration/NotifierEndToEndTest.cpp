@@ -133,12 +133,7 @@ protected:
         backend.on("GET", "/sounds/2", FakeAnswer::json(QByteArray::fromStdString(
                                            nlohmann::ordered_json{{"id", 2}, {"name", "Chime"}, {"version", 1}, {"data", mp3}}.dump())));
 
-        ASSERT_TRUE(app.rememberServer(QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port())));
-        auto &entries = app.env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), me);
-        ASSERT_TRUE(app.env.start().ok());
+        ASSERT_TRUE(app.startSignedIn(me, QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port())));
         ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
         ASSERT_TRUE(broker.waitForSubscription(newTopic));
         ASSERT_TRUE(waitFor([] { return QCoro::waitFor(SoundStorage::instance().getAudioSound(1)).has_value(); }, 5000));

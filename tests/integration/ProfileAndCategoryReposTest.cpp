@@ -403,13 +403,7 @@ protected:
         ASSERT_TRUE(publisher.connectAndWait(broker));
     }
 
-    void prepareStart() override
-    {
-        auto &entries = env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), me);
-    }
+    void prepareStart() override { env.storeSession(me); }
     QString mqttUrl() const override { return QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port()); }
 
     // The server's answer to a write: accepted, with the update that tells

@@ -138,12 +138,8 @@ protected:
         app.backend.on("PUT", settingsPath, FakeAnswer::statusOnly(200));
         app.backend.on("GET", "/notifications/my",
                        FakeAnswer::json(R"({"associatedNotifications":[],"acceptedNotifications":[]})"));
-        ASSERT_TRUE(app.rememberServer(QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port())));
-        auto &entries = app.env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("nurse.one"));
-        ASSERT_TRUE(app.env.start().ok());
+        ASSERT_TRUE(app.startSignedIn(QStringLiteral("nurse.one"),
+                                      QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port())));
         ASSERT_TRUE(NotificationServiceMgr::instance().isRunning());
         ASSERT_TRUE(broker.waitForSubscription(QStringLiteral("user/nurse.one/logout")));
         ASSERT_TRUE(publisher.connectAndWait(broker));

@@ -421,13 +421,7 @@ protected:
         ASSERT_TRUE(publisher.connectAndWait(broker));
     }
 
-    void prepareSecondStart() override
-    {
-        auto &entries = env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), me);
-    }
+    void prepareSecondStart() override { env.storeSession(me); }
 
     ConnectionInfo serverInfo() const override
     {

@@ -30,11 +30,8 @@ protected:
     {
         ASSERT_TRUE(broker.start()) << broker.errorString().toStdString();
         ASSERT_TRUE(app.rememberServer(QStringLiteral("tcp://%1:%2").arg(broker.host()).arg(broker.port())));
-        auto &entries = app.env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("nurse.one"));
-        entries.insert(QStringLiteral("StorageKey.userDisplayName"), QStringLiteral("Nurse One"));
+        app.env.storeSession(QStringLiteral("nurse.one"));
+        app.env.memoryStore->entries.insert(QStringLiteral("StorageKey.userDisplayName"), QStringLiteral("Nurse One"));
         ASSERT_TRUE(app.env.start().ok());
         ASSERT_TRUE(AuthenticationMgr::instance().isSignedIn());
         vm = std::make_unique<UserProfileVM>();

@@ -80,12 +80,7 @@ protected:
         });
         app.backend.setFallback([](const testsupport::FakeRequest &) { return FakeAnswer::statusOnly(404); });
         // Signed in from the last session.
-        ASSERT_TRUE(app.rememberServer());
-        auto &entries = app.env.memoryStore->entries;
-        entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("nurse.one"));
-        ASSERT_TRUE(app.env.start().ok());
+        ASSERT_TRUE(app.startSignedIn(QStringLiteral("nurse.one")));
         repo = UserNotificationsRepo::acquire();
     }
     void TearDown() override

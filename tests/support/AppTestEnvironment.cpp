@@ -108,4 +108,12 @@ bool AppTestEnvironment::rememberServer(const ConnectionInfo &server)
     return saved;
 }
 
+void AppTestEnvironment::storeSession(const QString &username)
+{
+    auto &entries = memoryStore->entries;
+    entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
+    entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
+    entries.insert(QStringLiteral("StorageKey.username"), username);
+}
+
 } // namespace testsupport

@@ -42,6 +42,9 @@ public:
     // One start that stores this server, as a host-name set-up on an earlier run
     // would have, then its shut-down; false when the start or the save failed.
     bool rememberServer(const ConnectionInfo &server);
+    // The tokens and user name that a run signed in as `username` leaves in
+    // the store: the next start is signed in.
+    void storeSession(const QString &username);
 
     // The audio players made so far, in order (null once disposed of).
     std::vector<QPointer<FakeAudioPlayer>> audioPlayers;

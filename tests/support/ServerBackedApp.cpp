@@ -23,10 +23,7 @@ bool ServerBackedApp::startSignedIn(const QString &username, const QString &mqtt
 {
     if (!rememberServer(mqttUrl))
         return false;
-    auto &entries = env.memoryStore->entries;
-    entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-    entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-    entries.insert(QStringLiteral("StorageKey.username"), username);
+    env.storeSession(username);
     return env.start().ok();
 }
 

@@ -1,5 +1,7 @@
 #include "TestCertificates.h"
 
+#include "api/rest/CurlHttpClient.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSslKey>
@@ -101,16 +103,13 @@ QSslConfiguration TestCertificates::serverConfiguration() const
 }
 
 ScopedTrustedCa::ScopedTrustedCa(const QSslCertificate &ca)
-    : _previous(QSslConfiguration::defaultConfiguration())
 {
-    QSslConfiguration trusting = _previous;
-    trusting.addCaCertificate(ca);
-    QSslConfiguration::setDefaultConfiguration(trusting);
+    CurlHttpClient::setAddedAuthorities(ca.toPem());
 }
 
 ScopedTrustedCa::~ScopedTrustedCa()
 {
-    QSslConfiguration::setDefaultConfiguration(_previous);
+    CurlHttpClient::setAddedAuthorities({});
 }
 
 } // namespace testsupport

@@ -31,10 +31,9 @@ private:
     QString _error;
 };
 
-// Adds the CA to Qt's default TLS configuration, which every request of the
-// program's Qt HTTPS client (the server discovery) starts from, and restores
-// the previous configuration on destruction: that client trusts the test's
-// peers only while it lives. The REST client goes by the system's store.
+// Has every HTTP client of the program trust the CA beside the system's
+// store while it lives: the program's requests trust the test's peers only
+// then.
 class ScopedTrustedCa
 {
 public:
@@ -42,9 +41,6 @@ public:
     ~ScopedTrustedCa();
     ScopedTrustedCa(const ScopedTrustedCa &) = delete;
     ScopedTrustedCa &operator=(const ScopedTrustedCa &) = delete;
-
-private:
-    QSslConfiguration _previous;
 };
 
 } // namespace testsupport

@@ -27,9 +27,7 @@ class AppInitializerTest : public ::testing::Test
 protected:
     void storeSession()
     {
-        env.memoryStore->entries.insert(QStringLiteral("StorageKey.refreshToken"), QStringLiteral("refresh-1"));
-        env.memoryStore->entries.insert(QStringLiteral("StorageKey.accessToken"), QStringLiteral("access-1"));
-        env.memoryStore->entries.insert(QStringLiteral("StorageKey.username"), QStringLiteral("nurse.one"));
+        env.storeSession(QStringLiteral("nurse.one"));
         env.memoryStore->entries.insert(QStringLiteral("StorageKey.userDisplayName"), QStringLiteral("Nurse One"));
     }
 

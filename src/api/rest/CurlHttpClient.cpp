@@ -23,6 +23,12 @@ void initialiseOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+QByteArray &addedAuthorities()
+{
+    static QByteArray pem;
+    return pem;
+}
+
 bool isRedirect(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -91,6 +97,28 @@ bool isSocketFailure(CURLcode code)
     }
 }
 
+bool isTlsFailure(CURLcode code)
+{
+    switch (code) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_USE_SSL_FAILED:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A line break would end the header and start another one, or the request;
 // curl would cut the value at a NUL.
 bool isSendableInHeader(const QByteArray &text)
@@ -118,11 +146,12 @@ QByteArray cookieSite(QByteArray domain)
     return domain.mid(domain.lastIndexOf('.', last - 1) + 1);
 }
 
-CurlHttpClient::Answer failedWith(QString error)
+CurlHttpClient::Answer failedWith(QString error, int statusCode = 0)
 {
     CurlHttpClient::Answer answer;
     answer.failure = CurlHttpClient::Answer::Failure::other;
     answer.error = std::move(error);
+    answer.statusCode = statusCode;
     return answer;
 }
 
@@ -251,11 +280,11 @@ QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::send(Request request)
             co_return answer;
         const QUrl target = request.url.resolved(QUrl::fromEncoded(location));
         // The authorization header must never follow a redirect to another origin.
-        if (!target.isValid() || !sameOrigin(request.url, target))
-            co_return failedWith(qtText("QHttp", "Insecure redirect"));
-        if (hop + 1 >= maxRedirects)
-            co_return failedWith(qtText("QHttp", "Too many redirects"));
         const int status = answer.statusCode;
+        if (!target.isValid() || !sameOrigin(request.url, target))
+            co_return failedWith(qtText("QHttp", "Insecure redirect"), status);
+        if (hop + 1 >= maxRedirects)
+            co_return failedWith(qtText("QHttp", "Too many redirects"), status);
         if (status == 303 || ((status == 301 || status == 302) && request.method == "POST")) {
             request.method = "GET";
             request.body.reset();
@@ -306,6 +335,10 @@ QCoro::Task<CurlHttpClient::Answer> CurlHttpClient::_once(Request request)
     // A server gone without a word frees its connection in minutes, not hours.
     curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    if (const QByteArray &pem = addedAuthorities(); !pem.isEmpty()) {
+        curl_blob authorities{const_cast<char *>(pem.constData()), size_t(pem.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &authorities);
+    }
     curl_easy_setopt(easy, CURLOPT_SHARE, _share);
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
@@ -370,6 +403,11 @@ void CurlHttpClient::_end(void *easy, Answer answer)
     curl_multi_remove_handle(_multi, easy);
     curl_easy_cleanup(std::exchange(transfer->easy, nullptr));
     transfer->done.complete(std::move(answer));
+}
+
+void CurlHttpClient::setAddedAuthorities(QByteArray pem)
+{
+    addedAuthorities() = std::move(pem);
 }
 
 void CurlHttpClient::abortAll()
@@ -467,6 +505,9 @@ void CurlHttpClient::_collect()
         Answer &answer = transfer->answer;
         if (transfer->tooLarge) {
             answer.failure = Answer::Failure::tooLarge;
+            long status = 0;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+            answer.statusCode = int(status);
         } else if (transfer->startedTooLate) {
             answer.failure = Answer::Failure::other;
             answer.error = QStringLiteral("Request timed out");
@@ -480,6 +521,7 @@ void CurlHttpClient::_collect()
                 answer.error = socketErrorText(code, int(osError), transfer->url, detail);
             } else {
                 answer.failure = Answer::Failure::other;
+                answer.tls = isTlsFailure(code);
                 answer.error = detail;
             }
         } else {

@@ -61,8 +61,11 @@ public:
             other,
         };
         Failure failure = Failure::none;
+        // Of an `other` failure: the TLS handshake or the certificate check.
+        bool tls = false;
         // The operating system's text for a socket failure where it gave one.
         QString error;
+        // Also of an answer too large, or a redirect not followed.
         int statusCode = 0;
         RestHttpHeaders headers;
         QByteArray body;
@@ -80,6 +83,11 @@ public:
     CurlHttpClient &operator=(const CurlHttpClient &) = delete;
 
     QCoro::Task<Answer> send(Request request);
+
+    // Tests: certificate authorities (PEM) that every client of the process
+    // trusts beside the system's store, from its next exchange on; empty
+    // for the system's store alone.
+    static void setAddedAuthorities(QByteArray pem);
 
     // Every exchange in flight ends at once as a failure.
     void abortAll();

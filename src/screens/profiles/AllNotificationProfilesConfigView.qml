@@ -51,7 +51,7 @@ AdaptiveConfigScaffold {
             textFormat: Text.PlainText
             color: MyTheme.colors.onSurfaceVariant
         }
-        // NotificationProfilesListWidget
+        // The profiles; pulled down past its top, it reloads them.
         ListView {
             id: profileList
             objectName: "notificationProfilesList"
@@ -69,7 +69,7 @@ AdaptiveConfigScaffold {
             onDragEnded: if (contentY < -80) screen.vm.refresh()
             add: Transition { NumberAnimation { property: "scale"; from: 0; to: 1; duration: 150 } }
             remove: Transition { NumberAnimation { property: "scale"; to: 0; duration: 150 } }
-            // NotificationProfileItemWidget
+            // One profile.
             delegate: ItemDelegate {
                 id: row
                 required property string profileId

@@ -173,7 +173,7 @@ Page {
                 objectName: "saveButton"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 12
-                enabled: page.vm.saveButtonState === 1
+                enabled: page.vm.saveButtonState === SaveButtonStates.Enabled
                 leftPadding: 20
                 rightPadding: 24
                 onClicked: page.vm.save()
@@ -185,13 +185,13 @@ Page {
                 contentItem: RowLayout {
                     spacing: 8
                     MyIcon {
-                        visible: page.vm.saveButtonState !== 2
+                        visible: page.vm.saveButtonState !== SaveButtonStates.Loading
                         name: "save"
                         size: 24
                         color: saveButton.enabled ? MyTheme.colors.onPrimary : MyTheme.colors.onSurfaceVariant
                     }
                     SizedLoadingIndicator {
-                        visible: page.vm.saveButtonState === 2
+                        visible: page.vm.saveButtonState === SaveButtonStates.Loading
                         size: 24
                         strokeWidth: 3
                     }

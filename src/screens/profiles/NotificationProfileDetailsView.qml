@@ -29,7 +29,7 @@ Page {
                 contentItem: MyIcon { name: "arrow_back" }
                 onClicked: NavigationMgr.goBack()
             }
-            // NotificationProfileDetailsTitleWidget
+            // The profile's name, renamed in place.
             Item {
                 id: title
                 Layout.fillWidth: true

@@ -1,8 +1,8 @@
 #pragma once
 
 
-// How a button of the patient tab shows; the screen reads the values as
-// numbers (0 to 3).
+// How a button of the patient tab shows; the screen reads the values through
+// ButtonStates.
 enum class ButtonStateValue { hidden, enabled, disabled, loading };
 using ButtonState = ButtonStateValue;
 

@@ -80,18 +80,16 @@ Item {
 
         component ActionButton: Button {
             id: action
-            // ButtonState's values: hidden 0, enabled 1, disabled 2, loading 3
-            // (lower-case names, which QML cannot read as enum keys).
-            property int buttonState: 0
+            property int buttonState: ButtonStates.Hidden
             property string iconName
             property color iconColor: MyTheme.colors.onSecondaryContainer
             // Clicks are ignored while set: see the row's settling.
             property bool settling: false
             // A click that counts.
             signal triggered()
-            visible: buttonState !== 0
-            enabled: buttonState === 1
-            readonly property bool isLoading: buttonState === 3
+            visible: buttonState !== ButtonStates.Hidden
+            enabled: buttonState === ButtonStates.Enabled
+            readonly property bool isLoading: buttonState === ButtonStates.Loading
             onClicked: if (!settling) triggered()
             contentItem: RowLayout {
                 spacing: 8
@@ -138,8 +136,9 @@ Item {
             // where Discharge was): for a moment after the buttons change, a
             // click is taken for the second one of a double click and ignored,
             // so it cannot land on the button that took the first one's place.
-            readonly property int shownButtons: (tab.vm.admitState !== 0 ? 1 : 0) | (tab.vm.dischargeState !== 0 ? 2 : 0)
-                                                | (tab.vm.updateState !== 0 ? 4 : 0)
+            readonly property int shownButtons: (tab.vm.admitState !== ButtonStates.Hidden ? 1 : 0)
+                                                | (tab.vm.dischargeState !== ButtonStates.Hidden ? 2 : 0)
+                                                | (tab.vm.updateState !== ButtonStates.Hidden ? 4 : 0)
             property int _shownBefore: 0
             Component.onCompleted: _shownBefore = shownButtons
             onShownButtonsChanged: {
