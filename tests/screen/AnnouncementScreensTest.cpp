@@ -133,6 +133,47 @@ TEST_F(AnnouncementScreens, TheHeaderStaysFrom600WideAndNarrowerMovesAwayWhileTh
     EXPECT_TRUE(waitFor([&] { return header->y() == 0; }));
 }
 
+// The keyboard reads the cards one by one: Tab reaches the list, Down walks
+// the cards, the one reached in view and named by its title and message, and
+// Tab leaves for the button that opens the form.
+TEST_F(AnnouncementScreens, TheKeyboardWalksTheCardsAndLeavesForTheNewButton)
+{
+    QByteArray many = "[";
+    for (int i = 0; i < 20; ++i)
+        many += QByteArray(i ? "," : "") + R"({"id":"a)" + QByteArray::number(i) + R"(","categoryId":"29","title":"Notice )"
+            + QByteArray::number(i) + R"(","message":"m","time":"2026-03-05T10:00:00Z"})";
+    backend.on("GET", "/public/announcements/u1", FakeAnswer::json(many + "]"));
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("/home/unit/u1"), "UnitDetailsView"));
+    ASSERT_TRUE(waitFor([&] { return shown("announcementCard"); }));
+    QTest::qWait(300);
+    QQuickItem *list = screen.findItem(QStringLiteral("announcementList"));
+    const auto focus = [&] { return screen.window()->activeFocusItem(); };
+    const auto inList = [&] {
+        for (QQuickItem *at = focus(); at; at = at->parentItem())
+            if (at == list)
+                return at != focus();
+        return false;
+    };
+    const auto spoken = [&] {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(focus());
+        return face ? face->text(QAccessible::Name) : QString();
+    };
+    for (int i = 0; i < 20 && !inList(); ++i)
+        QTest::keyClick(screen.window(), Qt::Key_Tab);
+    ASSERT_TRUE(inList());
+    EXPECT_EQ(spoken(), QStringLiteral("Notice 0, m"));
+    for (int i = 0; i < 19; ++i)
+        QTest::keyClick(screen.window(), Qt::Key_Down);
+    EXPECT_EQ(spoken(), QStringLiteral("Notice 19, m"));
+    const QRectF at = focus()->mapRectToScene(QRectF(0, 0, focus()->width(), focus()->height()));
+    EXPECT_TRUE(waitFor([&] {
+        const QRectF now = focus()->mapRectToScene(QRectF(0, 0, focus()->width(), focus()->height()));
+        return QRectF(QPointF(0, 0), QSizeF(screen.window()->size())).contains(now);
+    })) << at.y();
+    QTest::keyClick(screen.window(), Qt::Key_Tab);
+    EXPECT_EQ(focus()->objectName(), QStringLiteral("createNewAnnouncementFAB"));
+}
+
 TEST_F(AnnouncementScreens, TheAnnouncementsTabListsThemAndItsButtonOpensTheFormThatPostsOnce)
 {
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("/home/facility/f1?facilityName=North"), "FacilityDetailsView"));

@@ -154,6 +154,39 @@ TEST_F(CustomCategoryScreens, ThePickerStartsAtTheColourAndASaturationEditKeepsT
     }
 }
 
+// The keyboard does what the drags do: in the dialog Tab reaches the ring,
+// whose arrows turn the hue, then the square, whose arrows move over it;
+// Done takes the colour.
+TEST_F(CustomCategoryScreens, TheKeyboardTurnsTheHueAndMovesOverTheSquare)
+{
+    ASSERT_NO_FATAL_FAILURE(loadForm());
+    const QColor orange = form->iconColorValue();
+    ASSERT_TRUE(openPicker());
+    const auto focused = [&] {
+        QQuickItem *item = screen.window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    for (int i = 0; i < 4 && focused() != QStringLiteral("hueRingKeys"); ++i)
+        QTest::keyClick(screen.window(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("hueRingKeys"));
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(screen.window(), Qt::Key_Right);
+    QTest::keyClick(screen.window(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("saturationValueKeys"));
+    QTest::keyClick(screen.window(), Qt::Key_Down);
+    QTest::keyClick(screen.window(), Qt::Key_Down);
+    QTest::keyClick(screen.window(), Qt::Key_Left);
+    for (int i = 0; i < 4 && focused() != QStringLiteral("colorDoneButton"); ++i)
+        QTest::keyClick(screen.window(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("colorDoneButton"));
+    QTest::keyClick(screen.window(), Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return dialogClosed(); }));
+    const QColor picked = form->iconColorValue();
+    EXPECT_NEAR(picked.hsvHueF(), orange.hsvHueF() + 1.0 / 12, 0.01);
+    EXPECT_NEAR(picked.hsvSaturationF(), orange.hsvSaturationF() - 0.05, 0.01);
+    EXPECT_NEAR(picked.valueF(), orange.valueF() - 0.1, 0.01);
+}
+
 // All round the ring, the hue picked is the hue drawn under the press, at
 // every opening of the dialog (each one puts the ring back in the window).
 TEST_F(CustomCategoryScreens, ThePressOnTheRingPicksTheHueDrawnUnderIt)

@@ -11,6 +11,7 @@
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -127,6 +128,15 @@ TEST_F(LocationScreensScreen, DashboardBadgesFollowTheCountsAndTheBarButtonsCarr
     };
     ASSERT_TRUE(waitFor([&] { return visibleIn("locationRow_r2", "badgeCount"); }));
     EXPECT_EQ(inRow("locationRow_r2", "badgeCount")->property("text").toString(), QStringLiteral("99"));
+    // A screen reader hears the room, its patient and the count.
+    const auto spoken = [&](const char *row) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(screen.findItem(QString::fromLatin1(row)));
+        return face ? face->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(spoken("locationRow_r2"), QStringLiteral("Room 2, 99 active notifications"));
+    EXPECT_TRUE(waitFor([&] { return spoken("locationRow_r1").startsWith(QStringLiteral("Room 1, "))
+                                 && spoken("locationRow_r1").contains(QStringLiteral("Ana")); }))
+        << spoken("locationRow_r1").toStdString();
     EXPECT_FALSE(visibleIn("locationRow_r2", "badgeMany"));
     EXPECT_TRUE(visibleIn("locationRow_r3", "badgeMany"));
     EXPECT_FALSE(visibleIn("locationRow_r3", "badgeCount"));
@@ -403,6 +413,14 @@ TEST_F(LocationScreensScreen, DashboardRowsAndTopologyCardsAreReachedByTabAndUse
         ASSERT_EQ(focused(), QStringLiteral("locationRow_r2"));
         QQuickItem *card = screen.findItem(QStringLiteral("locationRow_r2"))->childItems().first();
         EXPECT_EQ(card->property("border").value<QObject *>()->property("width").toInt(), 2) << "the focus is marked";
+        // The arrows walk the rows and stop at the ends.
+        QTest::keyClick(screen.window(), Qt::Key_Up);
+        EXPECT_EQ(focused(), QStringLiteral("locationRow_r1"));
+        QTest::keyClick(screen.window(), Qt::Key_Up);
+        EXPECT_EQ(focused(), QStringLiteral("locationRow_r1"));
+        QTest::keyClick(screen.window(), Qt::Key_Down);
+        QTest::keyClick(screen.window(), Qt::Key_Down);
+        ASSERT_EQ(focused(), QStringLiteral("locationRow_r2"));
         QTest::keyClick(screen.window(), Qt::Key_Return);
         EXPECT_TRUE(waitFor([&] { return location().contains(QStringLiteral("r2")); })) << location().toStdString();
         screen.unload();
@@ -433,6 +451,19 @@ TEST_F(LocationScreensScreen, DashboardRowsAndTopologyCardsAreReachedByTabAndUse
         EXPECT_EQ(world.count("PATCH", "/subscriptions/add"), 1);
 
         QTest::keyClick(screen.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(focused(), QStringLiteral("topologyItem_r3"));
+        // Up and Down go from card to card that opens, from a chip too.
+        QTest::keyClick(screen.window(), Qt::Key_Up);
+        EXPECT_EQ(focused(), QStringLiteral("topologyItem_r2"));
+        QTest::keyClick(screen.window(), Qt::Key_Down);
+        ASSERT_EQ(focused(), QStringLiteral("topologyItem_r3"));
+        QTest::keyClick(screen.window(), Qt::Key_Down);
+        EXPECT_EQ(focused(), QStringLiteral("topologyItem_r3")) << "the last card stays";
+        QTest::keyClick(screen.window(), Qt::Key_Tab);
+        ASSERT_EQ(focused(), chip);
+        QTest::keyClick(screen.window(), Qt::Key_Up);
+        EXPECT_EQ(focused(), QStringLiteral("topologyItem_r2"));
+        QTest::keyClick(screen.window(), Qt::Key_Down);
         ASSERT_EQ(focused(), QStringLiteral("topologyItem_r3"));
         QTest::keyClick(screen.window(), Qt::Key_Return);
         EXPECT_TRUE(waitFor([&] { return location().contains(QStringLiteral("r3")); })) << location().toStdString();

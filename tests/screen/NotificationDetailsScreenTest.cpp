@@ -10,6 +10,7 @@
 #include "support/UserNotificationsAnswer.h"
 #include "support/WaitFor.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
@@ -232,7 +233,7 @@ protected:
         auto &backend = app.backend;
         backend.on("GET", "/notifications/my", [this](const testsupport::FakeRequest &) {
             return FakeAnswer::json(QByteArray::fromStdString(
-                ordered_json{{"associatedNotifications", active}, {"acceptedNotifications", ordered_json::array()}}.dump()));
+                ordered_json{{"associatedNotifications", active}, {"acceptedNotifications", accepted}}.dump()));
         });
         backend.on("GET", "/history/simple-text/n1_3", FakeAnswer::json(simpleText));
         backend.on("GET", "/notifications/n1_3/details", FakeAnswer::json(R"({"actions":{"accept":true},"activeState":0})"));
@@ -280,6 +281,7 @@ protected:
     testsupport::ServerBackedApp app;
     testsupport::ScreenTester screen;
     ordered_json active = ordered_json::array({testsupport::notificationListItem(QStringLiteral("a1"), 1, 0)});
+    ordered_json accepted = ordered_json::array();
 };
 
 TEST_F(NotificationDetailsInApp, ALateSuccessOnACoveredPageLeavesThePageAboveItAndGoesBackOnceOnTop)
@@ -386,13 +388,24 @@ TEST_F(NotificationDetailsInApp, TheHeaderShowsTheRoomWholeWhereItFits)
     }
 }
 
-// From the keyboard alone: Tab reaches the worklist, Enter opens the row it
-// is on, and Escape leaves the page again.
-TEST_F(NotificationDetailsInApp, TheKeyboardOpensAWorklistRowAndEscapeLeavesIt)
+// From the keyboard alone: Tab reaches the worklist, the arrows walk its rows
+// past the headings, each row named with its state, Enter opens the row it is
+// on, Enter accepts the alert there, and Escape leaves the page again.
+TEST_F(NotificationDetailsInApp, TheKeyboardOpensAWorklistRowAcceptsItAndEscapeLeavesIt)
 {
-    app.backend.on("GET", "/history/simple-text/a1", FakeAnswer::json(simpleText));
+    // Alerts at level 3, which the user may accept.
+    active = ordered_json::array({testsupport::notificationListItem(QStringLiteral("a1_3"), 1, 0),
+                                  testsupport::notificationListItem(QStringLiteral("a2_3"), 1, 5)});
+    ordered_json mine = testsupport::notificationListItem(QStringLiteral("m1_3"), 1, 9);
+    mine["activeState"] = 1;
+    accepted.push_back(mine);
+    app.backend.on("GET", "/history/simple-text/a1_3",
+                   FakeAnswer::json(QByteArray(simpleText).replace(R"("id":"n1")", R"("id":"a1_3")")));
+    app.backend.on("GET", "/notifications/a1_3/details", FakeAnswer::json(R"({"actions":{"accept":true},"activeState":0})"));
+    app.backend.on("POST", "/notifications/a1_3/updates", FakeAnswer::statusOnly(200));
     NavigationMgr::instance().goToPath(QStringLiteral("/notifications"));
-    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_a1")); }));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_m1_3")); }));
+    QTest::qWait(300); // the rows' arrival
     const auto focusedName = [&] {
         QQuickItem *item = screen.window()->activeFocusItem();
         return item ? item->objectName() : QString();
@@ -403,15 +416,46 @@ TEST_F(NotificationDetailsInApp, TheKeyboardOpensAWorklistRowAndEscapeLeavesIt)
                 return true;
         return false;
     };
+    // The row the keyboard is on, by its ring, and what a screen reader hears of it.
+    const auto current = [&] {
+        for (const char *id : {"a1_3", "a2_3", "m1_3"}) {
+            QQuickItem *row = shown(QStringLiteral("notificationRow_") + QLatin1String(id));
+            if (row && row->property("keyboardCurrent").toBool())
+                return QString::fromLatin1(id);
+        }
+        return QString();
+    };
+    const auto spoken = [&] {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(screen.window()->activeFocusItem());
+        return face ? face->text(QAccessible::Name) : QString();
+    };
     for (int i = 0; i < 12 && !inList(); ++i)
         QTest::keyClick(screen.window(), Qt::Key_Tab);
     ASSERT_TRUE(inList()) << focusedName().toStdString();
-    EXPECT_TRUE(shown(QStringLiteral("notificationRow_a1"))->property("keyboardCurrent").toBool());
+    EXPECT_EQ(current(), QStringLiteral("a2_3")) << "the newest first, the heading passed over";
+    EXPECT_EQ(spoken(), QStringLiteral("Nurse call a2_3, Awaiting Response, Room 301"));
+    QTest::keyClick(screen.window(), Qt::Key_Down);
+    EXPECT_EQ(current(), QStringLiteral("a1_3"));
+    QTest::keyClick(screen.window(), Qt::Key_Down);
+    EXPECT_EQ(current(), QStringLiteral("m1_3")) << "the second heading passed over";
+    EXPECT_EQ(spoken(), QStringLiteral("Nurse call m1_3, Accepted, Room 301"));
+    QTest::keyClick(screen.window(), Qt::Key_Up);
+    ASSERT_EQ(current(), QStringLiteral("a1_3"));
 
     QTest::keyClick(screen.window(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return router().location().startsWith(QStringLiteral("/notifications/a1")); }))
+    ASSERT_TRUE(waitFor([&] { return router().location().startsWith(QStringLiteral("/notifications/a1_3")); }))
         << router().location().toStdString();
-    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("closeButton")) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("acceptButton")) != nullptr; }));
+    for (int i = 0; i < 12 && focusedName() != QStringLiteral("acceptButton"); ++i)
+        QTest::keyClick(screen.window(), Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), QStringLiteral("acceptButton"));
+    QTest::keyClick(screen.window(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] {
+        for (const auto &r : app.backend.requestsTo("POST", "/notifications/a1_3/updates"))
+            if (r.query == "newStatus=7")
+                return true;
+        return false;
+    }));
     QTest::keyClick(screen.window(), Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return router().location() == QStringLiteral("/notifications"); }))
         << router().location().toStdString();

@@ -855,4 +855,78 @@ TEST_F(LocationNotificationsScreen, RowsShowWithoutTheirLocationAndTheHistoryUnd
     })) << NavigationMgr::instance().router().location().toStdString();
 }
 
+// The keyboard alone walks both lists of a long tab: Tab reaches each list,
+// Down moves row by row, each row on screen as it is reached, and Enter or
+// Space opens the row it is on.
+TEST_F(LocationNotificationsScreen, TheKeyboardWalksEveryRowOfBothListsAndOpensOne)
+{
+    ordered_json rows = ordered_json::array();
+    for (int i = 0; i < 14; ++i)
+        rows.push_back(testsupport::notificationListItem(QStringLiteral("r%1").arg(i), 1, 50 - i));
+    answerLocation(rows);
+    ordered_json history = ordered_json::array();
+    for (int i = 0; i < 12; ++i)
+        history.push_back({{"id", QStringLiteral("h%1").arg(i).toStdString()}, {"categoryId", "14"}, {"type", 1},
+                           {"time", QStringLiteral("2024-03-05T08:%1:00Z").arg(59 - i, 2, 10, QLatin1Char('0')).toStdString()},
+                           {"title", QStringLiteral("Past %1").arg(i).toStdString()}});
+    answerHistory(history);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("notificationRow_r0")) != nullptr; }));
+    QTest::qWait(300); // the rows' arrival
+
+    const QRectF onScreen(QPointF(0, 0), QSizeF(screen.window()->size()));
+    const auto focused = [&] {
+        QQuickItem *item = screen.window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    const auto seen = [&] {
+        QQuickItem *item = screen.window()->activeFocusItem();
+        return item && onScreen.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+    };
+    const auto tabTo = [&](const QString &name) {
+        for (int i = 0; i < 8 && focused() != name; ++i)
+            QTest::keyClick(screen.window(), Qt::Key_Tab);
+        return focused() == name;
+    };
+
+    ASSERT_TRUE(tabTo(QStringLiteral("notificationRow_r0"))) << focused().toStdString();
+    for (int i = 1; i < 14; ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(screen.window(), Qt::Key_Down);
+        ASSERT_EQ(focused(), QStringLiteral("notificationRow_r%1").arg(i));
+        ASSERT_TRUE(waitFor(seen));
+    }
+    QTest::keyClick(screen.window(), Qt::Key_Down);
+    EXPECT_EQ(focused(), QStringLiteral("notificationRow_r13")) << "the last row stays";
+    QTest::keyClick(screen.window(), Qt::Key_Up);
+    EXPECT_EQ(focused(), QStringLiteral("notificationRow_r12"));
+    QTest::keyClick(screen.window(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] {
+        return NavigationMgr::instance().router().location().startsWith(QStringLiteral("/notifications/r12?"));
+    })) << NavigationMgr::instance().router().location().toStdString();
+
+    // Tab leaves the list for the history's button, which Space presses.
+    ASSERT_TRUE(tabTo(QStringLiteral("showFullHistory"))) << focused().toStdString();
+    QTest::keyClick(screen.window(), Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("historyRow_h0")) != nullptr; }));
+    QTest::qWait(300);
+    ASSERT_TRUE(tabTo(QStringLiteral("historyRow_h0"))) << focused().toStdString();
+    for (int i = 1; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        QTest::keyClick(screen.window(), Qt::Key_Down);
+        ASSERT_EQ(focused(), QStringLiteral("historyRow_h%1").arg(i));
+        ASSERT_TRUE(waitFor(seen));
+    }
+    QTest::keyClick(screen.window(), Qt::Key_Space);
+    EXPECT_TRUE(waitFor([&] {
+        return NavigationMgr::instance().router().location().startsWith(QStringLiteral("/notifications/h11?"));
+    })) << NavigationMgr::instance().router().location().toStdString();
+
+    // Shift+Tab goes back into the active list at the row left last.
+    for (int i = 0; i < 8 && !focused().startsWith(QStringLiteral("notificationRow_")); ++i)
+        QTest::keyClick(screen.window(), Qt::Key_Backtab);
+    EXPECT_EQ(focused(), QStringLiteral("notificationRow_r12"));
+    EXPECT_TRUE(waitFor(seen));
+}
+
 } // namespace

@@ -60,6 +60,8 @@
     TEXT(fillOutRequiredFields, "Please fill out all required fields.", "Por favor, completa todos los campos requeridos.") \
     TEXT(selectColor, "Select Color", "Seleccionar Color") \
     TEXT(colorPickerDone, "Done", "Listo") \
+    TEXT(colorPickerHue, "Hue", "Matiz") \
+    TEXT(colorPickerShade, "Saturation and brightness", "Saturación y brillo") \
     TEXT(createCategory, "Create", "Crear") \
     TEXT(deleteCategory, "Delete Category", "Eliminar Categoría") \
     TEXT(deleteCategoryQuestion, "Are you sure you want to delete this category?", "¿Estás seguro de que deseas eliminar esta categoría?") \

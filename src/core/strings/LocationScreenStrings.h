@@ -9,6 +9,8 @@
     TEXT(clearAssignments, "Clear", "Limpiar")                                                                       \
     TEXT(unableToClearAllAssignments, "Unable to clear all assignments",                                             \
          "No se pueden borrar todas las asignaciones")                                                               \
+    PLURAL(activeNotificationCount, "1 active notification", "{count} active notifications",                         \
+           "1 notificación activa", "{count} notificaciones activas")                                                \
     /* My topology */                                                                                                \
     TEXT(facilityDashboard, "Facility Dashboard", "Panel de Instalación")                                            \
     TEXT(unitDashboard, "Unit Dashboard", "Panel de Unidad")                                                         \

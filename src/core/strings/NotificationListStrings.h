@@ -8,6 +8,7 @@
     TEXT(allCaughtUp, "You are all caught up!", "¡Estás al día!")                                                    \
     TEXT(awaitingResponse, "Awaiting Response", "Esperando Respuesta")                                               \
     TEXT(myResponsibilities, "My Responsibilities", "Mis Responsabilidades")                                         \
+    TEXT(notificationRowAccepted, "Accepted", "Aceptada")                                                            \
                                                                                                                      \
     /* Location notifications */                                                                                     \
     TEXT(noActiveNotifications, "No active notifications", "No hay notificaciones activas")                          \

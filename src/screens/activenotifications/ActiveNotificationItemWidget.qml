@@ -24,14 +24,33 @@ Rectangle {
     // The row the keyboard is on: ringed, as a focused control is.
     property bool keyboardCurrent: false
 
+    // What a screen reader says of the row: the title, its state, the
+    // location and the patient.
+    readonly property string spokenName: [
+        title,
+        badge === "accepted" ? AppStrings.notificationRowAccepted
+            : badge === "undeliverable" ? AppStrings.notificationUndeliverable : AppStrings.awaitingResponse,
+        showLocationDetails ? locationName : "",
+        showLocationDetails ? patientName : ""
+    ].filter(t => t.trim() !== "").join(", ")
+
+    function open() {
+        NavigationMgr.goToNotificationDetails(row.notificationId, row.notificationType)
+    }
+
     radius: 12
     color: MyTheme.colors.surfaceContainerHighest
-    border.width: keyboardCurrent ? 2 : 0
+    border.width: keyboardCurrent || activeFocus ? 2 : 0
     border.color: MyTheme.colors.primary
 
-    Accessible.role: Accessible.Button
-    Accessible.name: title + (locationName !== "" ? ", " + locationName : "") + (patientName !== "" ? ", " + patientName : "")
-    Accessible.onPressAction: NavigationMgr.goToNotificationDetails(row.notificationId, row.notificationType)
+    // Focused only as the current row of a list the keyboard is in.
+    Keys.onReturnPressed: open()
+    Keys.onEnterPressed: open()
+    Keys.onSpacePressed: open()
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: spokenName
+    Accessible.onPressAction: open()
     // From the texts as wrapped at the row's width, so a row has its final
     // height when built: the list places an arriving row, and slides the
     // rows below it, by that height, and does not place them again when the
@@ -40,7 +59,7 @@ Rectangle {
     implicitHeight: Math.max(categoryIcon.implicitHeight, timeDisplay.implicitHeight, texts.implicitHeight) + 20
 
     TapHandler {
-        onTapped: NavigationMgr.goToNotificationDetails(row.notificationId, row.notificationType)
+        onTapped: row.open()
     }
 
     MyAnimatedNotificatonIcon {

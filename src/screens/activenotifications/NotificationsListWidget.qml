@@ -62,6 +62,8 @@ Item {
         // its rows (the headings are passed over), Enter or Space opens one.
         activeFocusOnTab: true
         keyNavigationEnabled: true
+        Accessible.role: Accessible.List
+        Accessible.name: AppStrings.notifications
         highlightFollowsCurrentItem: false
         currentIndex: -1
         property int _step: 1
@@ -111,6 +113,12 @@ Item {
             Keys.onReturnPressed: open()
             Keys.onEnterPressed: open()
             Keys.onSpacePressed: open()
+            // The entry takes the focus, so it speaks for its row.
+            Accessible.role: isHeading ? Accessible.Heading : Accessible.ListItem
+            Accessible.name: itemKind === "activeHeader" ? AppStrings.awaitingResponse
+                : itemKind === "acceptedHeader" ? AppStrings.myResponsibilities
+                : loader.item ? loader.item.spokenName : title
+            Accessible.onPressAction: open()
             height: implicitHeight
             transformOrigin: Item.Center
 
@@ -131,6 +139,7 @@ Item {
             Component {
                 id: notificationRow
                 ActiveNotificationItemWidget {
+                    Accessible.ignored: true
                     keyboardCurrent: view.activeFocus && entry.ListView.isCurrentItem
                     notificationId: entry.notificationId
                     notificationType: entry.notificationType

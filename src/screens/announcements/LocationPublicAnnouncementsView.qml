@@ -35,9 +35,11 @@ Item {
         color: MyTheme.colors.onSurfaceVariant
     }
 
-    ListView {
+    // The keyboard walks the cards to read them; none opens.
+    RowListView {
         id: list
         objectName: "announcementList"
+        Accessible.name: AppStrings.announcementsTab
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
@@ -59,6 +61,9 @@ Item {
             message: model.message
             time: model.time
             hasMessage: model.hasMessage
+            Accessible.role: Accessible.ListItem
+            Accessible.name: hasMessage ? title + ", " + message : title
+            FocusRing { shown: parent.activeFocus; inset: 0; radius: 12 }
         }
         add: Transition {
             NumberAnimation { property: "scale"; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }

@@ -66,7 +66,9 @@ AdaptiveConfigScaffold {
             font: MyTheme.bodyLarge
             color: MyTheme.colors.onSurfaceVariant
         }
-        ListView {
+        RowListView {
+            objectName: "customCategoryList"
+            Accessible.name: AppStrings.customCategories
             anchors.fill: parent
             visible: screen.vm.dataState.hasData && !screen.vm.isEmpty
             clip: true
@@ -86,10 +88,18 @@ AdaptiveConfigScaffold {
                 width: ListView.view.width - 24
                 x: 12
                 height: 56
-                onClicked: {
+                onClicked: choose()
+                function choose() {
                     screen.vm.setSelectedCategory(card.categoryId)
                     screen._chosen(listPane.opensScreens)
                 }
+                Keys.onReturnPressed: choose()
+                Keys.onEnterPressed: choose()
+                Accessible.role: Accessible.ListItem
+                Accessible.name: card.name
+                Accessible.selectable: true
+                Accessible.selected: card.selected
+                FocusRing { shown: card.activeFocus; inset: 0; radius: 12 }
                 background: Rectangle {
                     radius: 12
                     color: MyTheme.colors.surface

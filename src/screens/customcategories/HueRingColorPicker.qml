@@ -1,8 +1,11 @@
 import QtQuick
+import Korimba
 
 // A colour picker without alpha: a hue ring around a saturation and
 // brightness square. `color` is the colour picked last; setting it from
-// outside starts the picker at that colour.
+// outside starts the picker at that colour. From the keyboard the ring and
+// the square are Tab stops: the arrows turn the hue, and move over the
+// square, in small steps (Page Up and Down in large ones on the ring).
 Item {
     id: picker
 
@@ -67,6 +70,36 @@ Item {
             ctx.stroke()
         }
     }
+    // The hue in steps of 1/72 of the ring (1/12 with the Page keys), going round.
+    function _turn(steps) {
+        _hue = ((_hue + steps / 72) % 1 + 1) % 1
+        _pick()
+    }
+    function _shade(dSaturation, dValue) {
+        _saturation = Math.min(1, Math.max(0, _saturation + dSaturation))
+        _value = Math.min(1, Math.max(0, _value + dValue))
+        _pick()
+    }
+    Item {
+        id: ringKeys
+        objectName: "hueRingKeys"
+        anchors.fill: parent
+        activeFocusOnTab: true
+        Keys.onRightPressed: picker._turn(1)
+        Keys.onUpPressed: picker._turn(1)
+        Keys.onLeftPressed: picker._turn(-1)
+        Keys.onDownPressed: picker._turn(-1)
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_PageUp || event.key === Qt.Key_PageDown) {
+                picker._turn(event.key === Qt.Key_PageUp ? 6 : -6)
+                event.accepted = true
+            }
+        }
+        Accessible.role: Accessible.Dial
+        Accessible.name: AppStrings.colorPickerHue
+        Accessible.description: Math.round(picker._hue * 360) + "°"
+        FocusRing { shown: ringKeys.activeFocus; inset: -2 }
+    }
     MouseArea {
         objectName: "hueRing"
         anchors.fill: parent
@@ -115,6 +148,19 @@ Item {
             color: "transparent"
             border.color: "white"
             border.width: 2
+        }
+        Item {
+            id: squareKeys
+            objectName: "saturationValueKeys"
+            anchors.fill: parent
+            activeFocusOnTab: true
+            Keys.onRightPressed: picker._shade(0.05, 0)
+            Keys.onLeftPressed: picker._shade(-0.05, 0)
+            Keys.onUpPressed: picker._shade(0, 0.05)
+            Keys.onDownPressed: picker._shade(0, -0.05)
+            Accessible.role: Accessible.Slider
+            Accessible.name: AppStrings.colorPickerShade
+            FocusRing { shown: squareKeys.activeFocus; inset: -3; radius: 2 }
         }
         MouseArea {
             anchors.fill: parent

@@ -25,13 +25,33 @@ Item {
     implicitHeight: card.implicitHeight + 4
 
     // A Tab stop of its own (the list is none: a list that is one sends Tab
-    // back to the control left last in it); Enter or Space opens it, and the
-    // list keeps it in view.
+    // back to the control left last in it); Up and Down go to the row above
+    // or below, Enter or Space opens it, and the list keeps it in view.
     activeFocusOnTab: true
     Keys.onReturnPressed: if (row.vm) row.vm.onItemTapped()
     Keys.onEnterPressed: if (row.vm) row.vm.onItemTapped()
     Keys.onSpacePressed: if (row.vm) row.vm.onItemTapped()
+    Keys.onUpPressed: _focusRow(index - 1)
+    Keys.onDownPressed: _focusRow(index + 1)
     onActiveFocusChanged: if (activeFocus && ListView.view) ListView.view.positionViewAtIndex(index, ListView.Contain)
+    function _focusRow(at) {
+        const list = ListView.view
+        if (!list || at < 0 || at >= list.count)
+            return
+        list.positionViewAtIndex(at, ListView.Contain)
+        const other = list.itemAtIndex(at)
+        if (other)
+            other.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: [
+        name,
+        vm && vm.patientName ? vm.patientName : "",
+        vm && vm.detailsState.hasData && !vm.detailsState.hasError && vm.activeCount > 0
+            ? AppStrings.activeNotificationCount(vm.activeCount) : ""
+    ].filter(t => t.trim() !== "").join(", ")
+    Accessible.onPressAction: if (row.vm) row.vm.onItemTapped()
 
     Rectangle {
         id: card

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Korimba
 
 // One past notification of a location: its category icon, the title on one
-// line and the time. A tap opens its details.
+// line and the time. A tap, or Enter or Space on the list's current row,
+// opens its details.
 Item {
     id: item
     objectName: "historyRow_" + notificationId
@@ -17,6 +18,16 @@ Item {
 
     implicitHeight: card.implicitHeight + 8
 
+    function open() {
+        NavigationMgr.goToNotificationDetails(item.notificationId, item.notificationType)
+    }
+    Keys.onReturnPressed: open()
+    Keys.onEnterPressed: open()
+    Keys.onSpacePressed: open()
+    Accessible.role: Accessible.ListItem
+    Accessible.name: title
+    Accessible.onPressAction: open()
+
     Rectangle {
         id: card
         anchors.fill: parent
@@ -24,9 +35,11 @@ Item {
         radius: 12
         color: MyTheme.colors.surfaceContainerHighest
         implicitHeight: row.implicitHeight + 20
+        border.width: item.activeFocus ? 2 : 0
+        border.color: MyTheme.colors.primary
 
         TapHandler {
-            onTapped: NavigationMgr.goToNotificationDetails(item.notificationId, item.notificationType)
+            onTapped: item.open()
         }
 
         RowLayout {

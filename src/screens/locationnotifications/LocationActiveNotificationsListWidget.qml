@@ -52,6 +52,8 @@ Item {
         viewHeight: list.viewHeight
         model: list.model
         spacing: 6
+        keyboardRows: true
+        accessibleName: AppStrings.notifications
 
         delegate: ActiveNotificationItemWidget {
             required notificationId

@@ -102,6 +102,8 @@ Item {
                 viewTop: section.viewTop - shown.y - rows.y - y
                 viewHeight: section.viewHeight
                 model: section.vm.items
+                keyboardRows: true
+                accessibleName: AppStrings.fullNotificationHistory
 
                 delegate: HistoryNotificationItemWidget {
                     width: ListView.view.width

@@ -28,6 +28,18 @@ Item {
         color: MyTheme.colors.onSurface
     }
 
+    // The next card from `from` in direction `step` that opens takes the focus.
+    function focusCard(from, step) {
+        for (let at = from + step; at >= 0 && at < list.count; at += step) {
+            list.positionViewAtIndex(at, ListView.Contain)
+            const card = list.itemAtIndex(at)
+            if (card && card.isTappable) {
+                card.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
+    }
+
     ListView {
         id: list
         objectName: "topologyItems"
@@ -54,13 +66,20 @@ Item {
             implicitHeight: card.implicitHeight + 8
 
             // A card that opens is a Tab stop of its own (the list is none,
-            // so Tab walks the cards and their chips in turn); Enter or
-            // Space opens it, and the list keeps it in view.
+            // so Tab walks the cards and their chips in turn); Up and Down go
+            // to the card above or below that opens, Enter or Space opens
+            // it, and the list keeps it in view.
             activeFocusOnTab: entry.isTappable
             Keys.onReturnPressed: root.vm.onItemTap(entry.locationId)
             Keys.onEnterPressed: root.vm.onItemTap(entry.locationId)
             Keys.onSpacePressed: root.vm.onItemTap(entry.locationId)
+            Keys.onUpPressed: root.focusCard(index, -1)
+            Keys.onDownPressed: root.focusCard(index, 1)
             onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(index, ListView.Contain)
+
+            Accessible.role: entry.isTappable ? Accessible.Button : Accessible.ListItem
+            Accessible.name: entry.name
+            Accessible.onPressAction: if (entry.isTappable) root.vm.onItemTap(entry.locationId)
 
             Rectangle {
                 id: card

@@ -56,6 +56,9 @@ Item {
                     anchors.centerIn: parent
                     checkable: false
                     checked: slot.selected
+                    text: slot.modelData.roleName
+                    Accessible.checkable: true
+                    Accessible.checked: slot.selected
                     // Not disabled while its request runs: a disabled chip
                     // would drop the keyboard's focus. A press then does nothing.
                     property bool isPending: slot.pending

@@ -52,9 +52,10 @@ AdaptiveConfigScaffold {
             color: MyTheme.colors.onSurfaceVariant
         }
         // The profiles; pulled down past its top, it reloads them.
-        ListView {
+        RowListView {
             id: profileList
             objectName: "notificationProfilesList"
+            Accessible.name: AppStrings.notificationProfiles
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.horizontalCenter: parent.horizontalCenter
@@ -95,6 +96,21 @@ AdaptiveConfigScaffold {
                 }
                 onClicked: screen.vm.tapProfile(row.profileId)
                 onPressAndHold: screen.vm.toggleSelect(row.profileId)
+                // Enter as a tap; Ctrl+Space, as in a list of the desktop,
+                // selects as a long press does.
+                Keys.onReturnPressed: screen.vm.tapProfile(row.profileId)
+                Keys.onEnterPressed: screen.vm.tapProfile(row.profileId)
+                Keys.onSpacePressed: event => {
+                    if (event.modifiers & Qt.ControlModifier)
+                        screen.vm.toggleSelect(row.profileId)
+                    else
+                        screen.vm.tapProfile(row.profileId)
+                }
+                Accessible.role: Accessible.ListItem
+                Accessible.name: row.name
+                Accessible.selectable: true
+                Accessible.selected: row.selected
+                FocusRing { shown: row.activeFocus; inset: 0; radius: 12 }
             }
         }
     }

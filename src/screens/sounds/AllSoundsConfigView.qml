@@ -70,9 +70,10 @@ AdaptiveConfigScaffold {
             font: MyTheme.bodyLarge
             color: MyTheme.colors.onSurfaceVariant
         }
-        ListView {
+        RowListView {
             id: list
             objectName: "soundList"
+            Accessible.name: AppStrings.sounds
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.horizontalCenter: parent.horizontalCenter
@@ -96,6 +97,11 @@ AdaptiveConfigScaffold {
                 x: 12
                 height: 56
                 onClicked: screen.vm.onSoundClicked(soundId)
+                Keys.onReturnPressed: screen.vm.onSoundClicked(soundId)
+                Keys.onEnterPressed: screen.vm.onSoundClicked(soundId)
+                Accessible.role: Accessible.ListItem
+                Accessible.name: card.name
+                FocusRing { shown: card.activeFocus; inset: 0; radius: 12 }
                 background: Rectangle {
                     radius: 12
                     color: card.down ? MyTheme.colors.surfaceContainerHighest : MyTheme.colors.surfaceContainer
