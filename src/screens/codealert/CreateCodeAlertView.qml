@@ -20,10 +20,9 @@ Page {
         background: Rectangle { color: MyTheme.colors.surface }
         RowLayout {
             anchors.fill: parent
-            ToolButton {
+            BackButton {
                 id: backButton
                 objectName: "backButton"
-                contentItem: MyIcon { name: "arrow_back" }
                 onClicked: NavigationMgr.goBack()
             }
             AppBarTitle {
@@ -102,8 +101,9 @@ Page {
                 name: level.iconName
                 color: MyTheme.colors.onSurfaceVariant
             }
-            ToolButton {
+            IconButton {
                 objectName: level.key + "Clear"
+                toolTipText: AppStrings.clear
                 anchors.right: parent.right
                 anchors.rightMargin: 36
                 anchors.verticalCenter: parent.verticalCenter

@@ -19,11 +19,10 @@ Page {
         visible: screen.canPop
         implicitHeight: 56
         background: Rectangle { color: MyTheme.colors.surface }
-        ToolButton {
+        BackButton {
             id: backButton
             objectName: "backButton"
             anchors.verticalCenter: parent.verticalCenter
-            contentItem: MyIcon { name: "arrow_back" }
             onClicked: NavigationMgr.goBack(false)
         }
         Label {

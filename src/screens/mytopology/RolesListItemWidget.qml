@@ -56,6 +56,10 @@ Item {
                     anchors.centerIn: parent
                     checkable: false
                     checked: slot.selected
+                    // Its name the role's; a screen reader hears whether it is on.
+                    text: slot.modelData.roleName
+                    Accessible.checkable: true
+                    Accessible.checked: slot.selected
                     // Not disabled while its request runs: a disabled chip
                     // would drop the keyboard's focus. A press then does nothing.
                     property bool isPending: slot.pending

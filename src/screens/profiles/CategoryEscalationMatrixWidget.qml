@@ -362,6 +362,7 @@ Item {
         TextField {
             id: search
             objectName: "searchTextFieldKey"
+            Accessible.name: AppStrings.categorySearchHint
             anchors.fill: parent
             anchors.margins: 8
             // The hint is drawn below so it can take two lines in the narrow
@@ -396,9 +397,10 @@ Item {
                 size: 20
                 color: MyTheme.colors.onSurfaceVariant
             }
-            ToolButton {
+            IconButton {
                 id: clearButton
                 objectName: "searchClearButton"
+                toolTipText: AppStrings.clearSearch
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: search.text !== ""

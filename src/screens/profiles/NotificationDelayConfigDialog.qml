@@ -23,9 +23,8 @@ Item {
 
         RowLayout {
             spacing: 8
-            ToolButton {
+            BackButton {
                 objectName: "delayBackButton"
-                contentItem: MyIcon { name: "arrow_back" }
                 onClicked: dialog.vm.close()
             }
             Label {

@@ -141,7 +141,7 @@ ColumnLayout {
             property bool shown: false
             echoMode: shown ? TextInput.Normal : TextInput.Password
             rightPadding: 48
-            ToolButton {
+            IconButton {
                 objectName: "ssnVisibilityToggle"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
@@ -149,9 +149,7 @@ ColumnLayout {
                     name: ssn.shown ? "visibility_off" : "visibility"
                     color: MyTheme.colors.onSurfaceVariant
                 }
-                ToolTip.visible: hovered
-                ToolTip.text: ssn.shown ? AppStrings.hideSsn : AppStrings.showSsn
-                Accessible.name: ssn.shown ? AppStrings.hideSsn : AppStrings.showSsn
+                toolTipText: ssn.shown ? AppStrings.hideSsn : AppStrings.showSsn
                 onClicked: ssn.shown = !ssn.shown
             }
         }

@@ -46,9 +46,10 @@ RowLayout {
         }
     }
 
-    ToolButton {
+    IconButton {
         id: decrementButton
         objectName: "decrementButton"
+        toolTipText: AppStrings.decrease
         contentItem: MyIcon { name: "arrow_left" }
         onPressed: ctl.pressStarted(-1)
         onReleased: ctl.pressReleased()
@@ -76,9 +77,10 @@ RowLayout {
         }
         onEditingFinished: ctl.commit()
     }
-    ToolButton {
+    IconButton {
         id: incrementButton
         objectName: "incrementButton"
+        toolTipText: AppStrings.increase
         contentItem: MyIcon { name: "arrow_right" }
         onPressed: ctl.pressStarted(1)
         onReleased: ctl.pressReleased()
