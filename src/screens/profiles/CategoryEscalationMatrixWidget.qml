@@ -362,7 +362,6 @@ Item {
         TextField {
             id: search
             objectName: "searchTextFieldKey"
-            Accessible.name: AppStrings.categorySearchHint
             anchors.fill: parent
             anchors.margins: 8
             // The hint is drawn below so it can take two lines in the narrow

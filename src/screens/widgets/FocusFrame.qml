@@ -32,11 +32,10 @@ Rectangle {
     property bool ownRing: false
     onTargetChanged: {
         let found = false
-        const children = target ? target.children : []
-        for (let i = 0; i < children.length; ++i) {
-            const c = children[i]
-            if (c !== frame && typeof c.shown === "boolean" && typeof c.inset === "number")
-                found = true
+        for (const holder of target ? [target, target.background] : []) {
+            const children = holder ? holder.children : []
+            for (let i = 0; i < children.length; ++i)
+                found = found || children[i].objectName === "focusRing"
         }
         ownRing = found
     }
