@@ -9,7 +9,7 @@ Rectangle {
     id: frame
     objectName: "focusFrame"
 
-    property Item focusedItem
+    property var focusedItem
     // A list keeps the focus for its rows: the frame goes round the current one.
     readonly property Item target: !focusedItem ? null
                                    : (focusedItem.currentItem !== undefined && focusedItem.currentItem)
