@@ -24,10 +24,37 @@ using testsupport::waitFor;
 
 namespace {
 
+// The item's Accessible attached object, when QML gave it one (an attached
+// object is a child of its item).
+QObject *accessibleOf(QQuickItem *item)
+{
+    for (QObject *child : item->children()) {
+        if (child->inherits("QQuickAccessibleAttached"))
+            return child;
+    }
+    return nullptr;
+}
+
+// The name a screen reader is given: the Accessible name, else (as the
+// controls do once a screen reader is on) a button's text or a drop-down's
+// shown entry. A field's placeholder is not a name.
+QString accessibleName(QQuickItem *item)
+{
+    QObject *attached = accessibleOf(item);
+    const QString name = attached ? attached->property("name").toString() : QString();
+    if (!name.trimmed().isEmpty())
+        return name;
+    if (item->inherits("QQuickAbstractButton"))
+        return item->property("text").toString();
+    if (item->inherits("QQuickComboBox"))
+        return item->property("displayText").toString();
+    return {};
+}
+
 // What a user can press, type into or move: a button, a field, a drop-down,
 // a slider; an item Tab reaches; an item with a tap handler; anything that
 // tells a screen reader it is a control.
-bool interactive(QQuickItem *item, QAccessibleInterface *iface)
+bool interactive(QQuickItem *item)
 {
     static const char *const controls[] = {"QQuickAbstractButton", "QQuickComboBox", "QQuickSlider",
                                            "QQuickSpinBox", "QQuickTumbler"};
@@ -43,9 +70,8 @@ bool interactive(QQuickItem *item, QAccessibleInterface *iface)
         if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool())
             return true;
     }
-    if (!iface)
-        return false;
-    switch (iface->role()) {
+    QObject *attached = accessibleOf(item);
+    switch (attached ? QAccessible::Role(attached->property("role").toInt()) : QAccessible::NoRole) {
     case QAccessible::Button:
     case QAccessible::CheckBox:
     case QAccessible::RadioButton:
@@ -67,11 +93,11 @@ void collectNameless(QQuickItem *item, QStringList &out)
 {
     if (!item->isVisible() || item->opacity() <= 0 || item->width() <= 0 || item->height() <= 0)
         return;
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
-    const bool ignored = iface && iface->state().invisible;
-    if (!ignored && interactive(item, iface) && (!iface || iface->text(QAccessible::Name).trimmed().isEmpty())) {
+    QObject *attached = accessibleOf(item);
+    if (attached && attached->property("ignored").toBool())
+        return;
+    if (interactive(item) && accessibleName(item).trimmed().isEmpty())
         out << QStringLiteral("%1 (%2)").arg(item->objectName(), QString::fromLatin1(item->metaObject()->className()));
-    }
     for (QQuickItem *child : item->childItems())
         collectNameless(child, out);
 }
@@ -118,17 +144,11 @@ const RouteCase signedInRoutes[] = {
     {"/config/reports", "ConfigNavigationShell"},
 };
 
-// The walk of the routes in one language, the names being read where a
-// screen reader reads them: from the accessibility interfaces.
+// The walk of the routes in one language.
 class ControlNames : public ::testing::TestWithParam<QLocale::Language>
 {
 protected:
-    void SetUp() override
-    {
-        QAccessible::setActive(true);
-        strings.emplace(AppStrings::lookupAppStrings(QLocale(GetParam())).value());
-    }
-    void TearDown() override { QAccessible::setActive(false); }
+    void SetUp() override { strings.emplace(AppStrings::lookupAppStrings(QLocale(GetParam())).value()); }
 
     // Shows `path` and lists the nameless controls on it, after the page's data
     // had time to arrive.
