@@ -56,6 +56,7 @@ Page {
         ComboBox {
             id: combo
             objectName: level.key
+            Accessible.name: level.label
             // The list's shadow layer would hide it on the software scene graph.
             popup.background.layer.enabled: MyTheme.shadows && combo.enabled
             Layout.fillWidth: true
