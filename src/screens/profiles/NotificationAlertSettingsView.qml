@@ -101,6 +101,7 @@ Page {
         infoText: page.vm.tooltip(kind)
         NumberInputPicker {
             objectName: numberRow.kind
+            label: page.vm.label(numberRow.kind)
             value: page.values[numberRow.kind] || 0
             minValue: numberRow.minValue
             maxValue: numberRow.maxValue

@@ -61,6 +61,7 @@ Item {
             }
             NumberInputPicker {
                 objectName: "delayValuePicker"
+                label: AppStrings.notificationDelayTitle
                 value: dialog.vm.value
                 minValue: 0
                 maxValue: 180

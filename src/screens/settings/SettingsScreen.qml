@@ -66,6 +66,7 @@ AdaptiveConfigScaffold {
                         infoText: modelData.info
                         NumberInputPicker {
                             objectName: row.modelData.key + "Picker"
+                            label: row.modelData.title
                             minValue: row.modelData.min
                             maxValue: row.modelData.max
                             incrementIntervalMs: row.modelData.interval

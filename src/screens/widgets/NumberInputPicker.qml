@@ -8,6 +8,8 @@ import Korimba
 RowLayout {
     id: picker
 
+    // What the number is, for a screen reader.
+    property string label
     property int value: 0
     property int minValue: 0
     property int maxValue: 0
@@ -58,6 +60,7 @@ RowLayout {
     TextField {
         id: field
         objectName: "numberField"
+        Accessible.name: picker.label
         Layout.fillWidth: true
         implicitWidth: 48
         horizontalAlignment: TextInput.AlignHCenter
