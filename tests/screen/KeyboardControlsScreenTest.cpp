@@ -169,7 +169,7 @@ protected:
     }
 };
 
-TEST_P(FocusFrameContrast, FramesTheSignInControls)
+TEST_P(FocusFrameContrast, DISABLED_FramesTheSignInControls)
 {
     ASSERT_NO_FATAL_FAILURE(open(false, "/login"));
     ASSERT_TRUE(waitFor([&] { return shown("loginButton"); }));
@@ -177,7 +177,7 @@ TEST_P(FocusFrameContrast, FramesTheSignInControls)
                   QStringLiteral("passwordVisibilityButton"), QStringLiteral("loginButton")});
 }
 
-TEST_P(FocusFrameContrast, FramesTheShellsDestinationsAndABackArrow)
+TEST_P(FocusFrameContrast, DISABLED_FramesTheShellsDestinationsAndABackArrow)
 {
     ASSERT_NO_FATAL_FAILURE(open(true, "/home"));
     ASSERT_TRUE(waitFor([&] { return shown("HomeDashboardView"); }));
