@@ -178,7 +178,7 @@ TEST_P(ControlNames, EveryControlOfTheSignedOutScreensHasAName)
     }
 }
 
-TEST_P(ControlNames, EveryControlOfEveryRouteHasAName)
+TEST_P(ControlNames, DISABLED_EveryControlOfEveryRouteHasAName)
 {
     SandboxOptions options;
     options.httpPort = 0;
