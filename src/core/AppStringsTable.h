@@ -34,6 +34,24 @@
     TEXT(reminder, "Reminder", "Recordatorio")                                                                       \
     TEXT(unknown, "Unknown", "Desconocido")                                                                          \
     TEXT(systemError, "System error", "Error del sistema")                                                          \
+    TEXT(back, "Back", "Atrás")                                                                                      \
+    TEXT(openMenu, "Menu", "Menú")                                                                                   \
+    TEXT(edit, "Edit", "Editar")                                                                                     \
+    TEXT(clear, "Clear", "Borrar")                                                                                   \
+    TEXT(clearSearch, "Clear search", "Borrar búsqueda")                                                             \
+    TEXT(refresh, "Refresh", "Actualizar")                                                                           \
+    TEXT(moreInformation, "More information", "Más información")                                                     \
+    TEXT(decrease, "Decrease", "Disminuir")                                                                          \
+    TEXT(increase, "Increase", "Aumentar")                                                                           \
+    TEXT(showPassword, "Show password", "Mostrar contraseña")                                                        \
+    TEXT(hidePassword, "Hide password", "Ocultar contraseña")                                                        \
+    TEXT(removeRole, "Remove role", "Quitar rol")                                                                    \
+    TEXT(previousMonth, "Previous month", "Mes anterior")                                                            \
+    TEXT(nextMonth, "Next month", "Mes siguiente")                                                                   \
+    TEXT(play, "Play", "Reproducir")                                                                                 \
+    TEXT(pause, "Pause", "Pausa")                                                                                    \
+    TEXT(stop, "Stop", "Detener")                                                                                    \
+    TEXT(soundPosition, "Position", "Posición")                                                                      \
                                                                                                                      \
     /* Root screen, messages and theme */                                                                            \
     TEXT(appTitle, "Korimba", "Korimba")                                                                             \
@@ -218,6 +236,8 @@
     TEXT(notifications, "Notifications", "Notificaciones")                                                           \
     TEXT(profile, "Profile", "Perfil")                                                                               \
     TEXT(newCodeAlert, "New Code Alert", "Nueva Alerta de Código")                                                   \
+    PLURAL(notificationsAwaitingCount, "1 notification awaiting response", "{count} notifications awaiting response", \
+           "1 notificación esperando respuesta", "{count} notificaciones esperando respuesta")                       \
                                                                                                                      \
     /* Configuration shell */                                                                                        \
     TEXT(authenticationConfiguration, "Authentication Configuration", "Configuración de Autenticación")              \

@@ -19,10 +19,9 @@ Page {
         background: Rectangle { color: MyTheme.colors.surface }
         RowLayout {
             anchors.fill: parent
-            ToolButton {
+            BackButton {
                 id: backButton
                 objectName: "backButton"
-                contentItem: MyIcon { name: "arrow_back" }
                 onClicked: NavigationMgr.goBack()
             }
             AppBarTitle {
@@ -74,6 +73,7 @@ Page {
                 TextField {
                     id: titleField
                     objectName: "titleField"
+                    Accessible.name: AppStrings.announcementTitle
                     Layout.fillWidth: true
                     text: page.vm.title
                     leftPadding: 12
@@ -103,6 +103,7 @@ Page {
                     TextArea {
                         id: messageField
                         objectName: "messageField"
+                        Accessible.name: AppStrings.announcementMessage
                         text: page.vm.message
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText

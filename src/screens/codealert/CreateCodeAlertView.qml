@@ -20,10 +20,9 @@ Page {
         background: Rectangle { color: MyTheme.colors.surface }
         RowLayout {
             anchors.fill: parent
-            ToolButton {
+            BackButton {
                 id: backButton
                 objectName: "backButton"
-                contentItem: MyIcon { name: "arrow_back" }
                 onClicked: NavigationMgr.goBack()
             }
             AppBarTitle {
@@ -57,6 +56,7 @@ Page {
         ComboBox {
             id: combo
             objectName: level.key
+            Accessible.name: level.label
             // The list's shadow layer would hide it on the software scene graph.
             popup.background.layer.enabled: MyTheme.shadows && combo.enabled
             Layout.fillWidth: true
@@ -102,8 +102,9 @@ Page {
                 name: level.iconName
                 color: MyTheme.colors.onSurfaceVariant
             }
-            ToolButton {
+            IconButton {
                 objectName: level.key + "Clear"
+                toolTipText: AppStrings.clear
                 anchors.right: parent.right
                 anchors.rightMargin: 36
                 anchors.verticalCenter: parent.verticalCenter

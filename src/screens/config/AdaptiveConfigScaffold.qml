@@ -34,14 +34,13 @@ Page {
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
         }
-        ToolButton {
+        BackButton {
             id: backButton
             objectName: "backButton"
             anchors.left: parent.left
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             visible: scaffold.showBackButton && !menuButton.visible
-            contentItem: MyIcon { name: "arrow_back" }
             onClicked: NavigationMgr.goBack()
         }
         Row {

@@ -5,8 +5,9 @@ import Korimba
 // The leading button of a configuration screen's app bar: shown while the
 // enclosing configuration shell uses its drawer (narrow window), and opens
 // that drawer. Outside the shell it stays hidden.
-ToolButton {
+IconButton {
     id: button
+    toolTipText: AppStrings.openMenu
     objectName: "menuButton"
 
     // The nearest enclosing configuration shell: it provides the view model

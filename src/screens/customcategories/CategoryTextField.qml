@@ -13,6 +13,8 @@ ColumnLayout {
     property bool checked: false
     property string problem: ""
     property alias fieldName: input.objectName
+    // The setting's title, for a screen reader.
+    property string label
 
     signal edited(string text)
 
@@ -25,6 +27,7 @@ ColumnLayout {
         Layout.maximumWidth: 240
         Layout.preferredWidth: 200
         maximumLength: field.limit
+        Accessible.name: field.label
         selectByMouse: true
         onTextEdited: field.edited(text)
     }

@@ -19,11 +19,10 @@ Page {
         visible: screen.canPop
         implicitHeight: 56
         background: Rectangle { color: MyTheme.colors.surface }
-        ToolButton {
+        BackButton {
             id: backButton
             objectName: "backButton"
             anchors.verticalCenter: parent.verticalCenter
-            contentItem: MyIcon { name: "arrow_back" }
             onClicked: NavigationMgr.goBack(false)
         }
         Label {
@@ -100,6 +99,7 @@ Page {
                 CategoryTextField {
                     id: idField
                     fieldName: "categoryIdField"
+                    label: AppStrings.categoryIdLabel
                     limit: 36
                     checked: form.checked
                     problem: screen.vm.idIsDotSegment ? AppStrings.categoryIdDotSegment : ""
@@ -115,6 +115,7 @@ Page {
                 CategoryTextField {
                     id: nameField
                     fieldName: "categoryNameField"
+                    label: AppStrings.categoryNameLabel
                     limit: 50
                     checked: form.checked
                     text: screen.vm.name
@@ -156,6 +157,7 @@ Page {
                 infoText: AppStrings.categoryIconInfo
                 TextField {
                     objectName: "categoryIconField"
+                    Accessible.name: AppStrings.categoryIconLabel
                     width: 120
                     horizontalAlignment: TextInput.AlignRight
                     inputMethodHints: Qt.ImhDigitsOnly

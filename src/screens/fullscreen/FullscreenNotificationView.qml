@@ -82,13 +82,12 @@ Page {
 
     header: ToolBar {
         background: Rectangle { color: MyTheme.colors.surface }
-        ToolButton {
+        BackButton {
             objectName: "fullscreenBack"
             anchors.left: parent.left
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             id: backButton
-            contentItem: MyIcon { name: "arrow_back" }
             onClicked: page.vm.onBack()
             // Its own shade and ring: the style's ripple draws its focus
             // shade at the window's corner on the software renderer.

@@ -19,9 +19,8 @@ Page {
         background: Rectangle { color: MyTheme.colors.surface }
         RowLayout {
             anchors.fill: parent
-            ToolButton {
+            BackButton {
                 objectName: "backButton"
-                contentItem: MyIcon { name: "arrow_back" }
                 onClicked: page.vm.leave()
             }
             AppBarTitle {
@@ -39,6 +38,7 @@ Page {
         TextField {
             id: hostnameField
             objectName: "hostnameField"
+            Accessible.name: placeholderText
             Layout.fillWidth: true
             placeholderText: AppStrings.hostname
             text: page.vm.hostname

@@ -105,9 +105,8 @@ Page {
                 anchors.fill: parent
                 anchors.rightMargin: 16
                 spacing: 4
-                ToolButton {
+                BackButton {
                     objectName: "backButton"
-                    contentItem: MyIcon { name: "arrow_back" }
                     onClicked: NavigationMgr.goBack()
                 }
                 Item {

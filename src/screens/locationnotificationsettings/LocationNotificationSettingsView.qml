@@ -17,13 +17,12 @@ Page {
     header: ToolBar {
         implicitHeight: 56
         background: Rectangle { color: MyTheme.colors.surface }
-        ToolButton {
+        BackButton {
             id: backButton
             objectName: "backButton"
             anchors.left: parent.left
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
-            contentItem: MyIcon { name: "arrow_back" }
             onClicked: NavigationMgr.goBack()
         }
         AppBarTitle {

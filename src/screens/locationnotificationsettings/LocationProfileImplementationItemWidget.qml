@@ -45,20 +45,18 @@ Rectangle {
                 font: MyTheme.titleMedium
                 color: MyTheme.colors.onSurface
             }
-            ToolButton {
+            IconButton {
                 objectName: "previewProfileButton"
                 enabled: false
                 contentItem: MyIcon { name: "preview"; opacity: 0.38 }
-                ToolTip.visible: hovered
-                ToolTip.text: AppStrings.previewProfileImplementation
+                toolTipText: AppStrings.previewProfileImplementation
                 // Disabled buttons get no hover; the tooltip still names it.
                 hoverEnabled: true
             }
-            ToolButton {
+            IconButton {
                 objectName: "deleteProfileButton"
                 contentItem: MyIcon { name: "delete"; color: MyTheme.colors.error }
-                ToolTip.visible: hovered
-                ToolTip.text: AppStrings.deleteProfileImplementation
+                toolTipText: AppStrings.deleteProfileImplementation
                 onClicked: if (cardItem.card) cardItem.screenVm.confirmRemoval(cardItem.card.profileId)
             }
             CheckBox {

@@ -24,6 +24,7 @@ Item {
         TextField {
             id: searchField
             objectName: "profileSearchTextField"
+            Accessible.name: placeholderText
             Layout.fillWidth: true
             placeholderText: AppStrings.profileSearchHint
             leftPadding: 40

@@ -39,8 +39,9 @@ Page {
         RowLayout {
             anchors.fill: parent
             Item { Layout.fillWidth: true }
-            ToolButton {
+            IconButton {
                 objectName: "hostnameSettingsButton"
+                toolTipText: AppStrings.hostnameConfiguration
                 contentItem: MyIcon { name: "settings_ethernet"; color: "white" }
                 onClicked: NavigationMgr.goToHostnameConfig()
             }
@@ -74,6 +75,8 @@ Page {
     }
 
     component LoginField: TextField {
+        // The placeholder is the field's only label.
+        Accessible.name: placeholderText
         Layout.fillWidth: true
         leftPadding: 44
         // Even above and below, so the text sits in the middle of the field.
@@ -148,8 +151,9 @@ Page {
                     onTextEdited: page.vm.setPassword(text)
                     onAccepted: page.vm.onLoginClicked()
                     MyIcon { name: "lock"; color: page.colors.fieldOutline; x: 12; anchors.verticalCenter: parent.verticalCenter }
-                    ToolButton {
+                    IconButton {
                         objectName: "passwordVisibilityButton"
+                        toolTipText: page.vm.passwordVisible ? AppStrings.hidePassword : AppStrings.showPassword
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         contentItem: MyIcon {

@@ -67,6 +67,8 @@ Page {
             readonly property bool failed: !loading && countState.hasError
             readonly property string label: loading ? "" : (failed ? "?" : String(shellPage.vm.count))
             visible: loading || failed || shellPage.vm.count > 0
+            Accessible.role: Accessible.StaticText
+            Accessible.name: loading || failed ? label : AppStrings.notificationsAwaitingCount(shellPage.vm.count)
             anchors.left: parent.horizontalCenter
             anchors.bottom: parent.verticalCenter
             anchors.leftMargin: 2
@@ -104,6 +106,10 @@ Page {
         property bool horizontal: false
         readonly property bool selected: shellPage.currentIndex === index
         objectName: modelData.key
+        text: modelData.label
+        // The badge's count, read after the name.
+        Accessible.description: index === 1 && shellPage.vm.count > 0 && !shellPage.vm.countState.isLoading
+                                ? AppStrings.notificationsAwaitingCount(shellPage.vm.count) : ""
         hoverEnabled: true
         implicitWidth: content.implicitWidth + 24
         implicitHeight: content.implicitHeight + 16

@@ -19,9 +19,8 @@ Page {
         RowLayout {
             anchors.fill: parent
             spacing: 4
-            ToolButton {
+            BackButton {
                 objectName: "backButton"
-                contentItem: MyIcon { name: "arrow_back" }
                 onClicked: NavigationMgr.goBack()
             }
             AppBarTitle {

@@ -56,6 +56,7 @@ Item {
                     anchors.centerIn: parent
                     checkable: false
                     checked: slot.selected
+                    // Its name the role's; a screen reader hears whether it is on.
                     text: slot.modelData.roleName
                     Accessible.checkable: true
                     Accessible.checked: slot.selected

@@ -53,8 +53,9 @@ Rectangle {
                 onReleased: if (proxy.Drag.active) proxy.Drag.drop()
             }
         }
-        ToolButton {
+        IconButton {
             objectName: "removeRoleButton"
+            toolTipText: AppStrings.removeRole
             implicitWidth: 32
             implicitHeight: 32
             contentItem: MyIcon { name: "delete"; size: 22; color: MyTheme.colors.onTertiaryContainer }

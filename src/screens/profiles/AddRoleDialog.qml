@@ -30,6 +30,7 @@ Item {
         TextField {
             id: field
             objectName: "addProfileRoleTextField"
+            Accessible.name: placeholderText
             Layout.fillWidth: true
             placeholderText: AppStrings.roleHint
             focus: true

@@ -20,12 +20,11 @@ AdaptiveConfigScaffold {
     centerTitle: true
 
     actions: [
-        ToolButton {
+        IconButton {
             objectName: "exportProfilesButton"
             visible: screen.vm.selectedCount > 0
             enabled: !screen.flowRuns
-            ToolTip.visible: hovered
-            ToolTip.text: screen.vm.selectedCount === 1 ? AppStrings.exportProfile : AppStrings.exportProfiles
+            toolTipText: screen.vm.selectedCount === 1 ? AppStrings.exportProfile : AppStrings.exportProfiles
             contentItem: Item {
                 implicitWidth: 24
                 implicitHeight: 24

@@ -396,9 +396,10 @@ Item {
                 size: 20
                 color: MyTheme.colors.onSurfaceVariant
             }
-            ToolButton {
+            IconButton {
                 id: clearButton
                 objectName: "searchClearButton"
+                toolTipText: AppStrings.clearSearch
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: search.text !== ""

@@ -22,9 +22,8 @@ Page {
             anchors.fill: parent
             anchors.leftMargin: 4
             anchors.rightMargin: 16
-            ToolButton {
+            BackButton {
                 objectName: "backButton"
-                contentItem: MyIcon { name: "arrow_back" }
                 onClicked: page.vm.goBackOrAsk()
             }
             AppBarTitle {
@@ -102,6 +101,7 @@ Page {
         infoText: page.vm.tooltip(kind)
         NumberInputPicker {
             objectName: numberRow.kind
+            label: page.vm.label(numberRow.kind)
             value: page.values[numberRow.kind] || 0
             minValue: numberRow.minValue
             maxValue: numberRow.maxValue

@@ -23,9 +23,8 @@ Item {
 
         RowLayout {
             spacing: 8
-            ToolButton {
+            BackButton {
                 objectName: "delayBackButton"
-                contentItem: MyIcon { name: "arrow_back" }
                 onClicked: dialog.vm.close()
             }
             Label {
@@ -62,6 +61,7 @@ Item {
             }
             NumberInputPicker {
                 objectName: "delayValuePicker"
+                label: AppStrings.notificationDelayTitle
                 value: dialog.vm.value
                 minValue: 0
                 maxValue: 180

@@ -24,9 +24,8 @@ Page {
             anchors.leftMargin: 4
             anchors.rightMargin: 8
             spacing: 4
-            ToolButton {
+            BackButton {
                 objectName: "backButton"
-                contentItem: MyIcon { name: "arrow_back" }
                 onClicked: NavigationMgr.goBack()
             }
             // The profile's name, renamed in place.
@@ -56,8 +55,9 @@ Page {
                         color: MyTheme.colors.onSurface
                         onTextChanged: if (!page.vm.isEditing) title.lastText = nameLabel.text
                     }
-                    ToolButton {
+                    IconButton {
                         objectName: "profileNameEditField"
+                        toolTipText: AppStrings.edit
                         contentItem: MyIcon { name: "edit"; size: 20 }
                         onClicked: {
                             title.lastText = page.vm.name
@@ -73,6 +73,7 @@ Page {
                     TextField {
                         id: nameField
                         objectName: "profileNameField"
+                        Accessible.name: placeholderText
                         Layout.minimumWidth: 100
                         Layout.preferredWidth: Math.max(100, Math.min(title.width - 48, contentWidth + leftPadding + rightPadding + 8))
                         placeholderText: AppStrings.enterProfileName
@@ -81,8 +82,9 @@ Page {
                         onTextEdited: title.lastText = text
                         onAccepted: { title.saving = true; page.vm.saveProfileNameFromScreen(text) }
                     }
-                    ToolButton {
+                    IconButton {
                         objectName: "profileNameSaveButton"
+                        toolTipText: AppStrings.save
                         enabled: !title.saving
                         contentItem: Item {
                             implicitWidth: 24
@@ -95,8 +97,9 @@ Page {
                     Item { Layout.fillWidth: true }
                 }
             }
-            ToolButton {
+            IconButton {
                 objectName: "deleteProfileButton"
+                toolTipText: AppStrings.deleteProfileTitle
                 contentItem: MyIcon { name: "delete_forever"; color: MyTheme.colors.error }
                 onClicked: page.vm.showDeleteConfirmation()
             }

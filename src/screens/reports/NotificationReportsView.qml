@@ -12,8 +12,9 @@ AdaptiveConfigScaffold {
     required property NotificationReportsVM vm
 
     actions: [
-        ToolButton {
+        IconButton {
             objectName: "refreshReportButton"
+            toolTipText: AppStrings.refresh
             enabled: !screen.vm.dataState.isLoading
             onClicked: screen.vm.onRefresh()
             contentItem: MyIcon {

@@ -20,6 +20,9 @@ ColumnLayout {
     component FormField: TextField {
         id: input
         property string field
+        // The label above it, for a screen reader.
+        property string label
+        Accessible.name: label
         Layout.fillWidth: true
         font: MyTheme.bodyLarge
         color: MyTheme.colors.onSurface
@@ -57,13 +60,13 @@ ColumnLayout {
     ColumnLayout {
         spacing: 2
         FieldLabel { text: AppStrings.patientFirstName }
-        FormField { objectName: "firstNameField"; field: "firstName" }
+        FormField { objectName: "firstNameField"; label: AppStrings.patientFirstName; field: "firstName" }
     }
 
     ColumnLayout {
         spacing: 2
         FieldLabel { text: AppStrings.patientLastName }
-        FormField { id: lastName; objectName: "lastNameField"; field: "lastName" }
+        FormField { id: lastName; objectName: "lastNameField"; label: AppStrings.patientLastName; field: "lastName" }
         Label {
             objectName: "lastNameError"
             visible: form.validated && lastName.text.length === 0
@@ -80,6 +83,7 @@ ColumnLayout {
         TextField {
             id: dateField
             objectName: "dateOfBirthField"
+            Accessible.name: AppStrings.patientDateOfBirth
             Layout.fillWidth: true
             readOnly: true
             leftPadding: 12
@@ -128,7 +132,7 @@ ColumnLayout {
     ColumnLayout {
         spacing: 2
         FieldLabel { text: AppStrings.patientMrn }
-        FormField { objectName: "mrnField"; field: "mrn" }
+        FormField { objectName: "mrnField"; label: AppStrings.patientMrn; field: "mrn" }
     }
 
     ColumnLayout {
@@ -138,10 +142,11 @@ ColumnLayout {
             id: ssn
             objectName: "ssnField"
             field: "ssn"
+            label: AppStrings.patientSsn
             property bool shown: false
             echoMode: shown ? TextInput.Normal : TextInput.Password
             rightPadding: 48
-            ToolButton {
+            IconButton {
                 objectName: "ssnVisibilityToggle"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
@@ -149,9 +154,7 @@ ColumnLayout {
                     name: ssn.shown ? "visibility_off" : "visibility"
                     color: MyTheme.colors.onSurfaceVariant
                 }
-                ToolTip.visible: hovered
-                ToolTip.text: ssn.shown ? AppStrings.hideSsn : AppStrings.showSsn
-                Accessible.name: ssn.shown ? AppStrings.hideSsn : AppStrings.showSsn
+                toolTipText: ssn.shown ? AppStrings.hideSsn : AppStrings.showSsn
                 onClicked: ssn.shown = !ssn.shown
             }
         }
@@ -160,7 +163,7 @@ ColumnLayout {
     ColumnLayout {
         spacing: 2
         FieldLabel { text: AppStrings.patientOtherId }
-        FormField { objectName: "otherIdField"; field: "alternateId" }
+        FormField { objectName: "otherIdField"; label: AppStrings.patientOtherId; field: "alternateId" }
     }
 
     ColumnLayout {

@@ -97,8 +97,9 @@ Popup {
 
         RowLayout {
             Layout.fillWidth: true
-            ToolButton {
+            IconButton {
                 objectName: "datePickerPreviousMonth"
+                toolTipText: AppStrings.previousMonth
                 enabled: picker.shownYear * 12 + picker.shownMonth > 1900 * 12
                 contentItem: MyIcon { name: "chevron_left" }
                 onClicked: picker.showMonth(picker.shownYear, picker.shownMonth - 1)
@@ -130,8 +131,9 @@ Popup {
                 }
                 onActivated: index => picker.showMonth(picker.lastDay.getFullYear() - index, picker.shownMonth)
             }
-            ToolButton {
+            IconButton {
                 objectName: "datePickerNextMonth"
+                toolTipText: AppStrings.nextMonth
                 enabled: picker.shownYear * 12 + picker.shownMonth
                          < picker.lastDay.getFullYear() * 12 + picker.lastDay.getMonth()
                 contentItem: MyIcon { name: "chevron_right" }

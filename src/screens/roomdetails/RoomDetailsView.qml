@@ -20,9 +20,8 @@ Page {
             RowLayout {
                 anchors.fill: parent
                 spacing: 6
-                ToolButton {
+                BackButton {
                     objectName: "backButton"
-                    contentItem: MyIcon { name: "arrow_back" }
                     onClicked: NavigationMgr.goBack()
                 }
                 LocationLabelWidget {

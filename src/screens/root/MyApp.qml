@@ -61,6 +61,13 @@ ApplicationWindow {
         onConnectionLostChanged: lost => banner.connectionLost = lost
     }
 
+    KeyboardActivation {
+        window: window
+    }
+    FocusFrame {
+        focusedItem: window.activeFocusItem
+    }
+
     // Closing the window while a user is signed in asks first, whatever
     // screen is shown.
     PreventCloseWindowMixin {

@@ -19,7 +19,7 @@ AdaptiveConfigScaffold {
     centerTitle: true
 
     actions: [
-        ToolButton {
+        IconButton {
             objectName: "resetButton"
             enabled: screen.vm.canApply
             contentItem: MyIcon {
@@ -28,8 +28,7 @@ AdaptiveConfigScaffold {
                 color: MyTheme.colors.onSurface
                 opacity: parent.enabled ? 1 : 0.38
             }
-            ToolTip.visible: hovered
-            ToolTip.text: AppStrings.settingsReset
+            toolTipText: AppStrings.settingsReset
             onClicked: screen.vm.resetToServerSettings()
         }
     ]
@@ -67,6 +66,7 @@ AdaptiveConfigScaffold {
                         infoText: modelData.info
                         NumberInputPicker {
                             objectName: row.modelData.key + "Picker"
+                            label: row.modelData.title
                             minValue: row.modelData.min
                             maxValue: row.modelData.max
                             incrementIntervalMs: row.modelData.interval

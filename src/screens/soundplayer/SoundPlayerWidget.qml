@@ -16,7 +16,7 @@ ColumnLayout {
 
     SoundPlayerController { id: player }
 
-    component PlayerButton: ToolButton {
+    component PlayerButton: IconButton {
         id: button
         property string iconName
         implicitWidth: 48
@@ -31,12 +31,13 @@ ColumnLayout {
     RowLayout {
         Layout.alignment: Qt.AlignHCenter
         spacing: 4
-        PlayerButton { objectName: "playButton"; iconName: "play_arrow"; enabled: player.canPlay; onClicked: player.play() }
-        PlayerButton { objectName: "pauseButton"; iconName: "pause"; enabled: player.canPause; onClicked: player.pause() }
-        PlayerButton { objectName: "stopButton"; iconName: "stop"; enabled: player.canStop; onClicked: player.stop() }
+        PlayerButton { objectName: "playButton"; iconName: "play_arrow"; toolTipText: AppStrings.play; enabled: player.canPlay; onClicked: player.play() }
+        PlayerButton { objectName: "pauseButton"; iconName: "pause"; toolTipText: AppStrings.pause; enabled: player.canPause; onClicked: player.pause() }
+        PlayerButton { objectName: "stopButton"; iconName: "stop"; toolTipText: AppStrings.stop; enabled: player.canStop; onClicked: player.stop() }
     }
     Slider {
         objectName: "positionSlider"
+        Accessible.name: AppStrings.soundPosition
         Layout.fillWidth: true
         from: 0
         to: 1

@@ -26,8 +26,9 @@ AdaptiveConfigScaffold {
     }
 
     actions: [
-        ToolButton {
+        IconButton {
             objectName: "deleteSoundButton"
+            toolTipText: AppStrings.deleteSound
             visible: screen._editable
             enabled: !screen.vm.isDeletingSound
             onClicked: screen.vm.onDeleteClicked()

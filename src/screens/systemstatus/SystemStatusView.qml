@@ -16,9 +16,8 @@ Page {
         background: Rectangle { color: MyTheme.colors.surface }
         RowLayout {
             anchors.fill: parent
-            ToolButton {
+            BackButton {
                 objectName: "backButton"
-                contentItem: MyIcon { name: "arrow_back" }
                 onClicked: NavigationMgr.goBack()
             }
             AppBarTitle {

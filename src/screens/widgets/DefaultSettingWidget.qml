@@ -60,9 +60,10 @@ Rectangle {
             font.pixelSize: 17
             color: MyTheme.colors.onSurface
         }
-        ToolButton {
+        IconButton {
             id: infoButton
             objectName: "settingInfoButton"
+            toolTipText: AppStrings.moreInformation
             Layout.row: 0
             Layout.column: 1
             visible: row.infoText !== ""

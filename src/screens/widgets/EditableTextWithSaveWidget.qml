@@ -35,8 +35,9 @@ Item {
             font: widget.textStyle
             color: MyTheme.colors.onSurface
         }
-        ToolButton {
+        IconButton {
             objectName: "editableTextEditButton"
+            toolTipText: AppStrings.edit
             visible: widget.isEditable
             contentItem: MyIcon { name: "edit"; size: 20 }
             onClicked: widget.controller.edit()
@@ -56,6 +57,7 @@ Item {
             TextField {
                 id: input
                 objectName: "editableTextInput"
+                Accessible.name: placeholderText
                 Layout.fillWidth: true
                 Layout.minimumWidth: 200
                 font: widget.textStyle
@@ -90,8 +92,9 @@ Item {
                 color: MyTheme.colors.onSurfaceVariant
             }
         }
-        ToolButton {
+        IconButton {
             objectName: "editableTextSaveButton"
+            toolTipText: AppStrings.save
             visible: widget.controller.mode === EditableTextWithSaveController.Edit
             contentItem: MyIcon { name: "save"; size: 20 }
             onClicked: widget.controller.save()

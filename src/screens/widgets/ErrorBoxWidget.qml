@@ -48,8 +48,9 @@ Rectangle {
             font.bold: true
             color: box.colors.onError
         }
-        ToolButton {
+        IconButton {
             objectName: "errorBoxClose"
+            toolTipText: AppStrings.close
             visible: box.closable
             contentItem: MyIcon {
                 name: "close"

@@ -8,6 +8,8 @@ import Korimba
 RowLayout {
     id: picker
 
+    // What the number is, for a screen reader.
+    property string label
     property int value: 0
     property int minValue: 0
     property int maxValue: 0
@@ -46,9 +48,10 @@ RowLayout {
         }
     }
 
-    ToolButton {
+    IconButton {
         id: decrementButton
         objectName: "decrementButton"
+        toolTipText: AppStrings.decrease
         contentItem: MyIcon { name: "arrow_left" }
         onPressed: ctl.pressStarted(-1)
         onReleased: ctl.pressReleased()
@@ -57,6 +60,7 @@ RowLayout {
     TextField {
         id: field
         objectName: "numberField"
+        Accessible.name: picker.label
         Layout.fillWidth: true
         implicitWidth: 48
         horizontalAlignment: TextInput.AlignHCenter
@@ -76,9 +80,10 @@ RowLayout {
         }
         onEditingFinished: ctl.commit()
     }
-    ToolButton {
+    IconButton {
         id: incrementButton
         objectName: "incrementButton"
+        toolTipText: AppStrings.increase
         contentItem: MyIcon { name: "arrow_right" }
         onPressed: ctl.pressStarted(1)
         onReleased: ctl.pressReleased()

@@ -1,0 +1,75 @@
+import QtQuick
+import Korimba
+
+// The one frame round whatever the keyboard has reached, for every control of
+// the window: the styles' own marks are faint shades, hardly seen in either
+// theme. It sits in the focused item as a child, so it moves, scrolls and
+// hides with it. A primary line on a surface line stands out on any ground.
+Rectangle {
+    id: frame
+    objectName: "focusFrame"
+
+    property var focusedItem
+    // A list keeps the focus for its rows: the frame goes round the current one.
+    readonly property Item target: !focusedItem ? null
+                                   : (focusedItem.currentItem !== undefined && focusedItem.currentItem)
+                                     ? focusedItem.currentItem : focusedItem
+    // Reached by Tab, Backtab or a shortcut; a click marks nothing. Items
+    // without a reason are marked when Tab can reach them.
+    readonly property bool byKeyboard: {
+        const item = focusedItem
+        if (!item)
+            return false
+        if (item.visualFocus !== undefined)
+            return item.visualFocus
+        if (item.focusReason !== undefined)
+            return item.focusReason === Qt.TabFocusReason || item.focusReason === Qt.BacktabFocusReason
+                || item.focusReason === Qt.ShortcutFocusReason
+        return item.activeFocusOnTab
+    }
+    // A control that draws its own ring keeps it alone. Looked up once per
+    // target: a binding on its children would see this frame come and go.
+    property bool ownRing: false
+    onTargetChanged: {
+        let found = false
+        for (const holder of target ? [target, target.background] : []) {
+            const children = holder ? holder.children : []
+            for (let i = 0; i < children.length; ++i)
+                found = found || children[i].objectName === "focusRing"
+        }
+        ownRing = found
+    }
+    readonly property bool shown: target !== null && byKeyboard && !ownRing && target.width > 0
+    // Outside a small control; inside a wide row or a clipped item, where the
+    // edge beyond it is cut or belongs to the next row.
+    readonly property real gap: !target ? 0 : (target.clip || target.width >= 240 ? -1 : 3)
+
+    parent: shown ? target : null
+    visible: shown
+    x: -gap
+    y: -gap
+    z: 1000
+    width: target ? target.width + 2 * gap : 0
+    height: target ? target.height + 2 * gap : 0
+    radius: {
+        const bg = target && target.background ? target.background : null
+        const r = bg && typeof bg.radius === "number" ? bg.radius : 4
+        return Math.max(0, Math.min(r + gap, height / 2))
+    }
+    color: "transparent"
+    border.width: 3
+    border.color: MyTheme.colors.surface
+    antialiasing: true
+    Accessible.ignored: true
+
+    Rectangle {
+        objectName: "focusFrameLine"
+        anchors.fill: parent
+        anchors.margins: 1
+        radius: Math.max(0, parent.radius - 1)
+        color: "transparent"
+        border.width: 2
+        border.color: MyTheme.colors.primary
+        antialiasing: true
+    }
+}

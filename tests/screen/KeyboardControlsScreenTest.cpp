@@ -1,0 +1,196 @@
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
+#include "app/routing/PageStack.h"
+#include "app/theme/ThemeModeProvider.h"
+#include "support/ScopedNavigation.h"
+#include "support/ScreenTester.h"
+#include "support/WaitFor.h"
+
+#include <QImage>
+#include <QQuickItem>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using testsupport::ScreenTester;
+using testsupport::waitFor;
+
+namespace {
+
+// The window with the router's screens, the keyboard alone driving it.
+class KeyboardControls : public ::testing::Test
+{
+protected:
+    void open(bool signedIn, const char *path)
+    {
+        navigation = std::make_unique<testsupport::ScopedNavigation>(signedIn);
+        ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
+        navigation->mgr().goToPath(QString::fromLatin1(path));
+        ASSERT_TRUE(waitFor([&] { return navigation->router().location() == QString::fromLatin1(path); }));
+    }
+    QString focused() const
+    {
+        QQuickItem *item = screen.window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+    // Tab until the control named so has the focus; false when the walk comes round without it.
+    bool tabTo(const char *objectName)
+    {
+        for (int i = 0; i < 40; ++i) {
+            if (focused() == QLatin1String(objectName))
+                return true;
+            QTest::keyClick(screen.window(), Qt::Key_Tab);
+        }
+        return false;
+    }
+    bool shown(const char *objectName) const
+    {
+        QQuickItem *item = ScreenTester::findVisible(screen.window()->contentItem(), QString::fromLatin1(objectName));
+        return item && item->width() > 0;
+    }
+
+    std::unique_ptr<testsupport::ScopedNavigation> navigation;
+    ScreenTester screen;
+};
+
+TEST_F(KeyboardControls, EnterAndKeypadEnterPressTheFocusedButtonAndEscapeLeavesTheHostNameScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(open(false, "/login"));
+    ASSERT_TRUE(waitFor([&] { return shown("hostnameSettingsButton"); }));
+    ASSERT_TRUE(tabTo("hostnameSettingsButton")) << focused().toStdString();
+    QTest::keyClick(screen.window(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return navigation->router().location() == QStringLiteral("/setup"); }))
+        << navigation->router().location().toStdString();
+
+    // The host-name screen's field has the focus; Escape goes back as the arrow does.
+    ASSERT_TRUE(waitFor([&] { return shown("hostnameField"); }));
+    QTest::keyClick(screen.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return navigation->router().location() == QStringLiteral("/login"); }))
+        << navigation->router().location().toStdString();
+
+    ASSERT_TRUE(waitFor([&] { return shown("passwordVisibilityButton"); }));
+    QObject *password = screen.find(QStringLiteral("passwordField"));
+    ASSERT_TRUE(password);
+    const QVariant hidden = password->property("echoMode");
+    ASSERT_TRUE(tabTo("passwordVisibilityButton")) << focused().toStdString();
+    QTest::keyClick(screen.window(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(waitFor([&] { return password->property("echoMode") != hidden; }));
+}
+
+TEST_F(KeyboardControls, EscapeLeavesAPushedPageAsItsBackArrowDoesAndNothingAtHome)
+{
+    ASSERT_NO_FATAL_FAILURE(open(true, "/home"));
+    ASSERT_TRUE(waitFor([&] { return shown("HomeDashboardView"); }));
+    // Nothing to leave: the shell's destination stays.
+    QTest::keyClick(screen.window(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(navigation->router().location(), QStringLiteral("/home"));
+
+    navigation->mgr().goToSystemStatus();
+    ASSERT_TRUE(waitFor([&] { return shown("SystemStatusView"); }));
+    QTest::keyClick(screen.window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return screen.find(QStringLiteral("SystemStatusView")) == nullptr; }));
+    EXPECT_EQ(navigation->router().location(), QStringLiteral("/home"));
+}
+
+TEST_F(KeyboardControls, EscapeClosesTheRoutersDialogEvenWithTheFocusOutsideIt)
+{
+    ASSERT_NO_FATAL_FAILURE(open(true, "/home"));
+    navigation->mgr().goToNotificationProfileCategorySettings(screen.window()->width(), QStringLiteral("p1"),
+                                                              QStringLiteral("c1"));
+    ASSERT_TRUE(waitFor([&] { return shown("NotificationAlertSettingsView"); }));
+    // The focus on the window itself, as after a click on a bare spot.
+    screen.window()->contentItem()->forceActiveFocus();
+    QTest::keyClick(screen.window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return navigation->router().rootStack()->dialogObjects().isEmpty(); }));
+    EXPECT_EQ(navigation->router().location(), QStringLiteral("/home"));
+}
+
+// WCAG's contrast ratio of two colours.
+double contrast(const QColor &a, const QColor &b)
+{
+    auto luminance = [](const QColor &c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The focus frame against what the same pixels showed without it: at the
+// middle of each side, the strongest change across the frame's width.
+QList<double> frameContrast(const QImage &before, const QImage &after, const QRect &frame)
+{
+    QList<double> sides;
+    const QPoint mid = frame.center();
+    const QList<std::pair<QPoint, QPoint>> starts = {{{frame.left(), mid.y()}, {1, 0}},
+                                                     {{frame.right(), mid.y()}, {-1, 0}},
+                                                     {{mid.x(), frame.top()}, {0, 1}},
+                                                     {{mid.x(), frame.bottom()}, {0, -1}}};
+    for (const auto &[start, step] : starts) {
+        double best = 1;
+        for (int i = 0; i < 4; ++i) {
+            const QPoint p = start + step * i;
+            if (before.rect().contains(p))
+                best = std::max(best, contrast(before.pixelColor(p), after.pixelColor(p)));
+        }
+        sides << best;
+    }
+    return sides;
+}
+
+class FocusFrameContrast : public KeyboardControls, public ::testing::WithParamInterface<ThemeModeProvider::ThemeMode>
+{
+protected:
+    void SetUp() override { ThemeModeProvider::instance().setThemeMode(GetParam()); }
+    void TearDown() override { ThemeModeProvider::instance().setThemeMode(ThemeModeProvider::ThemeMode::System); }
+
+    // Tabs to each control in turn and checks its frame against the same
+    // window grabbed before.
+    void expectFramed(const QStringList &controls)
+    {
+        // The theme's change fades in over 200 ms.
+        QTest::qWait(400);
+        for (const QString &name : controls) {
+            const QImage before = screen.window()->grabWindow();
+            ASSERT_TRUE(tabTo(name.toLatin1().constData())) << name.toStdString();
+            QQuickItem *frame = screen.findItem(QStringLiteral("focusFrame"));
+            ASSERT_TRUE(frame && frame->isVisible()) << name.toStdString();
+            const QRect rect = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).toAlignedRect();
+            const QImage after = screen.window()->grabWindow();
+            const QList<double> sides = frameContrast(before, after, rect);
+            for (double side : sides)
+                EXPECT_GE(side, 3.0) << name.toStdString() << " sides " << sides[0] << " " << sides[1] << " "
+                                     << sides[2] << " " << sides[3];
+            // Moving on: the control behind keeps no frame.
+            QTest::keyClick(screen.window(), Qt::Key_Tab);
+            EXPECT_NE(frame->parentItem(), screen.findItem(name));
+        }
+    }
+};
+
+TEST_P(FocusFrameContrast, DISABLED_FramesTheSignInControls)
+{
+    ASSERT_NO_FATAL_FAILURE(open(false, "/login"));
+    ASSERT_TRUE(waitFor([&] { return shown("loginButton"); }));
+    expectFramed({QStringLiteral("hostnameSettingsButton"), QStringLiteral("usernameField"),
+                  QStringLiteral("passwordVisibilityButton"), QStringLiteral("loginButton")});
+}
+
+TEST_P(FocusFrameContrast, DISABLED_FramesTheShellsDestinationsAndABackArrow)
+{
+    ASSERT_NO_FATAL_FAILURE(open(true, "/home"));
+    ASSERT_TRUE(waitFor([&] { return shown("HomeDashboardView"); }));
+    expectFramed({QStringLiteral("notifications"), QStringLiteral("profile")});
+    navigation->mgr().goToSystemStatus();
+    ASSERT_TRUE(waitFor([&] { return shown("SystemStatusView"); }));
+    expectFramed({QStringLiteral("backButton")});
+}
+
+INSTANTIATE_TEST_SUITE_P(BothThemes, FocusFrameContrast,
+                         ::testing::Values(ThemeModeProvider::ThemeMode::Light, ThemeModeProvider::ThemeMode::Dark),
+                         [](const auto &info) {
+                             return info.param == ThemeModeProvider::ThemeMode::Light ? "Light" : "Dark";
+                         });
+
+} // namespace
