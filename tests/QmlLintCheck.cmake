@@ -19,7 +19,11 @@ set(falsePositives
   "^Type \"QList<QObject\\*>\" of property \"[^\"]+\" not found"
   # 6.4's tooling gives a list<T> property two different list types, so
   # binding one list property to another reads as a mismatch.
-  "^Cannot assign binding of type QQmlListProperty<QObject> to QList<QObject \\*>$")
+  "^Cannot assign binding of type QQmlListProperty<QObject> to QList<QObject \\*>$"
+  # 6.4's description of QtQuick.Dialogs' FileDialog lacks its options
+  # property and their flags, which the engine has.
+  "^No type found for property \"options\"\\."
+  "^Property \"DontConfirmOverwrite\" not found on type \"QQuickFileDialog\"$")
 
 string(ASCII 1 semicolon)
 string(ASCII 2 openBracket)

@@ -778,10 +778,10 @@ TEST_F(FullscreenInApp, ADialogLeftOpenWaitsUnderAFullScreenAlert)
     QQuickItem *focused = screen.window()->activeFocusItem();
     for (QQuickItem *at = focused; at; at = at->parentItem())
         EXPECT_NE(at->objectName(), QStringLiteral("routeDialog")) << "the covered dialog keeps the keys";
+    // Escape leaves the full-screen view, as its close does, and never
+    // answers the dialog under it, which is back as it was.
     QTest::keyClick(screen.window(), Qt::Key_Escape);
     EXPECT_FALSE(answered);
-
-    ASSERT_TRUE(NavigationMgr::instance().goBack());
     EXPECT_TRUE(waitFor([&] { return shown(QStringLiteral("routeDialog")) != nullptr; }));
     EXPECT_FALSE(answered);
 }

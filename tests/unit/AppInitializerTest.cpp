@@ -164,8 +164,10 @@ TEST_F(AppInitializerTest, ASecureStoreThatCannotBeReadStartsSignedOutAndTheRest
     EXPECT_EQ(errors[0].error, QStringLiteral("keyring locked"));
     EXPECT_EQ(errors[0].message,
               std::optional(QStringLiteral("The secure store failed: the session is kept in memory until the program ends")));
-    // Read once, then left alone.
-    EXPECT_EQ(env.memoryStore->calls, QStringList{QStringLiteral("read StorageKey.refreshToken")});
+    // Read once; what it may hold of a session is removed once, then it is left alone.
+    EXPECT_EQ(env.memoryStore->calls, (QStringList{QStringLiteral("read StorageKey.refreshToken"),
+                                                   QStringLiteral("remove StorageKey.refreshToken"),
+                                                   QStringLiteral("remove StorageKey.accessToken")}));
 }
 
 struct LocaleCase

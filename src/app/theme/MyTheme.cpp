@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -96,6 +97,16 @@ bool MyTheme::shadows()
     // start-up choice); the graphics API reports the RHI's even then.
     return shadowsFor(QQuickWindow::sceneGraphBackend(), qEnvironmentVariable("QT_QUICK_BACKEND"))
            && QQuickWindow::graphicsApi() != QSGRendererInterface::Software;
+}
+
+void MyTheme::hideRipplesWithoutShadows(QQuickItem *item)
+{
+    if (!item || shadows())
+        return;
+    if (QByteArrayView(item->metaObject()->className()).startsWith("QQuickMaterialRipple"))
+        item->setVisible(false);
+    for (QQuickItem *child : item->childItems())
+        hideRipplesWithoutShadows(child);
 }
 
 bool MyTheme::shadowsFor(const QString &sceneGraphBackend, const QString &quickBackendVariable)

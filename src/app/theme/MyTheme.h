@@ -3,12 +3,14 @@
 #include <QFont>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
 #include "app/theme/ColorScheme.h"
+
 
 class QQmlEngine;
 class QJSEngine;
@@ -93,6 +95,10 @@ public:
     Q_INVOKABLE static QColor readable(const QColor &color, const QColor &background);
     Q_INVOKABLE static QColor readableThrough(const QColor &color, const QColor &background, double opacity,
                                               const QColor &behind);
+    // Without shadows (the software scene graph) hides the style's press and
+    // hover ripples in and under the item: that scene graph draws them at the
+    // window's corner instead of over their control.
+    Q_INVOKABLE static void hideRipplesWithoutShadows(QQuickItem *item);
 
     QFont displayLarge() const { return display(57, -0.25); }
     QFont displayMedium() const { return display(45, 0); }

@@ -26,13 +26,21 @@ Rectangle {
 
     // What a screen reader says of the row: the title, its state, the
     // location and the patient.
-    readonly property string spokenName: [
+    readonly property string spokenName: _spoken([
         title,
         badge === "accepted" ? AppStrings.notificationRowAccepted
             : badge === "undeliverable" ? AppStrings.notificationUndeliverable : AppStrings.awaitingResponse,
         showLocationDetails ? locationName : "",
         showLocationDetails ? patientName : ""
-    ].filter(t => t.trim() !== "").join(", ")
+    ])
+    function _spoken(parts) {
+        const said = []
+        for (const part of parts) {
+            if (part.trim() !== "")
+                said.push(part)
+        }
+        return said.join(", ")
+    }
 
     function open() {
         NavigationMgr.goToNotificationDetails(row.notificationId, row.notificationType)

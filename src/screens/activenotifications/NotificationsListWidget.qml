@@ -113,11 +113,13 @@ Item {
             Keys.onReturnPressed: open()
             Keys.onEnterPressed: open()
             Keys.onSpacePressed: open()
-            // The entry takes the focus, so it speaks for its row.
+            // The entry takes the focus, so it speaks for its row (untyped:
+            // the loader's item is the row widget).
+            readonly property var _row: loader.item
             Accessible.role: isHeading ? Accessible.Heading : Accessible.ListItem
             Accessible.name: itemKind === "activeHeader" ? AppStrings.awaitingResponse
                 : itemKind === "acceptedHeader" ? AppStrings.myResponsibilities
-                : loader.item ? loader.item.spokenName : title
+                : _row ? _row.spokenName : title
             Accessible.onPressAction: open()
             height: implicitHeight
             transformOrigin: Item.Center

@@ -7,6 +7,7 @@ import Korimba
 // for a room, its patient; the bar clears all assignments or adds some.
 Page {
     id: page
+    Accessible.name: AppStrings.home
     objectName: "HomeDashboardView"
 
     required property HomeDashboardVM vm

@@ -8,6 +8,8 @@ import Korimba
 // response, and the right-hand drawer, opened and closed with Ctrl+M.
 Page {
     id: shellPage
+    // A page without a title is a nameless "page tab" to a screen reader.
+    Accessible.name: AppStrings.appTitle
     objectName: "MainAuthenticatedAppShell"
 
     property NavigationShell shell

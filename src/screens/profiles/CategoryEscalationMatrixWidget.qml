@@ -33,7 +33,7 @@ Item {
     // The name of the category a cell belongs to, from its row's first cell;
     // read again whenever the cell's content changes.
     function categoryTitleOf(loader, cell) {
-        return cell && loader ? (matrix.vm.gridModel.cellAt(loader.cellRow, 0).title || "") : ""
+        return cell && loader ? (matrix.vm.gridModel.cellAt(loader.cellRow, 0)["title"] || "") : ""
     }
     readonly property real nameColumnWidth: (matrix.Window.width > 0 && matrix.Window.width < 600) ? 180 : 228
 
@@ -52,8 +52,8 @@ Item {
     property int _focusTries: 0
 
     // How many controls the keyboard reaches in a cell, in their order.
-    function stopsAt(row, column) {
-        const c = matrix.vm.gridModel.cellAt(row, column)
+    function stopsAt(row, column) { return _stopsIn(matrix.vm.gridModel.cellAt(row, column)) }
+    function _stopsIn(c) {
         switch (c.type) {
         case matrix.typeCategoryHeader:
             return (c.state === 0 || c.state === 1 ? 1 : 0) + (c.depth === 0 || c.hasOwnSettings ? 1 : 0)
@@ -68,7 +68,7 @@ Item {
             return 0
         }
     }
-    function _columns() { return matrix.vm.gridModel.columnCount() }
+    function _columns() { return table.columns }
     // The control at a place, or the nearest one: in the same row, else in
     // the rows above. Null in a grid without any.
     function _nearestStop(row, column, stop) {
@@ -90,6 +90,8 @@ Item {
         }
         return null
     }
+    // Untyped: each kind of cell content names its own controls.
+    function _stopOf(content, stop) { return content && content.stopItem ? content.stopItem(stop) : null }
     function _stopItem(row, column, stop) {
         const cell = table.itemAtCell(Qt.point(column, row))
         return cell ? cell.stopItem(stop) : null
@@ -183,7 +185,8 @@ Item {
     function _dropped(item) {
         return !item || _inside(matrix, item) || (_inside(item, table) && !_inside(item, searchBox))
     }
-    readonly property Item _focused: Window.activeFocusItem
+    // Untyped: only the grid's controls have matrixKeyStop.
+    readonly property var _focused: Window.activeFocusItem
     on_FocusedChanged: {
         if (_focused && _focused.matrixKeyStop === true)
             _keyboardInGrid = true
@@ -281,8 +284,7 @@ Item {
 
             Keys.onPressed: event => matrix.gridKey(event)
             function stopItem(stop) {
-                const content = contentLoader.item
-                return content && contentLoader.visible && content.stopItem ? content.stopItem(stop) : null
+                return contentLoader.visible ? matrix._stopOf(contentLoader.item, stop) : null
             }
 
             Rectangle {
@@ -851,7 +853,7 @@ Item {
                     if (rolesItem.visible)
                         rolesItem.forceActiveFocus(Qt.TabFocusReason)
                 }
-                Instantiator {
+                Repeater {
                     id: roleChoices
                     model: []
                     delegate: PlainMenuItem {
@@ -867,8 +869,6 @@ Item {
                                 matrix.vm.dropRole(rolesItem.c.categoryId, rolesItem.c.level, modelData.role)
                         }
                     }
-                    onObjectAdded: (index, object) => roleMenu.insertItem(index, object)
-                    onObjectRemoved: (index, object) => roleMenu.removeItem(object)
                 }
             }
 

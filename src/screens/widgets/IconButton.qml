@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Korimba
 
 // A button that shows only an icon: its tool tip is also its name for a
@@ -10,6 +11,21 @@ ToolButton {
 
     Accessible.name: toolTipText
     hoverEnabled: true
+
+    // The software scene graph draws the style's ripple at the window's
+    // corner, not under the button: there a plain round tint shows hover and
+    // press instead.
+    Component.onCompleted: MyTheme.hideRipplesWithoutShadows(background)
+    Rectangle {
+        objectName: "iconButtonTint"
+        z: -1
+        anchors.centerIn: parent
+        width: Math.min(parent.width, parent.height) - 8
+        height: width
+        radius: width / 2
+        visible: !MyTheme.shadows && button.enabled && (button.down || button.hovered)
+        color: button.Material.rippleColor
+    }
 
     PlainToolTip {
         objectName: "iconButtonToolTip"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Korimba
 
 // A menu item in plain text: the style's own reads a text as markup. Enter
 // chooses it, as Space does.
@@ -16,6 +17,9 @@ MenuItem {
         verticalAlignment: Text.AlignVCenter
         color: item.enabled ? item.Material.foreground : item.Material.hintTextColor
     }
+    // Highlighted rows show where the keyboard is; the style's ripple would
+    // be drawn at the window's corner on the software scene graph.
+    Component.onCompleted: MyTheme.hideRipplesWithoutShadows(background)
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
 }
