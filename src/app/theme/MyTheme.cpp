@@ -18,6 +18,38 @@
 
 namespace {
 
+// Hides the style's ripples in a tree of items and in what is added to it
+// later: list rows, loaded pages, popups as they open, Qt's own dialogs.
+// Each item is walked once; its connection marks it as seen.
+class RippleHider : public QObject
+{
+public:
+    static inline const QString name = QStringLiteral("rippleHider");
+
+    explicit RippleHider(QQuickItem *root) : QObject(root) { setObjectName(name); }
+
+    void watch(QQuickItem *item)
+    {
+        if (!connect(item, &QQuickItem::childrenChanged, this, &RippleHider::_childrenChanged, Qt::UniqueConnection))
+            return;
+        if (QByteArrayView(item->metaObject()->className()).startsWith("QQuickMaterialRipple"))
+            item->setVisible(false);
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children)
+            watch(child);
+    }
+
+private:
+    void _childrenChanged()
+    {
+        if (auto *item = qobject_cast<QQuickItem *>(sender())) {
+            const QList<QQuickItem *> children = item->childItems();
+            for (QQuickItem *child : children)
+                watch(child);
+        }
+    }
+};
+
 // Watches the application for a change of the platform palette.
 class PaletteWatch : public QObject
 {
@@ -99,14 +131,13 @@ bool MyTheme::shadows()
            && QQuickWindow::graphicsApi() != QSGRendererInterface::Software;
 }
 
-void MyTheme::hideRipplesWithoutShadows(QQuickItem *item)
+void MyTheme::hideRipplesWithoutShadows(QObject *itemOrWindow)
 {
-    if (!item || shadows())
+    auto *window = qobject_cast<QQuickWindow *>(itemOrWindow);
+    QQuickItem *item = window ? window->contentItem() : qobject_cast<QQuickItem *>(itemOrWindow);
+    if (!item || shadows() || item->findChild<QObject *>(RippleHider::name, Qt::FindDirectChildrenOnly))
         return;
-    if (QByteArrayView(item->metaObject()->className()).startsWith("QQuickMaterialRipple"))
-        item->setVisible(false);
-    for (QQuickItem *child : item->childItems())
-        hideRipplesWithoutShadows(child);
+    (new RippleHider(item))->watch(item);
 }
 
 bool MyTheme::shadowsFor(const QString &sceneGraphBackend, const QString &quickBackendVariable)

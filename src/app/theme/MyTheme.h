@@ -96,9 +96,10 @@ public:
     Q_INVOKABLE static QColor readableThrough(const QColor &color, const QColor &background, double opacity,
                                               const QColor &behind);
     // Without shadows (the software scene graph) hides the style's press and
-    // hover ripples in and under the item: that scene graph draws them at the
-    // window's corner instead of over their control.
-    Q_INVOKABLE static void hideRipplesWithoutShadows(QQuickItem *item);
+    // hover ripples in and under the item, or in the whole window, now and in
+    // what is added later: that scene graph draws them at the window's corner
+    // instead of over their control.
+    Q_INVOKABLE static void hideRipplesWithoutShadows(QObject *itemOrWindow);
 
     QFont displayLarge() const { return display(57, -0.25); }
     QFont displayMedium() const { return display(45, 0); }

@@ -81,5 +81,8 @@ ApplicationWindow {
     // Nothing of the dialog may be left open when the window is destroyed.
     onClosing: quitQuestion.closeNow()
 
-    Component.onCompleted: DesktopWindowMgr.attachWindow(window)
+    Component.onCompleted: {
+        DesktopWindowMgr.attachWindow(window)
+        MyTheme.hideRipplesWithoutShadows(window)
+    }
 }

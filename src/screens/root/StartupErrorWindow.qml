@@ -16,6 +16,8 @@ ApplicationWindow {
 
     property string detail
 
+    Component.onCompleted: MyTheme.hideRipplesWithoutShadows(window)
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 24

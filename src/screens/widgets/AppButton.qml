@@ -26,17 +26,9 @@ Button {
         value: Math.min(20, control.background.height / 2)
     }
     background.layer.enabled: MyTheme.shadows && control.enabled && control.Material.buttonColor.a > 0
-    // The style's ripple animates its rounded tint in nodes that the software
-    // scene graph draws at the window's corner, not over the button (seen
-    // when a page comes back under a resting mouse); there a plain tint shows
-    // hover and press instead.
-    Component.onCompleted: {
-        const children = control.background ? control.background.children : []
-        for (let i = 0; i < children.length; ++i) {
-            if (children[i].clipRadius !== undefined && children[i].trigger !== undefined)
-                children[i].visible = Qt.binding(() => MyTheme.shadows)
-        }
-    }
+    // Without shadows the style's ripple is hidden (see
+    // MyTheme.hideRipplesWithoutShadows): a plain tint shows hover and press
+    // instead.
     Rectangle {
         objectName: "appButtonTint"
         parent: control.background

@@ -14,8 +14,6 @@ ComboBox {
     background.layer.enabled: MyTheme.shadows && control.enabled && !control.editable
                               && control.Material.background.a > 0
     popup.background.layer.enabled: MyTheme.shadows && control.enabled
-    // The software scene graph would draw the style's ripple at the window's corner.
-    Component.onCompleted: MyTheme.hideRipplesWithoutShadows(background)
 
     delegate: MenuItem {
         id: entry
@@ -25,7 +23,6 @@ ComboBox {
         Material.foreground: control.currentIndex === index ? control.Material.accent : control.Material.foreground
         highlighted: control.highlightedIndex === index
         hoverEnabled: control.hoverEnabled
-        Component.onCompleted: MyTheme.hideRipplesWithoutShadows(background)
         contentItem: Text {
             text: entry.text
             textFormat: Text.PlainText

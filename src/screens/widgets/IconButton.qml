@@ -12,10 +12,9 @@ ToolButton {
     Accessible.name: toolTipText
     hoverEnabled: true
 
-    // The software scene graph draws the style's ripple at the window's
-    // corner, not under the button: there a plain round tint shows hover and
+    // Without shadows the style's ripple is hidden (see
+    // MyTheme.hideRipplesWithoutShadows): a plain round tint shows hover and
     // press instead.
-    Component.onCompleted: MyTheme.hideRipplesWithoutShadows(background)
     Rectangle {
         objectName: "iconButtonTint"
         z: -1

@@ -17,9 +17,6 @@ MenuItem {
         verticalAlignment: Text.AlignVCenter
         color: item.enabled ? item.Material.foreground : item.Material.hintTextColor
     }
-    // Highlighted rows show where the keyboard is; the style's ripple would
-    // be drawn at the window's corner on the software scene graph.
-    Component.onCompleted: MyTheme.hideRipplesWithoutShadows(background)
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
 }
