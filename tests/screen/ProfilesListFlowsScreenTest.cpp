@@ -7,9 +7,11 @@
 #include "support/WaitFor.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QQuickItem>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <functional>
@@ -82,6 +84,26 @@ protected:
             dialog->setProperty("selectedFile", QUrl::fromLocalFile(path));
         return QMetaObject::invokeMethod(dialog, path.isEmpty() ? "rejected" : "accepted")
                && QMetaObject::invokeMethod(dialog, "close");
+    }
+    // The button of that text of the file dialog on screen.
+    QQuickItem *dialogButton(const QString &text) const
+    {
+        QQuickItem *popup =
+            ScreenTester::findVisible(screen.window()->contentItem(), QStringLiteral("fileNameTextField"));
+        while (popup && !popup->inherits("QQuickPopupItem"))
+            popup = popup->parentItem();
+        QQuickItem *found = nullptr;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            for (QQuickItem *child : item->childItems()) {
+                if (child->isVisible() && child->inherits("QQuickAbstractButton")
+                    && child->property("text").toString() == text)
+                    found = child;
+                walk(child);
+            }
+        };
+        if (popup)
+            walk(popup);
+        return found;
     }
     // The buttons of the file dialog on screen, as the style draws it.
     QStringList shownFileDialogButtons() const
@@ -226,6 +248,44 @@ TEST_F(ProfilesListFlows, ExportingOverAnExistingFileAsksBeforeReplacingIt)
     ASSERT_TRUE(answerQuestion("questionSecondButton", "replaceFileDialog"));
     EXPECT_TRUE(snackbarSays(QStringLiteral("Notification profile exported successfully")));
     EXPECT_EQ(contentOf(path), QByteArray(R"({"profiles":["p-day"]})"));
+}
+
+// The save dialog as a hand uses it: the name typed into its field, in the
+// folder shown, is the file written, with the suffix added when it is left
+// out; Save is pressed straight after typing.
+TEST_F(ProfilesListFlows, TheNameTypedIntoTheSaveDialogIsTheFileWritten)
+{
+    backend.on("POST", "/config/profiles/export", FakeAnswer::json(R"({"profiles":["p-day"]})"));
+    ASSERT_TRUE(QDir(files.path()).mkdir(QStringLiteral("sub")));
+    const QList<std::pair<QString, QString>> cases = {{QString(), QStringLiteral("typed.json")},
+                                                      {QString(), QStringLiteral("no-suffix")},
+                                                      {QStringLiteral("sub"), QStringLiteral("inside.json")}};
+    for (const auto &[folder, typed] : cases) {
+        ASSERT_TRUE(exportUpToTheSaveDialog(QStringLiteral("profile_p-day")));
+        QObject *dialog = fileDialog("exportFileDialog");
+        ASSERT_TRUE(waitFor([&] { return dialog->property("visible").toBool(); }));
+        // Where the user went in the dialog.
+        const QString into = folder.isEmpty() ? files.path() : files.filePath(folder);
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(into));
+        QQuickItem *field = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            field = ScreenTester::findVisible(screen.window()->contentItem(), QStringLiteral("fileNameTextField"));
+            return field != nullptr;
+        }));
+        field->forceActiveFocus();
+        QTest::keyClick(screen.window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(screen.window(), Qt::Key_Backspace);
+        screen.typeKeys(field, typed);
+        QQuickItem *save = dialogButton(QStringLiteral("Save"));
+        ASSERT_NE(save, nullptr);
+        QTest::mouseClick(screen.window(), Qt::LeftButton, {},
+                          save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint());
+        const QString written =
+            QDir(into).filePath(typed.endsWith(QStringLiteral(".json")) ? typed : typed + QStringLiteral(".json"));
+        EXPECT_TRUE(snackbarSays(QStringLiteral("Notification profile exported successfully"))) << typed.toStdString();
+        EXPECT_EQ(contentOf(written), QByteArray(R"({"profiles":["p-day"]})")) << typed.toStdString();
+        EXPECT_TRUE(waitFor([&] { return !busy(); }));
+    }
 }
 
 // The selection an export clears is drawn cleared: no row stays tinted, and

@@ -12,6 +12,7 @@
 #include "screens/profiles/QuestionDialogVM.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QFuture>
 #include <QPointer>
@@ -195,8 +196,10 @@ QCoro::Task<ExportResult> AllNotificationProfilesConfigVM::exportSelectedProfile
     }
     const QByteArray data = answer.rawBytes();
     const std::optional<QString> path = co_await pickSavePath();
-    if (!path || path->isEmpty())
+    if (!path)
         co_return ExportResult::cancelled;
+    if (path->isEmpty())
+        co_return ExportResult::failure;
     // Every step of the write is checked: a full disk or a folder without
     // write access is a failure, not a saved file.
     QSaveFile file(*path);
@@ -304,11 +307,19 @@ QCoro::Task<std::optional<QString>> AllNotificationProfilesConfigVM::_pickSavePa
 
 namespace {
 
+// Nothing for a cancelled dialog; an empty path for an answer that names no
+// file here. Qt's own dialog answers a typed name as a bare path, without
+// the file scheme.
 std::optional<QString> chosenPath(const QUrl &url)
 {
     if (url.isEmpty())
         return std::nullopt;
-    return url.toLocalFile();
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    if (url.scheme().isEmpty() && QDir::isAbsolutePath(url.path()))
+        return url.path();
+    Logger::instance().logError(url.toString(), QStringLiteral("The file dialog named no file on this computer"));
+    return QString();
 }
 
 } // namespace
@@ -420,6 +431,8 @@ QCoro::Task<void> AllNotificationProfilesConfigVM::_tryImportProfiles()
     const std::optional<QString> path = co_await _pickFromScreen(false);
     if (!self || _disposed)
         co_return;
+    if (path && path->isEmpty())
+        SnackBarMessageHelper::instance().showSnackbarError(strings().failedToImportProfile());
     if (path && !path->isEmpty()) {
         const ImportFileData data = co_await readImportFile(*path);
         if (!self || _disposed)

@@ -194,6 +194,7 @@ AdaptiveConfigScaffold {
             saveDialog.currentFolder = folder
             saveDialog.selectedFile = folder + "/exported_profiles.json"
             saveDialog.open()
+            FileDialogNames.followTypedNames(screen)
         }
         function onOpenFileRequested(folder) {
             openDialog.currentFolder = folder
