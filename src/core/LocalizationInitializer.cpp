@@ -41,16 +41,48 @@ void LocalizationInitializer::initWithContext(const QLocale &contextLocale)
     initWithLocale(contextLocale);
 }
 
+namespace {
+
+// The texts of Qt's own file dialog that Qt's catalogue leaves untranslated.
+class DialogTexts : public QTranslator
+{
+public:
+    explicit DialogTexts(std::shared_ptr<const AppStrings> strings) : _strings(std::move(strings)) {}
+
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "FileDialog") != 0)
+            return {};
+        if (qstrcmp(sourceText, "File name") == 0)
+            return _strings->fileDialogFileName();
+        if (qstrcmp(sourceText, "Filter") == 0)
+            return _strings->fileDialogFilter();
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    std::shared_ptr<const AppStrings> _strings;
+};
+
+} // namespace
+
 bool LocalizationInitializer::installToolkitTranslations(const QLocale &locale)
 {
-    if (_toolkitTranslator) {
-        QCoreApplication::removeTranslator(_toolkitTranslator);
-        delete _toolkitTranslator;
-        _toolkitTranslator = nullptr;
+    for (QTranslator **installed : {&_toolkitTranslator, &_dialogTextsTranslator}) {
+        if (*installed) {
+            QCoreApplication::removeTranslator(*installed);
+            delete *installed;
+            *installed = nullptr;
+        }
     }
     const QLocale chosen = chooseLocale(locale);
     if (chosen.language() == QLocale::English)
         return true;
+    if (const auto strings = AppStrings::lookupAppStrings(chosen); strings.ok()) {
+        _dialogTextsTranslator = new DialogTexts(strings.value());
+        QCoreApplication::installTranslator(_dialogTextsTranslator);
+    }
     auto translator = std::make_unique<QTranslator>();
     // "qt" is the catalogue that pulls in qtbase, qtdeclarative, qtmultimedia...
     if (!translator->load(chosen, QStringLiteral("qt"), QStringLiteral("_"),

@@ -34,7 +34,9 @@ public:
     // Qt's own texts (network errors and the like) in the language initWithLocale
     // would choose for `locale`, from Qt's translations folder; English needs
     // none. Replaces what an earlier call installed. False when the catalogue
-    // could not be loaded (the texts then stay English).
+    // could not be loaded (the texts then stay English). The labels of Qt's
+    // own file dialog, which Qt's catalogue lacks, come from this program's
+    // strings.
     bool installToolkitTranslations(const QLocale &locale);
 
     // The locale whose strings initWithLocale takes.
@@ -48,4 +50,5 @@ private:
 
     std::shared_ptr<const AppStrings> _appStrings;
     QTranslator *_toolkitTranslator = nullptr;
+    QTranslator *_dialogTextsTranslator = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
+#include "core/LocalizationInitializer.h"
 #include "support/ConfigurationAnswers.h"
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QTemporaryDir>
-#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <functional>
@@ -286,6 +286,31 @@ TEST_F(ProfilesListFlows, TheNameTypedIntoTheSaveDialogIsTheFileWritten)
         EXPECT_EQ(contentOf(written), QByteArray(R"({"profiles":["p-day"]})")) << typed.toStdString();
         EXPECT_TRUE(waitFor([&] { return !busy(); }));
     }
+}
+
+// Qt's own dialog in Spanish: its labels too, which Qt's catalogue lacks.
+TEST_F(ProfilesListFlows, TheSaveDialogsLabelsFollowTheLanguage)
+{
+    const QLocale spanish(QLocale::Spanish);
+    ASSERT_TRUE(LocalizationInitializer::instance().installToolkitTranslations(spanish));
+    struct EnglishAgain
+    {
+        ~EnglishAgain() { LocalizationInitializer::instance().installToolkitTranslations(QLocale(QLocale::English)); }
+    } englishAgain;
+    backend.on("POST", "/config/profiles/export", FakeAnswer::json("{}"));
+    ASSERT_TRUE(exportUpToTheSaveDialog(QStringLiteral("profile_p-day")));
+    QQuickItem *field = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        field = ScreenTester::findVisible(screen.window()->contentItem(), QStringLiteral("fileNameTextField"));
+        return field != nullptr;
+    }));
+    QStringList labels;
+    for (QQuickItem *sibling : field->parentItem()->childItems()) {
+        if (sibling->isVisible() && sibling->inherits("QQuickLabel"))
+            labels << sibling->property("text").toString();
+    }
+    EXPECT_EQ(labels, QStringList({QStringLiteral("Nombre de archivo"), QStringLiteral("Filtro")}));
+    ASSERT_TRUE(answerFileDialog("exportFileDialog", QString()));
 }
 
 // The selection an export clears is drawn cleared: no row stays tinted, and

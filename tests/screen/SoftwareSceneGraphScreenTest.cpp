@@ -51,6 +51,9 @@ struct Case
     const char *content;
     // Where a hand hovers, then presses and releases, in turn.
     QList<QPoint> points;
+    // A modal dialog over the page: the page dimmed, the dialog's own
+    // background drawn.
+    bool dialog = false;
 };
 
 const Case cases[] = {
@@ -74,9 +77,11 @@ const Case cases[] = {
      "Timer { interval: 50; running: true; onTriggered: list.model = 3 }",
      {{400, 324}, {400, 372}}},
     {"FileDialog",
-     "FileDialog { id: dialog; fileMode: FileDialog.SaveFile; currentFolder: \"file:///usr/share/doc/xauth\" }\n"
+     "FileDialog { id: dialog; fileMode: FileDialog.SaveFile; currentFolder: \"file:///usr/share/doc/xauth\"\n"
+     "  onVisibleChanged: if (visible) QtFileDialogs.mendOpenDialogs(window) }\n"
      "Component.onCompleted: dialog.open()",
-     {{400, 280}, {150, 146}, {646, 490}, {566, 490}}},
+     {{400, 280}, {150, 146}, {646, 490}, {566, 490}},
+     true},
 };
 
 void PrintTo(const Case &c, std::ostream *os)
@@ -113,8 +118,14 @@ TEST_P(SoftwareSceneGraph, ControlsDrawNothingAtTheWindowsCorner)
 
     auto expectCornerUnchanged = [&](const char *step, int point) {
         const QImage now = shown(window);
-        ASSERT_EQ(now.pixel(790, 590), page) << "the page is not drawn in its colour";
-        EXPECT_EQ(drawnOn(now, corner, page), 0) << step << " at point " << point;
+        // The page's colour, or the dim over it while a dialog is open.
+        const QRgb behind = now.pixel(790, 590);
+        EXPECT_EQ(drawnOn(now, corner, behind), 0) << step << " at point " << point;
+        if (c.dialog && step == std::string_view("shown")) {
+            EXPECT_NE(behind, page) << "the page is not dimmed";
+            // Below its last row, where only its background is.
+            EXPECT_NE(now.pixel(400, 360), behind) << "the dialog has no background";
+        }
     };
     expectCornerUnchanged("shown", -1);
     for (int i = 0; i < c.points.size(); ++i) {
@@ -132,6 +143,7 @@ TEST_P(SoftwareSceneGraph, ControlsDrawNothingAtTheWindowsCorner)
     expectCornerUnchanged("focused", 1);
     QTest::keyClick(window, Qt::Key_Tab);
     expectCornerUnchanged("focused", 2);
+    EXPECT_EQ(screen.errors(), QString());
 }
 
 // The program's own window hides them as well: the sign-in screen's icon

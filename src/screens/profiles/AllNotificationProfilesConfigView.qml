@@ -194,7 +194,6 @@ AdaptiveConfigScaffold {
             saveDialog.currentFolder = folder
             saveDialog.selectedFile = folder + "/exported_profiles.json"
             saveDialog.open()
-            FileDialogNames.followTypedNames(screen)
         }
         function onOpenFileRequested(folder) {
             openDialog.currentFolder = folder
@@ -212,6 +211,7 @@ AdaptiveConfigScaffold {
         nameFilters: ["JSON (*.json)"]
         defaultSuffix: "json"
         modality: Qt.ApplicationModal
+        onVisibleChanged: if (visible) QtFileDialogs.mendOpenDialogs(screen)
         onAccepted: screen.vm.savePathChosen(selectedFile)
         onRejected: screen.vm.savePathChosen("")
     }
@@ -221,6 +221,7 @@ AdaptiveConfigScaffold {
         fileMode: FileDialog.OpenFile
         nameFilters: ["JSON (*.json)"]
         modality: Qt.ApplicationModal
+        onVisibleChanged: if (visible) QtFileDialogs.mendOpenDialogs(screen)
         onAccepted: screen.vm.openPathChosen(selectedFile)
         onRejected: screen.vm.openPathChosen("")
     }

@@ -13,6 +13,7 @@ FileDialog {
     fileMode: FileDialog.OpenFile
     nameFilters: [AppStrings.soundFileFilter]
     modality: Qt.ApplicationModal
+    onVisibleChanged: if (visible) QtFileDialogs.mendOpenDialogs(parentWindow)
     onAccepted: vm.onFilePicked(selectedFile)
     onRejected: vm.onFilePicked("")
 }
