@@ -1,5 +1,4 @@
 #include "SandboxServer.h"
-#include "support/LoopbackHost.h"
 #include "support/ProgramProcess.h"
 #include "support/WaitFor.h"
 
@@ -88,13 +87,9 @@ protected:
         launcher.start(tool(QStringLiteral("at-spi-bus-launcher")), {QStringLiteral("--launch-immediately")});
         ASSERT_TRUE(launcher.waitForStarted(5000));
 
-        SandboxOptions options;
-        // The program probes plain HTTP on port 5888: an address of this test's own.
-        options.address = testsupport::LoopbackHost::textForCurrentTest();
-        options.brokerHost = options.address;
-        options.brokerPort = 0;
-        sandbox = std::make_unique<SandboxServer>(options);
-        ASSERT_TRUE(sandbox->start()) << sandbox->errorString().toStdString();
+        QString sandboxError;
+        sandbox = testsupport::startSandboxForProgram(&sandboxError);
+        ASSERT_TRUE(sandbox) << sandboxError.toStdString();
     }
     void TearDown() override
     {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/messages/SnackBarMessageHelper.h"
+#include "app/routing/AppRouter.h"
+#include "app/routing/NavigationMgr.h"
 #include "pipeline/NotificationServiceMgr.h"
 #include "support/AllServicesAt.h"
 #include "support/AppTestEnvironment.h"
@@ -8,6 +10,7 @@
 #include "support/FakeBackend.h"
 #include "support/LoopbackHost.h"
 #include "support/MqttTestClient.h"
+#include "support/ScreenTester.h"
 #include "support/WaitFor.h"
 
 #include <QTimer>
@@ -76,6 +79,29 @@ protected:
     MqttTestClient publisher;
     std::vector<SnackbarMessage> messages;
     StreamSubscription snackbars;
+};
+
+// The whole program's window, 1000 by 700, on that session's home screen.
+class ConfigScreensWindow : public ConfigScreensSession
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ConfigScreensSession::SetUp());
+        ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
+        screen.window()->resize(1000, 700);
+        ASSERT_TRUE(waitFor([&] { return screen.findItem(QStringLiteral("HomeDashboardView")) != nullptr; }));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(screen.errors().toStdString(), "");
+        screen.window()->close();
+        ConfigScreensSession::TearDown();
+    }
+
+    QString location() const { return NavigationMgr::instance().router().location(); }
+
+    ScreenTester screen;
 };
 
 // Disposes a view model of that type, given as the QObject a table of screens holds.

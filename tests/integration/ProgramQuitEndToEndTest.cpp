@@ -1,6 +1,5 @@
 #include "SandboxServer.h"
 #include "support/FakeNotificationServer.h"
-#include "support/LoopbackHost.h"
 #include "support/ProgramProcess.h"
 #include "support/PulseAudioLauncher.h"
 #include "support/SoundFixtureFiles.h"
@@ -63,13 +62,9 @@ protected:
         }
         ASSERT_TRUE(pulse->setDefaultSinkVolumePercent(50));
 
-        SandboxOptions options;
-        // The program probes plain HTTP on port 5888: an address of this test's own.
-        options.address = testsupport::LoopbackHost::textForCurrentTest();
-        options.brokerHost = options.address;
-        options.brokerPort = 0;
-        sandbox = std::make_unique<SandboxServer>(options);
-        ASSERT_TRUE(sandbox->start()) << sandbox->errorString().toStdString();
+        QString sandboxError;
+        sandbox = testsupport::startSandboxForProgram(&sandboxError);
+        ASSERT_TRUE(sandbox) << sandboxError.toStdString();
         // The alerts' sound, long enough to be ringing when the program ends.
         ASSERT_EQ(sandbox->demoData().replaceSound(2, "Long", testsupport::wavTone(20000, 800).toStdString()),
                   SandboxDemoData::SoundChange::done);

@@ -1,4 +1,3 @@
-#include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
 #include "integration/ConfigScreensSession.h"
 #include "support/ConfigurationAnswers.h"
@@ -32,7 +31,7 @@ void PrintTo(const ListCase &c, std::ostream *os)
 
 // The whole program's window on a configuration screen with a list of two
 // rows, signed in against the fake back end.
-class ConfigListKeyboard : public testsupport::ConfigScreensSession, public ::testing::WithParamInterface<ListCase>
+class ConfigListKeyboard : public testsupport::ConfigScreensWindow, public ::testing::WithParamInterface<ListCase>
 {
 protected:
     void serveBeforeStart() override
@@ -50,21 +49,7 @@ protected:
         backend.on("GET", "/categories",
                    FakeAnswer::json(R"({"value":{"id":"0","name":"All"},"children":{"14":{"value":{"id":"14"},"children":{}}}})"));
     }
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(ConfigScreensSession::SetUp());
-        ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
-        screen.window()->resize(1000, 700);
-        ASSERT_TRUE(waitFor([&] { return screen.findItem(QStringLiteral("HomeDashboardView")) != nullptr; }));
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(screen.errors().toStdString(), "");
-        screen.window()->close();
-        ConfigScreensSession::TearDown();
-    }
 
-    QString location() const { return NavigationMgr::instance().router().location(); }
     QQuickItem *shown(const char *name) const
     {
         QQuickItem *item = ScreenTester::findVisible(screen.window()->contentItem(), QString::fromLatin1(name));
@@ -97,8 +82,6 @@ protected:
         }
         return false;
     }
-
-    ScreenTester screen;
 };
 
 // From the screen's first control, Tab reaches the list on its first row,

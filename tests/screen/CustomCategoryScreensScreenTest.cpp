@@ -222,6 +222,44 @@ TEST_F(CustomCategoryScreens, ThePressOnTheRingPicksTheHueDrawnUnderIt)
 
 // A colour the server keeps in a form that cannot be read goes back as it
 // came with another change, and is replaced only by a colour chosen.
+// The animation list shows the category's own type; an entry picked from it
+// is the type the form holds and the update sends.
+TEST_F(CustomCategoryScreens, TheAnimationListShowsTheTypeAndSendsTheOneChosen)
+{
+    ASSERT_NO_FATAL_FAILURE(loadForm());
+    QQuickItem *list = visible("iconAnimationDropdown");
+    ASSERT_TRUE(list);
+    const auto shows = [&] { return list->property("displayText").toString(); };
+    // The server's 1 is a wiggle.
+    EXPECT_EQ(shows(), QStringLiteral("Wiggle"));
+
+    const auto pick = [&](const QString &text) {
+        ASSERT_TRUE(clickAt(list));
+        QQuickItem *entry = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            QQuickItem *root = screen.window()->contentItem()->parentItem();
+            for (QQuickItem *item :
+                 ScreenTester::findAll(root ? root : screen.window()->contentItem(), QString(), true))
+                if (item->inherits("QQuickMenuItem") && item->property("text").toString() == text && item->width() > 0)
+                    entry = item;
+            return entry != nullptr;
+        }));
+        ASSERT_TRUE(clickAt(entry));
+        ASSERT_TRUE(waitFor([&] { return shows() == text; }));
+    };
+    ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("None")));
+    EXPECT_EQ(form->property("animationType").toInt(), int(CategoryIconAnimationType::none));
+    ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("Swing")));
+    EXPECT_EQ(form->property("animationType").toInt(), int(CategoryIconAnimationType::swing));
+
+    ASSERT_TRUE(click("categoryUpdateButton"));
+    ASSERT_TRUE(waitFor([&] { return backend.count("PATCH", "/categories/custom-falls") == 1; }));
+    const auto sent =
+        nlohmann::json::parse(backend.requestsTo("PATCH", "/categories/custom-falls")[0].body.toStdString());
+    EXPECT_EQ(sent["animationType"], 2);
+    ASSERT_TRUE(waitFor([&] { return !form->isSaving(); }));
+}
+
 class UnreadableColourScreens : public CustomCategoryScreens
 {
 protected:

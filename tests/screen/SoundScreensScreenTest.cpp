@@ -1,5 +1,4 @@
 #include "api/wire/WireBase64.h"
-#include "app/routing/AppRouter.h"
 #include "app/routing/NavigationMgr.h"
 #include "core/LocalizationInitializer.h"
 #include "integration/ConfigScreensSession.h"
@@ -43,7 +42,7 @@ const AppStrings &strings()
 // The whole program's window on the "Sounds" branch of the configuration
 // area, signed in against the fake back end, which holds a locked sound and
 // an open one. The sound player plays on the test's fake audio player.
-class SoundScreensScreen : public testsupport::ConfigScreensSession
+class SoundScreensScreen : public testsupport::ConfigScreensWindow
 {
 protected:
     void serveBeforeStart() override
@@ -55,22 +54,8 @@ protected:
         backend.on("GET", "/sounds/1", FakeAnswer::json(soundJson(1, "Default Alert", true, "RIFF-default")));
         backend.on("GET", "/sounds/2", FakeAnswer::json(soundJson(2, "Rising Chime", false, chimeAudio)));
     }
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(ConfigScreensSession::SetUp());
-        ASSERT_TRUE(screen.load(QStringLiteral("screens/root/MyApp.qml"))) << screen.errors().toStdString();
-        screen.window()->resize(1000, 700);
-        ASSERT_TRUE(waitFor([&] { return screen.findItem(QStringLiteral("HomeDashboardView")) != nullptr; }));
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(screen.errors().toStdString(), "");
-        screen.window()->close();
-        ConfigScreensSession::TearDown();
-    }
 
     void open(const QString &path) { NavigationMgr::instance().goToPath(path); }
-    QString location() const { return NavigationMgr::instance().router().location(); }
     QQuickItem *page(const char *name) const
     {
         QQuickItem *found = screen.findItem(QString::fromLatin1(name));
@@ -116,7 +101,6 @@ protected:
         return item ? item->property("text").toString() : QString();
     }
 
-    testsupport::ScreenTester screen;
     QTemporaryDir files;
 };
 

@@ -1,5 +1,6 @@
 #include "ProgramProcess.h"
 
+#include "LoopbackHost.h"
 #include "SandboxServer.h"
 #include "WaitFor.h"
 
@@ -97,6 +98,19 @@ QProcessEnvironment childProgramEnvironment(const QString &home, bool ownRuntime
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     return env;
+}
+
+std::unique_ptr<SandboxServer> startSandboxForProgram(QString *why)
+{
+    SandboxOptions options;
+    options.address = LoopbackHost::textForCurrentTest();
+    options.brokerHost = options.address;
+    options.brokerPort = 0;
+    auto sandbox = std::make_unique<SandboxServer>(options);
+    if (sandbox->start())
+        return sandbox;
+    *why = sandbox->errorString();
+    return nullptr;
 }
 
 ProgramProcess::ProgramProcess() = default;

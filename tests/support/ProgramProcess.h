@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 
 class SandboxServer;
@@ -23,6 +24,12 @@ std::optional<double> cpuMs(qint64 pid);
 // single-instance lock; no sound server found there, so PULSE_SERVER must
 // name one).
 QProcessEnvironment childProgramEnvironment(const QString &home, bool ownRuntimeFolder);
+
+// A started sandbox for the program binary to find: discovery probes plain
+// HTTP on the sandbox's default port, so it listens on a loopback address of
+// the running test's own, with its broker there on a free port. Null, with
+// the reason in `why`, when it could not start.
+std::unique_ptr<SandboxServer> startSandboxForProgram(QString *why);
 
 // The program binary as a user starts it: a process of its own with an empty
 // home and (unless told otherwise) an unlocked keyring, signed in to the sandbox by typing into its

@@ -203,10 +203,12 @@ Page {
                 AppComboBox {
                     objectName: "iconAnimationDropdown"
                     width: 180
+                    readonly property var types: [CategoryIconAnimationTypes.None, CategoryIconAnimationTypes.Wiggle,
+                                                  CategoryIconAnimationTypes.Swing]
                     model: [AppStrings.animationTypeNone, AppStrings.animationTypeWiggle, AppStrings.animationTypeSwing]
-                    // The members after the unknown one: none, wiggle, swing.
-                    currentIndex: Math.max(0, screen.vm.animationType - 1)
-                    onActivated: index => screen.vm.updateIconAnimationType(index + 1)
+                    // An unknown type shows as none.
+                    currentIndex: Math.max(0, types.indexOf(screen.vm.animationType))
+                    onActivated: index => screen.vm.updateIconAnimationType(types[index])
                 }
             }
             Item { Layout.preferredHeight: 8 }

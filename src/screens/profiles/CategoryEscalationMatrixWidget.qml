@@ -16,17 +16,6 @@ Item {
 
     required property NotificationProfileDetailsVM vm
 
-    // Cell types, as CategoryEscalationGridItemType numbers them.
-    readonly property int typeSearch: 0
-    readonly property int typeCategoryHeader: 1
-    readonly property int typeLevelHeader: 2
-    readonly property int typeAdd: 3
-    readonly property int typeDelay: 4
-    readonly property int typeSettingsHeader: 5
-    readonly property int typeSettingsData: 6
-    readonly property int typeRoles: 7
-    readonly property int typeEmpty: 8
-
     // What a cell's loader holds, for the component it loaded.
     function cellOf(loader) { return loader && loader.cellData ? loader.cellData : ({}) }
     function rowOf(loader) { return loader ? loader.cellRow : -1 }
@@ -53,16 +42,18 @@ Item {
 
     // How many controls the keyboard reaches in a cell, in their order.
     function stopsAt(row, column) { return _stopsIn(matrix.vm.gridModel.cellAt(row, column)) }
+    // Whether a category header's cell has the expand/collapse toggle.
+    function hasToggle(c) { return c.state === CategoryHeaderStates.Expanded || c.state === CategoryHeaderStates.Collapsed }
     function _stopsIn(c) {
         switch (c.type) {
-        case matrix.typeCategoryHeader:
-            return (c.state === 0 || c.state === 1 ? 1 : 0) + (c.depth === 0 || c.hasOwnSettings ? 1 : 0)
-        case matrix.typeLevelHeader:
-        case matrix.typeAdd:
-        case matrix.typeSettingsData:
+        case CategoryEscalationGridItemTypes.CategoryHeader:
+            return (hasToggle(c) ? 1 : 0) + (c.depth === 0 || c.hasOwnSettings ? 1 : 0)
+        case CategoryEscalationGridItemTypes.EscalationLevelHeader:
+        case CategoryEscalationGridItemTypes.EscalationAdd:
+        case CategoryEscalationGridItemTypes.SettingsData:
             return 1
-        case matrix.typeDelay:
-        case matrix.typeRoles:
+        case CategoryEscalationGridItemTypes.EscalationDelayIndicator:
+        case CategoryEscalationGridItemTypes.AssignedRoles:
             return c.rowPublicAnnouncement ? 0 : 1
         default:
             return 0
@@ -250,7 +241,8 @@ Item {
             if (column === 0)
                 return matrix.nameColumnWidth
             const type = matrix.vm.gridModel.headerType(column)
-            return type === matrix.typeAdd ? 60 : type === matrix.typeSettingsHeader ? 320 : 240
+            return type === CategoryEscalationGridItemTypes.EscalationAdd ? 60
+                 : type === CategoryEscalationGridItemTypes.SettingsHeader ? 320 : 240
         }
         rowHeightProvider: function (row) { return row === 0 ? 68 : 120 }
         onVisibleChanged: if (visible && matrix._keyboardInGrid) refocusLater.restart()
@@ -270,13 +262,14 @@ Item {
 
             // Delays, roles and the last column of an announcement row stay empty.
             // A delegate of a row just removed may briefly hold no cell.
-            readonly property bool drawn: !cell || !cell.rowPublicAnnouncement || cellType === matrix.typeCategoryHeader
-                                          || cellType === matrix.typeSettingsData
+            readonly property bool drawn: !cell || !cell.rowPublicAnnouncement
+                                          || cellType === CategoryEscalationGridItemTypes.CategoryHeader
+                                          || cellType === CategoryEscalationGridItemTypes.SettingsData
             // A blank (spare) cell keeps the content it last showed, hidden, so a
             // search that narrows and widens again makes no content anew.
-            property int contentType: matrix.typeEmpty
+            property int contentType: CategoryEscalationGridItemTypes.Empty
             function keepType() {
-                if (cellType !== matrix.typeEmpty)
+                if (cellType !== CategoryEscalationGridItemTypes.Empty)
                     contentType = cellType
             }
             onCellTypeChanged: keepType()
@@ -289,7 +282,7 @@ Item {
 
             Rectangle {
                 anchors.fill: parent
-                visible: cellItem.cellType !== matrix.typeEmpty
+                visible: cellItem.cellType !== CategoryEscalationGridItemTypes.Empty
                 color: cellItem.row === 0 ? MyTheme.colors.surfaceContainer : MyTheme.colors.surface
                 border.width: 0.5
                 border.color: MyTheme.colors.outlineVariant
@@ -297,16 +290,16 @@ Item {
             Loader {
                 id: contentLoader
                 anchors.fill: parent
-                visible: cellItem.drawn && cellItem.cellType !== matrix.typeEmpty
+                visible: cellItem.drawn && cellItem.cellType !== CategoryEscalationGridItemTypes.Empty
                 sourceComponent: {
                     switch (cellItem.contentType) {
-                    case matrix.typeCategoryHeader: return categoryCell
-                    case matrix.typeLevelHeader: return levelHeaderCell
-                    case matrix.typeAdd: return addCell
-                    case matrix.typeDelay: return delayCell
-                    case matrix.typeSettingsHeader: return settingsHeaderCell
-                    case matrix.typeSettingsData: return settingsCell
-                    case matrix.typeRoles: return rolesCell
+                    case CategoryEscalationGridItemTypes.CategoryHeader: return categoryCell
+                    case CategoryEscalationGridItemTypes.EscalationLevelHeader: return levelHeaderCell
+                    case CategoryEscalationGridItemTypes.EscalationAdd: return addCell
+                    case CategoryEscalationGridItemTypes.EscalationDelayIndicator: return delayCell
+                    case CategoryEscalationGridItemTypes.SettingsHeader: return settingsHeaderCell
+                    case CategoryEscalationGridItemTypes.SettingsData: return settingsCell
+                    case CategoryEscalationGridItemTypes.AssignedRoles: return rolesCell
                     default: return null
                     }
                 }
@@ -443,7 +436,7 @@ Item {
             // 0 none, 1 expand all, 2 collapse all, 3 reset to the parent.
             readonly property int action: depth === 0 ? (matrix.vm.isExpandedMode ? 2 : 1) : (c.hasOwnSettings ? 3 : 0)
             readonly property bool busy: !!c.categoryId && matrix.vm.busyActions.indexOf("reset:" + c.categoryId) >= 0
-            readonly property bool hasToggle: c.state === 0 || c.state === 1
+            readonly property bool hasToggle: matrix.hasToggle(c)
             objectName: "categoryHeader_" + (c.categoryId || "")
             function stopItem(stop) { return hasToggle && stop === 0 ? toggle : actionButton }
 
@@ -459,8 +452,9 @@ Item {
                 Keys.onEnterPressed: matrix.vm.toggleCategory(matrix.rowOf(header.parent))
                 Keys.onSpacePressed: matrix.vm.toggleCategory(matrix.rowOf(header.parent))
                 Accessible.role: Accessible.Button
-                Accessible.name: header.c.state === 0 ? AppStrings.collapseCategory(header.c.title || "")
-                                                      : AppStrings.expandCategory(header.c.title || "")
+                Accessible.name: header.c.state === CategoryHeaderStates.Expanded
+                                 ? AppStrings.collapseCategory(header.c.title || "")
+                                 : AppStrings.expandCategory(header.c.title || "")
                 Accessible.onPressAction: matrix.vm.toggleCategory(matrix.rowOf(header.parent))
                 FocusRing { shown: toggle.activeFocus; inset: 3; radius: 6 }
             }
@@ -470,8 +464,8 @@ Item {
                 anchors.rightMargin: header.rightInset
                 spacing: 4
                 MyIcon {
-                    visible: header.c.state !== 2
-                    name: header.c.state === 0 ? "remove" : "add"
+                    visible: header.c.state !== CategoryHeaderStates.NoChildren
+                    name: header.c.state === CategoryHeaderStates.Expanded ? "remove" : "add"
                     size: 20
                 }
                 Label {
