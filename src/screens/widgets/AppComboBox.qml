@@ -14,8 +14,15 @@ ComboBox {
     background.layer.enabled: MyTheme.shadows && control.enabled && !control.editable
                               && control.Material.background.a > 0
     popup.background.layer.enabled: MyTheme.shadows && control.enabled
-    // The software scene graph would draw the style's ripple at the window's corner.
-    Component.onCompleted: MyTheme.hideRipplesWithoutShadows(background)
+    Component.onCompleted: {
+        // The software scene graph would draw the style's ripple at the window's corner.
+        MyTheme.hideRipplesWithoutShadows(background)
+        // The style's field of a box that is not editable only shows the
+        // entry the box itself speaks: a screen reader would find a second,
+        // nameless text field in it.
+        if (contentItem instanceof TextInput)
+            contentItem.Accessible.ignored = Qt.binding(() => !control.editable)
+    }
 
     delegate: MenuItem {
         id: entry
