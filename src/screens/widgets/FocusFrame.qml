@@ -51,10 +51,13 @@ Rectangle {
         void [target.x, target.y, target.width, target.height, Window.width, Window.height]
         return target.mapToItem(null, 0, 0, target.width, target.height)
     }
-    readonly property real leftGap: Math.min(gap, place.x)
-    readonly property real topGap: Math.min(gap, place.y)
-    readonly property real rightGap: Math.min(gap, Window.width - place.x - place.width)
-    readonly property real bottomGap: Math.min(gap, Window.height - place.y - place.height)
+    // Never further in than a wide control's frame: a control that lies
+    // beyond the window (a page still sliding in) keeps a frame of its size.
+    function _gapTo(room) { return Math.max(-1, Math.min(gap, room)) }
+    readonly property real leftGap: _gapTo(place.x)
+    readonly property real topGap: _gapTo(place.y)
+    readonly property real rightGap: _gapTo(Window.width - place.x - place.width)
+    readonly property real bottomGap: _gapTo(Window.height - place.y - place.height)
 
     parent: shown ? target : null
     visible: shown
