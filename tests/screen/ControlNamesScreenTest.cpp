@@ -66,8 +66,13 @@ bool interactive(QQuickItem *item)
         return true;
     if (item->activeFocusOnTab())
         return true;
+    // A table puts a tap handler of its own on its content, which moves its
+    // current cell: the cells are the controls there.
+    QQuickItem *parent = item->parentItem();
+    const bool tableContent =
+        parent && parent->inherits("QQuickTableView") && parent->property("contentItem").value<QQuickItem *>() == item;
     for (QObject *child : item->children()) {
-        if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool())
+        if (child->inherits("QQuickTapHandler") && child->property("enabled").toBool() && !tableContent)
             return true;
     }
     QObject *attached = accessibleOf(item);
@@ -87,6 +92,17 @@ bool interactive(QQuickItem *item)
     }
 }
 
+// The item's objectName, or an unnamed item's place below the nearest named one.
+QString nameOf(QQuickItem *item)
+{
+    QString path = item->objectName();
+    for (QQuickItem *at = item->parentItem(); path.isEmpty() && at; at = at->parentItem()) {
+        if (!at->objectName().isEmpty())
+            path = at->objectName() + QStringLiteral("/");
+    }
+    return path;
+}
+
 // Every visible interactive item under `item` that a screen reader would
 // announce without a name, as "objectName (type)".
 void collectNameless(QQuickItem *item, QStringList &out)
@@ -97,7 +113,7 @@ void collectNameless(QQuickItem *item, QStringList &out)
     if (attached && attached->property("ignored").toBool())
         return;
     if (interactive(item) && accessibleName(item).trimmed().isEmpty())
-        out << QStringLiteral("%1 (%2)").arg(item->objectName(), QString::fromLatin1(item->metaObject()->className()));
+        out << QStringLiteral("%1 (%2)").arg(nameOf(item), QString::fromLatin1(item->metaObject()->className()));
     for (QQuickItem *child : item->childItems())
         collectNameless(child, out);
 }
@@ -133,7 +149,7 @@ const RouteCase signedInRoutes[] = {
     {"/config/globalnotification", "ConfigNavigationShell"},
     {"/config/usermanagement", "ConfigNavigationShell"},
     {"/config/notificationsettings", "ConfigNavigationShell"},
-    {"/config/notificationsettings/location/unit-3w?locationName=Ward", "ConfigNavigationShell"},
+    {"/config/notificationsettings/location/unit-3w?locationName=Ward", "LocationNotificationSettingsView"},
     {"/config/notificationprofiles", "ConfigNavigationShell"},
     {"/config/notificationprofiles/profile-night", "backButton"},
     {"/config/notificationprofiles/profile-default/categories/14", "NotificationAlertSettingsView"},
@@ -178,7 +194,7 @@ TEST_P(ControlNames, EveryControlOfTheSignedOutScreensHasAName)
     }
 }
 
-TEST_P(ControlNames, DISABLED_EveryControlOfEveryRouteHasAName)
+TEST_P(ControlNames, EveryControlOfEveryRouteHasAName)
 {
     SandboxOptions options;
     options.httpPort = 0;

@@ -151,7 +151,12 @@ protected:
     {
         // The theme's change fades in over 200 ms.
         QTest::qWait(400);
+        // Holds the focus while the window is grabbed without a frame: the
+        // Tab that moved on from the last control may have framed this one.
+        QQuickItem parking;
+        parking.setParentItem(screen.window()->contentItem());
         for (const QString &name : controls) {
+            parking.forceActiveFocus();
             const QImage before = screen.window()->grabWindow();
             ASSERT_TRUE(tabTo(name.toLatin1().constData())) << name.toStdString();
             QQuickItem *frame = screen.findItem(QStringLiteral("focusFrame"));
@@ -162,14 +167,16 @@ protected:
             for (double side : sides)
                 EXPECT_GE(side, 3.0) << name.toStdString() << " sides " << sides[0] << " " << sides[1] << " "
                                      << sides[2] << " " << sides[3];
-            // Moving on: the control behind keeps no frame.
+            // Moving on: the control behind keeps no frame (unless it is the
+            // page's only stop, which Tab comes back to).
             QTest::keyClick(screen.window(), Qt::Key_Tab);
-            EXPECT_NE(frame->parentItem(), screen.findItem(name));
+            if (screen.window()->activeFocusItem() != screen.findItem(name))
+                EXPECT_NE(frame->parentItem(), screen.findItem(name));
         }
     }
 };
 
-TEST_P(FocusFrameContrast, DISABLED_FramesTheSignInControls)
+TEST_P(FocusFrameContrast, FramesTheSignInControls)
 {
     ASSERT_NO_FATAL_FAILURE(open(false, "/login"));
     ASSERT_TRUE(waitFor([&] { return shown("loginButton"); }));
@@ -177,7 +184,7 @@ TEST_P(FocusFrameContrast, DISABLED_FramesTheSignInControls)
                   QStringLiteral("passwordVisibilityButton"), QStringLiteral("loginButton")});
 }
 
-TEST_P(FocusFrameContrast, DISABLED_FramesTheShellsDestinationsAndABackArrow)
+TEST_P(FocusFrameContrast, FramesTheShellsDestinationsAndABackArrow)
 {
     ASSERT_NO_FATAL_FAILURE(open(true, "/home"));
     ASSERT_TRUE(waitFor([&] { return shown("HomeDashboardView"); }));

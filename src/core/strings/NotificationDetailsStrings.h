@@ -26,6 +26,7 @@
     TEXT(unknownNotificationType, "Unknown notification type", "Unknown notification type")                           \
     TEXT(labReportResultLabel, "Result:", "Resultado:")                                                               \
     TEXT(labNormalRange, "Normal Range:", "Rango Normal:")                                                            \
+    TEXT(measuredValues, "Measured values", "Valores medidos")                                                        \
     /* Notification update history */                                                                                 \
     TEXT(unableToLoadNotificationHistory, "Unable to load notification history", "No se puede cargar el historial de notificaciones") \
     TEXT(historySummary, "Summary", "Resumen")                                                                        \

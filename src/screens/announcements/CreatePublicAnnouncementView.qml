@@ -123,6 +123,7 @@ Page {
             Button {
                 id: createButton
                 objectName: "createAnnouncementButton"
+                Accessible.name: AppStrings.createButton
                 Layout.alignment: Qt.AlignHCenter
                 Layout.minimumWidth: 140
                 Layout.minimumHeight: 52

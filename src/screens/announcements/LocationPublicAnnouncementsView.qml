@@ -79,6 +79,7 @@ Item {
     Button {
         id: fab
         objectName: "createNewAnnouncementFAB"
+        Accessible.name: AppStrings.newAnnouncement
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16

@@ -255,6 +255,7 @@ Page {
                         TextArea {
                             id: messageField
                             objectName: "codeAlertMessageField"
+                            Accessible.name: placeholderText
                             Layout.fillWidth: true
                             // One to four lines.
                             Layout.maximumHeight: topPadding + bottomPadding + 4 * messageMetrics.lineSpacing
@@ -312,6 +313,7 @@ Page {
             Button {
                 id: createButton
                 objectName: "createCodeAlertButton"
+                Accessible.name: AppStrings.createButton
                 Layout.alignment: Qt.AlignHCenter
                 Layout.minimumWidth: 140
                 Layout.minimumHeight: 52

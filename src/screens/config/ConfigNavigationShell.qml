@@ -61,6 +61,7 @@ Page {
         property bool extended: false
         readonly property bool selected: shellPage.currentIndex === index
         objectName: "configDestination" + index
+        text: modelData.label
         hoverEnabled: true
         implicitWidth: extended ? content.implicitWidth + 32 : 56
         implicitHeight: 56

@@ -33,6 +33,7 @@ AdaptiveConfigScaffold {
         Button {
             id: newButton
             objectName: "createNewCategoryButton"
+            Accessible.name: AppStrings.newCategory
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: 16

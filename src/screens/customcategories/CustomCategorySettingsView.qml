@@ -174,6 +174,14 @@ Page {
                 title: AppStrings.categoryIconColorLabel
                 Button {
                     objectName: "categoryColorButton"
+                    // A swatch only: its setting on hover and to a screen reader.
+                    hoverEnabled: true
+                    Accessible.name: AppStrings.categoryIconColorLabel
+                    PlainToolTip {
+                        visible: parent.hovered
+                        delay: 600
+                        text: AppStrings.categoryIconColorLabel
+                    }
                     background: Rectangle { implicitHeight: 44; implicitWidth: 64; radius: 22; color: MyTheme.colors.secondaryContainer }
                     contentItem: Item {
                         implicitWidth: 32

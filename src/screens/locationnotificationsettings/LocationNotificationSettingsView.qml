@@ -94,6 +94,7 @@ Page {
     Button {
         id: addButton
         objectName: "assignNewProfileFAB"
+        Accessible.name: AppStrings.addProfile
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16

@@ -61,6 +61,7 @@ Rectangle {
             }
             CheckBox {
                 objectName: "defaultProfileCheckbox"
+                Accessible.name: AppStrings.defaultProfileQuestion
                 checkState: cardItem.card && cardItem.card.isDefault ? Qt.Checked : Qt.Unchecked
                 // The tick follows the server: a click only asks for the default.
                 nextCheckState: function() { return checkState }
@@ -195,6 +196,7 @@ Rectangle {
                         }
                         ToolTip.visible: hovered
                         ToolTip.text: roleRow.modelData.canAdd ? AppStrings.locationAddNewRole : AppStrings.locationNoMoreRoles
+                        Accessible.name: ToolTip.text
                         hoverEnabled: true
                         onClicked: cardItem.card.addNextRole(roleRow.modelData.abstractRole)
                     }

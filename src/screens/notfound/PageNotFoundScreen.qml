@@ -75,6 +75,7 @@ Page {
         Item { implicitHeight: 14 }
         AppButton {
             objectName: "goHomeButton"
+            Accessible.name: AppStrings.goHome
             Layout.alignment: Qt.AlignHCenter
             highlighted: true
             flat: false

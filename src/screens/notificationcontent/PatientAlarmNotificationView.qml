@@ -32,6 +32,7 @@ ContentHeaderAndBody {
         ListView {
             id: strip
             objectName: "numericStrip"
+            Accessible.name: AppStrings.measuredValues
             anchors.fill: parent
             orientation: ListView.Horizontal
             spacing: 8

@@ -19,6 +19,22 @@ ItemDelegate {
                                  : vm.hasEscalationLevel && vm.escalationLevel === -1 ? 5 : 6)
         : 7
 
+    readonly property string statusText: {
+        switch (_case) {
+        case 1: return AppStrings.notificationAcceptedBy
+        case 2: return AppStrings.acceptedByUserCount(vm.acceptedCount)
+        case 3: return AppStrings.viewStatusForSpecificLocation
+        case 4: return AppStrings.escalationLevelLabel
+        case 5: return AppStrings.notificationInactive
+        case 6: return vm.errorText !== "" ? AppStrings.notificationStatusUnknown + ": " + vm.errorText
+                                           : AppStrings.notificationStatusUnknown
+        default: return AppStrings.notificationUndeliverable
+        }
+    }
+    // What the line shows, then where it leads.
+    Accessible.name: [statusText, _case === 1 ? vm.acceptedBy : "", _case === 4 ? String(vm.escalationLevel + 1) : "",
+                      AppStrings.viewHistory].filter(part => part !== "").join(", ")
+
     implicitHeight: Math.max(44, row.implicitHeight + 16)
     padding: 8
     onClicked: line.tapped()
@@ -59,18 +75,7 @@ ItemDelegate {
             Label {
                 objectName: "latestStatusText"
                 Layout.fillWidth: line._case !== 1 && line._case !== 4
-                text: {
-                    switch (line._case) {
-                    case 1: return AppStrings.notificationAcceptedBy
-                    case 2: return AppStrings.acceptedByUserCount(line.vm.acceptedCount)
-                    case 3: return AppStrings.viewStatusForSpecificLocation
-                    case 4: return AppStrings.escalationLevelLabel
-                    case 5: return AppStrings.notificationInactive
-                    case 6: return line.vm.errorText !== "" ? AppStrings.notificationStatusUnknown + ": " + line.vm.errorText
-                                                            : AppStrings.notificationStatusUnknown
-                    default: return AppStrings.notificationUndeliverable
-                    }
-                }
+                text: line.statusText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: line._case === 2 ? 2 : 4

@@ -153,6 +153,7 @@ AdaptiveConfigScaffold {
         Button {
             id: addButton
             objectName: "addNotificationProfileFAB"
+            Accessible.name: screen.isDialOpen ? AppStrings.close : AppStrings.addProfile
             anchors.right: parent.right
             height: 56
             leftPadding: 16

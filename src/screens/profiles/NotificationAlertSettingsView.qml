@@ -72,6 +72,7 @@ Page {
         infoText: page.vm.tooltip(kind)
         AppComboBox {
             objectName: choiceRow.kind
+            Accessible.name: choiceRow.title
             textRole: "text"
             valueRole: "text"
             implicitContentWidthPolicy: ComboBox.WidestTextWhenCompleted
@@ -119,6 +120,7 @@ Page {
         infoText: page.vm.tooltip(kind)
         SettingSwitch {
             objectName: switchRow.kind
+            Accessible.name: switchRow.title
             checked: !!page.values[switchRow.kind]
             onToggled: page.vm.setSettingValue(switchRow.kind, checked)
         }
@@ -171,6 +173,7 @@ Page {
             Button {
                 id: saveButton
                 objectName: "saveButton"
+                Accessible.name: AppStrings.applyChanges
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 12
                 enabled: page.vm.saveButtonState === SaveButtonStates.Enabled

@@ -46,6 +46,7 @@ Item {
             }
             SettingSwitch {
                 objectName: "delayEnabledSwitch"
+                Accessible.name: AppStrings.delayNotificationQuestion
                 checked: dialog.vm.isEnabled
                 onToggled: dialog.vm.setEnableDelay(checked)
             }

@@ -3,14 +3,40 @@ import QtQuick.Shapes
 import Korimba
 
 // A ring of one section per slice, sized by its count, with the total in the
-// hole. The section under the pointer grows and shows its exact count.
+// hole. The section under the pointer grows and shows its exact count; so
+// does the one the keyboard has reached: the chart is a Tab stop whose
+// arrows walk the slices, each named with its count.
 Item {
     id: chart
 
     property var slices: []
     property real total: 0
     property var compact: count => String(count)
-    property int touchedIndex: -1
+    property int pointerIndex: -1
+    // The slice the arrows are on; the first when Tab arrives.
+    property int keyIndex: 0
+    readonly property int touchedIndex: pointerIndex >= 0 ? pointerIndex
+                                        : activeFocus && keyIndex < slices.length ? keyIndex : -1
+
+    activeFocusOnTab: slices.length > 0
+    onActiveFocusChanged: if (activeFocus) keyIndex = 0
+    onSlicesChanged: keyIndex = Math.min(keyIndex, Math.max(0, slices.length - 1))
+    Keys.onPressed: event => {
+        const last = slices.length - 1
+        if (event.key === Qt.Key_Right || event.key === Qt.Key_Down)
+            keyIndex = Math.min(last, keyIndex + 1)
+        else if (event.key === Qt.Key_Left || event.key === Qt.Key_Up)
+            keyIndex = Math.max(0, keyIndex - 1)
+        else if (event.key === Qt.Key_Home)
+            keyIndex = 0
+        else if (event.key === Qt.Key_End)
+            keyIndex = last
+        else
+            event.accepted = false
+    }
+    Accessible.role: Accessible.Chart
+    Accessible.name: touchedIndex >= 0 ? slices[touchedIndex].name + ", " + slices[touchedIndex].count
+                                       : AppStrings.reports
 
     readonly property real hole: 80
     readonly property real gapDegrees: total > 0 ? 2 * 180 / (Math.PI * (hole + 25)) : 0
@@ -120,10 +146,10 @@ Item {
     MouseArea {
         anchors.fill: parent
         hoverEnabled: true
-        onPositionChanged: mouse => chart.touchedIndex = chart._indexAt(mouse.x, mouse.y)
-        onPressed: mouse => chart.touchedIndex = chart._indexAt(mouse.x, mouse.y)
-        onExited: chart.touchedIndex = -1
-        onReleased: chart.touchedIndex = -1
-        onCanceled: chart.touchedIndex = -1
+        onPositionChanged: mouse => chart.pointerIndex = chart._indexAt(mouse.x, mouse.y)
+        onPressed: mouse => chart.pointerIndex = chart._indexAt(mouse.x, mouse.y)
+        onExited: chart.pointerIndex = -1
+        onReleased: chart.pointerIndex = -1
+        onCanceled: chart.pointerIndex = -1
     }
 }

@@ -182,6 +182,7 @@ ColumnLayout {
             AppComboBox {
                 id: profiles
                 objectName: "notificationProfileField"
+                Accessible.name: AppStrings.patientNotificationProfile
                 anchors.fill: parent
                 visible: form.vm.profilesState.hasData
                 model: form.vm.profiles

@@ -80,6 +80,7 @@ AdaptiveConfigScaffold {
                 Button {
                     id: applyButton
                     objectName: "applyButton"
+                    Accessible.name: AppStrings.applyChanges
                     Layout.alignment: Qt.AlignHCenter
                     enabled: screen.vm.canApply
                     readonly property color textColor: enabled ? MyTheme.colors.onPrimary

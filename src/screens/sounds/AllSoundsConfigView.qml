@@ -26,6 +26,7 @@ AdaptiveConfigScaffold {
     floatingActionButton: Button {
         id: addButton
         objectName: "addSoundButton"
+        Accessible.name: AppStrings.addSound
         enabled: !screen.vm.isAddingSound
         padding: 16
         background: Rectangle {

@@ -76,6 +76,7 @@ AdaptiveConfigScaffold {
                     Button {
                         id: changeButton
                         objectName: "changeSoundButton"
+                        Accessible.name: AppStrings.changeSound
                         visible: screen._editable
                         enabled: !screen.vm.isReplacingSound
                         onClicked: screen.vm.onChangeSoundClicked()

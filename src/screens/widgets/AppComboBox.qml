@@ -14,6 +14,13 @@ ComboBox {
     background.layer.enabled: MyTheme.shadows && control.enabled && !control.editable
                               && control.Material.background.a > 0
     popup.background.layer.enabled: MyTheme.shadows && control.enabled
+    // The style's field of a box that is not editable only shows the entry
+    // the box itself speaks: a screen reader would find a second, nameless
+    // text field in it.
+    Component.onCompleted: {
+        if (contentItem instanceof TextInput)
+            contentItem.Accessible.ignored = Qt.binding(() => !control.editable)
+    }
 
     delegate: MenuItem {
         id: entry

@@ -43,18 +43,34 @@ Rectangle {
     // Outside a small control; inside a wide row or a clipped item, where the
     // edge beyond it is cut or belongs to the next row.
     readonly property real gap: !target ? 0 : (target.clip || target.width >= 240 ? -1 : 3)
+    // The target's place in the window: a side at the window's edge is
+    // framed inside, where the window does not cut it off.
+    readonly property rect place: {
+        if (!shown || !parent)
+            return Qt.rect(0, 0, 0, 0)
+        void [target.x, target.y, target.width, target.height, Window.width, Window.height]
+        return target.mapToItem(null, 0, 0, target.width, target.height)
+    }
+    // Never further in than a wide control's frame: a control that lies
+    // beyond the window (a page still sliding in) keeps a frame of its size.
+    function _gapTo(room) { return Math.max(-1, Math.min(gap, room)) }
+    readonly property real leftGap: _gapTo(place.x)
+    readonly property real topGap: _gapTo(place.y)
+    readonly property real rightGap: _gapTo(Window.width - place.x - place.width)
+    readonly property real bottomGap: _gapTo(Window.height - place.y - place.height)
 
     parent: shown ? target : null
     visible: shown
-    x: -gap
-    y: -gap
+    x: -leftGap
+    y: -topGap
     z: 1000
-    width: target ? target.width + 2 * gap : 0
-    height: target ? target.height + 2 * gap : 0
+    width: target ? target.width + leftGap + rightGap : 0
+    height: target ? target.height + topGap + bottomGap : 0
     radius: {
         const bg = target && target.background ? target.background : null
         const r = bg && typeof bg.radius === "number" ? bg.radius : 4
-        return Math.max(0, Math.min(r + gap, height / 2))
+        const least = Math.min(leftGap, topGap, rightGap, bottomGap)
+        return Math.max(0, Math.min(r + least, height / 2))
     }
     color: "transparent"
     border.width: 3
