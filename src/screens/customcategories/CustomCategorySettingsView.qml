@@ -173,12 +173,13 @@ Page {
                 Layout.rightMargin: 12
                 title: AppStrings.categoryIconColorLabel
                 Button {
+                    id: colorButton
                     objectName: "categoryColorButton"
                     // A swatch only: its setting on hover and to a screen reader.
                     hoverEnabled: true
                     Accessible.name: AppStrings.categoryIconColorLabel
                     PlainToolTip {
-                        visible: parent.hovered
+                        visible: colorButton.hovered
                         delay: 600
                         text: AppStrings.categoryIconColorLabel
                     }

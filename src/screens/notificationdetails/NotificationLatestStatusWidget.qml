@@ -32,8 +32,8 @@ ItemDelegate {
         }
     }
     // What the line shows, then where it leads.
-    Accessible.name: [statusText, _case === 1 ? vm.acceptedBy : "", _case === 4 ? String(vm.escalationLevel + 1) : "",
-                      AppStrings.viewHistory].filter(part => part !== "").join(", ")
+    Accessible.name: statusText + (_case === 1 && vm.acceptedBy !== "" ? ", " + vm.acceptedBy : "")
+                     + (_case === 4 ? ", " + String(vm.escalationLevel + 1) : "") + ", " + AppStrings.viewHistory
 
     implicitHeight: Math.max(44, row.implicitHeight + 16)
     padding: 8
