@@ -15,10 +15,12 @@
 #include "support/WaitFor.h"
 
 #include <QAccessible>
+#include <QDateTime>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -185,6 +187,34 @@ protected:
         };
         walk(screen.findItem(QStringLiteral("categoryEscalationMatrix")));
         return out;
+    }
+
+    // The window and the page resized together, as the program's window does.
+    void resizeTo(int width, int height)
+    {
+        screen.window()->resize(width, height);
+        qobject_cast<QQuickItem *>(screen.root())->setSize(QSizeF(width, height));
+    }
+    // One notch of a mouse wheel over the item; with pixels, a touchpad's swipe.
+    void wheel(QPointF at, QPoint angle, QPoint pixels = {})
+    {
+        QWheelEvent event(at, screen.window()->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier,
+                          pixels.isNull() ? Qt::NoScrollPhase : Qt::ScrollUpdate, false);
+        // The view reads the wheel's speed from the events' times.
+        event.setTimestamp(ulong(QDateTime::currentMSecsSinceEpoch()));
+        QCoreApplication::sendEvent(screen.window(), &event);
+    }
+    QQuickItem *table() const { return screen.findItem(QStringLiteral("matrixTable")); }
+    // The item's place in the table's viewport.
+    QRectF inTable(QQuickItem *item) const
+    {
+        return item->mapRectToItem(table(), QRectF(0, 0, item->width(), item->height()));
+    }
+    bool inView(QQuickItem *item) const
+    {
+        const QRectF r = inTable(item);
+        return item->isVisible() && r.left() >= -0.5 && r.top() >= -0.5 && r.right() <= table()->width() + 0.5
+               && r.bottom() <= table()->height() + 0.5;
     }
 
     static inline const QByteArray profileWithChildren = R"({"id":"p1","name":"Day","numberOfEscalationLevels":2,
@@ -753,6 +783,286 @@ TEST_F(EscalationMatrixScreen, ANameBeingTypedStaysAcrossReloadsThatKeepTheStore
     ASSERT_TRUE(waitFor([&] { return shown("profileName"); }));
     EXPECT_FALSE(shown("profileNameField"));
     EXPECT_EQ(screen.findItem(QStringLiteral("profileName"))->property("text").toString(), QStringLiteral("Evening"));
+}
+
+// Shift+Tab from a grid scrolled down brings the search field into view; what
+// it filters shows as it is typed, and after the search is cleared and the
+// wheel brings the top back the field sits in its cell and the rows meet.
+TEST_F(EscalationMatrixScreen, TheSearchFieldIsInViewWhenFocusedAndDrawsWholeAfterASearch)
+{
+    serveThreeChildrenWithSettings();
+    resizeTo(1300, 480);
+    ASSERT_TRUE(screen.click(QStringLiteral("expandAllButton")));
+    ASSERT_TRUE(waitFor([&] { return shown("rolesCell_11_1"); }));
+    tabIntoGrid();
+    ASSERT_EQ(focused(), QStringLiteral("categoryToggle_0"));
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Down);
+    ASSERT_TRUE(waitFor([&] { return table()->property("contentY").toReal() > 68; }))
+        << table()->property("contentY").toReal();
+    QQuickItem *search = screen.findItem(QStringLiteral("searchTextFieldKey"));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), QStringLiteral("searchTextFieldKey"));
+    EXPECT_TRUE(waitFor([&] { return inView(search); })) << "field at " << inTable(search).y();
+
+    for (const char key : {'a', 'l', 'a', 'r', 'm'})
+        QTest::keyClick(screen.window(), key);
+    ASSERT_TRUE(waitFor([&] { return shown("categoryHeader_11") && !shown("categoryHeader_14"); }));
+    EXPECT_TRUE(inView(search));
+    EXPECT_TRUE(inView(screen.findItem(QStringLiteral("categoryHeader_10"))));
+
+    for (int i = 0; i < 3; ++i) {
+        wheel(centreOf(table()), QPoint(0, 120));
+        QTest::qWait(20);
+    }
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Backspace);
+    ASSERT_TRUE(waitFor([&] { return shown("categoryHeader_14"); }));
+    for (int i = 0; i < 20 && !table()->property("atYBeginning").toBool(); ++i) {
+        wheel(centreOf(table()), QPoint(0, 120));
+        QTest::qWait(30);
+    }
+    ASSERT_TRUE(waitFor([&] { return !table()->property("moving").toBool(); }));
+    ASSERT_TRUE(screen.renderFrame());
+    QQuickItem *corner = screen.findItem(QStringLiteral("cell_0_0"));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_TRUE(inView(corner)) << "corner at " << inTable(corner).y() << " contentY "
+                                << table()->property("contentY").toReal() << " originY "
+                                << table()->property("originY").toReal() << " corner y " << corner->y();
+    EXPECT_TRUE(inView(search));
+    EXPECT_TRUE(inTable(corner).contains(inTable(search)))
+        << "field at " << inTable(search).y() << ", its cell at " << inTable(corner).y();
+    // Each row starts where the one above it ends.
+    for (int row = 1; row < vm->gridModel().gridRowCount(); ++row) {
+        QQuickItem *above = screen.findItem(QStringLiteral("cell_%1_0").arg(row - 1));
+        QQuickItem *here = screen.findItem(QStringLiteral("cell_%1_0").arg(row));
+        if (!above || !here)
+            continue;
+        EXPECT_DOUBLE_EQ(here->y(), above->y() + above->height()) << "row " << row;
+    }
+}
+
+// A level removed from the keyboard hands the focus to the header beside
+// it, marked and in view, and the arrows go on from there.
+TEST_F(EscalationMatrixScreen, RemovingALevelFromTheKeyboardLeavesTheFocusOnAHeaderBesideIt)
+{
+    app.backend.on("DELETE", "/config/profiles/p1/escalation/1", FakeAnswer::statusOnly(200));
+    tabIntoGrid();
+    for (const char *next :
+         {"expandAllButton", "settingsCell_0", "delayCell_0_0", "rolesCell_0_0", "delayCell_0_1", "rolesCell_0_1"})
+        ASSERT_TRUE(pressTo(Qt::Key_Right, QString::fromLatin1(next))) << next << ", not " << focused().toStdString();
+    ASSERT_TRUE(pressTo(Qt::Key_Up, QStringLiteral("levelHeaderButton_1")));
+    press(Qt::Key_Return);
+    QQuickItem *remove = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        remove = inside("levelHeader_1", "removeLevelItem");
+        return remove && remove->isVisible() && remove->width() > 0;
+    }));
+    for (int i = 0; i < 3 && !remove->property("highlighted").toBool(); ++i)
+        press(Qt::Key_Down);
+    ASSERT_TRUE(remove->property("highlighted").toBool());
+    const QByteArray oneLevel =
+        R"({"id":"p1","name":"Day","numberOfEscalationLevels":1,"abstractRoles":["Nurse","Physician"],
+      "categorySettings":{"0":{"categoryId":"0","settings":[{"settingType":1,"value":"5"}],
+      "escalationLevels":[{"level":0,"delayInSeconds":90,"abstractRoleIds":["Nurse"],"rolesMatchParent":false}]}}})";
+    app.backend.on("GET", "/config/profiles/p1", FakeAnswer::json(oneLevel));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return app.backend.count("DELETE", "/config/profiles/p1/escalation/1") == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !shown("levelHeader_1"); }));
+
+    ASSERT_TRUE(waitFor([&] { return isGridControl(screen.window()->activeFocusItem()); }, 2000))
+        << focused().toStdString();
+    const QStringList beside{"levelHeaderButton_0", "AddEscalationLevel1", "AddEscalationLevel0"};
+    EXPECT_TRUE(beside.contains(focused())) << focused().toStdString();
+    EXPECT_TRUE(focusMarked());
+    EXPECT_TRUE(inView(screen.window()->activeFocusItem()));
+    QQuickItem *before = screen.window()->activeFocusItem();
+    press(Qt::Key_Left);
+    EXPECT_TRUE(waitFor([&] {
+        return screen.window()->activeFocusItem() != before && isGridControl(screen.window()->activeFocusItem());
+    })) << focused().toStdString();
+}
+
+// Two roles that differ only at their ends: cut short on the chips, in the
+// roles panel and in a cell's menu, each tells its full name.
+const QString dayRole = QStringLiteral("Cardiothoracic Intensive Care Senior Charge Nurse Day");
+const QString nightRole = QStringLiteral("Cardiothoracic Intensive Care Senior Charge Nurse Night");
+const QByteArray longRolesProfile = R"({"id":"p1","name":"Day","numberOfEscalationLevels":2,
+  "abstractRoles":["Cardiothoracic Intensive Care Senior Charge Nurse Day","Cardiothoracic Intensive Care Senior Charge Nurse Night","Nurse"],
+  "categorySettings":{"0":{"categoryId":"0","settings":[{"settingType":1,"value":"5"}],
+  "escalationLevels":[{"level":0,"delayInSeconds":90,"rolesMatchParent":false,
+     "abstractRoleIds":["Cardiothoracic Intensive Care Senior Charge Nurse Day","Cardiothoracic Intensive Care Senior Charge Nurse Night"]},
+    {"level":1,"delayInSeconds":120,"abstractRoleIds":["Nurse"],"rolesMatchParent":false}]}}})";
+
+class EscalationMatrixWithLongRoles : public EscalationMatrixScreen
+{
+protected:
+    void SetUp() override
+    {
+        EscalationMatrixScreen::SetUp();
+        app.backend.on("GET", "/config/profiles/p1", FakeAnswer::json(longRolesProfile));
+        vm->reload();
+        ASSERT_TRUE(
+            waitFor([&] { return chipIn("rolesCell_0_0", nightRole) && shown(("roleChip_" + nightRole).toUtf8()); }));
+    }
+    QQuickItem *chipIn(const char *cell, const QString &role) const
+    {
+        QQuickItem *item = screen.findItem(QString::fromLatin1(cell));
+        QQuickItem *chip =
+            item ? testsupport::ScreenTester::findVisible(item, QStringLiteral("assignedRole_") + role) : nullptr;
+        return chip && chip->width() > 0 ? chip : nullptr;
+    }
+    // Rests the pointer on the item; the tool tip named, once shown.
+    QObject *hoverTip(QQuickItem *item, const char *tipName)
+    {
+        QTest::mouseMove(screen.window(), centreOf(item));
+        QObject *tip = nullptr;
+        waitFor([&] {
+            tip = item->findChild<QObject *>(QString::fromLatin1(tipName));
+            return tip && tip->property("visible").toBool();
+        });
+        return tip;
+    }
+};
+
+TEST_F(EscalationMatrixWithLongRoles, ACutRoleNameIsToldInFullOnTheChipThePanelAndTheMenu)
+{
+    for (const QString &role : {dayRole, nightRole}) {
+        SCOPED_TRACE(role.toStdString());
+        // The chip of a cell.
+        QQuickItem *chip = chipIn("rolesCell_0_0", role);
+        ASSERT_NE(chip, nullptr);
+        QQuickItem *name = chip->findChild<QQuickItem *>(QStringLiteral("assignedRoleName"));
+        ASSERT_TRUE(name->property("truncated").toBool());
+        EXPECT_EQ(accessibleName(chip), role);
+        QObject *tip = hoverTip(name, "assignedRoleToolTip");
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(tip->property("visible").toBool());
+        EXPECT_EQ(tip->property("text").toString(), role);
+
+        // The panel's entry.
+        QQuickItem *entry = screen.findItem(QStringLiteral("roleChip_") + role);
+        ASSERT_NE(entry, nullptr);
+        QQuickItem *entryName = entry->findChild<QQuickItem *>(QStringLiteral("roleChipName"));
+        ASSERT_TRUE(entryName->property("truncated").toBool());
+        EXPECT_EQ(accessibleName(entry), role);
+        QObject *entryTip = hoverTip(entryName, "roleChipToolTip");
+        ASSERT_NE(entryTip, nullptr);
+        EXPECT_TRUE(entryTip->property("visible").toBool());
+        EXPECT_EQ(entryTip->property("text").toString(), role);
+    }
+    // Short names tell nothing more.
+    QQuickItem *nurse = screen.findItem(QStringLiteral("roleChip_Nurse"));
+    QTest::mouseMove(screen.window(), centreOf(nurse->findChild<QQuickItem *>(QStringLiteral("roleChipName"))));
+    QTest::qWait(900);
+    QObject *nurseTip = nurse->findChild<QObject *>(QStringLiteral("roleChipToolTip"));
+    EXPECT_TRUE(!nurseTip || !nurseTip->property("visible").toBool());
+
+    // The cell's menu shows each name whole.
+    tabIntoGrid();
+    for (const char *next : {"expandAllButton", "settingsCell_0", "delayCell_0_0", "rolesCell_0_0"})
+        ASSERT_TRUE(pressTo(Qt::Key_Right, QString::fromLatin1(next))) << next << ", not " << focused().toStdString();
+    press(Qt::Key_Return);
+    for (const QString &role : {dayRole, nightRole}) {
+        QQuickItem *choice = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            choice = screen.findItem(QStringLiteral("roleChoice_") + role);
+            return choice && choice->isVisible() && choice->width() > 0;
+        }));
+        ASSERT_TRUE(screen.renderFrame());
+        auto *text = choice->property("contentItem").value<QQuickItem *>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_FALSE(text->property("truncated").toBool()) << role.toStdString();
+        const QRectF inWindow = choice->mapRectToScene(QRectF(0, 0, choice->width(), choice->height()));
+        EXPECT_TRUE(QRectF(0, 0, screen.window()->width(), screen.window()->height()).contains(inWindow));
+        EXPECT_EQ(accessibleName(choice), role);
+    }
+    press(Qt::Key_Escape);
+}
+
+// Narrow, scrolled right, then wide again: the grid is laid out from its
+// left edge, its last column in reach, and no scroll bar is left behind.
+TEST_F(EscalationMatrixWithLongRoles, AWideWindowAfterANarrowOneScrolledRightShowsTheWholeGrid)
+{
+    const auto wheelRight = [&](int notches) {
+        for (int i = 0; i < notches; ++i) {
+            wheel(table()->mapToScene(QPointF(table()->width() / 2, 30)), QPoint(-120, 0));
+            QTest::qWait(20);
+        }
+        return waitFor([&] { return !table()->property("moving").toBool(); });
+    };
+    resizeTo(1400, 800);
+    ASSERT_TRUE(waitFor([&] { return table()->width() > 1208; }));
+    resizeTo(640, 800);
+    ASSERT_TRUE(waitFor([&] { return table()->width() == 640; }));
+    // The wheel reaches the last column of the narrow grid.
+    ASSERT_TRUE(wheelRight(30));
+    QQuickItem *last = nullptr;
+    EXPECT_TRUE(waitFor([&] {
+        last = screen.findItem(QStringLiteral("AddEscalationLevel2"));
+        return last && inView(last);
+    })) << "contentX "
+        << table()->property("contentX").toReal();
+
+    resizeTo(1400, 800);
+    ASSERT_TRUE(waitFor([&] { return table()->width() > 1208; }));
+    ASSERT_TRUE(wheelRight(5));
+    ASSERT_TRUE(screen.renderFrame());
+    QQuickItem *corner = screen.findItem(QStringLiteral("cell_0_0"));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_DOUBLE_EQ(inTable(corner).left(), 0.0);
+    last = screen.findItem(QStringLiteral("AddEscalationLevel2"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(inView(last)) << "the last insert button at " << inTable(last).left();
+
+    // The roles panel, a column again, draws no bar of the row it was.
+    QQuickItem *bar = screen.findItem(QStringLiteral("abstractRoleScrollBar"));
+    ASSERT_NE(bar, nullptr);
+    auto *handle = bar->property("contentItem").value<QQuickItem *>();
+    EXPECT_FALSE(bar->isVisible() && handle && handle->opacity() > 0);
+}
+
+// The narrow window's bar of roles, wider than its room, draws its scroll
+// indicator below the chips rather than over them.
+TEST_F(EscalationMatrixWithLongRoles, TheNarrowRoleBarsScrollIndicatorLeavesTheChipsClear)
+{
+    resizeTo(700, 800);
+    QQuickItem *bar = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        bar = screen.findItem(QStringLiteral("abstractRoleScrollBar"));
+        return bar && bar->isVisible() && bar->height() > 0 && bar->width() > 0;
+    }));
+    ASSERT_TRUE(screen.renderFrame());
+    const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+    for (const QString &role : {dayRole, nightRole, QStringLiteral("Nurse")}) {
+        QQuickItem *chip = screen.findItem(QStringLiteral("roleChip_") + role);
+        ASSERT_NE(chip, nullptr);
+        const QRectF chipRect = chip->mapRectToScene(QRectF(0, 0, chip->width(), chip->height()));
+        EXPECT_LE(chipRect.bottom(), barRect.top() + 0.5)
+            << role.toStdString() << ": chip to " << chipRect.bottom() << ", bar from " << barRect.top();
+    }
+}
+
+// Only the control with the focus looks focused: the search field under the
+// pointer draws no focused underline once the grid has the focus.
+TEST_F(EscalationMatrixScreen, TheSearchFieldLooksUnfocusedWhileTheGridHasTheFocus)
+{
+    QQuickItem *search = screen.findItem(QStringLiteral("searchTextFieldKey"));
+    // As on a desktop, where the pointer hovers controls.
+    search->setProperty("hoverEnabled", true);
+    QTest::mouseMove(screen.window(), centreOf(search));
+    ASSERT_TRUE(clickItem(search));
+    ASSERT_TRUE(search->hasActiveFocus());
+    auto *line = search->property("background").value<QQuickItem *>();
+    ASSERT_NE(line, nullptr);
+    const qreal focusedHeight = line->height();
+    const QColor focusedColor = line->property("color").value<QColor>();
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(waitFor([&] { return isGridControl(screen.window()->activeFocusItem()); })) << focused().toStdString();
+    ASSERT_TRUE(search->property("hovered").toBool());
+    ASSERT_TRUE(screen.renderFrame());
+    EXPECT_LT(line->height(), focusedHeight);
+    EXPECT_NE(line->property("color").value<QColor>(), focusedColor);
 }
 
 class EscalationMatrixScreenInSpanish : public EscalationMatrixScreen

@@ -18,6 +18,8 @@ Rectangle {
     implicitHeight: Math.max(36, row.implicitHeight + 8)
     radius: 8
     color: MyTheme.colors.tertiaryContainer
+    Accessible.role: Accessible.StaticText
+    Accessible.name: roleName
 
     RowLayout {
         id: row
@@ -38,6 +40,20 @@ Rectangle {
             elide: Text.ElideRight
             color: MyTheme.colors.onTertiaryContainer
 
+            // A name cut short is told whole under the pointer.
+            HoverHandler { id: nameHover }
+            Loader {
+                active: nameHover.hovered && name.truncated && !proxy.Drag.active
+                sourceComponent: Component {
+                    PlainToolTip {
+                        objectName: "roleChipToolTip"
+                        parent: name
+                        visible: true
+                        delay: 500
+                        text: chip.roleName
+                    }
+                }
+            }
             MouseArea {
                 id: dragArea
                 objectName: "roleDragArea"

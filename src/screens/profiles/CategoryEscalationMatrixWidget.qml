@@ -38,6 +38,8 @@ Item {
     // makes its cells anew as rows or columns come, or hides while the
     // profile loads) hands the focus on to the control at its place.
     property bool _keyboardInGrid: false
+    // A menu of a cell is open.
+    property bool _gridMenuOpen: false
     property int _focusTries: 0
 
     // How many controls the keyboard reaches in a cell, in their order.
@@ -108,6 +110,7 @@ Item {
             focusLater.restart()
         }
     }
+    function showSearch() { table.positionViewAtCell(Qt.point(0, 0), TableView.Contain) }
     // A control of a cell took the focus (from the keyboard or given back).
     function noteStop(loader, stop) {
         keyRow = loader.cellRow
@@ -179,6 +182,11 @@ Item {
     // Untyped: only the grid's controls have matrixKeyStop.
     readonly property var _focused: Window.activeFocusItem
     on_FocusedChanged: {
+        // A cell's menu keeps the keyboard in the grid: the grid may make its
+        // cells anew, the menu's with them, before the menu gives the focus back.
+        if (_focused && (_focused.menu && _focused.menu.matrixMenu === true
+                         || _gridMenuOpen && _inside(_focused, Overlay.overlay)))
+            return
         if (_focused && _focused.matrixKeyStop === true)
             _keyboardInGrid = true
         else if (_keyboardInGrid && _focused !== gridEntry && !_dropped(_focused))
@@ -197,6 +205,25 @@ Item {
         id: refocusLater
         interval: 0
         onTriggered: matrix._refocus()
+    }
+    // The table places its cells from guessed sizes when it jumps (a resize,
+    // a cell brought into view) and corrects its edges only as they come into
+    // view: after a resize its left end could stay blank and its right end out
+    // of reach. Laid out anew from its first cell, it is exact again; the view
+    // keeps its place, within the new bounds.
+    function _layoutAnew() {
+        const x = table.contentX - table.originX
+        const y = table.contentY - table.originY
+        table.model = null
+        table.model = Qt.binding(() => matrix.vm.gridModel)
+        table.forceLayout()
+        table.contentX = Math.max(0, Math.min(x, table.contentWidth - table.width))
+        table.contentY = Math.max(0, Math.min(y, table.contentHeight - table.height))
+    }
+    Timer {
+        id: relayoutLater
+        interval: 0
+        onTriggered: matrix._layoutAnew()
     }
     Timer {
         id: focusLater
@@ -246,9 +273,17 @@ Item {
         }
         rowHeightProvider: function (row) { return row === 0 ? 68 : 120 }
         onVisibleChanged: if (visible && matrix._keyboardInGrid) refocusLater.restart()
+        onWidthChanged: relayoutLater.restart()
+        onHeightChanged: relayoutLater.restart()
         // Spare rows after the grid's own stay blank below its end: hiding them
         // would make the table rebuild its delegates whenever the grid shrank.
         contentHeight: matrix.vm.gridModel.gridRowCount > 0 ? 68 + 120 * (matrix.vm.gridModel.gridRowCount - 1) : 0
+        contentWidth: {
+            let width = 0
+            for (let column = 0; column < columns; ++column)
+                width += columnWidthProvider(column)
+            return width
+        }
 
         delegate: Item {
             id: cellItem
@@ -348,8 +383,9 @@ Item {
     Item {
         id: searchBox
         parent: table.contentItem
-        x: 0
-        y: 0
+        // Where the table lays out its first cell, which is not always 0.
+        x: table.originX
+        y: table.originY
         z: 10
         width: matrix.nameColumnWidth
         height: 68
@@ -366,6 +402,20 @@ Item {
             rightPadding: clearButton.visible ? 36 : 8
             Component.onCompleted: text = matrix.vm.searchText
             onTextChanged: matrix.vm.setSearchText(text.trim())
+            // The table scrolls the header row away with the rows: the field
+            // that takes the focus, or is typed into, is brought back to view.
+            onActiveFocusChanged: if (activeFocus) matrix.showSearch()
+            onTextEdited: matrix.showSearch()
+            // The style's underline under the pointer is the focused one; only
+            // the focus draws it here, so the field and the grid never both
+            // look focused.
+            background: Rectangle {
+                y: search.height - height - search.bottomPadding + 8
+                implicitWidth: 120
+                height: search.activeFocus ? 2 : 1
+                color: search.activeFocus ? search.Material.accentColor
+                                          : search.hovered ? search.Material.primaryTextColor : search.Material.hintTextColor
+            }
             Label {
                 objectName: "searchHint"
                 anchors.left: parent.left
@@ -686,19 +736,29 @@ Item {
                 }
                 Menu {
                     id: menu
+                    readonly property bool matrixMenu: true
+                    onAboutToShow: matrix._gridMenuOpen = true
+                    onAboutToHide: matrix._gridMenuOpen = false
                     readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: menu; ownerPage: matrix }
                     // Its shadow layer would hide it on the software scene graph.
                     background.layer.enabled: MyTheme.shadows
-                    // Opened from the keyboard, it gives the focus back.
+                    // Opened from the keyboard, it gives the focus back to the
+                    // grid's place (this header, or the one before a removed level).
                     onClosed: {
-                        if (levelButton._fromKeyboard && levelButton.visible)
-                            levelButton.forceActiveFocus(Qt.TabFocusReason)
+                        if (levelButton._fromKeyboard)
+                            matrix.focusStop(matrix.keyRow, matrix.keyColumn, 0)
                         levelButton._fromKeyboard = false
                     }
                     PlainMenuItem {
                         objectName: "removeLevelItem"
                         text: AppStrings.removeEscalationLevel(levelHeader.levelText)
-                        onTriggered: matrix.vm.removeLevel(levelHeader.level)
+                        onTriggered: {
+                            // The level before takes the keyboard; the first level's
+                            // place goes to the level after it.
+                            if (levelButton._fromKeyboard && levelHeader.level > 0)
+                                matrix.keyColumn = levelHeader.parent.cellColumn - 2
+                            matrix.vm.removeLevel(levelHeader.level)
+                        }
                     }
                 }
             }
@@ -822,6 +882,14 @@ Item {
                 if (all.length === 0)
                     return
                 roleChoices.model = all.map(r => ({ role: r, assigned: assigned.indexOf(r) >= 0 }))
+                // Wide enough for the longest name, that two long names that
+                // differ only at their ends are told apart.
+                let widest = roleMenu.implicitWidth
+                for (let i = 0; i < roleChoices.count; ++i)
+                    widest = Math.max(widest, roleChoices.itemAt(i).implicitWidth + roleMenu.leftPadding + roleMenu.rightPadding)
+                roleMenu.width = Math.min(widest, matrix.Window.width - 16)
+                // Down starts at the first name, whichever was chosen last.
+                roleMenu.currentIndex = -1
                 roleMenu.popup(rolesItem, 6, rolesItem.height / 2)
             }
             readonly property bool matrixKeyStop: true
@@ -839,6 +907,9 @@ Item {
             Menu {
                 id: roleMenu
                 objectName: "roleMenu"
+                readonly property bool matrixMenu: true
+                onAboutToShow: matrix._gridMenuOpen = true
+                onAboutToHide: matrix._gridMenuOpen = false
                 readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: roleMenu; ownerPage: matrix }
                 // Its shadow layer would hide it on the software scene graph.
                 background.layer.enabled: MyTheme.shadows
@@ -854,6 +925,7 @@ Item {
                         required property var modelData
                         objectName: "roleChoice_" + modelData.role
                         text: modelData.role
+                        Accessible.name: modelData.role
                         checkable: true
                         checked: modelData.assigned
                         onTriggered: {
@@ -905,6 +977,8 @@ Item {
                             readonly property string modelData: rolesItem.shown[index] || ""
                             visible: index < rolesItem.shown.length
                             objectName: "assignedRole_" + modelData
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: modelData
                             // A long name is cut short so the close icon stays in the cell.
                             width: Math.min(implicitWidth, roleFlow.width)
                             implicitWidth: roleText.implicitWidth + 38
@@ -922,6 +996,20 @@ Item {
                                 elide: Text.ElideRight
                                 font: MyTheme.labelMedium
                                 color: MyTheme.colors.onTertiaryContainer
+                                // A name cut short is told whole under the pointer.
+                                HoverHandler { id: nameHover }
+                                Loader {
+                                    active: nameHover.hovered && roleText.truncated
+                                    sourceComponent: Component {
+                                        PlainToolTip {
+                                            objectName: "assignedRoleToolTip"
+                                            parent: roleText
+                                            visible: true
+                                            delay: 500
+                                            text: roleChip.modelData
+                                        }
+                                    }
+                                }
                             }
                             MouseArea {
                                 id: unassign

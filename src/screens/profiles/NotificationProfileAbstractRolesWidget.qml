@@ -18,6 +18,10 @@ Item {
     // A vertical list takes the pull itself, so its own scrolling is kept;
     // otherwise a vertical flickable around the whole panel does.
     readonly property Flickable puller: panel.vertical && roleList.visible ? roleList : pullArea
+    // A row of chips wider than its room, and the height its bar takes below
+    // them (the panel is that much taller).
+    readonly property bool overflows: !panel.vertical && roleList.contentWidth > roleList.width
+    readonly property real barRoom: overflows ? rowBar.height : 0
     function endPull(flickable) {
         if (flickable === panel.puller && flickable.verticalOvershoot < -60 && panel.pullAction)
             panel.pullAction()
@@ -83,12 +87,13 @@ Item {
                     boundsBehavior: panel.vertical ? Flickable.DragOverBounds : Flickable.StopAtBounds
                     boundsMovement: Flickable.StopAtBounds
                     onDragEnded: panel.endPull(roleList)
-                    // A row of chips wider than its room shows its bar, so the
-                    // chip cut at the edge reads as more to scroll to.
+                    // A row of chips wider than its room shows its bar below
+                    // them, so the chip cut at the edge reads as more to scroll
+                    // to; a column has none.
                     ScrollBar.horizontal: ScrollBar {
+                        id: rowBar
                         objectName: "abstractRoleScrollBar"
-                        policy: !panel.vertical && roleList.contentWidth > roleList.width
-                                ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                        policy: panel.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                     }
                     add: Transition { NumberAnimation { property: "scale"; from: 0; to: 1; duration: 150 } }
                     remove: Transition { NumberAnimation { property: "scale"; to: 0; duration: 150 } }
@@ -98,7 +103,7 @@ Item {
                         roleName: modelData
                         vertical: panel.vertical
                         width: panel.vertical ? roleList.width : implicitWidth
-                        height: panel.vertical ? implicitHeight : roleList.height
+                        height: panel.vertical ? implicitHeight : roleList.height - panel.barRoom
                         onRemoveRequested: rolesVM.showRoleDeleteConfirmation(modelData)
                     }
                 }

@@ -113,6 +113,7 @@ Page {
         columnSpacing: 4
 
         NotificationProfileAbstractRolesWidget {
+            id: rolesPanel
             profileId: page.vm.profileId
             vertical: page.wide
             pullAction: function () { page.vm.reload() }
@@ -121,7 +122,7 @@ Page {
             Layout.preferredWidth: page.wide ? 160 : -1
             Layout.minimumWidth: page.wide ? 60 : 0
             Layout.maximumWidth: page.wide ? 160 : 100000
-            Layout.preferredHeight: page.wide ? -1 : 54
+            Layout.preferredHeight: page.wide ? -1 : 54 + rolesPanel.barRoom
         }
         CategoryEscalationMatrixWidget {
             vm: page.vm
