@@ -29,4 +29,7 @@ public:
     virtual QCoro::Task<Outcome<>> putAll(Entries entries) = 0;
     // Removing a key that is not there succeeds.
     virtual QCoro::Task<Outcome<>> remove(QString key) = 0;
+    // The entries stored and the keys removed in one write: all or nothing.
+    // A key in both is stored.
+    virtual QCoro::Task<Outcome<>> write(Entries entries, QStringList removedKeys) = 0;
 };

@@ -9,6 +9,9 @@
 // answer in time) leaves them to the next run, which withdraws them. Each
 // names the server that showed it, since a server's ids mean nothing to
 // another one. Without an open store nothing is kept.
+// The changes of one turn of the event loop are stored together, in one
+// write when the turn ends (a burst's toasts are one commit, not one each),
+// and before the application quits; reads see them at once.
 class ShownToastStorage
 {
 public:
@@ -23,4 +26,6 @@ public:
     QList<Toast> toasts() const;
     void add(uint serverId, const QString &server) const;
     void remove(uint serverId) const;
+    // Stores the changes gathered so far now.
+    static void flush();
 };

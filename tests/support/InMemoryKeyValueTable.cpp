@@ -40,4 +40,15 @@ QCoro::Task<Outcome<>> InMemoryKeyValueTable::remove(QString key)
     co_return Outcome<>::success();
 }
 
+QCoro::Task<Outcome<>> InMemoryKeyValueTable::write(Entries entries, QStringList removedKeys)
+{
+    if (putError)
+        co_return Outcome<>::failure(*putError);
+    for (const QString &key : removedKeys)
+        values.remove(key);
+    for (const auto &[key, value] : entries)
+        values.insert(key, value);
+    co_return Outcome<>::success();
+}
+
 } // namespace testsupport

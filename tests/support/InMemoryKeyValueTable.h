@@ -14,6 +14,7 @@ public:
     QCoro::Task<Outcome<>> put(QString key, QVariant value) override;
     QCoro::Task<Outcome<>> putAll(Entries entries) override;
     QCoro::Task<Outcome<>> remove(QString key) override;
+    QCoro::Task<Outcome<>> write(Entries entries, QStringList removedKeys) override;
 
     QMap<QString, QVariant> values;
     // When set, every write fails with this text and changes nothing.

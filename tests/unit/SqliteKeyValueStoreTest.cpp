@@ -136,6 +136,29 @@ TEST_F(SqliteKeyValueStoreTest, ABatchIsStoredWholeOrNotAtAll)
     EXPECT_EQ(t.get(QStringLiteral("b")), QVariant(QStringLiteral("two")));
 }
 
+// Stores and removals in one write: a refused row takes the removals back
+// with it; a key both removed and stored is stored.
+TEST_F(SqliteKeyValueStoreTest, AWriteStoresAndRemovesTogetherOrNotAtAll)
+{
+    {
+        auto store = open();
+        auto &t = table(*store, QStringLiteral("values"));
+        ASSERT_TRUE(QCoro::waitFor(t.putAll({{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}})).ok());
+
+        EXPECT_FALSE(QCoro::waitFor(t.write({{QString(), 3}}, {QStringLiteral("a")})).ok());
+        EXPECT_EQ(t.keys(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+
+        ASSERT_TRUE(QCoro::waitFor(t.write({{QStringLiteral("c"), 3}, {QStringLiteral("b"), 20}},
+                                           {QStringLiteral("a"), QStringLiteral("b")}))
+                        .ok());
+        EXPECT_EQ(t.keys(), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    }
+    auto store = open();
+    auto &t = table(*store, QStringLiteral("values"));
+    EXPECT_EQ(t.keys(), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(t.get(QStringLiteral("b")), QVariant(qint64(20)));
+}
+
 TEST_F(SqliteKeyValueStoreTest, RemoveAndKeyOrderPersist)
 {
     {

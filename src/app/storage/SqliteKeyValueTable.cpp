@@ -95,7 +95,17 @@ Outcome<> SqliteKeyValueTable::putNow(const QString &key, const QVariant &value)
 
 Outcome<> SqliteKeyValueTable::putAllNow(const Entries &entries)
 {
-    if (entries.isEmpty())
+    return writeNow(entries, {});
+}
+
+QCoro::Task<Outcome<>> SqliteKeyValueTable::write(Entries entries, QStringList removedKeys)
+{
+    co_return writeNow(entries, removedKeys);
+}
+
+Outcome<> SqliteKeyValueTable::writeNow(const Entries &entries, const QStringList &removedKeys)
+{
+    if (entries.isEmpty() && removedKeys.isEmpty())
         return Outcome<>::success();
 
     // Memory keeps each value in the form it is read back in after a restart
@@ -118,21 +128,35 @@ Outcome<> SqliteKeyValueTable::putAllNow(const Entries &entries)
     }
 
     QSqlDatabase db = QSqlDatabase::database(_connectionName, false);
-    const bool batch = entries.size() > 1;
+    const bool batch = entries.size() + removedKeys.size() > 1;
     if (batch && !db.transaction())
         return Outcome<>::failure(sqlError(QStringLiteral("Cannot write the table ") + _name, db.lastError()));
+    const auto fail = [&](const QSqlError &error) {
+        if (batch)
+            db.rollback();
+        return Outcome<>::failure(sqlError(QStringLiteral("Cannot write the table ") + _name, error));
+    };
 
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (key, type_id, value) VALUES (?, ?, ?)").arg(quoted(_name)));
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        query.addBindValue(entries[i].first);
-        query.addBindValue(encoded[i].typeId);
-        query.addBindValue(encoded[i].value);
-        if (!query.exec()) {
-            const auto error = query.lastError();
-            if (batch)
-                db.rollback();
-            return Outcome<>::failure(sqlError(QStringLiteral("Cannot write the table ") + _name, error));
+    // Removed first, so a key that is also stored ends up stored.
+    if (!removedKeys.isEmpty()) {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("DELETE FROM %1 WHERE key = ?").arg(quoted(_name)));
+        for (const QString &key : removedKeys) {
+            query.addBindValue(key);
+            if (!query.exec())
+                return fail(query.lastError());
+        }
+    }
+    if (!entries.isEmpty()) {
+        QSqlQuery query(db);
+        query.prepare(
+            QStringLiteral("INSERT OR REPLACE INTO %1 (key, type_id, value) VALUES (?, ?, ?)").arg(quoted(_name)));
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            query.addBindValue(entries[i].first);
+            query.addBindValue(encoded[i].typeId);
+            query.addBindValue(encoded[i].value);
+            if (!query.exec())
+                return fail(query.lastError());
         }
     }
     if (batch && !db.commit()) {
@@ -141,6 +165,8 @@ Outcome<> SqliteKeyValueTable::putAllNow(const Entries &entries)
         return Outcome<>::failure(sqlError(QStringLiteral("Cannot write the table ") + _name, error));
     }
 
+    for (const QString &key : removedKeys)
+        _values.remove(key);
     for (qsizetype i = 0; i < entries.size(); ++i)
         _values.insert(entries[i].first, readBack[i]);
     return Outcome<>::success();

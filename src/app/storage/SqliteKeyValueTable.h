@@ -29,11 +29,13 @@ public:
     QCoro::Task<Outcome<>> put(QString key, QVariant value) override;
     QCoro::Task<Outcome<>> putAll(Entries entries) override;
     QCoro::Task<Outcome<>> remove(QString key) override;
+    QCoro::Task<Outcome<>> write(Entries entries, QStringList removedKeys) override;
 
     // The same writes, done at once; the tasks above wrap these.
     Outcome<> putNow(const QString &key, const QVariant &value);
     Outcome<> putAllNow(const Entries &entries);
     Outcome<> removeNow(const QString &key);
+    Outcome<> writeNow(const Entries &entries, const QStringList &removedKeys);
 
 private:
     QString _name;
