@@ -138,26 +138,38 @@ Outcome<> SqliteKeyValueTable::writeNow(const Entries &entries, const QStringLis
     };
 
     // Removed first, so a key that is also stored ends up stored.
+    QSqlError unprepared;
     if (!removedKeys.isEmpty()) {
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("DELETE FROM %1 WHERE key = ?").arg(quoted(_name)));
+        QSqlQuery *query = _prepared(_delete, QStringLiteral("DELETE FROM %1 WHERE key = ?"), unprepared);
+        if (!query)
+            return fail(unprepared);
         for (const QString &key : removedKeys) {
-            query.addBindValue(key);
-            if (!query.exec())
-                return fail(query.lastError());
+            query->addBindValue(key);
+            if (!query->exec()) {
+                const QSqlError error = query->lastError();
+                // Made afresh next time, its bindings unknown.
+                _delete.reset();
+                return fail(error);
+            }
         }
+        query->finish();
     }
     if (!entries.isEmpty()) {
-        QSqlQuery query(db);
-        query.prepare(
-            QStringLiteral("INSERT OR REPLACE INTO %1 (key, type_id, value) VALUES (?, ?, ?)").arg(quoted(_name)));
+        QSqlQuery *query = _prepared(
+            _insert, QStringLiteral("INSERT OR REPLACE INTO %1 (key, type_id, value) VALUES (?, ?, ?)"), unprepared);
+        if (!query)
+            return fail(unprepared);
         for (qsizetype i = 0; i < entries.size(); ++i) {
-            query.addBindValue(entries[i].first);
-            query.addBindValue(encoded[i].typeId);
-            query.addBindValue(encoded[i].value);
-            if (!query.exec())
-                return fail(query.lastError());
+            query->addBindValue(entries[i].first);
+            query->addBindValue(encoded[i].typeId);
+            query->addBindValue(encoded[i].value);
+            if (!query->exec()) {
+                const QSqlError error = query->lastError();
+                _insert.reset();
+                return fail(error);
+            }
         }
+        query->finish();
     }
     if (batch && !db.commit()) {
         const auto error = db.lastError();
@@ -174,11 +186,18 @@ Outcome<> SqliteKeyValueTable::writeNow(const Entries &entries, const QStringLis
 
 Outcome<> SqliteKeyValueTable::removeNow(const QString &key)
 {
-    QSqlQuery query(QSqlDatabase::database(_connectionName, false));
-    query.prepare(QStringLiteral("DELETE FROM %1 WHERE key = ?").arg(quoted(_name)));
-    query.addBindValue(key);
-    if (!query.exec())
-        return Outcome<>::failure(sqlError(QStringLiteral("Cannot write the table ") + _name, query.lastError()));
-    _values.remove(key);
-    return Outcome<>::success();
+    return writeNow({}, {key});
+}
+
+QSqlQuery *SqliteKeyValueTable::_prepared(std::optional<QSqlQuery> &statement, const QString &sql, QSqlError &error)
+{
+    if (!statement) {
+        QSqlQuery query(QSqlDatabase::database(_connectionName, false));
+        if (!query.prepare(sql.arg(quoted(_name)))) {
+            error = query.lastError();
+            return nullptr;
+        }
+        statement = std::move(query);
+    }
+    return &*statement;
 }

@@ -3,7 +3,10 @@
 #include "core/KeyValueTable.h"
 
 #include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <memory>
+#include <optional>
 
 class KeyValueCodec;
 
@@ -38,8 +41,14 @@ public:
     Outcome<> writeNow(const Entries &entries, const QStringList &removedKeys);
 
 private:
+    // A write statement, parsed once for all writes; none, with `error`,
+    // when it does not parse (tried again at the next write).
+    QSqlQuery *_prepared(std::optional<QSqlQuery> &statement, const QString &sql, QSqlError &error);
+
     QString _name;
     QString _connectionName;
     std::shared_ptr<const KeyValueCodec> _codec;
     QMap<QString, QVariant> _values;
+    std::optional<QSqlQuery> _insert;
+    std::optional<QSqlQuery> _delete;
 };
