@@ -126,6 +126,7 @@ Page {
 
     Flickable {
         id: scroll
+        objectName: "alertSettingsScroll"
         anchors.fill: parent
         visible: page.vm.dataState.hasData
         contentWidth: width
@@ -133,6 +134,7 @@ Page {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        KeepsFocusInView { flickable: scroll }
 
         ColumnLayout {
             id: column
