@@ -690,7 +690,7 @@ Item {
                     }
                     SizedLoadingIndicator { visible: levelHeader.busy; size: 16; strokeWidth: 3 }
                 }
-                Menu {
+                AppMenu {
                     id: menu
                     readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: menu; ownerPage: matrix }
                     // Its shadow layer would hide it on the software scene graph.
@@ -842,7 +842,7 @@ Item {
             Accessible.onPressAction: openMenu()
             FocusRing { shown: rolesItem.activeFocus; inset: 3; radius: 6 }
 
-            Menu {
+            AppMenu {
                 id: roleMenu
                 objectName: "roleMenu"
                 readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: roleMenu; ownerPage: matrix }
