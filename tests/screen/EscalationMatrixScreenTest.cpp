@@ -418,11 +418,15 @@ TEST_F(EscalationMatrixScreen, TabGoesRoundEachDialogAndReturnOnItsLastControlKe
             if (!round.contains(at))
                 round << at;
         }
+        ASSERT_GE(round.size(), 3);
+        // Shift+Tab walks the same controls the other way, one at a time.
         for (int i = 0; i < 40; ++i) {
+            const qsizetype from = round.indexOf(screen.window()->activeFocusItem());
             press(Qt::Key_Backtab, Qt::ShiftModifier);
             ASSERT_TRUE(focusInDialog()) << "Shift+Tab " << i + 1 << " reached " << focused().toStdString();
+            ASSERT_EQ(round.indexOf(screen.window()->activeFocusItem()), (from + round.size() - 1) % round.size())
+                << "Shift+Tab " << i + 1 << " reached " << focused().toStdString();
         }
-        ASSERT_GE(round.size(), 3);
         QQuickItem *last = round.last();
         for (int i = 0; i < 60 && screen.window()->activeFocusItem() != last; ++i)
             press(Qt::Key_Tab);

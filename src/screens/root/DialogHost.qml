@@ -36,17 +36,21 @@ Item {
             Keys.onEscapePressed: host.router.dismissDialog(entry)
             // Modal: Tab and Shift+Tab go round the dialog's own controls.
             // Shortcuts, as they come before the focused control, which
-            // would walk the whole window's chain itself.
+            // would walk the whole window's chain itself. Shift+Tab arrives
+            // as Backtab with or without Shift, by platform; where the key
+            // matches more than one of them, it is reported ambiguous.
             readonly property bool _onTop: host._top === layer
             Shortcut {
                 sequences: ["Tab"]
                 enabled: layer._onTop
                 onActivated: host._tabWithin(layer, true)
+                onActivatedAmbiguously: host._tabWithin(layer, true)
             }
             Shortcut {
                 sequences: ["Shift+Tab", "Shift+Backtab", "Backtab"]
                 enabled: layer._onTop
                 onActivated: host._tabWithin(layer, false)
+                onActivatedAmbiguously: host._tabWithin(layer, false)
             }
 
             Rectangle {
