@@ -1,3 +1,6 @@
+#include "app/theme/MyTheme.h"
+#include "app/theme/ThemeModeProvider.h"
+#include "core/ColorUtils.h"
 #include "core/LocalizationInitializer.h"
 #include "integration/ConfigScreensSession.h"
 #include "screens/reports/NotificationReportsVM.h"
@@ -6,7 +9,10 @@
 #include "support/ScreenTester.h"
 
 #include <QCoroTask>
+#include <QImage>
 #include <QQuickItem>
+#include <QTest>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -91,6 +97,74 @@ TEST_F(ReportsScreenVM, ANegativeCountIsShownAsNoneAndLogged)
         warned += r.level == AppLogLevel::warning && r.message.contains(QStringLiteral("negative"))
                   && r.messageArgs == QStringList{QStringLiteral("-5"), QStringLiteral("10")};
     EXPECT_EQ(warned, 1);
+    EXPECT_EQ(screen.errors(), QString());
+    screen.unload();
+}
+
+// The exact count of the slice under the pointer reads whole inside the
+// ring's hole, in both themes, for a sliver beside a wider slice and for a long
+// number; the counts on the sections keep clear of one another.
+TEST_F(ReportsScreenVM, TheHoveredSlicesCountReadsWholeInTheHole)
+{
+    backend.on("GET", "/report/count-by-category",
+               FakeAnswer::json(R"([{"categoryId":"14","count":96},{"categoryId":"10","count":30},)"
+                                R"({"categoryId":"11","count":894},{"categoryId":"12","count":1284}])"));
+    vm = std::make_unique<NotificationReportsVM>();
+    testsupport::ScreenTester screen;
+    ASSERT_TRUE(screen.load(QStringLiteral("screens/reports/NotificationReportsView.qml"),
+                            {{QStringLiteral("vm"), QVariant::fromValue<QObject *>(vm.get())}}))
+        << screen.errors().toStdString();
+    ASSERT_TRUE(waitFor([&] { return screen.findItem(QStringLiteral("sliceLabel_3")) != nullptr; }));
+    QQuickItem *chart = screen.findItem(QStringLiteral("reportPieChart"));
+    const QPointF centre = chart->mapToScene(QPointF(chart->width() / 2, chart->height() / 2));
+    const qreal hole = chart->property("hole").toReal();
+    // A label's ink, centred in its box, in the window.
+    const auto inkOf = [](QQuickItem *label) {
+        const qreal w = label->property("contentWidth").toReal(), h = label->property("contentHeight").toReal();
+        const QPointF mid = label->mapToScene(QPointF(label->width() / 2, label->height() / 2));
+        return QRectF(mid.x() - w / 2, mid.y() - h / 2, w, h);
+    };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ThemeModeProvider::instance().setThemeMode(dark ? ThemeModeProvider::ThemeMode::Dark
+                                                        : ThemeModeProvider::ThemeMode::Light);
+        MyTheme::instance().settle();
+        for (const auto &[index, count] : {std::pair{1, "30"}, std::pair{3, "1284"}}) {
+            SCOPED_TRACE(count);
+            const qreal mid =
+                screen.findItem(QStringLiteral("sliceLabel_%1").arg(index))->parentItem()->property("mid").toReal();
+            const qreal angle = (mid - 90) * M_PI / 180;
+            const QPoint at = (centre + QPointF(std::cos(angle), std::sin(angle)) * (hole + 25)).toPoint();
+            // Two moves: the first only enters the window.
+            QTest::mouseMove(screen.window(), at + QPoint(1, 0));
+            QTest::mouseMove(screen.window(), at);
+            ASSERT_TRUE(waitFor([&] { return chart->property("touchedIndex").toInt() == index; }));
+            // The section grows.
+            QTest::qWait(250);
+            QList<QRectF> onRing;
+            for (int i = 0; i < 4; ++i) {
+                QQuickItem *label =
+                    testsupport::ScreenTester::findVisible(chart, QStringLiteral("sliceLabel_%1").arg(i));
+                if (!label)
+                    continue;
+                for (const QRectF &other : onRing)
+                    EXPECT_FALSE(other.intersects(inkOf(label))) << "the count of slice " << i << " overlaps another";
+                onRing << inkOf(label);
+            }
+
+            QQuickItem *shown = testsupport::ScreenTester::findVisible(chart, QStringLiteral("touchedCount"));
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->property("text").toString(), QString::fromLatin1(count));
+            const QRectF ink = inkOf(shown);
+            for (const QPointF corner : {ink.topLeft(), ink.topRight(), ink.bottomLeft(), ink.bottomRight()})
+                EXPECT_LE(std::hypot(corner.x() - centre.x(), corner.y() - centre.y()), hole)
+                    << "a corner is past the hole";
+            const QImage image = screen.window()->grabWindow();
+            const QColor ground = image.pixelColor((centre + QPointF(hole - 6, 0)).toPoint());
+            EXPECT_GE(ColorUtils::contrast(shown->property("color").value<QColor>(), ground), 4.5);
+        }
+    }
+    ThemeModeProvider::instance().setThemeMode(ThemeModeProvider::ThemeMode::System);
     EXPECT_EQ(screen.errors(), QString());
     screen.unload();
 }

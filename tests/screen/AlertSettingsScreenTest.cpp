@@ -104,6 +104,39 @@ TEST_F(AlertSettingsScreen, NumbersTypedKeyByKeyStandAsTypedAndAreClampedWhenLef
     EXPECT_EQ(textOf("minvolume"), QStringLiteral("100"));
 }
 
+// Tab and Shift+Tab through the whole page: the list scrolls so that each
+// control reached lies wholly in view, down to the last row and back up to
+// the first.
+TEST_F(AlertSettingsScreen, TheControlTheKeyboardReachesIsScrolledIntoView)
+{
+    QQuickItem *view = screen.findItem(QStringLiteral("alertSettingsScroll"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(view->property("contentHeight").toReal(), view->height() + 100) << "the rows are taller than the view";
+    const QRectF inView = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+    const auto name = [](QQuickItem *item) {
+        return (item->parentItem()->objectName() + QLatin1Char('/') + item->objectName()).toStdString();
+    };
+    // The control reached, once it is in the list; null for any other.
+    const auto step = [&](Qt::Key key) -> QQuickItem * {
+        QTest::keyClick(screen.window(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QQuickItem *item = screen.window()->activeFocusItem();
+        if (!item || !view->isAncestorOf(item))
+            return nullptr;
+        EXPECT_TRUE(waitFor(
+            [&] { return inView.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))); }, 1000))
+            << name(item) << " is out of view";
+        return item;
+    };
+    QQuickItem *at = nullptr;
+    for (int i = 0; i < 40 && !(at && name(at) == "expiration/incrementButton"); ++i)
+        at = step(Qt::Key_Tab);
+    ASSERT_TRUE(at && name(at) == "expiration/incrementButton");
+    EXPECT_GT(view->property("contentY").toReal(), 0);
+    for (int i = 0; i < 40 && !(at && at->objectName() == QLatin1String("behavior")); ++i)
+        at = step(Qt::Key_Backtab);
+    ASSERT_TRUE(at && at->objectName() == QLatin1String("behavior"));
+}
+
 // Spanish puts the category after the word, not before it.
 TEST_F(AlertSettingsScreen, TheTitleInSpanishNamesTheSettingsFirst)
 {

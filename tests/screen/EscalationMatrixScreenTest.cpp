@@ -3,9 +3,13 @@
 #include "app/routing/NavigationMgr.h"
 #include "app/routing/PageStack.h"
 #include "app/routing/RouteEntry.h"
+#include "app/theme/MyTheme.h"
+#include "app/theme/ThemeModeProvider.h"
 #include "screens/profiles/NotificationDelayConfigVM.h"
 #include "screens/profiles/NotificationProfileDetailsVM.h"
+#include "screens/widgets/KeyboardActivation.h"
 #include "core/AppStrings.h"
+#include "core/ColorUtils.h"
 #include "support/ConfigurationAnswers.h"
 #include "support/CutTexts.h"
 #include "support/QtPrinters.h"
@@ -16,6 +20,7 @@
 
 #include <QAccessible>
 #include <QDateTime>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -65,7 +70,9 @@ protected:
         EXPECT_EQ(screen.errors(), QString());
         for (QObject *dialog : dialogs())
             NavigationMgr::instance().router().dismissDialog(dialog);
+        focusFrame.reset();
         dialogHost.reset();
+        ThemeModeProvider::instance().setThemeMode(ThemeModeProvider::ThemeMode::System);
         screen.unload();
         vm->dispose();
         delete vm;
@@ -132,6 +139,27 @@ protected:
         dialogHost->setParentItem(screen.window()->contentItem());
         dialogHost->setSize(screen.window()->contentItem()->size());
         dialogHost->setZ(15);
+        keys.setWindow(screen.window());
+        // The window's focus frame, following the focus as the program's does.
+        QQmlComponent frameComponent(&screen.engine());
+        frameComponent.setData("import Korimba\nFocusFrame {}", QUrl(QStringLiteral("qrc:/focusFrame.qml")));
+        focusFrame.reset(qobject_cast<QQuickItem *>(frameComponent.create()));
+        ASSERT_TRUE(focusFrame) << frameComponent.errorString().toStdString();
+        QObject::connect(screen.window(), &QQuickWindow::activeFocusItemChanged, focusFrame.get(), [this] {
+            focusFrame->setProperty("focusedItem", QVariant::fromValue<QObject *>(screen.window()->activeFocusItem()));
+        });
+    }
+    // The keyboard is inside the router's dialog shown on top.
+    bool focusInDialog() const
+    {
+        QQuickItem *layer =
+            dialogHost ? testsupport::ScreenTester::findVisible(dialogHost.get(), QStringLiteral("routeDialog"))
+                       : nullptr;
+        for (QQuickItem *at = screen.window()->activeFocusItem(); layer && at; at = at->parentItem()) {
+            if (at == layer)
+                return true;
+        }
+        return false;
     }
 
     // The keyboard alone.
@@ -230,6 +258,9 @@ protected:
     NotificationProfileDetailsVM *vm = nullptr;
     testsupport::ScreenTester screen;
     std::unique_ptr<QQuickItem> dialogHost;
+    // Enter and Escape as the program's window takes them.
+    KeyboardActivation keys;
+    std::unique_ptr<QQuickItem> focusFrame;
     StreamSubscription snackbarSubscription;
     QStringList snackbars;
 };
@@ -390,6 +421,155 @@ TEST_F(EscalationMatrixScreen, FromTheKeyboardTheGridIsWalkedAndADelayIsSet)
               QByteArray("delayInSeconds=300"));
     EXPECT_TRUE(dialogs().isEmpty());
     EXPECT_TRUE(waitFor([&] { return focused() == QLatin1String("delayCell_0_1"); })) << focused().toStdString();
+}
+
+// The delay and the alert settings dialogs keep the keyboard: forty Tabs and
+// forty Shift+Tabs never reach the page under the dim, and Return on the
+// last control, which is no way out, leaves the dialog open.
+TEST_F(EscalationMatrixScreen, TabGoesRoundEachDialogAndReturnOnItsLastControlKeepsItOpen)
+{
+    hostDialogs();
+    app.backend.on(
+        "GET", "/config/profiles/p1/categories/0",
+        FakeAnswer::json(R"({"alertSettings":{"priority":2,"tone":null},"behavior":0,"escalateOthersOnAccept":false,)"
+                         R"("expiration":0,"canComplete":false,"reminderInterval":0})"));
+    for (const auto &[cell, control] :
+         {std::pair{"delayCell_0_1", "delayValuePicker"}, std::pair{"settingsCell_0", "expiration"}}) {
+        SCOPED_TRACE(cell);
+        ASSERT_TRUE(screen.click(QString::fromLatin1(cell)));
+        ASSERT_EQ(dialogs().size(), 1);
+        ASSERT_TRUE(waitFor(
+            [&] { return testsupport::ScreenTester::findVisible(dialogHost.get(), QString::fromLatin1(control)); }));
+        QList<QQuickItem *> round;
+        for (int i = 0; i < 40; ++i) {
+            press(Qt::Key_Tab);
+            ASSERT_TRUE(focusInDialog()) << "Tab " << i + 1 << " reached " << focused().toStdString();
+            QQuickItem *at = screen.window()->activeFocusItem();
+            if (!round.contains(at))
+                round << at;
+        }
+        ASSERT_GE(round.size(), 3);
+        // Shift+Tab walks the same controls the other way, one at a time.
+        for (int i = 0; i < 40; ++i) {
+            const qsizetype from = round.indexOf(screen.window()->activeFocusItem());
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            ASSERT_TRUE(focusInDialog()) << "Shift+Tab " << i + 1 << " reached " << focused().toStdString();
+            ASSERT_EQ(round.indexOf(screen.window()->activeFocusItem()), (from + round.size() - 1) % round.size())
+                << "Shift+Tab " << i + 1 << " reached " << focused().toStdString();
+        }
+        QQuickItem *last = round.last();
+        for (int i = 0; i < 60 && screen.window()->activeFocusItem() != last; ++i)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(screen.window()->activeFocusItem(), last);
+        press(Qt::Key_Return);
+        QTest::qWait(100);
+        EXPECT_EQ(dialogs().size(), 1) << "Return on " << last->objectName().toStdString();
+        EXPECT_TRUE(focusInDialog()) << focused().toStdString();
+        for (QObject *dialog : dialogs())
+            NavigationMgr::instance().router().dismissDialog(dialog);
+        ASSERT_TRUE(waitFor([&] { return dialogs().isEmpty(); }));
+    }
+}
+
+// Drawn without shadows, a popup shows where it ends by an edge that reads on
+// what is behind it: across each side's middle, from just outside the popup
+// to just inside its outline, the strongest step of contrast.
+QList<double> edgeContrast(const QImage &image, const QRect &popup)
+{
+    QList<double> sides;
+    const QPoint mid = popup.center();
+    const QList<std::pair<QPoint, QPoint>> rims = {{{popup.left(), mid.y()}, {1, 0}},
+                                                   {{popup.right(), mid.y()}, {-1, 0}},
+                                                   {{mid.x(), popup.top()}, {0, 1}},
+                                                   {{mid.x(), popup.bottom()}, {0, -1}}};
+    for (const auto &[rim, inward] : rims) {
+        double best = 1;
+        for (int i = -3; i < 3; ++i)
+            best = std::max(best, ColorUtils::contrast(image.pixelColor(rim + inward * i),
+                                                       image.pixelColor(rim + inward * (i + 1))));
+        sides << best;
+    }
+    return sides;
+}
+
+// Where no shadow is drawn, the cell's menu of roles and the list of the delay
+// dialog's units have an edge that reads on what is behind them, in both
+// themes; and the delay's number field, reached by Tab, shows the focus frame
+// alone, with no line of its own across it.
+TEST_F(EscalationMatrixScreen, PopupsShowTheirEdgeAndTheNumberFieldOnlyTheFocusFrame)
+{
+    if (MyTheme::shadows())
+        GTEST_SKIP() << "popups have their shadow here";
+    hostDialogs();
+    const auto popupRect = [](QObject *popup) {
+        auto *background = popup->property("background").value<QQuickItem *>();
+        return background->mapRectToScene(QRectF(0, 0, background->width(), background->height())).toAlignedRect();
+    };
+    const auto expectEdge = [&](QObject *popup, const char *what) {
+        ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); })) << what;
+        QTest::qWait(100);
+        const QList<double> sides = edgeContrast(screen.window()->grabWindow(), popupRect(popup));
+        // Without an edge a popup reads at 1 to 2 on what is behind it. The
+        // outline colour reads at 3 and more on the page; a highlighted
+        // entry at the rim over the dialog's dim brings it near 3.
+        for (const double side : sides)
+            EXPECT_GE(side, 2.5) << what << ": sides " << sides[0] << " " << sides[1] << " " << sides[2] << " "
+                                 << sides[3];
+    };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ThemeModeProvider::instance().setThemeMode(dark ? ThemeModeProvider::ThemeMode::Dark
+                                                        : ThemeModeProvider::ThemeMode::Light);
+        MyTheme::instance().settle();
+
+        QQuickItem *cell = screen.findItem(QStringLiteral("rolesCell_0_1"));
+        ASSERT_NE(cell, nullptr);
+        cell->forceActiveFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        auto *menu = cell->findChild<QObject *>(QStringLiteral("roleMenu"));
+        ASSERT_NE(menu, nullptr);
+        expectEdge(menu, "role menu");
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !menu->property("visible").toBool(); }));
+
+        ASSERT_TRUE(screen.click(QStringLiteral("delayCell_0_1")));
+        ASSERT_TRUE(waitFor([&] {
+            return testsupport::ScreenTester::findVisible(dialogHost.get(), QStringLiteral("delayUnitSelect"));
+        }));
+        for (int i = 0; i < 8 && focused() != QLatin1String("numberField"); ++i)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), QStringLiteral("numberField"));
+        QTest::qWait(100);
+        ASSERT_TRUE(focusFrame->isVisible());
+        // Inside the frame's lines: the field's ground, its digits and the
+        // cursor, and no row drawn across most of it.
+        const QImage image = screen.window()->grabWindow();
+        const QRect inner = focusFrame->mapRectToScene(QRectF(0, 0, focusFrame->width(), focusFrame->height()))
+                                .toAlignedRect()
+                                .adjusted(3, 3, -3, -3);
+        const QColor ground = image.pixelColor(inner.topLeft() + QPoint(1, 1));
+        for (int y = inner.top(); y <= inner.bottom(); ++y) {
+            int marked = 0;
+            for (int x = inner.left(); x <= inner.right(); ++x)
+                marked += ColorUtils::contrast(image.pixelColor(x, y), ground) >= 1.5;
+            EXPECT_LT(marked, inner.width() / 2)
+                << "a line across the field at row " << y - inner.top() << " of " << inner.height();
+        }
+
+        QObject *units = testsupport::ScreenTester::findVisible(dialogHost.get(), QStringLiteral("delayUnitSelect"));
+        for (int i = 0; i < 8 && focused() != QLatin1String("delayUnitSelect"); ++i)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(focused(), QStringLiteral("delayUnitSelect"));
+        press(Qt::Key_Space);
+        QObject *list = units->property("popup").value<QObject *>();
+        ASSERT_NE(list, nullptr);
+        expectEdge(list, "unit list");
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return !list->property("visible").toBool(); }));
+        for (QObject *dialog : dialogs())
+            NavigationMgr::instance().router().dismissDialog(dialog);
+        ASSERT_TRUE(waitFor([&] { return dialogs().isEmpty(); }));
+    }
 }
 
 // A category opens and closes from the keyboard; the focus stays on its

@@ -59,6 +59,7 @@ Page {
             Accessible.name: level.label
             // The list's shadow layer would hide it on the software scene graph.
             popup.background.layer.enabled: MyTheme.shadows && combo.enabled
+            PopupOutline { background: combo.popup.background }
             Layout.fillWidth: true
             model: level.names
             enabled: level.names.length > 0

@@ -734,7 +734,7 @@ Item {
                     }
                     SizedLoadingIndicator { visible: levelHeader.busy; size: 16; strokeWidth: 3 }
                 }
-                Menu {
+                AppMenu {
                     id: menu
                     readonly property bool matrixMenu: true
                     onAboutToShow: matrix._gridMenuOpen = true
@@ -904,7 +904,7 @@ Item {
             Accessible.onPressAction: openMenu()
             FocusRing { shown: rolesItem.activeFocus; inset: 3; radius: 6 }
 
-            Menu {
+            AppMenu {
                 id: roleMenu
                 objectName: "roleMenu"
                 readonly property bool matrixMenu: true

@@ -128,6 +128,7 @@ Page {
 
     Flickable {
         id: scroll
+        objectName: "alertSettingsScroll"
         anchors.fill: parent
         visible: page.vm.dataState.hasData
         contentWidth: width
@@ -135,6 +136,7 @@ Page {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        KeepsFocusInView { flickable: scroll }
 
         ColumnLayout {
             id: column

@@ -3,9 +3,11 @@ import QtQuick.Shapes
 import Korimba
 
 // A ring of one section per slice, sized by its count, with the total in the
-// hole. The section under the pointer grows and shows its exact count; so
-// does the one the keyboard has reached: the chart is a Tab stop whose
-// arrows walk the slices, each named with its count.
+// hole. The section under the pointer grows, and its exact count shows in the
+// hole below the total (on the ring a sliver's count would lie on its
+// neighbours', and a long one pass the ring's edge); so does the one the
+// keyboard has reached: the chart is a Tab stop whose arrows walk the
+// slices, each named with its count.
 Item {
     id: chart
 
@@ -99,8 +101,7 @@ Item {
                 objectName: "sliceLabel_" + section.index
                 readonly property real r: chart.hole + section.thickness / 2
                 readonly property real angle: (section.mid - 90) * Math.PI / 180
-                readonly property string full: section.touched ? String(section.slice.count)
-                                                               : chart.compact(section.slice.count)
+                readonly property string full: chart.compact(section.slice.count)
                 // White on the page, whatever passes the ring's edge is lost: a
                 // count too deep for the ring on one line ("1,3 mil" at its
                 // side) takes a second line at its space.
@@ -112,20 +113,21 @@ Item {
                     font: count.font
                     text: count.full
                 }
-                // A sliver's count would sit on its neighbours'; it shows under the pointer.
-                visible: section.touched || section.sweep >= 14
+                // A sliver's count would sit on its neighbours'.
+                visible: section.sweep >= 14
                 x: chart.width / 2 + r * Math.cos(angle) - width / 2
                 y: chart.height / 2 + r * Math.sin(angle) - height / 2
                 text: _split ? full.replace(/[ \u00a0]/, "\n") : full
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: section.touched ? 25 : 16
+                font.pixelSize: 16
                 font.bold: true
                 color: "white"
             }
         }
     }
     Column {
+        id: totals
         anchors.centerIn: parent
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -140,6 +142,31 @@ Item {
             text: String(chart.total)
             textFormat: Text.PlainText
             font.pixelSize: 15
+            color: MyTheme.colors.onSurface
+        }
+    }
+    // Below the total, which stays where it is.
+    Row {
+        readonly property var slice: chart.touchedIndex >= 0 && chart.touchedIndex < chart.slices.length
+                                     ? chart.slices[chart.touchedIndex] : null
+        anchors.top: totals.bottom
+        anchors.topMargin: 4
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: slice !== null
+        spacing: 6
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 12
+            height: 12
+            radius: 6
+            color: parent.slice ? parent.slice.color : "transparent"
+        }
+        Text {
+            objectName: "touchedCount"
+            text: parent.slice ? String(parent.slice.count) : ""
+            textFormat: Text.PlainText
+            font.pixelSize: 25
+            font.bold: true
             color: MyTheme.colors.onSurface
         }
     }

@@ -13,6 +13,8 @@ Item {
     // the last one closes.
     property Item _focusedBefore: null
     property int _reasonBefore: Qt.OtherFocusReason
+    // The dialog shown on top, which has the keyboard.
+    property Item _top: null
 
     visible: _open.some(rec => !rec.layer.covered)
 
@@ -33,13 +35,22 @@ Item {
             focus: true
             Keys.onEscapePressed: host.router.dismissDialog(entry)
             // Modal: Tab and Shift+Tab go round the dialog's own controls.
-            Keys.onPressed: event => {
-                const backward = event.key === Qt.Key_Backtab
-                                 || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier))
-                if (event.key !== Qt.Key_Tab && !backward)
-                    return
-                event.accepted = true
-                host._tabWithin(layer, !backward)
+            // Shortcuts, as they come before the focused control, which
+            // would walk the whole window's chain itself. Shift+Tab arrives
+            // as Backtab with or without Shift, by platform; where the key
+            // matches more than one of them, it is reported ambiguous.
+            readonly property bool _onTop: host._top === layer
+            Shortcut {
+                sequences: ["Tab"]
+                enabled: layer._onTop
+                onActivated: host._tabWithin(layer, true)
+                onActivatedAmbiguously: host._tabWithin(layer, true)
+            }
+            Shortcut {
+                sequences: ["Shift+Tab", "Shift+Backtab", "Backtab"]
+                enabled: layer._onTop
+                onActivated: host._tabWithin(layer, false)
+                onActivatedAmbiguously: host._tabWithin(layer, false)
             }
 
             Rectangle {
@@ -108,8 +119,9 @@ Item {
             rec.layer.covered = covered.indexOf(rec.entry) >= 0
         _open = kept
         const shown = kept.filter(rec => !rec.layer.covered)
-        if (shown.length > 0)
-            shown[shown.length - 1].layer.forceActiveFocus()
+        _top = shown.length > 0 ? shown[shown.length - 1].layer : null
+        if (_top)
+            _top.forceActiveFocus()
         if (kept.length === 0)
             _focusedBefore = null
     }

@@ -5,8 +5,8 @@ import Korimba
 
 // A Material combo box whose field and list show on the software scene graph
 // too, where the style's shadow layers would hide them (see MyTheme.shadows).
-// There the field has an outline instead of its shadow, so it stands out from
-// a page of nearly its colour.
+// There the field and its list have an outline instead of their shadow, so
+// they stand out from a page of nearly their colour.
 // Its entries are plain text: the style's own entries would read a server's
 // name as markup.
 ComboBox {
@@ -44,6 +44,10 @@ ComboBox {
         parent: control.background
         shown: control.visualFocus
         radius: 4
+    }
+
+    PopupOutline {
+        background: control.popup.background
     }
 
     Rectangle {

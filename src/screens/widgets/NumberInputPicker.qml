@@ -65,6 +65,10 @@ RowLayout {
         implicitWidth: 48
         horizontalAlignment: TextInput.AlignHCenter
         inputMethodHints: Qt.ImhDigitsOnly
+        // Reached from the keyboard, the window's focus frame marks the
+        // field; the style's underline would cross it.
+        background.visible: !(activeFocus && (focusReason === Qt.TabFocusReason || focusReason === Qt.BacktabFocusReason
+                                              || focusReason === Qt.ShortcutFocusReason))
         text: ctl.text
         onCursorPositionChanged: ctl.cursorPosition = cursorPosition
         onTextEdited: {
