@@ -195,7 +195,13 @@ TEST_F(AnnouncementScreens, TheAnnouncementsTabListsThemAndItsButtonOpensTheForm
     EXPECT_FALSE(enabled("createAnnouncementButton"));
     ASSERT_TRUE(screen.setText(QStringLiteral("titleField"), QStringLiteral("Lift")));
     EXPECT_FALSE(enabled("createAnnouncementButton"));
-    screen.find(QStringLiteral("messageField"))->setProperty("text", QStringLiteral("North lift only"));
+    // Typed by hand; Tab then moves on to Create instead of typing a tab.
+    auto *message = qobject_cast<QQuickItem *>(screen.find(QStringLiteral("messageField")));
+    message->forceActiveFocus();
+    screen.typeKeys(message, QStringLiteral("North lift only"));
+    QTest::keyClick(screen.window(), Qt::Key_Tab);
+    EXPECT_EQ(message->property("text").toString(), QStringLiteral("North lift only"));
+    EXPECT_TRUE(screen.findItem(QStringLiteral("createAnnouncementButton"))->hasActiveFocus());
     EXPECT_TRUE(enabled("createAnnouncementButton"));
     EXPECT_TRUE(shown("createAnnouncementIcon"));
     EXPECT_FALSE(shown("createAnnouncementProgress"));

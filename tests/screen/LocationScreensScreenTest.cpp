@@ -449,6 +449,17 @@ TEST_F(LocationScreensScreen, DashboardRowsAndTopologyCardsAreReachedByTabAndUse
         ASSERT_TRUE(waitFor([&] { return screen.find(chip)->property("checked").toBool(); }));
         EXPECT_EQ(focused(), chip);
         EXPECT_EQ(world.count("PATCH", "/subscriptions/add"), 1);
+        // Enter does what Space does, and opens no room: off, then on again.
+        const QString here = location();
+        for (const bool on : {false, true}) {
+            // Past the chip's pause after a press.
+            QTest::qWait(600);
+            QTest::keyClick(screen.window(), Qt::Key_Return);
+            ASSERT_TRUE(waitFor([&] { return screen.find(chip)->property("checked").toBool() == on; }));
+            EXPECT_EQ(location(), here);
+            EXPECT_EQ(focused(), chip);
+        }
+        EXPECT_EQ(world.count("PATCH", "/subscriptions/remove"), 1);
 
         QTest::keyClick(screen.window(), Qt::Key_Backtab, Qt::ShiftModifier);
         ASSERT_EQ(focused(), QStringLiteral("topologyItem_r3"));

@@ -6,6 +6,7 @@
 #include "support/WaitFor.h"
 
 #include <QImage>
+#include <QAccessible>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -65,6 +66,14 @@ TEST_F(ProfilesListScreen, SelectionShowsTheExportActionAndTheAddButtonOffersIts
         return shown(QStringLiteral("createNewNotificationProfileOption"))
                && shown(QStringLiteral("importNotificationProfilesOption"));
     }));
+    // Named by what they show, as a screen reader reads them.
+    for (const auto &[option, text] : {std::pair{"createNewNotificationProfileOption", "New"},
+                                       std::pair{"importNotificationProfilesOption", "Import"}}) {
+        QQuickItem *item = screen.findItem(QString::fromLatin1(option));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+        ASSERT_NE(accessible, nullptr) << option;
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromLatin1(text)) << option;
+    }
     ASSERT_TRUE(screen.click(QStringLiteral("addNotificationProfileFAB")));
     EXPECT_TRUE(waitFor([&] { return !shown(QStringLiteral("createNewNotificationProfileOption")); }));
 }

@@ -113,6 +113,9 @@ Page {
                         color: MyTheme.colors.onSurface
                         background: FieldBackground { focused: messageField.activeFocus }
                         onTextChanged: if (text !== page.vm.message) page.vm.setMessage(text)
+                        // Tab moves on, as in the other fields, rather than typing a tab.
+                        Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     }
                 }
                 FontMetrics {

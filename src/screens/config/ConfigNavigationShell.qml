@@ -63,6 +63,11 @@ Page {
         objectName: "configDestination" + index
         text: modelData.label
         hoverEnabled: true
+        // A screen reader hears which screen is the current one.
+        Accessible.checkable: true
+        Accessible.checked: selected
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
         implicitWidth: extended ? content.implicitWidth + 32 : 56
         implicitHeight: 56
         background: Rectangle {

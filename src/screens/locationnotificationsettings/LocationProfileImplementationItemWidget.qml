@@ -136,6 +136,10 @@ Rectangle {
                             textRole: "label"
                             currentIndex: chooser.modelData.selectedIndex
                             implicitWidth: Math.max(160, implicitContentWidth + 64)
+                            // Enter opens the list as Space does, instead of
+                            // reaching the card, which would open its location.
+                            Keys.onReturnPressed: popup.open()
+                            Keys.onEnterPressed: popup.open()
                             contentItem: Label {
                                 leftPadding: 12
                                 verticalAlignment: Text.AlignVCenter

@@ -101,6 +101,10 @@ Item {
                     // click of a double click comes, which would switch the
                     // role straight back: for a moment after a tap the chip
                     // takes no other.
+                    // Enter switches the chip as Space does, and goes no further
+                    // (the card under it would open).
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     onClicked: {
                         if (settle.running || slot.pending)
                             return

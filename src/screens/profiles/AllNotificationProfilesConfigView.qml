@@ -126,6 +126,8 @@ AdaptiveConfigScaffold {
                 id: option
                 required property var modelData
                 objectName: modelData.key
+                text: modelData.text
+                Accessible.name: text
                 anchors.right: parent.right
                 background: Rectangle {
                     implicitHeight: 44
@@ -135,7 +137,7 @@ AdaptiveConfigScaffold {
                 contentItem: RowLayout {
                     spacing: 8
                     MyIcon { name: option.modelData.icon; color: MyTheme.colors.onSecondaryContainer }
-                    Label { text: option.modelData.text; textFormat: Text.PlainText; color: MyTheme.colors.onSecondaryContainer }
+                    Label { text: option.text; textFormat: Text.PlainText; color: MyTheme.colors.onSecondaryContainer }
                 }
                 onClicked: {
                     // Closing the button destroys this option, and with it

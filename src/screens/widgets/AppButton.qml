@@ -11,6 +11,8 @@ Button {
     // Disabled, it takes its fill and label from this scheme: the style's
     // own disabled colours all but vanish on a dark page.
     property ColorScheme scheme: MyTheme.colors
+    // Its label is drawn by its own item: the name is said outright.
+    Accessible.name: text
     Binding {
         target: control.background
         property: "color"
