@@ -95,9 +95,23 @@ protected:
             if (!stops.isEmpty() && name == stops.first())
                 break;
             stops << name;
+            if (item && spokenName(item).trimmed().isEmpty())
+                nameless << name;
         }
         return stops;
     }
+    // What a screen reader says for a stop: its Accessible name, else a
+    // button's text; a drop-down's shown entry does not say what it sets.
+    static QString spokenName(QQuickItem *item)
+    {
+        for (QObject *child : item->children()) {
+            if (child->inherits("QQuickAccessibleAttached") && !child->property("name").toString().isEmpty())
+                return child->property("name").toString();
+        }
+        return item->inherits("QQuickAbstractButton") ? item->property("text").toString() : QString();
+    }
+    // The stops of the rounds so far that a screen reader would not name.
+    QStringList nameless;
 
     testsupport::AppTestEnvironment env;
     ScreenTester screen;
@@ -154,6 +168,7 @@ TEST_P(ConfigScreenWalk, TabReachesEveryControlInOrderAndTheKeyboardChangesASett
         if (found >= 0)
             at = found + 1;
     }
+    EXPECT_EQ(nameless, QStringList());
     c.act(*this);
 }
 

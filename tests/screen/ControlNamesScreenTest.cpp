@@ -36,8 +36,9 @@ QObject *accessibleOf(QQuickItem *item)
 }
 
 // The name a screen reader is given: the Accessible name, else (as the
-// controls do once a screen reader is on) a button's text or a drop-down's
-// shown entry. A field's placeholder is not a name.
+// controls do once a screen reader is on) a button's text. A field's
+// placeholder is not a name, nor is a drop-down's shown entry: "Dark" does
+// not say what it sets.
 QString accessibleName(QQuickItem *item)
 {
     QObject *attached = accessibleOf(item);
@@ -46,8 +47,6 @@ QString accessibleName(QQuickItem *item)
         return name;
     if (item->inherits("QQuickAbstractButton"))
         return item->property("text").toString();
-    if (item->inherits("QQuickComboBox"))
-        return item->property("displayText").toString();
     return {};
 }
 

@@ -156,6 +156,7 @@
     TEXT(delayLabel, "Delay", "Retraso")                                                                                   \
     TEXT(delayUnitSeconds, "Seconds", "Segundos")                                                                          \
     TEXT(delayUnitMinutes, "Minutes", "Minutos")                                                                           \
+    TEXT(delayUnitLabel, "Delay unit", "Unidad del retraso")                                                               \
                                                                                                                            \
     /* Profile details */                                                                                                  \
     TEXT(newProfileName, "New Profile", "Nuevo Perfil")                                                                    \

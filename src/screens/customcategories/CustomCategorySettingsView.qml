@@ -139,6 +139,7 @@ Page {
                     }
                     AppComboBox {
                         objectName: "parentCategoryDropdown"
+                        Accessible.name: AppStrings.parentCategoryLabel
                         anchors.fill: parent
                         visible: screen.vm.parentChoicesState.hasData && count > 0
                         model: screen.vm.parentChoiceList
@@ -211,6 +212,7 @@ Page {
                 infoText: AppStrings.categoryAnimationInfo
                 AppComboBox {
                     objectName: "iconAnimationDropdown"
+                    Accessible.name: AppStrings.categoryAnimationLabel
                     width: 180
                     readonly property var types: [CategoryIconAnimationTypes.None, CategoryIconAnimationTypes.Wiggle,
                                                   CategoryIconAnimationTypes.Swing]

@@ -131,6 +131,8 @@ Rectangle {
                             id: chooser
                             required property var modelData
                             objectName: "roleChooser_" + roleRow.modelData.abstractRole + "_" + chooser.modelData.roleId
+                            // The role it maps, not only the one it shows.
+                            Accessible.name: roleRow.modelData.abstractRole + ", " + displayText
                             enabled: !!cardItem.card && !cardItem.card.isSaving
                             model: chooser.modelData.entries
                             textRole: "label"

@@ -71,6 +71,7 @@ Item {
             }
             AppComboBox {
                 objectName: "delayUnitSelect"
+                Accessible.name: AppStrings.delayUnitLabel
                 model: dialog.vm.unitTexts
                 currentIndex: dialog.vm.unit
                 implicitContentWidthPolicy: ComboBox.WidestTextWhenCompleted

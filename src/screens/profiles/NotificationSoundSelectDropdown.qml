@@ -46,6 +46,7 @@ Item {
         AppComboBox {
             id: select
             objectName: "ringtoneSelect"
+            Accessible.name: AppStrings.settingLabelRingtone
             textRole: "name"
             valueRole: "id"
             implicitContentWidthPolicy: ComboBox.WidestTextWhenCompleted

@@ -19,6 +19,7 @@ RowLayout {
     AppComboBox {
         id: select
         objectName: "themeSelect"
+        Accessible.name: AppStrings.appearance
         textRole: "text"
         valueRole: "mode"
         implicitContentWidthPolicy: ComboBox.WidestTextWhenCompleted
