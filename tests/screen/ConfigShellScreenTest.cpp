@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QQmlContext>
+#include <QAccessible>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -110,6 +111,25 @@ TEST_F(ConfigShellScreen, TheWindowShapeChoosesRailOrDrawer)
         EXPECT_TRUE(waitFor([&] { return drawerClosed(); }));
         EXPECT_EQ(location(), QStringLiteral("/config/profile"));
     }
+}
+
+// From the keyboard: Enter on a drawer's destination opens it, as a click
+// does, and a screen reader hears which destination is the current one.
+TEST_F(ConfigShellScreen, EnterOnADrawersDestinationOpensItAndItIsTheCurrentOne)
+{
+    resize(700, 900);
+    ASSERT_TRUE(screen.click(QStringLiteral("menuButton")));
+    ASSERT_TRUE(waitFor([&] { return drawerOpen(); }));
+    QQuickItem *destination = screen.findItem(QStringLiteral("configDestination3"));
+    ASSERT_NE(destination, nullptr);
+    destination->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(screen.window(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return drawerClosed(); }));
+    EXPECT_TRUE(waitFor([&] { return location() == QStringLiteral("/config/notificationsettings"); }));
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(destination);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_TRUE(accessible->state().checkable);
+    EXPECT_TRUE(accessible->state().checked);
 }
 
 TEST_F(ConfigShellScreen, ChoosingFromTheDrawerClosesItAndShowsThatBranch)

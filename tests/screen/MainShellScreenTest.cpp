@@ -7,6 +7,7 @@
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -66,9 +67,16 @@ TEST_F(MainShellScreen, TheWindowShapeChoosesBarOrRail)
         EXPECT_EQ(shown(QStringLiteral("bottomBar")), !c.rail);
         auto *shell = screen.findItem(QStringLiteral("MainAuthenticatedAppShell"));
         EXPECT_EQ(shell->property("railExtended").toBool(), c.extended);
-        // The three destinations, wherever they are.
-        for (const char *key : {"home", "notifications", "profile"})
+        // The three destinations, wherever they are; a screen reader hears
+        // which is the current one.
+        for (const char *key : {"home", "notifications", "profile"}) {
             EXPECT_TRUE(shown(QString::fromLatin1(key))) << key;
+            QAccessibleInterface *accessible =
+                QAccessible::queryAccessibleInterface(screen.findItem(QString::fromLatin1(key)));
+            ASSERT_NE(accessible, nullptr) << key;
+            EXPECT_TRUE(accessible->state().checkable) << key;
+            EXPECT_EQ(bool(accessible->state().checked), std::string_view(key) == "home") << key;
+        }
     }
 }
 

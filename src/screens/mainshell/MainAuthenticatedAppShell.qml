@@ -112,6 +112,9 @@ Page {
         // The badge's count, read after the name.
         Accessible.description: index === 1 && shellPage.vm.count > 0 && !shellPage.vm.countState.isLoading
                                 ? AppStrings.notificationsAwaitingCount(shellPage.vm.count) : ""
+        // A screen reader hears which destination is the current one.
+        Accessible.checkable: true
+        Accessible.checked: selected
         hoverEnabled: true
         implicitWidth: content.implicitWidth + 24
         implicitHeight: content.implicitHeight + 16
