@@ -18,21 +18,18 @@ Item {
 
     // Scrolls the body so that an item of it is in view (one the keyboard
     // reached).
-    function reveal(item) {
-        const flickable = _bodyFlickable
-        if (!flickable || !item)
-            return
-        const top = item.mapToItem(flickable.contentItem, 0, 0).y
-        const bottom = top + item.height
-        if (top < flickable.contentY)
-            _scrollTo(top - 12)
-        else if (bottom > flickable.contentY + flickable.height)
-            _scrollTo(Math.min(top - 12, bottom + 12 - flickable.height))
-    }
+    function reveal(item) { bodyKeeper.reveal(item) }
     function _scrollTo(y) {
         const flickable = _bodyFlickable
         if (flickable)
             flickable.contentY = Math.max(0, Math.min(y, flickable.contentHeight - flickable.height))
+    }
+
+    KeepsFocusInView {
+        id: bodyKeeper
+        flickable: frame._bodyFlickable
+        margin: 12
+        followsFocus: false
     }
 
     // An item, not a layout: a layout would overwrite this with its own.

@@ -9,6 +9,8 @@ Item {
     required property Flickable flickable
     // Room left beyond the control, so its focus frame shows too.
     property real margin: 8
+    // Off where the owner calls reveal() itself.
+    property bool followsFocus: true
 
     function reveal(item) {
         const view = keeper.flickable
@@ -32,7 +34,7 @@ Item {
     }
 
     Connections {
-        target: keeper.Window.window
+        target: keeper.followsFocus ? keeper.Window.window : null
         function onActiveFocusItemChanged() { keeper.reveal(keeper.Window.activeFocusItem) }
     }
 }
