@@ -740,8 +740,6 @@ Item {
                     onAboutToShow: matrix._gridMenuOpen = true
                     onAboutToHide: matrix._gridMenuOpen = false
                     readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: menu; ownerPage: matrix }
-                    // Its shadow layer would hide it on the software scene graph.
-                    background.layer.enabled: MyTheme.shadows
                     // Opened from the keyboard, it gives the focus back to the
                     // grid's place (this header, or the one before a removed level).
                     onClosed: {
@@ -911,8 +909,6 @@ Item {
                 onAboutToShow: matrix._gridMenuOpen = true
                 onAboutToHide: matrix._gridMenuOpen = false
                 readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: roleMenu; ownerPage: matrix }
-                // Its shadow layer would hide it on the software scene graph.
-                background.layer.enabled: MyTheme.shadows
                 onClosed: {
                     roleChoices.model = []
                     if (rolesItem.visible)

@@ -17,7 +17,8 @@ Item {
     property int pointerIndex: -1
     // The slice the arrows are on; the first when Tab arrives.
     property int keyIndex: 0
-    readonly property int touchedIndex: pointerIndex >= 0 ? pointerIndex
+    // Either index can outlive a shorter list of slices.
+    readonly property int touchedIndex: pointerIndex >= 0 && pointerIndex < slices.length ? pointerIndex
                                         : activeFocus && keyIndex < slices.length ? keyIndex : -1
 
     activeFocusOnTab: slices.length > 0
@@ -147,8 +148,7 @@ Item {
     }
     // Below the total, which stays where it is.
     Row {
-        readonly property var slice: chart.touchedIndex >= 0 && chart.touchedIndex < chart.slices.length
-                                     ? chart.slices[chart.touchedIndex] : null
+        readonly property var slice: chart.touchedIndex >= 0 ? chart.slices[chart.touchedIndex] : null
         anchors.top: totals.bottom
         anchors.topMargin: 4
         anchors.horizontalCenter: parent.horizontalCenter
