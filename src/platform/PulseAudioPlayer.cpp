@@ -30,8 +30,13 @@ pa_sample_format_t sampleFormat(WaveSound::Format format)
 
 } // namespace
 
-PulseAudioPlayer::PulseAudioPlayer(QString serverAddress, QObject *parent)
-    : AudioPlayer(parent), _connection(std::move(serverAddress), answerTimeoutMs), _qtPlayer(new QtAudioPlayer(this))
+const QString PulseAudioPlayer::soundCardListPath = QStringLiteral("/proc/asound/pcm");
+
+PulseAudioPlayer::PulseAudioPlayer(QString serverAddress, QObject *parent, QString soundCardList)
+    : AudioPlayer(parent),
+      _connection(std::move(serverAddress), answerTimeoutMs),
+      _soundCardList(std::move(soundCardList)),
+      _qtPlayer(new QtAudioPlayer(this))
 {
     _connection.onSilent = [this] { _serverSilent = true; };
     connect(_qtPlayer, &AudioPlayer::stateChanged, this, [this](PlayerState state) {
@@ -73,24 +78,37 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::playAsset(QString assetPath)
             sound = WaveSound::parse(file.readAll());
         found = _assets.insert(assetPath, sound);
     }
-    if (found.value()) {
-        const std::weak_ptr<bool> alive = _alive;
+    const std::weak_ptr<bool> alive = _alive;
+    const bool samples = found.value().has_value();
+    if (samples) {
         Outcome<> played = co_await _playSamples(*found.value());
         if (alive.expired() || played.ok() || _serverSilent)
             co_return played;
     }
+    const auto unheard = co_await _whyOtherUnheard(samples);
+    if (alive.expired())
+        co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
+    if (unheard)
+        co_return Outcome<>::failure(*unheard);
     _direct = false;
     co_return co_await _qtPlayer->playAsset(std::move(assetPath));
 }
 
 QCoro::Task<Outcome<>> PulseAudioPlayer::playBytes(QByteArray bytes, QString mimeType)
 {
-    if (auto sound = WaveSound::parse(bytes)) {
-        const std::weak_ptr<bool> alive = _alive;
+    const std::weak_ptr<bool> alive = _alive;
+    auto sound = WaveSound::parse(bytes);
+    const bool samples = sound.has_value();
+    if (samples) {
         Outcome<> played = co_await _playSamples(std::move(*sound));
         if (alive.expired() || played.ok() || _serverSilent)
             co_return played;
     }
+    const auto unheard = co_await _whyOtherUnheard(samples);
+    if (alive.expired())
+        co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
+    if (unheard)
+        co_return Outcome<>::failure(*unheard);
     _direct = false;
     co_return co_await _qtPlayer->playBytes(std::move(bytes), std::move(mimeType));
 }
@@ -106,6 +124,7 @@ QCoro::Task<Outcome<>> PulseAudioPlayer::_playSamples(WaveSound sound)
     const auto connected = co_await _connection.connect();
     if (alive.expired() || _disposed)
         co_return Outcome<>::failure(QStringLiteral("The player is disposed"));
+    _noteServer(connected);
     if (!connected.ok())
         co_return connected;
 
@@ -299,6 +318,57 @@ QCoro::Task<void> PulseAudioPlayer::dispose()
     co_await _qtPlayer->dispose();
     if (!alive.expired())
         _setState(PlayerState::disposed);
+}
+
+QCoro::Task<std::optional<QString>> PulseAudioPlayer::_whyOtherUnheard(bool triedServer)
+{
+    // Also when this sound's stream failed on a connection that was there:
+    // the server may have gone away meanwhile.
+    if (!_disposed && !_connection.isReady() && !(triedServer && _serverAbsent)) {
+        _serverSilent = false;
+        const std::weak_ptr<bool> alive = _alive;
+        const auto connected = co_await _connection.connect();
+        if (alive.expired())
+            co_return QStringLiteral("The player is disposed");
+        _noteServer(connected);
+    }
+    if (_serverSilent)
+        co_return QStringLiteral("The sound server did not answer");
+    // The media player plays through the same server when there is one. The
+    // multimedia back end, with neither server nor card, still plays the
+    // sound to the end into nothing, and reports no error.
+    if (!_serverAbsent || _hasPlaybackDevice())
+        co_return std::nullopt;
+    if (!_unheardLogged) {
+        _unheardLogged = true;
+        Logger::instance().log(QStringLiteral("PulseAudioPlayer >> No sound server and no sound card: sounds cannot be "
+                                              "heard until the sound server answers (")
+                                   + *_serverAbsent + u')',
+                               {}, AppLogLevel::error);
+    }
+    co_return QStringLiteral("No sound server and no sound card: the sound cannot be heard (") + *_serverAbsent + u')';
+}
+
+void PulseAudioPlayer::_noteServer(const Outcome<> &connected)
+{
+    if (!connected.ok()) {
+        _serverAbsent = connected.error().value_or(QStringLiteral("No sound server connection"));
+        return;
+    }
+    _serverAbsent.reset();
+    if (_unheardLogged) {
+        _unheardLogged = false;
+        Logger::instance().log(QStringLiteral("PulseAudioPlayer >> The sound server answers again"), {},
+                               AppLogLevel::info);
+    }
+}
+
+bool PulseAudioPlayer::_hasPlaybackDevice() const
+{
+    QFile list(_soundCardList);
+    if (!list.open(QIODevice::ReadOnly))
+        return false;
+    return list.readAll().contains(": playback ");
 }
 
 void PulseAudioPlayer::_finish(PlayerState state)

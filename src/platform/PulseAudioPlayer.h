@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <memory>
+#include <optional>
 
 struct pa_operation;
 struct pa_stream;
@@ -18,7 +19,8 @@ class QtAudioPlayer;
 // within a few milliseconds of the start. Everything else (compressed sounds,
 // no sound server, the pause and seek of a listener's player) goes to the
 // QtMultimedia player, whose decoding pipeline is built for every sound and
-// takes a large part of a second to be heard.
+// takes a large part of a second to be heard. With no sound server and no
+// sound card a sound fails: that player would play it into nothing.
 class PulseAudioPlayer : public AudioPlayer
 {
     Q_OBJECT
@@ -32,8 +34,12 @@ public:
     // within about this.
     static constexpr int bufferMs = 40;
 
+    // Where the kernel lists the sound cards' devices.
+    static const QString soundCardListPath;
+
     // An empty address is the server that libpulse finds itself.
-    explicit PulseAudioPlayer(QString serverAddress = {}, QObject *parent = nullptr);
+    explicit PulseAudioPlayer(QString serverAddress = {}, QObject *parent = nullptr,
+                              QString soundCardList = soundCardListPath);
     ~PulseAudioPlayer() override;
 
     QCoro::Task<void> setReleaseModeRelease() override;
@@ -57,6 +63,12 @@ private:
     using Wait = PulseConnection::Wait;
 
     QCoro::Task<Outcome<>> _playSamples(WaveSound sound);
+    // Why the media player would not be heard either, if it would not: the
+    // sound server cannot be reached and no sound card takes it instead.
+    // `triedServer`: this sound has just tried the server itself.
+    QCoro::Task<std::optional<QString>> _whyOtherUnheard(bool triedServer);
+    void _noteServer(const Outcome<> &connected);
+    bool _hasPlaybackDevice() const;
     void _onStreamState();
     void _writeMore(size_t wanted);
     void _onDrained(bool success);
@@ -83,6 +95,11 @@ private:
     // media player plays through the same server: it is not tried then, as
     // it would only fail later.
     bool _serverSilent = false;
+    // Why the last connection to the server failed; none once it answers.
+    std::optional<QString> _serverAbsent;
+    // Told once an outage, not at every sound.
+    bool _unheardLogged = false;
+    QString _soundCardList;
     bool _disposed = false;
     PlayerState _state = PlayerState::stopped;
     // Decoded once: the bundled sounds are played again and again.

@@ -14,8 +14,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -190,9 +194,10 @@ protected:
             QCoro::waitFor(player->dispose());
         ServiceLocator::reset();
     }
-    void make(QString server = {})
+    void make(QString server = {}, QString soundCardList = PulseAudioPlayer::soundCardListPath)
     {
-        player = std::make_unique<PulseAudioPlayer>(server.isEmpty() ? pulse->serverAddress() : server);
+        player = std::make_unique<PulseAudioPlayer>(server.isEmpty() ? pulse->serverAddress() : server, nullptr,
+                                                    soundCardList);
         QObject::connect(player.get(), &AudioPlayer::stateChanged, [this](AudioPlayer::PlayerState s) { states << s; });
         QCoro::waitFor(player->setReleaseModeRelease());
     }
@@ -268,6 +273,12 @@ TEST_F(DirectAudioPlaybackTest, ASoundTheServerStopsPlayingIsOverPastItsLengthAn
 
 TEST_F(DirectAudioPlaybackTest, WhatItCannotPlayItselfGoesToTheMediaPlayer)
 {
+    QTemporaryDir dir;
+    const QString card = dir.filePath(QStringLiteral("pcm"));
+    QFile list(card);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("00-00: ALC892 Analog : ALC892 Analog : playback 1 : capture 1\n");
+    list.close();
     struct Case
     {
         const char *name;
@@ -276,7 +287,8 @@ TEST_F(DirectAudioPlaybackTest, WhatItCannotPlayItselfGoesToTheMediaPlayer)
         bool plays;
     };
     const Case cases[] = {
-        // The media player reaches the test's server through PULSE_SERVER.
+        // The media player reaches the test's server through PULSE_SERVER,
+        // and a sound card could take the sound in its stead.
         {"no sound server where it looks", QStringLiteral("unix:/nonexistent/korimba/native"),
          testsupport::wavTone(2000), true},
         {"bytes that are no WAVE file", {}, QByteArray(4096, '\x5a'), false},
@@ -286,7 +298,7 @@ TEST_F(DirectAudioPlaybackTest, WhatItCannotPlayItselfGoesToTheMediaPlayer)
         TearDown();
         SetUp();
         states.clear();
-        make(c.server);
+        make(c.server, card);
         const Outcome<> played = QCoro::waitFor(player->playBytes(c.bytes, QStringLiteral("audio/mpeg")));
         EXPECT_EQ(played.ok(), c.plays);
         EXPECT_FALSE(player->playsDirectly());
@@ -297,6 +309,54 @@ TEST_F(DirectAudioPlaybackTest, WhatItCannotPlayItselfGoesToTheMediaPlayer)
             EXPECT_TRUE(QTest::qWaitFor([&] { return pulse->playingStreamCount() == 0; }, 3000));
         }
     }
+}
+
+// With no sound server and no sound card, the media player would play the
+// sound to its end into nothing and call it done: the sound fails instead,
+// every sound until the server is back, and the first one after is heard.
+TEST_F(DirectAudioPlaybackTest, WithNeitherServerNorCardASoundFailsUntilTheServerIsBack)
+{
+    testsupport::PulseAudioLauncher own;
+    ASSERT_TRUE(own.start()) << own.errorString().toStdString();
+    auto owned =
+        std::make_unique<PulseAudioPlayer>(own.serverAddress(), nullptr, QStringLiteral("/nonexistent/korimba/pcm"));
+    PulseAudioPlayer *direct = owned.get();
+    AudioMgr mgr(std::move(owned));
+    QCoro::waitFor(mgr.init());
+    const auto ringsToItsEnd = [&] {
+        QCoro::waitFor(mgr.playDefaultSound());
+        EXPECT_EQ(mgr.audioState(), AudioStreamState::playing);
+        EXPECT_TRUE(direct->playsDirectly());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return mgr.audioState() != AudioStreamState::playing; }, 5000));
+        EXPECT_EQ(mgr.audioState(), AudioStreamState::stopped);
+    };
+    ringsToItsEnd();
+
+    own.stop();
+    const auto unheardLogs = [&] {
+        return std::count_if(logger->records.begin(), logger->records.end(), [](const auto &e) {
+            return e.message.contains(QStringLiteral("sounds cannot be heard"));
+        });
+    };
+    for (const auto &play :
+         {std::function<void()>([&] { QCoro::waitFor(mgr.playDefaultSound()); }),
+          std::function<void()>([&] { QCoro::waitFor(mgr.playByAudioBytes(QByteArray(4096, 'z'))); })}) {
+        QElapsedTimer failed;
+        failed.start();
+        play();
+        EXPECT_EQ(mgr.audioState(), AudioStreamState::error);
+        EXPECT_LT(failed.elapsed(), 1000) << "a refused server is known at once";
+        EXPECT_FALSE(direct->playsDirectly());
+        QCoro::waitFor(mgr.stop());
+    }
+    EXPECT_EQ(unheardLogs(), 1) << "told once, not at every sound";
+    EXPECT_FALSE(logger->errors.empty());
+
+    ASSERT_TRUE(own.start()) << own.errorString().toStdString();
+    ringsToItsEnd();
+    EXPECT_TRUE(std::any_of(logger->records.begin(), logger->records.end(),
+                            [](const auto &e) { return e.message.contains(QStringLiteral("answers again")); }));
+    QCoro::waitFor(mgr.dispose());
 }
 
 } // namespace
