@@ -41,11 +41,11 @@
     TEXT(clearSearch, "Clear search", "Borrar búsqueda")                                                             \
     TEXT(refresh, "Refresh", "Actualizar")                                                                           \
     TEXT(moreInformation, "More information", "Más información")                                                     \
-    TEXT(decrease, "Decrease", "Disminuir")                                                                          \
-    TEXT(increase, "Increase", "Aumentar")                                                                           \
+    FORMAT(decrease, (const QString &what), (what), "Decrease {what}", "Disminuir {what}")                           \
+    FORMAT(increase, (const QString &what), (what), "Increase {what}", "Aumentar {what}")                           \
     TEXT(showPassword, "Show password", "Mostrar contraseña")                                                        \
     TEXT(hidePassword, "Hide password", "Ocultar contraseña")                                                        \
-    TEXT(removeRole, "Remove role", "Quitar rol")                                                                    \
+    FORMAT(removeRole, (const QString &role), (role), "Remove role {role}", "Quitar rol {role}")                     \
     TEXT(previousMonth, "Previous month", "Mes anterior")                                                            \
     TEXT(nextMonth, "Next month", "Mes siguiente")                                                                   \
     TEXT(play, "Play", "Reproducir")                                                                                 \

@@ -187,6 +187,8 @@ void raiseAndApply(ConfigScreenKeyboard &t, const char *picker)
     ASSERT_EQ(t.focusedItem(), field);
     t.press(Qt::Key_Tab);
     ASSERT_EQ(t.focused(), QStringLiteral("incrementButton"));
+    // Every number's arrows are named by the number they change.
+    EXPECT_EQ(t.spoken(), QStringLiteral("Increase ") + row->property("label").toString());
     t.press(Qt::Key_Space);
     EXPECT_TRUE(waitFor([&] { return field->property("text").toString() != before; }));
     ASSERT_TRUE(t.tabTo("applyButton"));
@@ -290,6 +292,16 @@ void walkTheSlices(ConfigScreenKeyboard &t)
     };
     EXPECT_EQ(t.spoken(), spokenOf(0));
     EXPECT_EQ(t.focusedItem()->property("touchedIndex").toInt(), 0);
+    // Every category's count is there to be read, not only the reached one's.
+    QAccessibleInterface *chart = QAccessible::queryAccessibleInterface(t.focusedItem());
+    ASSERT_TRUE(chart);
+    const QString description = chart->text(QAccessible::Description);
+    for (const QVariant &slice : slices) {
+        const QVariantMap s = slice.toMap();
+        EXPECT_TRUE(description.contains(s[QStringLiteral("name")].toString() + QStringLiteral(": ")
+                                         + s[QStringLiteral("count")].toString()))
+            << description.toStdString();
+    }
     t.press(Qt::Key_Right);
     EXPECT_EQ(t.spoken(), spokenOf(1));
     QQuickItem *label = t.shown("sliceLabel_1");

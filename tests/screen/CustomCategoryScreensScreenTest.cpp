@@ -6,6 +6,7 @@
 #include "screens/customcategories/CustomCategorySettingsVM.h"
 #include "support/ScreenTester.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QImage>
 #include <QtMath>
@@ -169,13 +170,32 @@ TEST_F(CustomCategoryScreens, TheKeyboardTurnsTheHueAndMovesOverTheSquare)
     for (int i = 0; i < 4 && focused() != QStringLiteral("hueRingKeys"); ++i)
         QTest::keyClick(screen.window(), Qt::Key_Tab);
     ASSERT_EQ(focused(), QStringLiteral("hueRingKeys"));
+    // Each of the two is named and tells a screen reader its value as the arrows move it.
+    const auto value = [&](const char *expectedName) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(screen.window()->activeFocusItem());
+        EXPECT_TRUE(face && face->text(QAccessible::Name) == QString::fromLatin1(expectedName));
+        QAccessibleValueInterface *values = face ? face->valueInterface() : nullptr;
+        EXPECT_TRUE(values && values->currentValue().isValid() && values->maximumValue().isValid());
+        return values ? values->currentValue().toInt() : -1;
+    };
+    const int hueBefore = value("Hue");
+    EXPECT_EQ(hueBefore, qRound(orange.hsvHueF() * 360));
     for (int i = 0; i < 6; ++i)
         QTest::keyClick(screen.window(), Qt::Key_Right);
+    EXPECT_EQ(value("Hue"), hueBefore + 30);
     QTest::keyClick(screen.window(), Qt::Key_Tab);
     ASSERT_EQ(focused(), QStringLiteral("saturationValueKeys"));
+    const int saturationBefore = value("Saturation and brightness");
+    EXPECT_EQ(saturationBefore, qRound(orange.hsvSaturationF() * 100));
     QTest::keyClick(screen.window(), Qt::Key_Down);
     QTest::keyClick(screen.window(), Qt::Key_Down);
     QTest::keyClick(screen.window(), Qt::Key_Left);
+    EXPECT_EQ(value("Saturation and brightness"), saturationBefore - 5);
+    QAccessibleInterface *square = QAccessible::queryAccessibleInterface(screen.window()->activeFocusItem());
+    ASSERT_TRUE(square);
+    EXPECT_EQ(square->text(QAccessible::Description), QStringLiteral("Saturation %1 %, brightness %2 %")
+                                                          .arg(saturationBefore - 5)
+                                                          .arg(qRound(orange.valueF() * 100) - 10));
     for (int i = 0; i < 4 && focused() != QStringLiteral("colorDoneButton"); ++i)
         QTest::keyClick(screen.window(), Qt::Key_Tab);
     ASSERT_EQ(focused(), QStringLiteral("colorDoneButton"));

@@ -11,6 +11,7 @@
 #include "support/ServerBackedApp.h"
 #include "support/WaitFor.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -149,13 +150,14 @@ TEST_F(NotificationContentScreen, ALabReportPlacesEachBoxAndTickAtItsValueInColu
         const char *value;
         double position;
         bool green;
+        const char *flag; // what says out of range besides the colour
     };
     const Expected expected[] = {
-        {"Ca", "Normal Range: 2.1 - 2.6 mmol/L", "2.1", 60, true},
-        {"Cl", "Normal Range: 98.0 - 106.0 mmol/L", "106.0", 240, true},
-        {"Glu", "Normal Range: 70.0 - 100.0 mg/dL", "-40.0", 0, false},
-        {"K", "Normal Range: 3.5 - 5.1 mmol/L", "7.25", 300, false},
-        {"Na", "Normal Range: 10.0 - 20.0 mmol/L", "15.0", 150, true},
+        {"Ca", "Normal Range: 2.1 - 2.6 mmol/L", "2.1", 60, true, ""},
+        {"Cl", "Normal Range: 98.0 - 106.0 mmol/L", "106.0", 240, true, ""},
+        {"Glu", "Normal Range: 70.0 - 100.0 mg/dL", "-40.0", 0, false, "Low"},
+        {"K", "Normal Range: 3.5 - 5.1 mmol/L", "7.25", 300, false, "High"},
+        {"Na", "Normal Range: 10.0 - 20.0 mmol/L", "15.0", 150, true, ""},
     };
     const QList<QQuickItem *> tiles = labTiles();
     ASSERT_EQ(tiles.size(), 5);
@@ -170,6 +172,15 @@ TEST_F(NotificationContentScreen, ALabReportPlacesEachBoxAndTickAtItsValueInColu
         ASSERT_TRUE(box && tick);
         EXPECT_EQ(textOf("labValueText", box), QString::fromLatin1(e.value));
         EXPECT_EQ(box->property("color").value<QColor>(), QColor(e.green ? "#4CAF50" : "#F57C00"));
+        // Out of range is also a word on the tile, and in what a screen reader reads of it.
+        const QString flag = QString::fromLatin1(e.flag);
+        EXPECT_EQ(shown("labValueFlag", tile) ? textOf("labValueFlag", tile) : QString(), flag);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(tile);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromLatin1(e.name) + QStringLiteral(", ")
+                                                     + QString::fromLatin1(e.value)
+                                                     + (flag.isEmpty() ? QString() : QStringLiteral(", ") + flag)
+                                                     + QStringLiteral(", ") + QString::fromLatin1(e.range));
         // The tick's left edge at d - 2 on the 300-wide bar; the box at the
         // fraction d / 300 of the row that is left beside it.
         const QQuickItem *bar = tick->parentItem();
@@ -215,6 +226,19 @@ TEST_F(NotificationContentScreen, APatientAlarmShowsFlaggedValuesFirstAndBgAndBm
     };
     EXPECT_EQ(tiles(), (QStringList{QStringLiteral("BMI!"), QStringLiteral("HR"), QStringLiteral("SpO2"),
                                     QStringLiteral("BG")}));
+    // The flagged value's icon is said in words.
+    const auto spokenTiles = [&] {
+        QList<QQuickItem *> found = ScreenTester::findAll(strip, QStringLiteral("singleNumeric"), true);
+        std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) { return a->x() < b->x(); });
+        QStringList names;
+        for (QQuickItem *tile : found) {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(tile);
+            names << (face ? face->text(QAccessible::Name) : QString());
+        }
+        return names;
+    };
+    EXPECT_EQ(spokenTiles(), (QStringList{QStringLiteral("BMI, 31, Out of range"), QStringLiteral("HR, 145"),
+                                          QStringLiteral("SpO2, 97"), QStringLiteral("BG, 95")}));
     for (QQuickItem *tile : ScreenTester::findAll(strip, QStringLiteral("singleNumeric"), true)) {
         EXPECT_EQ(tile->size(), QSizeF(96, 80));
         EXPECT_EQ(tile->property("textColor").value<QColor>(), QColor("#1565C0"));
@@ -458,6 +482,8 @@ TEST_F(NotificationContentScreen, ALabReportInSpanishWestOfUtc)
     EXPECT_EQ(potassium->property("rangeText").toString(), QStringLiteral("Rango Normal: 3,5 - 5,1 mmol/L"));
     EXPECT_EQ(textOf("labValueText", potassium), QStringLiteral("7,25"));
     EXPECT_EQ(textOf("labValueText", tiles[2]), QStringLiteral("-40,0"));
+    EXPECT_EQ(textOf("labValueFlag", potassium), QStringLiteral("Alto"));
+    EXPECT_EQ(textOf("labValueFlag", tiles[2]), QStringLiteral("Bajo"));
     // 02:15 UTC on 5 January is still the 4th in New York.
     QQuickItem *time = shown("absoluteTimeText", shown("notificationHeader"));
     ASSERT_TRUE(time);

@@ -11,6 +11,7 @@
 #include "support/ServerBackedApp.h"
 #include "support/WaitFor.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -80,6 +81,62 @@ TEST_F(ProfileRolesScreen, ChipsShowTheRolesAndTheDialogsAddTrimmedNamesAndConfi
         QStringLiteral("<b>Charge</b>")));
     confirm->cancel();
     EXPECT_TRUE(dialogs().isEmpty());
+}
+
+struct RemoveRoleCase
+{
+    QLocale::Language language;
+    const char *button;
+    const char *question;
+};
+
+// Each chip's remove button says which role it removes, and the question
+// reaches a screen reader as plain text, the name's bold left out.
+TEST_F(ProfileRolesScreen, TheRemoveButtonsNameTheirRoleAndTheQuestionIsReadWithoutMarkup)
+{
+    const RemoveRoleCase cases[] = {
+        {QLocale::English, "Remove role Charge",
+         "Are you sure you want to remove Charge from the profile? This will remove this role from all assigned "
+         "categories."},
+        {QLocale::Spanish, "Quitar rol Charge",
+         "¿Estás seguro de que deseas eliminar Charge del perfil? Esto eliminará este rol de todas las categorías "
+         "asignadas."},
+    };
+    for (const RemoveRoleCase &c : cases) {
+        SCOPED_TRACE(QLocale::languageToString(c.language).toStdString());
+        testsupport::ScopedAppStrings strings(AppStrings::lookupAppStrings(QLocale(c.language)).value());
+        testsupport::ScreenTester chips;
+        ASSERT_TRUE(chips.load(QStringLiteral("screens/profiles/NotificationProfileAbstractRolesWidget.qml"),
+                               {{QStringLiteral("profileId"), QStringLiteral("p1")},
+                                {QStringLiteral("width"), 600},
+                                {QStringLiteral("height"), 54}}))
+            << chips.errors().toStdString();
+        QQuickItem *chip = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            chip = chips.findItem(QStringLiteral("roleChip_Charge"));
+            return chip && chip->isVisible() && chip->width() > 0;
+        }));
+        QQuickItem *remove = chip->findChild<QQuickItem *>(QStringLiteral("removeRoleButton"));
+        ASSERT_NE(remove, nullptr);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(remove);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(c.button));
+        ASSERT_TRUE(chips.renderFrame());
+        QTest::mouseClick(chips.window(), Qt::LeftButton, Qt::NoModifier,
+                          remove->mapToScene(QPointF(remove->width() / 2, remove->height() / 2)).toPoint());
+        auto *confirm = dialogVM<LoadingAlertDialogVM>();
+        ASSERT_NE(confirm, nullptr);
+        // The dialog's body as the dialog loads it.
+        testsupport::ScreenTester body;
+        ASSERT_TRUE(body.loadUrl(confirm->contentComponent(), confirm->contentProperties()))
+            << body.errors().toStdString();
+        QAccessibleInterface *question =
+            QAccessible::queryAccessibleInterface(body.findItem(QStringLiteral("richTextContent")));
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question->text(QAccessible::Name), QString::fromUtf8(c.question));
+        confirm->cancel();
+        EXPECT_TRUE(dialogs().isEmpty());
+    }
 }
 
 // In a narrow window the chips outgrow their row: the last one is cut at the

@@ -6,10 +6,12 @@
 #include "support/HeldRepo.h"
 #include "support/LocationWorld.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedAppStrings.h"
 #include "support/ScopedTimeZone.h"
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
 
+#include <QAccessible>
 #include <QDate>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -216,7 +218,7 @@ TEST_F(RoomPatientScreen, TheDateOfBirthIsPickedWithTheKeyboardAlone)
         SCOPED_TRACE(int(key));
         QTest::keyClick(screen->window(), key, modifiers);
         ASSERT_TRUE(waitFor([&] { return picker->property("opened").toBool(); }));
-        EXPECT_EQ(focusedName(), QStringLiteral("datePickerGrid"));
+        EXPECT_TRUE(focusedName().startsWith(QStringLiteral("datePickerDay_"))) << focusedName().toStdString();
         QTest::keyClick(screen->window(), Qt::Key_Escape);
         ASSERT_TRUE(waitFor([&] { return !picker->property("visible").toBool(); }));
         EXPECT_EQ(focusedName(), QStringLiteral("dateOfBirthField"));
@@ -255,6 +257,59 @@ TEST_F(RoomPatientScreen, TheDateOfBirthIsPickedWithTheKeyboardAlone)
     EXPECT_EQ(screen->errors(), QString());
     screen->unload();
     room.dispose();
+}
+
+struct SpokenDaysCase
+{
+    QLocale::Language language;
+    QStringList spoken; // the 1st of March 1985, then after Right, then after Down
+};
+
+// As the arrows move over the days, the day reached is the focus a screen
+// reader follows, and it is named by its whole date in the program's language.
+TEST_F(RoomPatientScreen, TheDayTheArrowsReachIsSpokenAsItsFullDate)
+{
+    const SpokenDaysCase cases[] = {
+        {QLocale::English,
+         {QStringLiteral("Friday, March 1, 1985"), QStringLiteral("Saturday, March 2, 1985"),
+          QStringLiteral("Saturday, March 9, 1985")}},
+        {QLocale::Spanish,
+         {QStringLiteral("viernes, 1 de marzo de 1985"), QStringLiteral("sábado, 2 de marzo de 1985"),
+          QStringLiteral("sábado, 9 de marzo de 1985")}},
+    };
+    for (const SpokenDaysCase &c : cases) {
+        SCOPED_TRACE(QLocale::languageToString(c.language).toStdString());
+        testsupport::ScopedAppStrings strings(AppStrings::lookupAppStrings(QLocale(c.language)).value());
+        world.patients.clear();
+        RoomDetailsVM room(r1, std::nullopt);
+        RoomPatientDetailsVM &tab = *room.patientDetails();
+        auto screen = open(&room);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(waitFor([&] { return tab.admitState() == 1; }));
+        tab.setDateOfBirth(1985, 3, 1);
+        QObject *picker = screen->find(QStringLiteral("patientDatePicker"));
+        ASSERT_TRUE(picker);
+        screen->findItem(QStringLiteral("dateOfBirthField"))->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(screen->window(), Qt::Key_Space);
+        ASSERT_TRUE(waitFor([&] { return picker->property("opened").toBool(); }));
+        // What the window tells a screen reader has the focus.
+        const auto spoken = [&] {
+            QAccessibleInterface *window = QAccessible::queryAccessibleInterface(screen->window());
+            QAccessibleInterface *focus = window ? window->focusChild() : nullptr;
+            return focus ? focus->text(QAccessible::Name) : QString();
+        };
+        EXPECT_EQ(spoken(), c.spoken[0]);
+        QTest::keyClick(screen->window(), Qt::Key_Right);
+        EXPECT_EQ(spoken(), c.spoken[1]);
+        QTest::keyClick(screen->window(), Qt::Key_Down);
+        EXPECT_EQ(spoken(), c.spoken[2]);
+        QTest::keyClick(screen->window(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !picker->property("visible").toBool(); }));
+        EXPECT_EQ(tab.dateOfBirthParts(), (QVariantList{1985, 3, 9}));
+        EXPECT_EQ(screen->errors(), QString());
+        screen->unload();
+        room.dispose();
+    }
 }
 
 TEST_F(RoomPatientScreen, TheSecondClickOfADoubleClickDoesNotLandOnTheButtonThatTookTheFirstOnesPlace)

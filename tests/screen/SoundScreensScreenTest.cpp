@@ -8,6 +8,7 @@
 #include "support/ScreenTester.h"
 #include "support/SoundFixtureFiles.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -186,6 +187,13 @@ TEST_F(SoundScreensScreen, ALockedSoundShowsALockAndOffersNoChange)
     };
     EXPECT_GT(nameX("sound_1"), 0);
     EXPECT_EQ(nameX("sound_1"), nameX("sound_2"));
+    // A screen reader is told which sound is locked, in words.
+    const auto described = [&](const char *row) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(on("AllSoundsConfigView", row));
+        return face ? face->text(QAccessible::Description) : QStringLiteral("no interface");
+    };
+    EXPECT_EQ(described("sound_1"), QStringLiteral("Locked"));
+    EXPECT_EQ(described("sound_2"), QString());
 
     ASSERT_TRUE(clickOn("AllSoundsConfigView", "sound_1"));
     ASSERT_TRUE(waitFor([&] { return on("SoundViewerView", "soundNameField") && on("SoundViewerView", "playButton"); }));

@@ -31,6 +31,7 @@
     TEXT(invalidSoundFile, "Invalid or corrupted sound file. Only MP3 and WAV files are supported.", "Archivo de sonido inválido o corrupto. Solo se admiten archivos MP3 y WAV.") \
     TEXT(noNotificationSoundsAvailable, "No notification sounds available", "No hay sonidos de notificación disponibles") \
     TEXT(addSound, "Add Sound", "Agregar Sonido") \
+    TEXT(soundLocked, "Locked", "Bloqueado") \
     TEXT(soundFileFilter, "Sounds (*.wav *.mp3)", "Sonidos (*.wav *.mp3)") \
     TEXT(soundNameHint, "Sound Name", "Nombre del Sonido") \
     TEXT(changeSound, "Change Sound", "Cambiar Sonido") \
@@ -62,6 +63,7 @@
     TEXT(colorPickerDone, "Done", "Listo") \
     TEXT(colorPickerHue, "Hue", "Matiz") \
     TEXT(colorPickerShade, "Saturation and brightness", "Saturación y brillo") \
+    FORMAT(colorPickerShadeValue, (qint64 saturation, qint64 brightness), (saturation, brightness), "Saturation {saturation} %, brightness {brightness} %", "Saturación {saturation} %, brillo {brightness} %") \
     TEXT(createCategory, "Create", "Crear") \
     TEXT(deleteCategory, "Delete Category", "Eliminar Categoría") \
     TEXT(deleteCategoryQuestion, "Are you sure you want to delete this category?", "¿Estás seguro de que deseas eliminar esta categoría?") \

@@ -27,6 +27,9 @@
     TEXT(labReportResultLabel, "Result:", "Resultado:")                                                               \
     TEXT(labNormalRange, "Normal Range:", "Rango Normal:")                                                            \
     TEXT(measuredValues, "Measured values", "Valores medidos")                                                        \
+    TEXT(labValueHigh, "High", "Alto")                                                                                \
+    TEXT(labValueLow, "Low", "Bajo")                                                                                  \
+    TEXT(measuredValueOutOfRange, "Out of range", "Fuera de rango")                                                   \
     /* Notification update history */                                                                                 \
     TEXT(unableToLoadNotificationHistory, "Unable to load notification history", "No se puede cargar el historial de notificaciones") \
     TEXT(historySummary, "Summary", "Resumen")                                                                        \

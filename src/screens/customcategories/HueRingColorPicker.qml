@@ -98,6 +98,11 @@ Item {
         Accessible.role: Accessible.Dial
         Accessible.name: AppStrings.colorPickerHue
         Accessible.description: Math.round(picker._hue * 360) + "°"
+        // What a screen reader reads as the value of a dial or a slider.
+        readonly property int value: Math.round(picker._hue * 360)
+        readonly property int minimumValue: 0
+        readonly property int maximumValue: 359
+        readonly property int stepSize: 5
         FocusRing { shown: ringKeys.activeFocus; inset: -2 }
     }
     MouseArea {
@@ -160,6 +165,13 @@ Item {
             Keys.onDownPressed: picker._shade(0, -0.05)
             Accessible.role: Accessible.Slider
             Accessible.name: AppStrings.colorPickerShade
+            // One value for the slider: the saturation, which Left and Right
+            // move; the description says both.
+            Accessible.description: AppStrings.colorPickerShadeValue(value, Math.round(picker._value * 100))
+            readonly property int value: Math.round(picker._saturation * 100)
+            readonly property int minimumValue: 0
+            readonly property int maximumValue: 100
+            readonly property int stepSize: 5
             FocusRing { shown: squareKeys.activeFocus; inset: -3; radius: 2 }
         }
         MouseArea {

@@ -17,6 +17,11 @@ Rectangle {
 
     readonly property color green: "#FF4CAF50"
     readonly property color orange: "#FFF57C00"
+    // Out of range is said in a word too, not by the box's colour alone.
+    readonly property string flag: inRange ? "" : position > 150 ? AppStrings.labValueHigh : AppStrings.labValueLow
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: [name, valueText, flag, rangeText].filter(text => text !== "").join(", ")
 
     radius: 8
     color: MyTheme.colors.surfaceContainerHigh
@@ -29,15 +34,28 @@ Rectangle {
         width: 300
         spacing: 4
 
-        Label {
+        RowLayout {
             Layout.fillWidth: true
-            text: tile.name
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font.family: MyTheme.bodyFamily
-            font.pixelSize: 16
-            font.weight: Font.Medium
-            color: MyTheme.colors.onSurface
+            Label {
+                Layout.fillWidth: true
+                text: tile.name
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: MyTheme.bodyFamily
+                font.pixelSize: 16
+                font.weight: Font.Medium
+                color: MyTheme.colors.onSurface
+            }
+            Label {
+                objectName: "labValueFlag"
+                visible: tile.flag !== ""
+                text: tile.flag
+                textFormat: Text.PlainText
+                font.family: MyTheme.bodyFamily
+                font.pixelSize: 14
+                font.weight: Font.Bold
+                color: MyTheme.colors.onSurface
+            }
         }
         Label {
             Layout.fillWidth: true

@@ -20,6 +20,10 @@ Rectangle {
     property color behind: MyTheme.colors.surface
     readonly property color shownTextColor: MyTheme.readableThrough(textColor, color, seenThrough, behind)
 
+    Accessible.role: Accessible.StaticText
+    // The flag's icon, said in words.
+    Accessible.name: [label, value, isError ? AppStrings.measuredValueOutOfRange : ""].filter(text => text !== "").join(", ")
+
     // A value is never cut: the tile grows to hold it whole.
     width: Math.max(96, bounds.implicitWidth + valueRow.spacing + valueText.implicitWidth + 12)
     height: 80

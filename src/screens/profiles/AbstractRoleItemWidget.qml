@@ -71,7 +71,7 @@ Rectangle {
         }
         IconButton {
             objectName: "removeRoleButton"
-            toolTipText: AppStrings.removeRole
+            toolTipText: AppStrings.removeRole(chip.roleName)
             implicitWidth: 32
             implicitHeight: 32
             contentItem: MyIcon { name: "delete"; size: 22; color: MyTheme.colors.onTertiaryContainer }

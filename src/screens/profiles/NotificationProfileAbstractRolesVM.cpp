@@ -110,8 +110,10 @@ void NotificationProfileAbstractRolesVM::showRoleDeleteConfirmation(const QStrin
         },
         .contentComponent = QStringLiteral("screens/profiles/RichTextContent.qml"),
         // The question with the name in bold; everything else stays plain text.
-        .contentProperties = {{QStringLiteral("richText"), s.removeRoleQuestion(QStringLiteral("\x01")).toHtmlEscaped().replace(
-                                                           QStringLiteral("\x01"), bold)}},
+        .contentProperties =
+            {{QStringLiteral("richText"),
+              s.removeRoleQuestion(QStringLiteral("\x01")).toHtmlEscaped().replace(QStringLiteral("\x01"), bold)},
+             {QStringLiteral("plainText"), s.removeRoleQuestion(name)}},
         .confirmText = s.profileDelete(),
         .confirmTextStyle = LoadingAlertDialogVM::ConfirmTextStyle::Error,
     });

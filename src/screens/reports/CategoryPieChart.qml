@@ -40,6 +40,8 @@ Item {
     Accessible.role: Accessible.Chart
     Accessible.name: touchedIndex >= 0 ? slices[touchedIndex].name + ", " + slices[touchedIndex].count
                                        : AppStrings.reports
+    // Every category's count, not only the one reached.
+    Accessible.description: slices.map(slice => slice.name + ": " + slice.count).join(", ")
 
     readonly property real hole: 80
     readonly property real gapDegrees: total > 0 ? 2 * 180 / (Math.PI * (hole + 25)) : 0

@@ -182,9 +182,16 @@ Popup {
             delegate: Label {
                 required property var model
                 readonly property bool allowed: model.month === grid.month && picker.selectable(model.date)
-                readonly property bool keyboardCurrent: grid.activeFocus && model.month === grid.month
-                                                        && model.day === picker.keyDay
+                readonly property bool keyboardCurrent: activeFocus
                 objectName: "datePickerDay_" + model.day
+                // The keyboard's day holds the focus within the grid, so a
+                // screen reader follows the arrows and says its date.
+                focus: model.month === grid.month && model.day === picker.keyDay
+                Accessible.role: Accessible.Cell
+                Accessible.name: model.month === grid.month
+                                 ? new Date(picker.shownYear, picker.shownMonth, model.day)
+                                   .toLocaleDateString(Qt.locale(AppStrings.localeName), Locale.LongFormat)
+                                 : ""
                 text: model.day
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter

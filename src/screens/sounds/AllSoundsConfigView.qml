@@ -102,6 +102,7 @@ AdaptiveConfigScaffold {
                 Keys.onEnterPressed: screen.vm.onSoundClicked(soundId)
                 Accessible.role: Accessible.ListItem
                 Accessible.name: card.name
+                Accessible.description: card.isLocked ? AppStrings.soundLocked : ""
                 FocusRing { shown: card.activeFocus; inset: 0; radius: 12 }
                 background: Rectangle {
                     radius: 12

@@ -51,7 +51,7 @@ RowLayout {
     IconButton {
         id: decrementButton
         objectName: "decrementButton"
-        toolTipText: AppStrings.decrease
+        toolTipText: AppStrings.decrease(picker.label)
         contentItem: MyIcon { name: "arrow_left" }
         onPressed: ctl.pressStarted(-1)
         onReleased: ctl.pressReleased()
@@ -87,7 +87,7 @@ RowLayout {
     IconButton {
         id: incrementButton
         objectName: "incrementButton"
-        toolTipText: AppStrings.increase
+        toolTipText: AppStrings.increase(picker.label)
         contentItem: MyIcon { name: "arrow_right" }
         onPressed: ctl.pressStarted(1)
         onReleased: ctl.pressReleased()
