@@ -64,9 +64,11 @@ bool answered(const QDBusMessage &answer)
 FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject *parent)
     : QObject(parent), _bus(std::move(bus))
 {
-    // A server that starts after a failed call is asked at its next toast.
-    auto *watcher = new QDBusServiceWatcher(serviceName, _bus, QDBusServiceWatcher::WatchForRegistration, this);
-    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { _serverMissing = false; });
+    auto *watcher = new QDBusServiceWatcher(serviceName, _bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString &, const QString &oldOwner, const QString &newOwner) {
+                _onServerOwnerChanged(oldOwner, newOwner);
+            });
 }
 
 QCoro::Task<bool> FreedesktopNotifications::initialize(QString appName, QString desktopEntry, TapHandler onTap)
@@ -174,7 +176,7 @@ QCoro::Task<bool> FreedesktopNotifications::show(int id, QString title, QString 
     if (shown) {
         _serverMissing = false;
         const uint serverId = answer.arguments().value(0).toUInt();
-        _toasts.insert(id, Toast{serverId, payload});
+        _toasts.insert(id, Toast{serverId, payload, answer.service()});
         if (replaces != 0 && replaces != serverId)
             ShownToastStorage().remove(replaces);
         ShownToastStorage().add(serverId, _serverOf(answer));
@@ -200,7 +202,7 @@ void FreedesktopNotifications::_takeLateAnswer(int id, quint64 show, const QStri
     }
     Logger::instance().log(QStringLiteral("FreedesktopNotifications >> Notify answered late: {id}"),
                            {QString::number(serverId)}, AppLogLevel::warning);
-    _toasts.insert(id, Toast{serverId, payload});
+    _toasts.insert(id, Toast{serverId, payload, answer.service()});
     ShownToastStorage().add(serverId, _serverOf(answer));
 }
 
@@ -346,5 +348,26 @@ void FreedesktopNotifications::_onNotificationClosed(uint serverId, uint)
     if (const std::optional<int> id = _idOf(serverId)) {
         _toasts.remove(*id);
         ShownToastStorage().remove(serverId);
+    }
+}
+
+void FreedesktopNotifications::_onServerOwnerChanged(const QString &oldOwner, const QString &newOwner)
+{
+    // A server that starts after a failed call is asked at its next toast.
+    if (!newOwner.isEmpty())
+        _serverMissing = false;
+    if (oldOwner.isEmpty())
+        return;
+    // The toasts went with the server that showed them; the next one numbers
+    // its own from the start, so their ids would close, replace or report
+    // taps of other toasts.
+    const ShownToastStorage storage;
+    for (auto it = _toasts.begin(); it != _toasts.end();) {
+        if (it->owner == oldOwner) {
+            storage.remove(it->serverId);
+            it = _toasts.erase(it);
+        } else {
+            ++it;
+        }
     }
 }

@@ -37,8 +37,10 @@ public:
     static const QString interfaceName;
     // Every call waits at most this long for the server.
     static constexpr int callTimeoutMs = 2000;
-    // How long a toast's show still takes an answer that came too late.
-    static constexpr int lateAnswerTimeoutMs = 25000;
+    // How long a toast's show still takes an answer that came too late: a
+    // stalled server puts the toast on the desk when it wakes, and only its
+    // answer makes that toast withdrawable.
+    static constexpr int lateAnswerTimeoutMs = 10 * 60 * 1000;
     // While no server is on the bus, how often a show still asks.
     static constexpr int missingServerRetryMs = 5000;
 
@@ -65,12 +67,16 @@ public:
 private slots:
     void _onActionInvoked(uint serverId, const QString &actionKey);
     void _onNotificationClosed(uint serverId, uint reason);
+    void _onServerOwnerChanged(const QString &oldOwner, const QString &newOwner);
 
 private:
     struct Toast
     {
         uint serverId = 0;
         QString payload;
+        // The server's unique name on the bus: its ids mean nothing to
+        // a server that took the name after it.
+        QString owner;
     };
 
     // Waits for the calls on `id` queued before this one; the returned

@@ -290,6 +290,62 @@ TEST_F(SystemNotificationsTest, AToastAnsweredAfterTheLimitIsStillWithdrawn)
     }
 }
 
+// A server that stalls past the bus's own default limit (25 s) still puts the
+// toast on the desk when it wakes: withdrawn meanwhile, it goes when the answer comes.
+TEST_F(SystemNotificationsTest, AToastAnsweredAfterALongStallIsStillWithdrawn)
+{
+    server.notifyAnswerDelayMs = 26000;
+    QCoro::Task<void> show = mgr->showMyNotification(notification("stalled"));
+    QCoro::waitFor(mgr->cancelMyNotification(QStringLiteral("stalled")));
+    QCoro::waitFor(std::move(show));
+    ASSERT_TRUE(waitFor([&] { return !server.notified.isEmpty(); }, 30000));
+    EXPECT_EQ(closedOnce(1), QList<uint>{server.notified.last().id});
+}
+
+// A server that quits takes its toasts along, and the next one numbers its
+// own from 1 again: the old ids must not close, replace or report the taps of
+// the new server's toasts.
+TEST(SystemNotificationsRestartTest, TheToastsOfAServerThatQuitNameNoneOfTheNextServers)
+{
+    FakeNotificationServer bus;
+    KORIMBA_SKIP_WITHOUT_NOTIFICATION_BUS(bus);
+    ServiceLocator::reset();
+    ServiceLocator::registerSingleton<KeyValueStore>(std::make_shared<testsupport::InMemoryKeyValueStore>());
+    const auto reset = qScopeGuard([] { ServiceLocator::reset(); });
+    QStringList taps;
+    FreedesktopNotifications service(bus.clientBus());
+    ASSERT_TRUE(
+        QCoro::waitFor(service.initialize(QStringLiteral("Korimba"), QString(), [&](std::optional<QString> payload) {
+            taps << payload.value_or(QString());
+        })));
+    const auto show = [&](int id, const QString &payload) {
+        return QCoro::waitFor(service.show(id, QStringLiteral("t"), QStringLiteral("b"), payload));
+    };
+    ASSERT_TRUE(show(200, QStringLiteral("/a")));
+    ASSERT_TRUE(show(201, QStringLiteral("/b")));
+    bus.release();
+    ASSERT_TRUE(bus.serveAgain());
+    // A round trip after the owner's change: the bus has told of it by then.
+    const QDBusPendingCall pong = bus.clientBus().asyncCall(
+        QDBusMessage::createMethodCall(FreedesktopNotifications::serviceName, FreedesktopNotifications::objectPath,
+                                       FreedesktopNotifications::interfaceName, QStringLiteral("GetCapabilities")));
+    ASSERT_TRUE(waitFor([&] { return pong.isFinished(); }, 3000));
+    testsupport::flushQueuedCalls();
+    ASSERT_TRUE(show(202, QStringLiteral("/c")));
+    ASSERT_TRUE(show(203, QStringLiteral("/d")));
+    ASSERT_EQ(bus.notified.at(2).id, bus.notified.at(0).id) << "the new server reuses the old ids";
+
+    QCoro::waitFor(service.cancel(200));
+    ASSERT_TRUE(show(201, QStringLiteral("/b")));
+    EXPECT_EQ(bus.notified.last().replacesId, 0u) << "a new toast, not the one the old id now names";
+    bus.click(bus.notified.at(2).id);
+    ASSERT_TRUE(waitFor([&] { return !taps.isEmpty(); }, 3000));
+    EXPECT_EQ(taps, QStringList{QStringLiteral("/c")});
+    QCoro::waitFor(service.cancel(202));
+    EXPECT_EQ(bus.closed, QList<uint>{bus.notified.at(2).id}) << "only the toast withdrawn closes";
+    EXPECT_EQ(ShownToastStorage().toasts().size(), 2) << "the old server's toasts are not kept for the next run";
+}
+
 // A run that ended without withdrawing its toasts (killed, say) leaves them
 // in the store: the next run withdraws them at the same server, and never
 // closes an id at another one, where it names someone else's toast.

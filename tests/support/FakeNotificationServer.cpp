@@ -38,6 +38,8 @@ void FakeNotificationServer::release()
     if (!_registered)
         return;
     _registered = false;
+    // As a real server that quits: the next one numbers its toasts anew.
+    _nextId = 1;
     QDBusConnection bus(_connectionName);
     bus.unregisterObject(path);
     bus.unregisterService(service);

@@ -42,7 +42,7 @@ public:
     // Starts the bus and takes the service name on it; an empty text when
     // it did, else why not.
     QString start();
-    // Gives the service name up, as a server that quits.
+    // Gives the service name up, as a server that quits (its ids start anew).
     void release();
     // Takes it again, as a server that starts again; false when it cannot.
     bool serveAgain();
