@@ -129,6 +129,8 @@ Page {
                 }
                 Label {
                     objectName: "usernameError"
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
                     visible: text !== ""
                     text: page.vm.usernameError
                     textFormat: Text.PlainText
@@ -145,6 +147,8 @@ Page {
                     id: passwordField
                     objectName: "passwordField"
                     placeholderText: AppStrings.password
+                    // Its name while the text is hidden (HiddenTextAccessible).
+                    readonly property string hiddenTextName: placeholderText
                     text: page.vm.password
                     echoMode: page.vm.passwordVisible ? TextInput.Normal : TextInput.Password
                     rightPadding: 48
