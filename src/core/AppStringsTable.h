@@ -239,6 +239,10 @@
     PLURAL(notificationsAwaitingCount, "1 notification awaiting response", "{count} notifications awaiting response", \
            "1 notificación esperando respuesta", "{count} notificaciones esperando respuesta")                       \
                                                                                                                      \
+    /* Full-screen view */                                                                                           \
+    FORMAT(alertOfCount, (qint64 index, qint64 count), (index, count), "Alert {index} of {count}",                   \
+           "Alerta {index} de {count}")                                                                              \
+                                                                                                                     \
     /* Configuration shell */                                                                                        \
     TEXT(authenticationConfiguration, "Authentication Configuration", "Configuración de Autenticación")              \
     TEXT(notificationConfiguration, "Notification Configuration", "Configuración de Notificaciones")                 \
