@@ -40,7 +40,8 @@
     TEXT(clear, "Clear", "Borrar")                                                                                   \
     TEXT(clearSearch, "Clear search", "Borrar búsqueda")                                                             \
     TEXT(refresh, "Refresh", "Actualizar")                                                                           \
-    TEXT(moreInformation, "More information", "Más información")                                                     \
+    FORMAT(moreInformationAbout, (const QString &what), (what), "More information: {what}",                          \
+           "Más información: {what}")                                                                                \
     FORMAT(decrease, (const QString &what), (what), "Decrease {what}", "Disminuir {what}")                           \
     FORMAT(increase, (const QString &what), (what), "Increase {what}", "Aumentar {what}")                           \
     TEXT(showPassword, "Show password", "Mostrar contraseña")                                                        \
