@@ -13,6 +13,7 @@ Page {
 
     required property UserLoginVM vm
     readonly property ColorScheme colors: MyTheme.login
+    readonly property ColorScheme focusFrameColors: colors
 
     Material.theme: Material.Light
     Material.accent: colors.primary
