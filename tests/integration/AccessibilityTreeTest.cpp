@@ -193,7 +193,8 @@ TEST_F(AccessibilityTree, ThePasswordFieldIsNamedWhileHiddenAndALoginErrorIsAnAl
     for (const QString &line : found)
         EXPECT_FALSE(line.endsWith(QLatin1Char('\t'))) << "a control without a name: " << line.toStdString();
     // What the field gives as its text is what it shows: the password never.
-    EXPECT_FALSE(found.join(QLatin1Char('|')).contains(QStringLiteral("wrong"))) << found.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(found.join(QLatin1Char('|')).contains(QStringLiteral("wrong")))
+        << found.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(AccessibilityTree, TheRoomsHiddenSsnFieldIsNamed)

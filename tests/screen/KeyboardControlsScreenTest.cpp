@@ -110,8 +110,8 @@ TEST_F(KeyboardControls, EscapeClosesTheRoutersDialogEvenWithTheFocusOutsideIt)
 // last, as a screen reader reads them, whichever way the walk goes.
 TEST_F(KeyboardControls, InANarrowWindowTabReachesThePageBeforeTheBottomBar)
 {
-    screen.window()->resize(420, 800);
     ASSERT_NO_FATAL_FAILURE(open(true, "/home"));
+    screen.window()->resize(420, 800);
     ASSERT_TRUE(waitFor([&] { return shown("bottomBar") && shown("HomeDashboardView"); }));
     QQuickItem *bar = screen.findItem(QStringLiteral("bottomBar"));
     QQuickItem *page = screen.findItem(QStringLiteral("HomeDashboardView"));

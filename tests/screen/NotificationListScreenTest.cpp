@@ -429,7 +429,8 @@ TEST_F(FullscreenScreen, AScreenReaderHearsWhichAlertOfHowManyIsShownAndEachIcon
     EXPECT_TRUE(icon("call")->state().selected);
     EXPECT_FALSE(icon("red")->state().selected);
 
-    // The next alert by the arrow key: the strip says so.
+    // The next alert by the arrow key, the focus in the view: the strip says so.
+    shown(QStringLiteral("FullscreenNotificationView"))->forceActiveFocus();
     QTest::keyClick(screen.window(), Qt::Key_Right);
     ASSERT_TRUE(waitFor([&] { return list->text(QAccessible::Name) == QStringLiteral("Alert 2 of 3"); }))
         << list->text(QAccessible::Name).toStdString();

@@ -204,7 +204,7 @@ TEST_F(SettingsScreens, AnExplanationIsNamedByItsSettingAndClosesWithEscapeOrWit
         EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("More information: ") + titles[i]);
     }
 
-    QObject *info = screen.find(QStringLiteral("settingInfo"));
+    QObject *info = buttons.first()->findChild<QObject *>(QStringLiteral("settingInfo"));
     ASSERT_TRUE(info);
     const auto openInfo = [&] {
         QQuickItem *button = buttons.first();
