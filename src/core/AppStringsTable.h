@@ -40,7 +40,8 @@
     TEXT(clear, "Clear", "Borrar")                                                                                   \
     TEXT(clearSearch, "Clear search", "Borrar búsqueda")                                                             \
     TEXT(refresh, "Refresh", "Actualizar")                                                                           \
-    TEXT(moreInformation, "More information", "Más información")                                                     \
+    FORMAT(moreInformationAbout, (const QString &what), (what), "More information: {what}",                          \
+           "Más información: {what}")                                                                                \
     FORMAT(decrease, (const QString &what), (what), "Decrease {what}", "Disminuir {what}")                           \
     FORMAT(increase, (const QString &what), (what), "Increase {what}", "Aumentar {what}")                           \
     TEXT(showPassword, "Show password", "Mostrar contraseña")                                                        \
@@ -238,6 +239,10 @@
     TEXT(newCodeAlert, "New Code Alert", "Nueva Alerta de Código")                                                   \
     PLURAL(notificationsAwaitingCount, "1 notification awaiting response", "{count} notifications awaiting response", \
            "1 notificación esperando respuesta", "{count} notificaciones esperando respuesta")                       \
+                                                                                                                     \
+    /* Full-screen view */                                                                                           \
+    FORMAT(alertOfCount, (qint64 index, qint64 count), (index, count), "Alert {index} of {count}",                   \
+           "Alerta {index} de {count}")                                                                              \
                                                                                                                      \
     /* Configuration shell */                                                                                        \
     TEXT(authenticationConfiguration, "Authentication Configuration", "Configuración de Autenticación")              \

@@ -10,6 +10,7 @@
 #include "app/window/SceneGraphBackend.h"
 #include "core/Logger.h"
 #include "core/ServiceLocator.h"
+#include "screens/widgets/HiddenTextAccessible.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     QObject::connect(&instanceLock, &SingleInstanceLock::showRequested, &app,
                      [] { DesktopWindowMgr::instance().bringToFront(); });
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    HiddenTextAccessible::install();
     SceneGraphBackend::chooseAtStartUp();
 
     QQmlApplicationEngine engine;

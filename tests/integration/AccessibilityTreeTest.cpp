@@ -12,12 +12,13 @@ using testsupport::waitFor;
 
 namespace {
 
-// Prints the role and name of every control of the program's windows, as a
-// screen reader finds them over AT-SPI: one "role<TAB>name" line each.
+// Prints the role and name of every control and alert of the program's
+// windows, as a screen reader finds them over AT-SPI: one "role<TAB>name"
+// line each.
 const char *const readTree = R"py(
 import sys, pyatspi
 CONTROLS = {"push button", "toggle button", "check box", "radio button", "text", "password text",
-            "combo box", "slider", "spin button", "page tab", "menu item", "link"}
+            "combo box", "slider", "spin button", "page tab", "menu item", "link", "alert"}
 def walk(node, depth=0):
     if node is None or depth > 60:
         return
@@ -28,6 +29,11 @@ def walk(node, depth=0):
         return
     if role in CONTROLS and states.contains(pyatspi.STATE_SHOWING):
         print(role + "\t" + (node.name or ""))
+        if role == "password text":
+            try:
+                print("hidden text\t[" + node.queryText().getText(0, -1) + "]")
+            except Exception:
+                pass
     for i in range(node.childCount):
         walk(node.getChildAtIndex(i), depth + 1)
 desktop = pyatspi.Registry.getDesktop(0)
@@ -103,6 +109,32 @@ protected:
         }
     }
 
+    // The program on the X server, its accessibility on the private bus.
+    void startProgram(testsupport::ProgramProcess::Options options)
+    {
+        options.bus = busAddress;
+        options.output = testsupport::ProgramProcess::Output::kept;
+        options.extra.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        options.extra.insert(QStringLiteral("DISPLAY"), display);
+        options.extra.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        ASSERT_TRUE(program.start(*sandbox, options));
+    }
+    // Waits until every line of `wanted` is among the controls; the controls last read.
+    QStringList waitForControls(const QStringList &wanted)
+    {
+        QStringList found;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                found = controls();
+                return std::all_of(wanted.begin(), wanted.end(), [&](const QString &w) { return found.contains(w); });
+            },
+            30000))
+            << "wanted " << wanted.join(QLatin1Char('|')).toStdString() << "\nfound "
+            << found.join(QLatin1Char('|')).toStdString() << "\n"
+            << program.output().toStdString();
+        return found;
+    }
+
     // The controls the program's window shows now, over AT-SPI.
     QStringList controls()
     {
@@ -129,13 +161,7 @@ protected:
 
 TEST_F(AccessibilityTree, TheControlsReachTheScreenReaderWithTheirNames)
 {
-    testsupport::ProgramProcess::Options options;
-    options.bus = busAddress;
-    options.output = testsupport::ProgramProcess::Output::kept;
-    options.extra.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    options.extra.insert(QStringLiteral("DISPLAY"), display);
-    options.extra.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    ASSERT_TRUE(program.start(*sandbox, options));
+    ASSERT_NO_FATAL_FAILURE(startProgram({}));
     ASSERT_TRUE(program.waitUntilSignedIn()) << "not signed in: " << program.output().toStdString();
 
     // The home screen: the shell's destinations by their labels, and no control without a name.
@@ -146,6 +172,38 @@ TEST_F(AccessibilityTree, TheControlsReachTheScreenReaderWithTheirNames)
         found = controls();
         return std::all_of(wanted.begin(), wanted.end(), [&](const QString &w) { return found.contains(w); });
     }, 20000)) << found.join(QLatin1Char('|')).toStdString();
+    for (const QString &line : found)
+        EXPECT_FALSE(line.endsWith(QLatin1Char('\t'))) << "a control without a name: " << line.toStdString();
+}
+
+// A field whose text is hidden is a "password text" to a screen reader, and
+// keeps its name as such; a refused sign-in is an alert, which a screen
+// reader announces as it shows.
+TEST_F(AccessibilityTree, ThePasswordFieldIsNamedWhileHiddenAndALoginErrorIsAnAlert)
+{
+    testsupport::ProgramProcess::Options options;
+    options.signIn = false;
+    options.then =
+        QStringLiteral("-  /login  type:usernameField=demo.nurse  type:passwordField=wrong  click:loginButton\n"
+                       "-  .  wait:86400000\n");
+    ASSERT_NO_FATAL_FAILURE(startProgram(options));
+    const QStringList found =
+        waitForControls({QStringLiteral("text\tUsername"), QStringLiteral("password text\tPassword"),
+                         QStringLiteral("alert\tUsername or password is incorrect")});
+    for (const QString &line : found)
+        EXPECT_FALSE(line.endsWith(QLatin1Char('\t'))) << "a control without a name: " << line.toStdString();
+    // What the field gives as its text is what it shows: the password never.
+    EXPECT_FALSE(found.join(QLatin1Char('|')).contains(QStringLiteral("wrong")))
+        << found.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(AccessibilityTree, TheRoomsHiddenSsnFieldIsNamed)
+{
+    testsupport::ProgramProcess::Options options;
+    options.then = QStringLiteral("-  /room/room-301?roomName=Room%20301\n-  .  wait:86400000\n");
+    ASSERT_NO_FATAL_FAILURE(startProgram(options));
+    ASSERT_TRUE(program.waitUntilSignedIn()) << "not signed in: " << program.output().toStdString();
+    const QStringList found = waitForControls({QStringLiteral("text\tMRN"), QStringLiteral("password text\tSSN")});
     for (const QString &line : found)
         EXPECT_FALSE(line.endsWith(QLatin1Char('\t'))) << "a control without a name: " << line.toStdString();
 }

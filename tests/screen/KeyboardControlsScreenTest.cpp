@@ -106,6 +106,42 @@ TEST_F(KeyboardControls, EscapeClosesTheRoutersDialogEvenWithTheFocusOutsideIt)
     EXPECT_EQ(navigation->router().location(), QStringLiteral("/home"));
 }
 
+// In a narrow window the page's own controls come first and the bottom bar
+// last, as a screen reader reads them, whichever way the walk goes.
+TEST_F(KeyboardControls, InANarrowWindowTabReachesThePageBeforeTheBottomBar)
+{
+    ASSERT_NO_FATAL_FAILURE(open(true, "/home"));
+    screen.window()->resize(420, 800);
+    ASSERT_TRUE(waitFor([&] { return shown("bottomBar") && shown("HomeDashboardView"); }));
+    QQuickItem *bar = screen.findItem(QStringLiteral("bottomBar"));
+    QQuickItem *page = screen.findItem(QStringLiteral("HomeDashboardView"));
+    const auto inside = [](QQuickItem *item, QQuickItem *ancestor) {
+        for (QQuickItem *at = item; at; at = at->parentItem()) {
+            if (at == ancestor)
+                return true;
+        }
+        return false;
+    };
+    // One round of the walk from the window's top, as the places the focus
+    // went: P on the page, B on the bar, o elsewhere.
+    screen.window()->contentItem()->forceActiveFocus();
+    QString walk;
+    QQuickItem *first = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(screen.window(), Qt::Key_Tab);
+        QQuickItem *item = screen.window()->activeFocusItem();
+        if (item == first)
+            break;
+        if (!first)
+            first = item;
+        walk += inside(item, bar) ? QLatin1Char('B') : inside(item, page) ? QLatin1Char('P') : QLatin1Char('o');
+    }
+    ASSERT_TRUE(walk.contains(QLatin1Char('P')) && walk.contains(QLatin1Char('B'))) << walk.toStdString();
+    const qsizetype lastPage = walk.lastIndexOf(QLatin1Char('P'));
+    const qsizetype firstBar = walk.indexOf(QLatin1Char('B'));
+    EXPECT_LT(lastPage, firstBar) << walk.toStdString();
+}
+
 // WCAG's contrast ratio of two colours.
 double contrast(const QColor &a, const QColor &b)
 {
@@ -117,26 +153,32 @@ double contrast(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The focus frame against what the same pixels showed without it: at the
-// middle of each side, the strongest change across the frame's width.
-QList<double> frameContrast(const QImage &before, const QImage &after, const QRect &frame)
+// The focus frame against what the same pixels showed without it, at the
+// middle of each side and on both its edges: the outer one lies on the page
+// (or on the control's own edge), the inner one on the control's fill. Each
+// edge must stand out within its two outermost pixels, so a line that shows
+// only on one side of the frame does not pass. Outer edges first, then the
+// inner ones, each left, right, top, bottom.
+QList<double> frameContrast(const QImage &before, const QImage &after, const QRect &frame, int width)
 {
-    QList<double> sides;
+    QList<double> edges;
     const QPoint mid = frame.center();
     const QList<std::pair<QPoint, QPoint>> starts = {{{frame.left(), mid.y()}, {1, 0}},
                                                      {{frame.right(), mid.y()}, {-1, 0}},
                                                      {{mid.x(), frame.top()}, {0, 1}},
                                                      {{mid.x(), frame.bottom()}, {0, -1}}};
-    for (const auto &[start, step] : starts) {
-        double best = 1;
-        for (int i = 0; i < 4; ++i) {
-            const QPoint p = start + step * i;
-            if (before.rect().contains(p))
-                best = std::max(best, contrast(before.pixelColor(p), after.pixelColor(p)));
+    for (const int from : {0, width - 2}) {
+        for (const auto &[start, step] : starts) {
+            double best = 1;
+            for (int i = from; i < from + 2; ++i) {
+                const QPoint p = start + step * i;
+                if (before.rect().contains(p))
+                    best = std::max(best, contrast(before.pixelColor(p), after.pixelColor(p)));
+            }
+            edges << best;
         }
-        sides << best;
     }
-    return sides;
+    return edges;
 }
 
 class FocusFrameContrast : public KeyboardControls, public ::testing::WithParamInterface<ThemeModeProvider::ThemeMode>
@@ -163,10 +205,14 @@ protected:
             ASSERT_TRUE(frame && frame->isVisible()) << name.toStdString();
             const QRect rect = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).toAlignedRect();
             const QImage after = screen.window()->grabWindow();
-            const QList<double> sides = frameContrast(before, after, rect);
-            for (double side : sides)
-                EXPECT_GE(side, 3.0) << name.toStdString() << " sides " << sides[0] << " " << sides[1] << " "
-                                     << sides[2] << " " << sides[3];
+            const int width = frame->property("border").value<QObject *>()->property("width").toInt();
+            const QList<double> edges = frameContrast(before, after, rect, width);
+            QStringList shown;
+            for (double edge : edges)
+                shown << QString::number(edge, 'f', 2);
+            for (double edge : edges)
+                EXPECT_GE(edge, 3.0) << name.toStdString()
+                                     << " outer edges, then inner: " << shown.join(QLatin1Char(' ')).toStdString();
             // Moving on: the control behind keeps no frame (unless it is the
             // page's only stop, which Tab comes back to).
             QTest::keyClick(screen.window(), Qt::Key_Tab);

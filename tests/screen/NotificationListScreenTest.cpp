@@ -15,6 +15,7 @@
 #include "support/UserNotificationsAnswer.h"
 #include "support/WaitFor.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
@@ -55,6 +56,7 @@ protected:
         int minute = 0;
         const char *patient = nullptr;
         std::string title = {};
+        const char *category = nullptr;
     };
 
     void SetUp() override
@@ -69,6 +71,8 @@ protected:
                     a.back()["patientName"] = e.patient;
                 if (!e.title.empty())
                     a.back()["title"] = e.title;
+                if (e.category)
+                    a.back()["catId"] = e.category;
             }
             for (const Entry &e : accepted) {
                 ordered_json item = testsupport::notificationListItem(QString::fromLatin1(e.id), e.priority, e.minute);
@@ -400,6 +404,38 @@ TEST_F(FullscreenScreen, PagesFollowUrgencyWithTheStripAndTheViewClosesOnceWhenN
     reload();
     QTest::qWait(100);
     EXPECT_EQ(router.location(), below);
+}
+
+TEST_F(FullscreenScreen, AScreenReaderHearsWhichAlertOfHowManyIsShownAndEachIconsCategory)
+{
+    active = {{"call", 9, 3, nullptr, {}, "14"}, {"red", 5, 2, nullptr, {}, "11"}, {"yellow", 1, 1, nullptr, {}, "12"}};
+    ASSERT_NO_FATAL_FAILURE(openFullscreen());
+    ASSERT_TRUE(waitFor([&] { return strip().size() == 3; })) << strip().join(' ').toStdString();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(shown(QStringLiteral("fullscreenIconStrip")));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Alert 1 of 3"));
+    const auto icon = [&](const char *id) {
+        return QAccessible::queryAccessibleInterface(screen.findItem(QStringLiteral("stripIcon_") + QLatin1String(id)));
+    };
+    const QList<std::pair<const char *, QString>> names = {{"call", QStringLiteral("Nurse Call")},
+                                                           {"red", QStringLiteral("Red Alarm")},
+                                                           {"yellow", QStringLiteral("Yellow Alarm")}};
+    for (const auto &[id, name] : names) {
+        ASSERT_TRUE(icon(id)) << id;
+        EXPECT_EQ(icon(id)->role(), QAccessible::ListItem) << id;
+        EXPECT_EQ(icon(id)->text(QAccessible::Name), name) << id;
+    }
+    EXPECT_TRUE(icon("call")->state().selected);
+    EXPECT_FALSE(icon("red")->state().selected);
+
+    // The next alert by the arrow key, the focus in the view: the strip says so.
+    shown(QStringLiteral("FullscreenNotificationView"))->forceActiveFocus();
+    QTest::keyClick(screen.window(), Qt::Key_Right);
+    ASSERT_TRUE(waitFor([&] { return list->text(QAccessible::Name) == QStringLiteral("Alert 2 of 3"); }))
+        << list->text(QAccessible::Name).toStdString();
+    EXPECT_TRUE(icon("red")->state().selected);
+    EXPECT_FALSE(icon("call")->state().selected);
 }
 
 TEST_F(FullscreenScreen, OpenedWhenNoneIsLeftAnyMoreItClosesAtOnce)

@@ -13,6 +13,7 @@
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
@@ -140,6 +141,12 @@ TEST_F(RootScreen, ConnectionBannerComesAndGoesWithTheFlag)
     flag.setValue(true);
     ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("connectionBanner")); }));
     EXPECT_EQ(text(QStringLiteral("connectionBannerText")), QStringLiteral("Lost connection to the notification service"));
+    // An alert to a screen reader, which announces it as it shows.
+    QAccessibleInterface *banner =
+        QAccessible::queryAccessibleInterface(screen.findItem(QStringLiteral("connectionBanner")));
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(banner->text(QAccessible::Name), QStringLiteral("Lost connection to the notification service"));
 
     ASSERT_TRUE(screen.click(QStringLiteral("connectionBannerDismiss")));
     EXPECT_TRUE(waitFor([&] { return !shown(QStringLiteral("connectionBanner")); }));

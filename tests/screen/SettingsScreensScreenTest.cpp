@@ -1,9 +1,12 @@
 #include "integration/ConfigScreensSession.h"
 #include "screens/settings/NotificationSystemSettingsViewVM.h"
 #include "screens/settings/UserManagementSettingsVM.h"
+#include "screens/widgets/KeyboardActivation.h"
 #include "support/ScreenTester.h"
 
+#include <QAccessible>
 #include <QQuickItem>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -175,6 +178,49 @@ TEST_F(SettingsScreens, ValuesShowTheirUnitsBesideTheField)
     ASSERT_TRUE(screen.renderFrame());
     EXPECT_EQ(unitOf("maxSessionDurationPicker"), "hours");
     EXPECT_EQ(unitOf("maxUserSessionCountPicker"), "<none>");
+}
+
+// Each setting's explanation is opened by a button named after the setting;
+// Escape closes it, the page staying, and so does leaving the page: it would
+// stay over the next one until its time ran out.
+TEST_F(SettingsScreens, AnExplanationIsNamedByItsSettingAndClosesWithEscapeOrWithItsPage)
+{
+    backend.on("GET", "/config/notificationsettings",
+               FakeAnswer::json(
+                   R"({"notificationTtl":24,"notDeliveredEscalationTimePeriond":5,"maxRestartTimeForRecovery":10})"));
+    load<NotificationSystemSettingsViewVM>("screens/settings/NotificationSystemSettingsView.qml");
+    // The window's Escape, as the application's window has it.
+    KeyboardActivation keys;
+    keys.setWindow(screen.window());
+
+    const QList<QQuickItem *> buttons =
+        testsupport::ScreenTester::findAll(screen.window()->contentItem(), QStringLiteral("settingInfoButton"), true);
+    ASSERT_EQ(buttons.size(), 3);
+    const QStringList titles = {QStringLiteral("Notification TTL"), QStringLiteral("Undelivered Escalation Time"),
+                                QStringLiteral("Recover Time Period")};
+    for (int i = 0; i < buttons.size(); ++i) {
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(buttons[i]);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("More information: ") + titles[i]);
+    }
+
+    QObject *info = buttons.first()->findChild<QObject *>(QStringLiteral("settingInfo"));
+    ASSERT_TRUE(info);
+    const auto openInfo = [&] {
+        QQuickItem *button = buttons.first();
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier,
+                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        return waitFor([&] { return info->property("opened").toBool(); });
+    };
+    ASSERT_TRUE(openInfo());
+    QTest::keyClick(screen.window(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !info->property("visible").toBool(); }));
+    EXPECT_TRUE(shown("applyButton"));
+
+    // Covered by the next page: closed at once.
+    ASSERT_TRUE(openInfo());
+    qobject_cast<QQuickItem *>(screen.root())->setVisible(false);
+    EXPECT_FALSE(info->property("visible").toBool());
 }
 
 TEST_F(SettingsScreens, ASessionDurationAboveTheRangeIsTakenAsItsTop)

@@ -3,6 +3,7 @@
 #include "support/ScreenTester.h"
 #include "support/WaitFor.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <memory>
 #include <gtest/gtest.h>
@@ -114,6 +115,27 @@ TEST_F(UserLoginScreen, SigningInDisablesLoginAndSpinsInAStatusAreaThatKeepsItsH
     for (const auto &r : app.backend.requests())
         seen << QString::fromLatin1(r.method + ' ' + r.target);
     EXPECT_EQ(app.backend.count("POST", "/auth/login"), 1) << seen.join(QStringLiteral(", ")).toStdString();
+}
+
+// What a screen reader is told of an error: an alert, which it announces as
+// it shows, named by the error's text.
+TEST_F(UserLoginScreen, TheErrorsAreAlertsNamedByTheirText)
+{
+    load();
+    const auto alert = [&](const char *objectName) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(item(objectName));
+        return a && a->role() == QAccessible::AlertMessage ? a->text(QAccessible::Name)
+                                                           : QStringLiteral("<not an alert>");
+    };
+    ASSERT_TRUE(screen.click(QStringLiteral("loginButton")));
+    ASSERT_TRUE(shown("usernameError"));
+    EXPECT_EQ(alert("usernameError"), QStringLiteral("Please enter a username"));
+
+    app.backend.on("POST", "/auth/login", FakeAnswer::statusOnly(401));
+    ASSERT_TRUE(screen.setText(QStringLiteral("usernameField"), QStringLiteral("nurse.one")));
+    ASSERT_TRUE(screen.click(QStringLiteral("loginButton")));
+    ASSERT_TRUE(waitFor([&] { return shown("loginMessage"); }));
+    EXPECT_EQ(alert("loginMessage"), QStringLiteral("Username or password is incorrect"));
 }
 
 TEST_F(UserLoginScreen, TheCloseButtonHidesALogOffReasonAndTheFormStays)

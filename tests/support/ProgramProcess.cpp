@@ -132,10 +132,12 @@ bool ProgramProcess::start(SandboxServer &sandbox, const Options &options)
     QFile file(steps);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
-    QTextStream(&file) << "-  /setup  type:hostnameField=" << sandbox.hostName() << "  click:saveButton  until:/login\n"
-                       << "-  /login  type:usernameField=demo.nurse  type:passwordField=demo"
-                          "  click:loginButton  until:/home\n"
-                       << options.then;
+    QTextStream out(&file);
+    out << "-  /setup  type:hostnameField=" << sandbox.hostName() << "  click:saveButton  until:/login\n";
+    if (options.signIn)
+        out << "-  /login  type:usernameField=demo.nurse  type:passwordField=demo  click:loginButton  until:/home\n";
+    out << options.then;
+    out.flush();
     file.close();
 
     QProcessEnvironment env = childProgramEnvironment(_dir.filePath(QStringLiteral("home")), true);

@@ -47,6 +47,8 @@ public:
     {
         // Steps after the sign-in; the default waits to be ended.
         QString then = QStringLiteral("-  .  wait:86400000\n");
+        // False: the host name is set and the sign-in screen is left to `then`.
+        bool signIn = true;
         // The session bus for its toasts and keyring; empty: a bus of its
         // own, started with it (busPid()).
         QString bus;

@@ -198,6 +198,9 @@ Page {
         id: iconStrip
         ListView {
             objectName: "fullscreenIconStrip"
+            // Which alert of how many is shown, as the strip tells by sight.
+            Accessible.role: Accessible.List
+            Accessible.name: AppStrings.alertOfCount(page.vm.currentIndex + 1, page.vm.pageCount)
             orientation: ListView.Horizontal
             implicitWidth: Math.min(contentWidth, page.width - 16)
             implicitHeight: 52
@@ -214,6 +217,14 @@ Page {
                 readonly property int iconSize: isCurrent ? 40 : 20
 
                 objectName: "stripIcon_" + notificationId
+                Accessible.role: Accessible.ListItem
+                Accessible.name: category.categoryName
+                Accessible.selectable: true
+                Accessible.selected: isCurrent
+                NotificationIconController {
+                    id: category
+                    categoryId: stripIcon.categoryId
+                }
                 width: 44
                 height: 52
                 MyAnimatedNotificatonIcon {

@@ -10,9 +10,12 @@ import Korimba
 Page {
     id: page
     objectName: "UserLoginView"
+    // A page without a title is a nameless "page tab" to a screen reader.
+    Accessible.name: AppStrings.login
 
     required property UserLoginVM vm
     readonly property ColorScheme colors: MyTheme.login
+    readonly property ColorScheme focusFrameColors: colors
 
     Material.theme: Material.Light
     Material.accent: colors.primary
@@ -127,24 +130,36 @@ Page {
                     onAccepted: page.vm.onLoginClicked()
                     MyIcon { name: "person"; color: page.colors.fieldOutline; x: 12; anchors.verticalCenter: parent.verticalCenter }
                 }
-                Label {
+                // A label's role is always static text: the alert is the item round it.
+                Item {
                     objectName: "usernameError"
+                    readonly property alias text: usernameErrorLabel.text
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
                     visible: text !== ""
-                    text: page.vm.usernameError
-                    textFormat: Text.PlainText
-                    // On a container of its own: the background image is light in places.
-                    color: page.colors.onErrorContainer
-                    font: MyTheme.bodySmall
-                    leftPadding: 8
-                    rightPadding: 8
-                    topPadding: 4
-                    bottomPadding: 4
-                    background: Rectangle { radius: 6; color: page.colors.errorContainer }
+                    implicitWidth: usernameErrorLabel.implicitWidth
+                    implicitHeight: usernameErrorLabel.implicitHeight
+                    Label {
+                        id: usernameErrorLabel
+                        Accessible.ignored: true
+                        text: page.vm.usernameError
+                        textFormat: Text.PlainText
+                        // On a container of its own: the background image is light in places.
+                        color: page.colors.onErrorContainer
+                        font: MyTheme.bodySmall
+                        leftPadding: 8
+                        rightPadding: 8
+                        topPadding: 4
+                        bottomPadding: 4
+                        background: Rectangle { radius: 6; color: page.colors.errorContainer }
+                    }
                 }
                 LoginField {
                     id: passwordField
                     objectName: "passwordField"
                     placeholderText: AppStrings.password
+                    // Its name while the text is hidden (HiddenTextAccessible).
+                    readonly property string hiddenTextName: placeholderText
                     text: page.vm.password
                     echoMode: page.vm.passwordVisible ? TextInput.Normal : TextInput.Password
                     rightPadding: 48

@@ -174,51 +174,62 @@ Page {
         onClicked: shellPage._onTap(index)
     }
 
-    RowLayout {
+    // The bottom bar after the page, not as the page's footer: a footer comes
+    // before the content in Tab order, and a screen reader reads it first.
+    ColumnLayout {
         anchors.fill: parent
         spacing: 0
 
-        Rectangle {
-            objectName: "sideRail"
-            visible: shellPage.wide
+        RowLayout {
+            Layout.fillWidth: true
             Layout.fillHeight: true
-            implicitWidth: rail.implicitWidth + 16
-            color: shellPage.navigationColor
-            ColumnLayout {
-                id: rail
-                anchors.top: parent.top
-                anchors.topMargin: 16
-                anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 12
-                Repeater {
-                    model: shellPage.destinations
-                    delegate: Destination {
-                        horizontal: shellPage.railExtended
-                        Layout.fillWidth: true
+            spacing: 0
+
+            Rectangle {
+                objectName: "sideRail"
+                visible: shellPage.wide
+                Layout.fillHeight: true
+                implicitWidth: rail.implicitWidth + 16
+                color: shellPage.navigationColor
+                ColumnLayout {
+                    id: rail
+                    anchors.top: parent.top
+                    anchors.topMargin: 16
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 12
+                    // Only one set of destinations at a time, so a
+                    // destination's name finds the one shown.
+                    Repeater {
+                        model: shellPage.wide ? shellPage.destinations : []
+                        delegate: Destination {
+                            horizontal: shellPage.railExtended
+                            Layout.fillWidth: true
+                        }
                     }
                 }
             }
+            BranchStacks {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                shell: shellPage.shell
+            }
         }
-        BranchStacks {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            shell: shellPage.shell
-        }
-    }
 
-    footer: Rectangle {
-        objectName: "bottomBar"
-        visible: !shellPage.wide
-        implicitHeight: visible ? 72 : 0
-        color: shellPage.navigationColor
-        RowLayout {
-            anchors.fill: parent
-            spacing: 0
-            Repeater {
-                model: shellPage.wide ? [] : shellPage.destinations
-                delegate: Destination {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
+        Rectangle {
+            objectName: "bottomBar"
+            visible: !shellPage.wide
+            Layout.fillWidth: true
+            Layout.preferredHeight: 72
+            color: shellPage.navigationColor
+            RowLayout {
+                anchors.fill: parent
+                spacing: 0
+                Repeater {
+                    model: shellPage.wide ? [] : shellPage.destinations
+                    delegate: Destination {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                    }
                 }
             }
         }

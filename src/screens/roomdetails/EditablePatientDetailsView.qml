@@ -143,6 +143,8 @@ ColumnLayout {
             objectName: "ssnField"
             field: "ssn"
             label: AppStrings.patientSsn
+            // Its name while the number is hidden (HiddenTextAccessible).
+            readonly property string hiddenTextName: label
             property bool shown: false
             echoMode: shown ? TextInput.Normal : TextInput.Password
             rightPadding: 48

@@ -8,6 +8,8 @@ import Korimba
 Page {
     id: page
     objectName: "RoomDetailsView"
+    // A page without a title is a nameless "page tab" to a screen reader.
+    Accessible.name: vm.title
 
     required property RoomDetailsVM vm
 

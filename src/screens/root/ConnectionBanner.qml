@@ -15,6 +15,10 @@ Rectangle {
 
     onConnectionLostChanged: _dismissed = false
 
+    // A screen reader announces it as it shows, as an alert.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: AppStrings.lostConnectionBanner
+
     visible: connectionLost && !_dismissed
     // A narrow window gives the text a second line rather than cutting it.
     height: Math.max(44, layout.implicitHeight + 8)

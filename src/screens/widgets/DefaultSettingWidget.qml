@@ -63,7 +63,8 @@ Rectangle {
         IconButton {
             id: infoButton
             objectName: "settingInfoButton"
-            toolTipText: AppStrings.moreInformation
+            // Named by the setting it explains: a list of them all read alike otherwise.
+            toolTipText: AppStrings.moreInformationAbout(row.title)
             Layout.row: 0
             Layout.column: 1
             visible: row.infoText !== ""
@@ -82,6 +83,8 @@ Rectangle {
                 id: info
                 objectName: "settingInfo"
                 timeout: 14000
+                // Escape closes it too (KeyboardActivation).
+                readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: info; ownerPage: row }
                 contentItem: Label {
                     text: row.infoText
                     textFormat: Text.PlainText

@@ -19,6 +19,10 @@ Rectangle {
     onMessageChanged: _closed = false
     onClosableChanged: _closed = false
 
+    // A screen reader announces it as it shows, as an alert.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: message
+
     visible: !_closed && message !== ""
     implicitWidth: 320
     implicitHeight: row.implicitHeight + 16

@@ -4,7 +4,8 @@ import Korimba
 // The one frame round whatever the keyboard has reached, for every control of
 // the window: the styles' own marks are faint shades, hardly seen in either
 // theme. It sits in the focused item as a child, so it moves, scrolls and
-// hides with it. A primary line on a surface line stands out on any ground.
+// hides with it. A primary line between two surface lines stands out on any
+// ground and on any fill inside, its own primary included.
 Rectangle {
     id: frame
     objectName: "focusFrame"
@@ -40,6 +41,15 @@ Rectangle {
         ownRing = found
     }
     readonly property bool shown: target !== null && byKeyboard && !ownRing && target.width > 0
+    // A page with colours of its own (the login page is always light) names
+    // them for the frame; any other takes the theme's.
+    readonly property ColorScheme colors: {
+        for (let at = target; at; at = at.parent) {
+            if (at.focusFrameColors)
+                return at.focusFrameColors
+        }
+        return MyTheme.colors
+    }
     // Outside a small control; inside a wide row or a clipped item, where the
     // edge beyond it is cut or belongs to the next row.
     readonly property real gap: !target ? 0 : (target.clip || target.width >= 240 ? -1 : 3)
@@ -73,8 +83,8 @@ Rectangle {
         return Math.max(0, Math.min(r + least, height / 2))
     }
     color: "transparent"
-    border.width: 3
-    border.color: MyTheme.colors.surface
+    border.width: 4
+    border.color: colors.surface
     antialiasing: true
     Accessible.ignored: true
 
@@ -85,7 +95,7 @@ Rectangle {
         radius: Math.max(0, parent.radius - 1)
         color: "transparent"
         border.width: 2
-        border.color: MyTheme.colors.primary
+        border.color: frame.colors.primary
         antialiasing: true
     }
 }

@@ -28,8 +28,10 @@ Found leaveIn(QQuickItem *item)
         return Found::nothing;
     if (item->inherits("QQuickPopupItem")) {
         QObject *popup = item->parent();
-        if (popup && !popup->inherits("QQuickToolTip")) {
-            if (popup->property("closePolicy").toInt() & closeOnEscapeFlag)
+        // A tool tip shown is closed first, as it would otherwise linger over
+        // whatever the Escape would have gone back to.
+        if (popup && (!popup->inherits("QQuickToolTip") || popup->property("opened").toBool())) {
+            if (popup->inherits("QQuickToolTip") || (popup->property("closePolicy").toInt() & closeOnEscapeFlag))
                 QMetaObject::invokeMethod(popup, "close");
             return Found::handled;
         }

@@ -1,5 +1,6 @@
 #include "screens/widgets/NotificationIconController.h"
 
+#include "core/CategoryHelper.h"
 #include "core/ColorHelper.h"
 #include "core/IconHelper.h"
 #include "repositories/AllCustomCategoriesRepo.h"
@@ -29,9 +30,11 @@ void NotificationIconController::_read()
     if (const auto custom = _customCategories->getCustomCategory(_categoryId)) {
         // A custom category's own icon number is not drawn: every custom category rings as a bell.
         _iconName = QStringLiteral("notifications_active");
+        _categoryName = CategoryHelper::getCategoryName(_categoryId, QString::fromStdString(custom->name));
         _color = ColorHelper::fromHex(QString::fromStdString(custom->iconColor)).value_or(QColor());
         return;
     }
     _iconName = IconHelper::getIconFromCategory(_categoryId);
+    _categoryName = CategoryHelper::getCategoryName(_categoryId);
     _color = ColorHelper::getColorFromCategory(_categoryId).value_or(QColor());
 }

@@ -21,6 +21,8 @@ class NotificationIconController : public QObject
     Q_PROPERTY(QString iconName READ iconName NOTIFY changed)
     Q_PROPERTY(bool hasColor READ hasColor NOTIFY changed)
     Q_PROPERTY(QColor color READ color NOTIFY changed)
+    // The category's name, for a screen reader.
+    Q_PROPERTY(QString categoryName READ categoryName NOTIFY changed)
 public:
     explicit NotificationIconController(QObject *parent = nullptr);
     ~NotificationIconController() override;
@@ -31,6 +33,7 @@ public:
     bool hasColor() const { return _color.isValid(); }
     // Invalid when the theme's icon colour applies.
     QColor color() const { return _color; }
+    QString categoryName() const { return _categoryName; }
 
 signals:
     void changed();
@@ -40,6 +43,7 @@ private:
 
     QString _categoryId;
     QString _iconName;
+    QString _categoryName;
     QColor _color;
     std::shared_ptr<AllCustomCategoriesRepo> _customCategories;
 };
