@@ -643,12 +643,15 @@ TEST_F(FullscreenInApp, TheFocusIsMarkedAndStaysOnTheControlAsAlertsComeAndPages
                 return true;
         return ringed(item->property("background").value<QObject *>());
     };
-    QTest::keyClick(screen.window(), Qt::Key_Tab);
+    // The view opens on its way back.
     ASSERT_EQ(focused()->objectName(), QStringLiteral("fullscreenBack"));
-    EXPECT_TRUE(marked(focused()));
     QTest::keyClick(screen.window(), Qt::Key_Tab);
     ASSERT_EQ(focused()->objectName(), QStringLiteral("notificationHistoryButton"));
     EXPECT_TRUE(marked(focused()));
+    QTest::keyClick(screen.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("fullscreenBack"));
+    EXPECT_TRUE(marked(focused()));
+    QTest::keyClick(screen.window(), Qt::Key_Tab);
     QTest::keyClick(screen.window(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("historyAllButton")) != nullptr; }));
     QTest::qWait(300); // the sheet's arrival

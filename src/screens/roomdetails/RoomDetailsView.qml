@@ -8,6 +8,7 @@ import Korimba
 Page {
     id: page
     objectName: "RoomDetailsView"
+    title: vm.title
 
     required property RoomDetailsVM vm
 
