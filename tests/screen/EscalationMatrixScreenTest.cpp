@@ -440,6 +440,9 @@ TEST_F(EscalationMatrixScreen, TabGoesRoundEachDialogAndReturnOnItsLastControlKe
         ASSERT_EQ(dialogs().size(), 1);
         ASSERT_TRUE(waitFor(
             [&] { return testsupport::ScreenTester::findVisible(dialogHost.get(), QString::fromLatin1(control)); }));
+        // It opens on its first control.
+        ASSERT_TRUE(focusInDialog()) << focused().toStdString();
+        QQuickItem *first = screen.window()->activeFocusItem();
         QList<QQuickItem *> round;
         for (int i = 0; i < 40; ++i) {
             press(Qt::Key_Tab);
@@ -457,7 +460,8 @@ TEST_F(EscalationMatrixScreen, TabGoesRoundEachDialogAndReturnOnItsLastControlKe
             ASSERT_EQ(round.indexOf(screen.window()->activeFocusItem()), (from + round.size() - 1) % round.size())
                 << "Shift+Tab " << i + 1 << " reached " << focused().toStdString();
         }
-        QQuickItem *last = round.last();
+        ASSERT_TRUE(round.contains(first));
+        QQuickItem *last = round[(round.indexOf(first) + round.size() - 1) % round.size()];
         for (int i = 0; i < 60 && screen.window()->activeFocusItem() != last; ++i)
             press(Qt::Key_Tab);
         ASSERT_EQ(screen.window()->activeFocusItem(), last);

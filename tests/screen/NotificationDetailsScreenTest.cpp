@@ -605,9 +605,11 @@ TEST_F(FullscreenInApp, TabWalksEveryActionInTurnRoundAfterRound)
     const QString on = '@' + shownId;
     const QStringList round = {QStringLiteral("fullscreenBack@"), "notificationHistoryButton" + on, "resetButton" + on,
                                "completeButton" + on, "escalateButton" + on, "acceptButton" + on};
-    EXPECT_EQ(walk(Qt::Key_Tab, 12), (round + round).join(' ').toStdString());
-    // From Accept back round the same stops.
-    const QStringList back = {round[4], round[3], round[2], round[1], round[0], round[5]};
+    // The view opens on its way back; Tab goes on from there.
+    const QStringList forward = round.mid(1) + round.mid(0, 1);
+    EXPECT_EQ(walk(Qt::Key_Tab, 12), (forward + forward).join(' ').toStdString());
+    // From the way back, back round the same stops.
+    const QStringList back = {round[5], round[4], round[3], round[2], round[1], round[0]};
     EXPECT_EQ(walk(Qt::Key_Backtab, 12), (back + back).join(' ').toStdString());
 
     // Paged on, Tab at once: the page sliding in has the stops, the one
@@ -643,12 +645,15 @@ TEST_F(FullscreenInApp, TheFocusIsMarkedAndStaysOnTheControlAsAlertsComeAndPages
                 return true;
         return ringed(item->property("background").value<QObject *>());
     };
-    QTest::keyClick(screen.window(), Qt::Key_Tab);
+    // The view opens on its way back.
     ASSERT_EQ(focused()->objectName(), QStringLiteral("fullscreenBack"));
-    EXPECT_TRUE(marked(focused()));
     QTest::keyClick(screen.window(), Qt::Key_Tab);
     ASSERT_EQ(focused()->objectName(), QStringLiteral("notificationHistoryButton"));
     EXPECT_TRUE(marked(focused()));
+    QTest::keyClick(screen.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("fullscreenBack"));
+    EXPECT_TRUE(marked(focused()));
+    QTest::keyClick(screen.window(), Qt::Key_Tab);
     QTest::keyClick(screen.window(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("historyAllButton")) != nullptr; }));
     QTest::qWait(300); // the sheet's arrival
@@ -710,7 +715,7 @@ TEST_F(FullscreenInApp, TheFocusIsMarkedAndStaysOnTheControlAsAlertsComeAndPages
 TEST_F(FullscreenInApp, TheArrowsPageThroughTheAlerts)
 {
     openFullscreen(3);
-    QTest::keyClick(screen.window(), Qt::Key_Tab);
+    // The view opens on its way back.
     ASSERT_EQ(screen.window()->activeFocusItem()->objectName(), QStringLiteral("fullscreenBack"));
     QObject *carousel = screen.find(QStringLiteral("fullscreenCarousel"));
     const int at = carousel->property("currentIndex").toInt();

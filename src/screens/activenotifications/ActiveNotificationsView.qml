@@ -7,6 +7,7 @@ import Korimba
 Page {
     id: page
     objectName: "ActiveNotificationsView"
+    title: AppStrings.notifications
 
     required property ActiveNotificationsVM vm
 

@@ -8,8 +8,11 @@ import Korimba
 Page {
     id: page
     objectName: "CreatePublicAnnouncementView"
+    title: AppStrings.newAnnouncement
 
     required property CreatePublicAnnouncementVM vm
+    // The form is what the page is opened for.
+    readonly property Item focusStart: titleField
 
     readonly property bool _loading: vm.buttonState === CreatePublicAnnouncementVM.ButtonState.loading
 

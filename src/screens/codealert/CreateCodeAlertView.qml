@@ -9,6 +9,7 @@ import Korimba
 Page {
     id: page
     objectName: "CreateCodeAlertView"
+    title: AppStrings.newCodeAlert
 
     required property CreateCodeAlertVM vm
 

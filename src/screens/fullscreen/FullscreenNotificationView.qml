@@ -10,6 +10,7 @@ import Korimba
 Page {
     id: page
     objectName: "FullscreenNotificationView"
+    title: AppStrings.awaitingResponse
 
     required property FullscreenNotificationVM vm
 

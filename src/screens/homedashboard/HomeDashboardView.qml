@@ -9,6 +9,7 @@ Page {
     id: page
     Accessible.name: AppStrings.home
     objectName: "HomeDashboardView"
+    title: AppStrings.home
 
     required property HomeDashboardVM vm
 

@@ -8,6 +8,7 @@ import Korimba
 Page {
     id: page
     objectName: "HostnameConfigView"
+    title: AppStrings.hostnameConfiguration
 
     required property HostnameConfigVM vm
 

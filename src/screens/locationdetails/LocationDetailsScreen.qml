@@ -12,6 +12,7 @@ Page {
     id: screen
 
     property var details: null
+    title: details ? details.title : ""
     // Only the facility screen names its tabs.
     property bool tabKeys: false
 

@@ -9,6 +9,7 @@ import Korimba
 Page {
     id: page
     objectName: "LocationNotificationSettingsView"
+    title: vm.title
 
     required property LocationNotificationSettingsVM vm
 

@@ -11,6 +11,8 @@ Item {
     required property NotificationProfileSearchVM vm
     // The dialog host sizes its card to this content.
     readonly property bool fitsContent: true
+    // What the dialog is opened by.
+    readonly property string title: AppStrings.addProfile
 
     implicitWidth: 600
     // 70 free above and below where the window allows.

@@ -13,6 +13,10 @@ Drawer {
     // The scheme's scrim: the style's dim colour lightens the page in the dark theme.
     Overlay.modal: Rectangle { color: Qt.rgba(MyTheme.colors.scrim.r, MyTheme.colors.scrim.g, MyTheme.colors.scrim.b, 0.4) }
 
+    readonly property PopupName _naming: PopupName { popup: drawer; name: AppStrings.categoryCodeAlerts }
+    // The keyboard on its first entry.
+    onOpened: newCodeAlert.forceActiveFocus(Qt.TabFocusReason)
+
     // Closes the drawer, then runs the entry's action.
     function _run(action) {
         drawer.close()
@@ -63,6 +67,7 @@ Drawer {
         anchors.margins: 8
         spacing: 8
         Entry {
+            id: newCodeAlert
             objectName: "newCodeAlertEntry"
             label: AppStrings.newCodeAlert
             entryAction: () => NavigationMgr.goToCreateCodeAlert()

@@ -7,6 +7,8 @@ import Korimba
 Page {
     id: page
     objectName: "MyTopologyView"
+    title: titleKind === 1 ? AppStrings.facilityDashboard
+           : titleKind === 2 ? AppStrings.unitDashboard : AppStrings.myEnterpriseOverview
 
     required property MyTopologyListVM vm
     // 0: the enterprise, 1: a facility, 2: a unit.

@@ -9,6 +9,7 @@ import Korimba
 Page {
     id: page
     objectName: "PageNotFoundScreen"
+    title: AppStrings.pageNotFoundMessage
 
     property string detail
 

@@ -10,6 +10,7 @@ import Korimba
 Page {
     id: page
     objectName: "NotificationDetailsView"
+    title: vm.content.title
 
     required property NotificationDetailsVM vm
     readonly property bool narrow: width < 600
@@ -88,6 +89,7 @@ Page {
     ModalBottomSheet {
         id: historySheet
         objectName: "historySheet"
+        title: AppStrings.viewHistory
         parent: Overlay.overlay
         readonly property ClosesWithItsPage _guard: ClosesWithItsPage { popup: historySheet; ownerPage: page }
         Loader {

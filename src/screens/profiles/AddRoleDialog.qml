@@ -10,6 +10,7 @@ Item {
 
     required property AddRoleDialogVM vm
     readonly property bool fitsContent: true
+    readonly property string title: AppStrings.addRole
 
     implicitWidth: 360
     implicitHeight: column.implicitHeight + 40
@@ -22,7 +23,7 @@ Item {
 
         Label {
             Layout.fillWidth: true
-            text: AppStrings.addRole
+            text: dialog.title
             textFormat: Text.PlainText
             font: MyTheme.headlineSmall
             color: MyTheme.colors.onSurface
@@ -62,6 +63,8 @@ Item {
                 id: confirm
                 objectName: "alertDialogConfirmButton"
                 flat: true
+                // Drawn by the label below; the text names the button.
+                text: AppStrings.add
                 enabled: dialog.vm.canConfirm
                 onClicked: dialog.vm.confirm()
                 contentItem: Item {

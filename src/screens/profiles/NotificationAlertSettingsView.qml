@@ -12,6 +12,7 @@ Page {
     objectName: "NotificationAlertSettingsView"
 
     required property NotificationAlertSettingsVM vm
+    title: vm.title
 
     background: Rectangle { color: MyTheme.colors.surface }
 
@@ -29,7 +30,7 @@ Page {
             AppBarTitle {
                 objectName: "alertSettingsTitle"
                 Layout.fillWidth: true
-                text: page.vm.title
+                text: page.title
             }
         }
     }

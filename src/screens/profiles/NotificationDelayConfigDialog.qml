@@ -11,6 +11,7 @@ Item {
 
     required property NotificationDelayConfigVM vm
     readonly property bool fitsContent: true
+    readonly property string title: AppStrings.notificationDelayTitle
 
     implicitWidth: Math.max(400, column.implicitWidth + 32)
     implicitHeight: column.implicitHeight + 32
@@ -29,7 +30,7 @@ Item {
             }
             Label {
                 Layout.fillWidth: true
-                text: AppStrings.notificationDelayTitle
+                text: dialog.title
                 textFormat: Text.PlainText
                 font: MyTheme.titleLarge
                 color: MyTheme.colors.onSurface

@@ -9,6 +9,7 @@ import Korimba
 Page {
     id: page
     objectName: "NotificationProfileDetailsView"
+    title: vm.name
 
     required property NotificationProfileDetailsVM vm
 

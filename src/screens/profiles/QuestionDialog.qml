@@ -10,6 +10,7 @@ Item {
 
     required property QuestionDialogVM vm
     readonly property bool fitsContent: true
+    readonly property string title: vm.title
 
     implicitWidth: Math.max(320, Math.min(480, column.implicitWidth + 48))
     implicitHeight: column.implicitHeight + 40

@@ -21,6 +21,7 @@ Popup {
     // The day of the shown month the keyboard is on.
     property int keyDay: lastDay.getDate()
     property Item _focusedBefore: null
+    readonly property PopupName _naming: PopupName { popup: picker; name: AppStrings.patientDateOfBirth }
     onClosed: {
         if (_focusedBefore && _focusedBefore.visible && _focusedBefore.enabled)
             _focusedBefore.forceActiveFocus(Qt.PopupFocusReason)

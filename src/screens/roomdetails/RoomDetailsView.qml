@@ -8,6 +8,7 @@ import Korimba
 Page {
     id: page
     objectName: "RoomDetailsView"
+    title: vm.title
     // A page without a title is a nameless "page tab" to a screen reader.
     Accessible.name: vm.title
 

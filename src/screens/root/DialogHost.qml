@@ -2,8 +2,11 @@ import QtQuick
 import Korimba
 
 // Shows the router's dialogs over everything, each a rounded card on a scrim;
-// a press outside the card or Escape closes it as goBack does. Plain items,
-// not popups: they go with the window whatever is open.
+// a press outside the card closes it as goBack does, Escape as its own way
+// back does. Plain items, not popups: they go with the window whatever is
+// open. A dialog opens with the keyboard on its first control (or the one
+// its page names as `focusStart`) and is told to a screen reader by the
+// page's `title`.
 Item {
     id: host
 
@@ -33,7 +36,10 @@ Item {
             visible: !covered
             enabled: !covered
             focus: true
-            Keys.onEscapePressed: host.router.dismissDialog(entry)
+            Accessible.role: Accessible.Dialog
+            Accessible.name: page && typeof page.title === "string" ? page.title : ""
+            // As the dialog's back arrow does (which may ask first), or else as goBack does.
+            Keys.onEscapePressed: host._leave(layer)
             // Modal: Tab and Shift+Tab go round the dialog's own controls.
             // Shortcuts, as they come before the focused control, which
             // would walk the whole window's chain itself. Shift+Tab arrives
@@ -62,6 +68,9 @@ Item {
                 anchors.fill: parent
                 onPressed: host.router.dismissDialog(layer.entry)
             }
+            // Untyped, as only some pages have a title or a start.
+            readonly property var page: entryHost.page
+
             Rectangle {
                 id: card
                 anchors.centerIn: parent
@@ -99,31 +108,75 @@ Item {
             _focusedBefore = focused
             _reasonBefore = focused && focused.focusReason !== undefined ? focused.focusReason : Qt.OtherFocusReason
         }
+        const covered = router ? router.rootStack.coveredDialogs : []
+        // A dialog that stays shown takes the keyboard below; else it goes back.
+        const anyShown = wanted.some(e => covered.indexOf(e) < 0)
         for (const rec of _open) {
             if (wanted.indexOf(rec.entry) < 0) {
                 // The focus leaves first, while the dialog's view model is
                 // there: a field being edited commits what was typed.
-                if (rec.layer.activeFocus)
+                if (rec.layer.activeFocus && !anyShown)
                     _giveFocusBack()
                 rec.layer.destroy()
             } else {
                 kept.push(rec)
             }
         }
+        const opened = []
         for (const e of wanted) {
-            if (!kept.some(rec => rec.entry === e))
-                kept.push({ entry: e, layer: dialogComponent.createObject(host, { entry: e }) })
+            if (!kept.some(rec => rec.entry === e)) {
+                const rec = { entry: e, layer: dialogComponent.createObject(host, { entry: e }) }
+                kept.push(rec)
+                opened.push(rec.layer)
+            }
         }
-        const covered = router ? router.rootStack.coveredDialogs : []
         for (const rec of kept)
             rec.layer.covered = covered.indexOf(rec.entry) >= 0
         _open = kept
         const shown = kept.filter(rec => !rec.layer.covered)
         _top = shown.length > 0 ? shown[shown.length - 1].layer : null
-        if (_top)
+        if (_top) {
             _top.forceActiveFocus()
+            if (opened.indexOf(_top) >= 0)
+                _focusStart(_top, focused && focused.focusReason !== undefined ? focused.focusReason : Qt.OtherFocusReason)
+        }
         if (kept.length === 0)
             _focusedBefore = null
+    }
+    // The first control of a dialog just opened, or the one its page names.
+    function _focusStart(layer, openerReason) {
+        const page = layer.page
+        let start = page && page.focusStart ? page.focusStart : null
+        if (!start || !start.visible || !start.enabled) {
+            const first = layer.nextItemInFocusChain(true)
+            start = first && first !== layer && _inside(first, layer) ? first : null
+        }
+        // Framed as the opener was: a dialog opened from the keyboard shows where it is.
+        const byKeyboard = openerReason === Qt.TabFocusReason || openerReason === Qt.BacktabFocusReason
+                           || openerReason === Qt.ShortcutFocusReason
+        if (start)
+            start.forceActiveFocus(byKeyboard ? Qt.TabFocusReason : Qt.OtherFocusReason)
+    }
+    // The way back shown in the dialog, pressed as a click would; a dialog
+    // without one is dismissed.
+    function _leave(layer) {
+        const back = _wayBack(layer.page)
+        if (back)
+            back.clicked()
+        else
+            router.dismissDialog(layer.entry)
+    }
+    function _wayBack(item) {
+        if (!item || !item.visible || !item.enabled)
+            return null
+        if (item.leavesOnEscape === true)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = _wayBack(item.children[i])
+            if (found)
+                return found
+        }
+        return null
     }
     function _inside(item, ancestor) {
         for (let at = item; at; at = at.parent) {

@@ -7,6 +7,7 @@ import Korimba
 Page {
     id: page
     objectName: "SystemStatusView"
+    title: AppStrings.systemStatus
 
     required property SystemStatusViewVM vm
 

@@ -9,6 +9,7 @@ import Korimba
 Page {
     id: page
     objectName: "UserProfileView"
+    title: AppStrings.profile
 
     required property UserProfileVM vm
     property bool isConfig: false

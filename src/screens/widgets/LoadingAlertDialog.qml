@@ -13,6 +13,7 @@ Item {
     required property LoadingAlertDialogVM vm
     // The dialog host sizes its card to this content.
     readonly property bool fitsContent: true
+    readonly property string title: vm.title
 
     implicitWidth: Math.max(320, Math.min(480, column.implicitWidth + 48))
     implicitHeight: column.implicitHeight + 40
@@ -66,6 +67,8 @@ Item {
                 id: confirmButton
                 objectName: "alertDialogConfirmButton"
                 flat: true
+                // Drawn by the label below; the text names the button.
+                text: dialog.vm.confirmText
                 enabled: dialog.vm.canConfirm
                 onClicked: dialog.vm.confirm()
                 contentItem: Item {

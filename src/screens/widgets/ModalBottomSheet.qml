@@ -5,11 +5,32 @@ import Korimba
 // A modal sheet that rises from the bottom of the window over a scrim. It
 // closes when dragged down, on a tap on the scrim, on Escape and by close().
 // Its height is its content's, at most `maxHeightFraction` of the window's.
-// Content goes in as children: `ModalBottomSheet { SomeView { } }`.
+// Content goes in as children: `ModalBottomSheet { SomeView { } }`. It
+// opens with the keyboard on its first control, and is told to a screen
+// reader as a dialog named by `title`.
 Drawer {
     id: sheet
 
     property real maxHeightFraction: 9 / 16
+    property string title
+
+    readonly property PopupName _naming: PopupName { popup: sheet; name: sheet.title }
+    // The sheet itself is no stop of Tab: Shift+Tab would pass it over.
+    readonly property Binding _noStop: Binding {
+        target: sheet.contentItem ? sheet.contentItem.parent : null
+        property: "activeFocusOnTab"
+        value: false
+    }
+    onOpened: {
+        const holder = contentItem.parent
+        const first = holder.nextItemInFocusChain(true)
+        for (let at = first; at; at = at.parent) {
+            if (at === holder && first !== holder) {
+                first.forceActiveFocus(Qt.TabFocusReason)
+                break
+            }
+        }
+    }
 
     edge: Qt.BottomEdge
     modal: true
