@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,9 @@ FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QObject 
             [this](const QString &, const QString &oldOwner, const QString &newOwner) {
                 _onServerOwnerChanged(oldOwner, newOwner);
             });
+    _sinceStart.start();
+    _callLimitTimer.setSingleShot(true);
+    connect(&_callLimitTimer, &QTimer::timeout, this, &FreedesktopNotifications::_onCallLimit);
 }
 
 QCoro::Task<bool> FreedesktopNotifications::initialize(QString appName, QString desktopEntry, TapHandler onTap)
@@ -150,10 +154,7 @@ QCoro::Task<bool> FreedesktopNotifications::show(int id, QString title, QString 
         if (!inTime->isCompleted())
             inTime->complete(true);
     });
-    QTimer::singleShot(callTimeoutMs, this, [inTime] {
-        if (!inTime->isCompleted())
-            inTime->complete(false);
-    });
+    _limitCall(inTime);
     const bool answeredInTime = co_await inTime->future();
     if (!self) {
         done->complete(true);
@@ -204,6 +205,33 @@ void FreedesktopNotifications::_takeLateAnswer(int id, quint64 show, const QStri
                            {QString::number(serverId)}, AppLogLevel::warning);
     _toasts.insert(id, Toast{serverId, payload, answer.service()});
     ShownToastStorage().add(serverId, _serverOf(answer));
+}
+
+void FreedesktopNotifications::_limitCall(const std::shared_ptr<Completer<bool>> &inTime)
+{
+    _callLimits.push_back(CallLimit{_sinceStart.elapsed() + callTimeoutMs, inTime});
+    if (!_callLimitTimer.isActive())
+        _callLimitTimer.start(callTimeoutMs);
+}
+
+void FreedesktopNotifications::_onCallLimit()
+{
+    // Taken off before it is completed: what that resumes may add a limit.
+    while (!_callLimits.empty() && _callLimits.front().dueMs <= _sinceStart.elapsed()) {
+        const std::shared_ptr<Completer<bool>> inTime = _callLimits.front().inTime.lock();
+        _callLimits.pop_front();
+        if (inTime && !inTime->isCompleted())
+            inTime->complete(false);
+    }
+    // Answered calls need no wake-up of their own.
+    while (!_callLimits.empty()) {
+        const std::shared_ptr<Completer<bool>> inTime = _callLimits.front().inTime.lock();
+        if (inTime && !inTime->isCompleted())
+            break;
+        _callLimits.pop_front();
+    }
+    if (!_callLimits.empty())
+        _callLimitTimer.start(int(std::max<qint64>(0, _callLimits.front().dueMs - _sinceStart.elapsed())));
 }
 
 QCoro::Task<void> FreedesktopNotifications::cancel(int id)

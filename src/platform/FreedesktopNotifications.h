@@ -9,7 +9,9 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QTimer>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -97,6 +99,10 @@ private:
     void _closeUnwaited(uint serverId);
     // The answer to show number `show` of `id` that came after its limit.
     void _takeLateAnswer(int id, quint64 show, const QString &payload, const QDBusMessage &answer);
+    // Completes `inTime` with false once the call's limit is over, unless it
+    // is completed before.
+    void _limitCall(const std::shared_ptr<Completer<bool>> &inTime);
+    void _onCallLimit();
 
     QDBusConnection _bus;
     QString _busId;
@@ -115,4 +121,14 @@ private:
     // No server owned the name at the last call; since when it was asked.
     bool _serverMissing = false;
     QElapsedTimer _lastAsked;
+    // The limits of the calls under way, in the order they end (all are
+    // callTimeoutMs long): one timer for a burst's shows, not one each.
+    struct CallLimit
+    {
+        qint64 dueMs = 0;
+        std::weak_ptr<Completer<bool>> inTime;
+    };
+    std::deque<CallLimit> _callLimits;
+    QElapsedTimer _sinceStart;
+    QTimer _callLimitTimer;
 };

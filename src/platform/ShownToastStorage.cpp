@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QMap>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -58,8 +59,7 @@ void change(uint serverId, std::optional<QString> server)
         p.quitWatched = app;
         QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { ShownToastStorage::flush(); });
     }
-    QMetaObject::invokeMethod(
-        app, [] { ShownToastStorage::flush(); }, Qt::QueuedConnection);
+    QTimer::singleShot(ShownToastStorage::writeDelayMs, app, [] { ShownToastStorage::flush(); });
 }
 
 } // namespace

@@ -9,13 +9,17 @@
 // answer in time) leaves them to the next run, which withdraws them. Each
 // names the server that showed it, since a server's ids mean nothing to
 // another one. Without an open store nothing is kept.
-// The changes of one turn of the event loop are stored together, in one
-// write when the turn ends (a burst's toasts are one commit, not one each),
-// and before the application quits; reads see them at once.
+// The changes are gathered and stored together, in one write writeDelayMs
+// after the first of them (a burst's toasts are a few commits, not one a
+// toast or a turn of the event loop), and before the application quits;
+// reads see them at once.
 class ShownToastStorage
 {
 public:
     static const QString tableName;
+    // Short beside the life of a toast: what a killed run loses is what its
+    // last moment showed.
+    static constexpr int writeDelayMs = 250;
 
     struct Toast
     {

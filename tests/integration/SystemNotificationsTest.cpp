@@ -346,6 +346,26 @@ TEST(SystemNotificationsRestartTest, TheToastsOfAServerThatQuitNameNoneOfTheNext
     EXPECT_EQ(ShownToastStorage().toasts().size(), 2) << "the old server's toasts are not kept for the next run";
 }
 
+// The shows under way share one timer for their limits: a stalled show behind
+// answered ones still ends at its own limit, twice over, and the shows after
+// it are answered as before.
+TEST_F(SystemNotificationsTest, AStalledShowBehindAnsweredOnesEndsAtItsLimit)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const int base = 10 * round;
+        EXPECT_TRUE(
+            QCoro::waitFor(service->show(base + 1, QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("/a"))));
+        server.notifyAnswerDelayMs = FreedesktopNotifications::callTimeoutMs + 1000;
+        EXPECT_FALSE(
+            QCoro::waitFor(service->show(base + 2, QStringLiteral("B"), QStringLiteral("x"), QStringLiteral("/b"))));
+        server.notifyAnswerDelayMs = 0;
+        EXPECT_TRUE(
+            QCoro::waitFor(service->show(base + 3, QStringLiteral("C"), QStringLiteral("x"), QStringLiteral("/c"))));
+        ASSERT_TRUE(waitFor([&] { return server.notified.size() == 3 * (round + 1); }, 5000));
+    }
+}
+
 // A run that ended without withdrawing its toasts (killed, say) leaves them
 // in the store: the next run withdraws them at the same server, and never
 // closes an id at another one, where it names someone else's toast.

@@ -40,9 +40,10 @@ std::shared_ptr<SqliteKeyValueStore> storeIn(const QString &folder)
     return store;
 }
 
-// A turn's changes are read back at once and are in the file once the turn
-// is over; a change made under one store never lands in the next one.
-TEST(ShownToastStorageTest, ATurnsChangesAreReadAtOnceAndStoredWhenTheTurnEnds)
+// Changes are read back at once and reach the file together a moment later,
+// not at the end of each turn; a change made under one store never lands in
+// the next one.
+TEST(ShownToastStorageTest, ChangesAreReadAtOnceAndStoredTogetherAMomentLater)
 {
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("first"));
@@ -50,18 +51,24 @@ TEST(ShownToastStorageTest, ATurnsChangesAreReadAtOnceAndStoredWhenTheTurnEnds)
     ServiceLocator::reset();
     const auto reset = qScopeGuard([] { ServiceLocator::reset(); });
     ServiceLocator::registerSingleton<KeyValueStore>(storeIn(first));
+    const auto storedInFirst = [&first](QList<uint> ids) {
+        return QTest::qWaitFor([&] { return storedIn(first) == ids; }, 5000);
+    };
 
     const ShownToastStorage storage;
     storage.add(5, QStringLiteral("bus/:1.2"));
     QCoreApplication::processEvents();
+    EXPECT_TRUE(storedIn(first).isEmpty()) << "a turn's end does not write by itself";
+    ASSERT_TRUE(storedInFirst({5}));
     storage.add(6, QStringLiteral("bus/:1.2"));
+    QCoreApplication::processEvents();
     storage.add(7, QStringLiteral("bus/:1.2"));
     storage.remove(5);
     storage.remove(6);
     storage.add(6, QStringLiteral("bus/:1.3"));
-    EXPECT_EQ(storedIn(first), (QList<uint>{5})) << "the turn is not over";
     QCoreApplication::processEvents();
-    EXPECT_EQ(storedIn(first), (QList<uint>{6, 7}));
+    EXPECT_EQ(storedIn(first), (QList<uint>{5})) << "gathered over more than one turn";
+    EXPECT_TRUE(storedInFirst({6, 7}));
 
     storage.add(8, QStringLiteral("bus/:1.2"));
     EXPECT_EQ(idsOf(storage.toasts()), (QList<uint>{6, 7, 8}));
@@ -71,9 +78,9 @@ TEST(ShownToastStorageTest, ATurnsChangesAreReadAtOnceAndStoredWhenTheTurnEnds)
     storage.remove(7);
     ServiceLocator::registerSingleton<KeyValueStore>(storeIn(second));
     storage.add(9, QStringLiteral("bus/:1.2"));
-    QCoreApplication::processEvents();
     EXPECT_EQ(storedIn(first), (QList<uint>{6, 8}));
-    EXPECT_EQ(storedIn(second), (QList<uint>{9}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedIn(second) == QList<uint>{9}; }, 5000));
+    EXPECT_EQ(storedIn(first), (QList<uint>{6, 8}));
     ServiceLocator::reset();
     EXPECT_TRUE(idsOf(storage.toasts()).isEmpty()) << "without a store nothing is kept";
 }
