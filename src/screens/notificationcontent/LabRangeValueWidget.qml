@@ -21,7 +21,16 @@ Rectangle {
     readonly property string flag: inRange ? "" : position > 150 ? AppStrings.labValueHigh : AppStrings.labValueLow
 
     Accessible.role: Accessible.StaticText
-    Accessible.name: [name, valueText, flag, rangeText].filter(text => text !== "").join(", ")
+    Accessible.name: _spoken([name, valueText, flag, rangeText])
+
+    function _spoken(parts) {
+        const said = []
+        for (const part of parts) {
+            if (part !== "")
+                said.push(part)
+        }
+        return said.join(", ")
+    }
 
     radius: 8
     color: MyTheme.colors.surfaceContainerHigh

@@ -22,7 +22,16 @@ Rectangle {
 
     Accessible.role: Accessible.StaticText
     // The flag's icon, said in words.
-    Accessible.name: [label, value, isError ? AppStrings.measuredValueOutOfRange : ""].filter(text => text !== "").join(", ")
+    Accessible.name: _spoken([label, value, isError ? AppStrings.measuredValueOutOfRange : ""])
+
+    function _spoken(parts) {
+        const said = []
+        for (const part of parts) {
+            if (part !== "")
+                said.push(part)
+        }
+        return said.join(", ")
+    }
 
     // A value is never cut: the tile grows to hold it whole.
     width: Math.max(96, bounds.implicitWidth + valueRow.spacing + valueText.implicitWidth + 12)

@@ -31,6 +31,10 @@ FocusScope {
         focus: true
     }
 
+    // The control a page names as its start, if it names one.
+    function _focusStartOf(page) {
+        return page && page.focusStart ? page.focusStart : null
+    }
     function _inside(item) {
         for (let at = item; at; at = at.parent) {
             if (at === host)
@@ -61,7 +65,7 @@ FocusScope {
         if (focused && focused !== host && focused.activeFocusOnTab && focused.visible && _inside(focused))
             return
         const page = host.page
-        let start = page && page.focusStart ? page.focusStart : null
+        let start = _focusStartOf(page)
         if (!start || !start.visible || !start.enabled) {
             const first = host.nextItemInFocusChain(true)
             start = first && first !== host && _inside(first) ? first : null
