@@ -480,4 +480,40 @@ TEST_F(Surfaces, TheFullScreenViewOpensOnItsWayBackAndAnAcceptLeavesTheKeyboardO
         << focused().toStdString();
 }
 
+// Accepting the alert shown first, with more behind it: the next one takes its
+// place at the same index, and the keyboard goes on in it, up to its Accept.
+TEST_F(Surfaces, AnAcceptOfTheFirstOfSeveralAlertsLeavesTheKeyboardInTheNext)
+{
+    std::vector<std::string> ids;
+    for (const char *title : {"Bed exit", "Call light", "Fall alarm"}) {
+        const auto sent = sandbox->sendDemoNotification({.title = QString::fromLatin1(title)});
+        ASSERT_TRUE(sent);
+        ids.push_back(sent->id);
+    }
+    ASSERT_NO_FATAL_FAILURE(onNotificationRow(QStringLiteral("notificationRow_") + QString::fromStdString(ids[1])));
+    NavigationMgr::instance().goToPath(
+        QStringLiteral("/fullscreen?notificationId=%1&unlockDevice=false").arg(QString::fromStdString(ids[0])), true);
+    ASSERT_TRUE(waitFor([&] { return shown(QStringLiteral("acceptButton")) != nullptr; }, 5000));
+    QQuickItem *view = shown(QStringLiteral("FullscreenNotificationView"));
+    QQuickItem *carousel = shown(QStringLiteral("fullscreenCarousel"));
+    ASSERT_TRUE(view && carousel);
+    ASSERT_TRUE(waitFor([&] { return focused() == QLatin1String("fullscreenBack"); })) << focused().toStdString();
+    for (int i = 0; i < 5 && carousel->property("currentIndex").toInt() > 0; ++i)
+        press(Qt::Key_Left);
+    ASSERT_TRUE(waitFor([&] { return carousel->property("currentIndex").toInt() == 0; }));
+    ASSERT_TRUE(tabTo(QStringLiteral("acceptButton"))) << passed.join(' ').toStdString();
+    QQuickItem *accept = focusedItem();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QQuickItem *at = focusedItem();
+            return at && at != accept && at->isVisible() && !spoken(at).trimmed().isEmpty() && inside(at, view);
+        },
+        8000))
+        << focused().toStdString();
+    const QString after = focused();
+    EXPECT_TRUE(tabTo(QStringLiteral("acceptButton")))
+        << "from " << after.toStdString() << ": " << passed.mid(0, 6).join(' ').toStdString();
+}
+
 } // namespace

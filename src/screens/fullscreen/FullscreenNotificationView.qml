@@ -160,8 +160,10 @@ Page {
 
                 // Only the page shown takes focus and keys: Tab never walks
                 // into a page beside it, also while one slides in. While a
-                // hand swipes and two are seen, both draw as they are.
-                enabled: SwipeView.isCurrentItem || pagesCarousel.swipedByHand
+                // hand swipes and two are seen, both draw as they are. The page
+                // that takes a removed one's place keeps the current index, and
+                // the view's own "current item" flag is not set on it again.
+                enabled: SwipeView.isCurrentItem || index === pagesCarousel.currentIndex || pagesCarousel.swipedByHand
 
                 // A page is built when it is shown or next to it: building
                 // every page at once held the event loop while a new alert
@@ -192,6 +194,9 @@ Page {
                 page.vm.onPageChanged(index, byUser)
                 refocusLater.restart()
             }
+            // An alert that leaves at the current index takes the keyboard
+            // along; the one in its place gets it.
+            onCountChanged: if (!page._focused) refocusLater.restart()
         }
     }
 
